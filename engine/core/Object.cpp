@@ -1,0 +1,63 @@
+#include "engine/core/Object.h"
+
+#include <vector>
+
+#include "engine/core/Assert.h"
+
+namespace Engine {
+namespace {
+
+struct Slot {
+    Object* object = nullptr;
+    std::uint32_t generation = 1;
+};
+
+struct Registry {
+    std::vector<Slot> slots{Slot{}};   // slot 0 stays empty: the null id
+    std::vector<std::uint32_t> freeList;
+    std::uint32_t live = 0;
+};
+
+Registry& Reg() {
+    static Registry registry;
+    return registry;
+}
+
+} // namespace
+
+Object::Object() {
+    Registry& r = Reg();
+    std::uint32_t index;
+    if (!r.freeList.empty()) {
+        index = r.freeList.back();
+        r.freeList.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(r.slots.size());
+        r.slots.emplace_back();
+    }
+    r.slots[index].object = this;
+    id_ = {index, r.slots[index].generation};
+    ++r.live;
+}
+
+Object::~Object() {
+    Registry& r = Reg();
+    Slot& slot = r.slots[id_.index];
+    ENGINE_ASSERT(slot.object == this, "object registry out of step");
+    slot.object = nullptr;
+    ++slot.generation;
+    r.freeList.push_back(id_.index);
+    --r.live;
+}
+
+Object* Object::Resolve(ObjectId id) {
+    if (!id) return nullptr;
+    Registry& r = Reg();
+    if (id.index >= r.slots.size()) return nullptr;
+    const Slot& slot = r.slots[id.index];
+    return slot.generation == id.generation ? slot.object : nullptr;
+}
+
+std::uint32_t Object::LiveCount() { return Reg().live; }
+
+} // namespace Engine

@@ -1,0 +1,58 @@
+#pragma once
+// Every scene object and component is an Object with a generation-checked id. A Handle<T> keeps that id
+// instead of a pointer: once the object is destroyed, resolving the handle gives null instead of dangling.
+// Ids are never reused with the same generation. Main thread only.
+#include <cstdint>
+
+namespace Engine {
+
+struct ObjectId {
+    std::uint32_t index = 0;        // 0 is the null id
+    std::uint32_t generation = 0;
+    constexpr bool operator==(const ObjectId&) const = default;
+    constexpr explicit operator bool() const { return index != 0; }
+};
+
+class Object {
+public:
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+    virtual ~Object();
+
+    ObjectId GetInstanceId() const { return id_; }
+    // True once Destroy() was called on it (or on its object); it still exists until the end of the frame.
+    bool IsDestroyRequested() const { return destroyRequested_; }
+
+    static Object* Resolve(ObjectId id);   // null for a destroyed object or the null id
+    static std::uint32_t LiveCount();      // objects alive now (tests, leak checks)
+
+protected:
+    friend class Lifecycle;
+    Object();
+    void MarkDestroyRequested() { destroyRequested_ = true; }
+
+private:
+    ObjectId id_;
+    bool destroyRequested_ = false;
+};
+
+template <class T>
+class Handle {
+public:
+    Handle() = default;
+    Handle(std::nullptr_t) {}
+    Handle(T* object) : id_(object ? object->GetInstanceId() : ObjectId{}) {}
+
+    T* Get() const { return static_cast<T*>(Object::Resolve(id_)); }
+    T* operator->() const { return Get(); }
+    T& operator*() const { return *Get(); }
+    explicit operator bool() const { return Get() != nullptr; }   // the real "still exists" check
+    bool IsAlive() const { return Get() != nullptr; }
+    ObjectId Id() const { return id_; }
+    bool operator==(const Handle& o) const { return id_ == o.id_; }
+
+private:
+    ObjectId id_;
+};
+
+} // namespace Engine

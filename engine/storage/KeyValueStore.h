@@ -1,0 +1,61 @@
+#pragma once
+// The persistent key-value store the game's SaveData sits on (int, float and string values under string keys).
+//
+// Reads are served from memory and setters are visible at once. Save() writes every changed key to
+// <data-dir>/prefs.sqlite3 in one transaction; the engine also calls SaveIfDue() at the end of every frame
+// (at most one save a second after changes) and Save() at quit. A file that cannot be opened or fails its
+// integrity check is moved aside (renamed with a time stamp), reported on the error log, and a fresh store
+// is started. Main thread only.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace Engine {
+
+class KeyValueStore {
+public:
+    using Value = std::variant<int, float, std::string>;
+    struct Entry {
+        std::string key;
+        Value value;
+    };
+
+    KeyValueStore();
+    ~KeyValueStore();   // saves pending changes
+    KeyValueStore(const KeyValueStore&) = delete;
+    KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+    // The process-wide store used by the game. Unopened, it works in memory only.
+    static KeyValueStore& Instance();
+
+    bool Open(const std::string& path);   // false only when no store at all could be created there
+    void Close();                         // saves, then works in memory only
+    bool IsOpen() const;
+    const std::string& Path() const;
+
+    // A key holding another type reads as the default, as does a missing key.
+    int GetInt(std::string_view key, int defaultValue = 0) const;
+    float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
+    std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+    bool HasKey(std::string_view key) const;
+
+    void SetInt(std::string_view key, int value);
+    void SetFloat(std::string_view key, float value);
+    void SetString(std::string_view key, std::string_view value);
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+
+    void Save();                                    // writes the changed keys now; no-op when none changed
+    void SaveIfDue(double unscaledNowSeconds);      // saves when keys changed and >= 1 s since the last save
+    bool HasUnsavedChanges() const;
+
+    std::vector<Entry> Entries() const;   // every key, sorted by key (the headless dump)
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace Engine
