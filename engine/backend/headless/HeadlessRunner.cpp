@@ -1,0 +1,129 @@
+#include "engine/backend/headless/HeadlessRunner.h"
+
+#include <fstream>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/storage/KeyValueStore.h"
+
+namespace Engine {
+namespace {
+
+struct RunnerState {
+    std::vector<std::pair<std::string, HeadlessRunner::DumpSection>> sections;
+    HeadlessRunner::ClickLocator locator;
+    HeadlessRunner::PointerSink pointer;
+};
+
+RunnerState& St() {
+    static RunnerState state;
+    return state;
+}
+
+nlohmann::ordered_json StoreJson() {
+    nlohmann::ordered_json store = nlohmann::ordered_json::object();
+    for (const auto& e : KeyValueStore::Instance().Entries()) {
+        std::visit([&](const auto& v) { store[e.key] = v; }, e.value);
+    }
+    return store;
+}
+
+// Runs one command; false ends the run (quit).
+bool Apply(const ScriptCommand& c) {
+    RunnerState& s = St();
+    switch (c.kind) {
+    case ScriptCommand::Kind::Down:
+        if (s.pointer.down) s.pointer.down(c.x, c.y);
+        return true;
+    case ScriptCommand::Kind::Move:
+        if (s.pointer.move) s.pointer.move(c.x, c.y);
+        return true;
+    case ScriptCommand::Kind::Up:
+        if (s.pointer.up) s.pointer.up(c.x, c.y);
+        return true;
+    case ScriptCommand::Kind::Click: {
+        std::optional<std::pair<float, float>> at = s.locator ? s.locator(c.path) : std::nullopt;
+        if (!at) {
+            Log::Error("script line " + std::to_string(c.line) + ": nothing to click at " + c.path);
+            return true;
+        }
+        if (s.pointer.down) s.pointer.down(at->first, at->second);
+        if (s.pointer.up) s.pointer.up(at->first, at->second);
+        return true;
+    }
+    case ScriptCommand::Kind::Pause:
+        Runtime::Pause(true);
+        return true;
+    case ScriptCommand::Kind::Resume:
+        Runtime::Pause(false);
+        return true;
+    case ScriptCommand::Kind::Advance:
+        Clock::Advance(TimeSpan::FromSeconds(c.seconds));
+        return true;
+    case ScriptCommand::Kind::Quit:
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void HeadlessRunner::AddDumpSection(std::string name, DumpSection section) {
+    St().sections.emplace_back(std::move(name), std::move(section));
+}
+
+void HeadlessRunner::ClearDumpSections() { St().sections.clear(); }
+void HeadlessRunner::SetClickLocator(ClickLocator locator) { St().locator = std::move(locator); }
+void HeadlessRunner::SetPointerSink(PointerSink sink) { St().pointer = std::move(sink); }
+
+nlohmann::ordered_json HeadlessRunner::BuildDump() {
+    nlohmann::ordered_json dump = nlohmann::ordered_json::object();
+    Scene* scene = SceneManager::GetActiveScene();
+    dump["scene"] = scene ? scene->GetName() : "";
+    dump["frame"] = Time::FrameCount();
+    for (auto& [name, section] : St().sections) {
+        if (auto value = section()) dump[name] = std::move(*value);
+    }
+    dump["store"] = StoreJson();
+    dump["log"] = {{"errors", Log::ErrorCount()}, {"debug", Log::DebugCount()}};
+    return dump;
+}
+
+int HeadlessRunner::Run(const HeadlessOptions& options) {
+    Runtime::SetClockFollowsFrames(true);
+    std::uint64_t lastFrame = 0;
+    if (options.frames) lastFrame = *options.frames;
+    else if (!options.script.empty()) lastFrame = options.script.back().frame + 1;
+
+    std::size_t next = 0;
+    bool quitByScript = false;
+    // RequestQuit() from the game ends the run too.
+    while (Time::FrameCount() < lastFrame && !Runtime::QuitRequested()) {
+        const std::uint64_t frame = Time::FrameCount();
+        while (next < options.script.size() && options.script[next].frame == frame) {
+            if (!Apply(options.script[next++])) {
+                quitByScript = true;
+                break;
+            }
+        }
+        if (quitByScript) break;
+        Runtime::Frame(FrameSeconds);
+    }
+    // Every run ends as a player's quit would: OnApplicationQuit, then the store is saved.
+    Runtime::Quit();
+
+    if (!options.dumpPath.empty()) {
+        std::ofstream out(options.dumpPath, std::ios::binary | std::ios::trunc);
+        out << BuildDump().dump(2) << "\n";
+        if (!out) {
+            Log::Error("cannot write the dump to " + options.dumpPath);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+} // namespace Engine

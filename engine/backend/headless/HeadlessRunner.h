@@ -1,0 +1,50 @@
+#pragma once
+// The headless backend: fixed 1/60 s frames on the virtual clock, input from a script, and a JSON dump of the
+// state when the run ends. The dump is one object: "scene", "frame", the sections the game registers (in the
+// order registered; a section that answers nullopt is left out), "store" (every key with its value) and
+// "log" (error and debug counts). Keys inside engine sections are sorted, so equal runs give equal bytes.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/backend/headless/HeadlessScript.h"
+
+namespace Engine {
+
+struct HeadlessOptions {
+    std::optional<std::uint64_t> frames;   // run this many frames; otherwise until the script's last frame
+    std::vector<ScriptCommand> script;
+    std::string dumpPath;                  // empty: no dump
+    int screenWidth = 1080;
+    int screenHeight = 1920;
+};
+
+class HeadlessRunner {
+public:
+    static constexpr double FrameSeconds = 1.0 / 60.0;
+
+    using DumpSection = std::function<std::optional<nlohmann::ordered_json>()>;
+    static void AddDumpSection(std::string name, DumpSection section);
+    static void ClearDumpSections();
+
+    // Runs frames until the end condition, then quits as a player would (OnApplicationQuit, store saved) and
+    // writes the dump. Returns the process exit code (0, or 1 when the dump cannot be written).
+    static int Run(const HeadlessOptions& options);
+
+    static nlohmann::ordered_json BuildDump();
+
+    // A click on a UI element: where on the screen to press. Installed by the UI layer; until then clicks fail.
+    using ClickLocator = std::function<std::optional<std::pair<float, float>>(const std::string& path)>;
+    static void SetClickLocator(ClickLocator locator);
+    // Pointer input: installed by the input layer.
+    struct PointerSink {
+        std::function<void(float, float)> down, move, up;
+    };
+    static void SetPointerSink(PointerSink sink);
+};
+
+} // namespace Engine

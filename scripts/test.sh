@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds Tossway and runs every test (CTest), then the short fuzz run of the wire
+# decoders under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+jobs=$(nproc)
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$jobs"
+ctest --test-dir build --output-on-failure -j "$jobs" --timeout 900
+if [ -f fuzz/CMakeLists.txt ]; then
+  cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+    -DCMAKE_CXX_COMPILER=clang++ -DTOSSWAY_FUZZ=ON -DTOSSWAY_TESTS=ON -DTOSSWAY_BENCH=OFF >/dev/null
+  cmake --build build-fuzz -j "$jobs" --target records_fuzz
+  ctest --test-dir build-fuzz --output-on-failure -R 'Fuzz'
+fi
