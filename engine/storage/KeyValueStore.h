@@ -30,8 +30,10 @@ public:
     // The process-wide store used by the game. Unopened, it works in memory only.
     static KeyValueStore& Instance();
 
-    bool Open(const std::string& path);   // false only when no store at all could be created there
-    void Close();                         // saves, then works in memory only
+    // Replaces what is in memory with the file's contents. Creates missing folders and the file (mode 0600).
+    // False only when no store at all could be created there; the store then works in memory only.
+    bool Open(const std::string& path);
+    void Close();                         // saves, then works in memory only (the values stay readable)
     bool IsOpen() const;
     const std::string& Path() const;
 
@@ -47,9 +49,11 @@ public:
     void DeleteKey(std::string_view key);
     void DeleteAll();
 
-    void Save();                                    // writes the changed keys now; no-op when none changed
+    // Writes the changed keys and deletions in one transaction; no-op when none changed. A failed write is
+    // logged and everything stays marked, so the next Save() writes it again.
+    void Save();
     void SaveIfDue(double unscaledNowSeconds);      // saves when keys changed and >= 1 s since the last save
-    bool HasUnsavedChanges() const;
+    bool HasUnsavedChanges() const;                 // always false while working in memory only
 
     std::vector<Entry> Entries() const;   // every key, sorted by key (the headless dump)
 

@@ -1,0 +1,32 @@
+#pragma once
+// Internal to WebRequest: the one libcurl multi handle of the process, driven from the frame loop.
+//
+// Requests are started at once and advanced by curl_multi_perform in OnPoll (before the continuation drain),
+// so no thread of ours ever runs a transfer. Finished requests are delivered in the order they were sent,
+// whatever order the answers arrived in. In lockstep mode OnEndFrame blocks until every request in flight
+// has finished (or the safety limit passes), and a request sent in frame k is delivered in frame k+1 exactly.
+#include <cstddef>
+#include <string>
+
+#include "engine/routine/Task.h"
+
+namespace Lumo4::Network::detail {
+
+struct Transfer {
+    long responseCode = 0;
+    std::string body;
+    std::string error;   // the client's error text; empty when the exchange succeeded with a status below 400
+};
+
+// Main thread only. The task fails (rather than throwing) only when the transport is aborted; a request that
+// libcurl refuses to start throws std::runtime_error from this call.
+Engine::Task<Transfer> SendPost(const std::string& url, std::string body, int timeoutSeconds);
+
+void SetLockstep(bool enabled);
+bool IsLockstep();
+void SetLockstepTimeout(double seconds);
+void SetMaxAnswerBytes(std::size_t bytes);
+std::size_t InFlightCount();   // sent and not yet delivered
+void AbortAll(const std::string& why);
+
+} // namespace Lumo4::Network::detail

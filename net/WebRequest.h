@@ -1,0 +1,105 @@
+#pragma once
+// One form POST to the game server, completed on the main thread as a Task.
+//
+// Failures complete the task with a WebRequestException whose what() is one of these texts:
+//   "ネットワークに繋がっていません。"                       the platform reports no reachability; nothing is sent
+//   "Url:" url ", Error:" error form                        the request could not be sent or awaited, or its
+//                                                           answer is not the record asked for
+//   "Url:" url ", request.error:" error form                 the client reported an error: no connection,
+//                                                           time-out, an HTTP status of 400 or more
+// where form is ToString(formFields) of the fields that were sent. Nothing is ever thrown to the caller
+// synchronously. Main thread only.
+#include <cstddef>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "engine/core/Log.h"
+#include "engine/routine/Task.h"
+#include "net/FormFields.h"
+#include "net/records/RecordCodec.h"
+
+namespace Lumo4::Network {
+
+// A request that finished without an error text; it belongs to the caller.
+struct WebResponse {
+    std::string url;
+    long responseCode = 0;
+    std::string data;   // the answer body, unexamined
+};
+
+class WebRequestException : public std::runtime_error {
+public:
+    explicit WebRequestException(const std::string& message, long responseCode = 0, std::string body = {})
+        : std::runtime_error(message), responseCode_(responseCode), body_(std::move(body)) {}
+    long ResponseCode() const { return responseCode_; }   // 0 unless the server answered with an error status
+    const std::string& Body() const { return body_; }     // the answer of an error status, for diagnosis only
+
+private:
+    long responseCode_;
+    std::string body_;
+};
+
+class WebRequest {
+public:
+    static constexpr int DefaultTimeout = 30;   // seconds
+    static constexpr std::string_view NotReachableMessage = "ネットワークに繋がっていません。";
+
+    // Absent fields are dropped before sending (the form is a copy; the caller's is not touched). A timeout
+    // below 1 second is taken as DefaultTimeout, so no request can wait forever.
+    static Engine::Task<WebResponse> PostAsync(std::string url, std::optional<FormFields> formFields, int timeout);
+    static Engine::Task<WebResponse> PostAsync(std::string url, int timeout = DefaultTimeout);
+
+    // As above, then the whole body decoded as one T. A nil body is an absent record, not an error. The
+    // success is logged as "Url:" url form ", Json:" json (without the JSON for a UserRegisterMpo, whose
+    // generate_id must not reach a log).
+    template <class T>
+    static Engine::Task<std::optional<T>> PostAsync(std::string url, std::optional<FormFields> formFields, int timeout);
+    template <class T>
+    static Engine::Task<std::optional<T>> PostAsync(std::string url, int timeout = DefaultTimeout) {
+        return PostAsync<T>(std::move(url), std::nullopt, timeout);
+    }
+
+    // ", name:value" for each present field but generate_id, which no log text carries; "" for no form.
+    static std::string ToString(const std::optional<FormFields>& formFields);
+
+    // Headless runs with the embedded server: block at the end of each frame until every request in flight is
+    // answered, so a request sent in frame k completes in frame k+1. The wait gives up after
+    // SetLockstepTimeout seconds (default 120) and logs an error.
+    static void SetLockstep(bool enabled);
+    static bool IsLockstep();
+    static void SetLockstepTimeout(double seconds);
+
+    // Answers longer than this fail with a client error text instead of growing without bound (default 64 MiB).
+    static void SetMaxAnswerBytes(std::size_t bytes);
+    static std::size_t InFlightCount();
+    // Fails every request in flight with the "Url:{0}, Error:{1}{2}" form (shutdown, tests).
+    static void AbortAll();
+
+    // The message texts, shared with ControllerBase.
+    static std::string ErrorMessage(std::string_view url, std::string_view error, std::string_view formText);
+    static std::string RequestErrorMessage(std::string_view url, std::string_view error, std::string_view formText);
+
+private:
+    static void LogAnswer(std::string_view url, std::string_view formText, std::string_view body, bool withJson);
+};
+
+template <class T>
+Engine::Task<std::optional<T>> WebRequest::PostAsync(std::string url, std::optional<FormFields> formFields, int timeout) {
+    if (formFields) formFields->RemoveAbsent();
+    const std::string formText = ToString(formFields);
+    WebResponse response = co_await PostAsync(url, std::move(formFields), timeout);
+    std::optional<T> record;
+    try {
+        record = TosswayWebAPI::ServerShared::DecodeOptional<T>(response.data);
+        LogAnswer(url, formText, response.data,
+                  !std::is_same_v<T, TosswayWebAPI::ServerShared::User::UserRegisterMpo>);
+    } catch (const std::exception& e) {
+        throw WebRequestException(ErrorMessage(url, e.what(), formText));
+    }
+    co_return record;
+}
+
+} // namespace Lumo4::Network

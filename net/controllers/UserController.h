@@ -1,0 +1,31 @@
+#pragma once
+// The server area User: registration, resume notice, the user's stored state and time stamps.
+// Every operation posts a new form with a time-out of 30 seconds and fails with the transport's error
+// unchanged (WebRequest.h); a success field in the answer is for the caller to check.
+#include <string_view>
+
+#include "engine/routine/Task.h"
+#include "net/ControllerBase.h"
+#include "net/records/User/UserDataMpo.h"
+#include "net/records/User/UserRegisterMpo.h"
+#include "net/records/User/UserTimeDataMpo.h"
+
+namespace WebAPI {
+
+class UserController : public Lumo4::Network::ControllerBase {
+public:
+    using FormValue = Lumo4::Network::FormValue;
+    using UserDataMpo = TosswayWebAPI::ServerShared::User::UserDataMpo;
+    using UserRegisterMpo = TosswayWebAPI::ServerShared::User::UserRegisterMpo;
+    using UserTimeDataMpo = TosswayWebAPI::ServerShared::User::UserTimeDataMpo;
+
+    explicit UserController(std::string_view url);   // url: Url::WebAPI()
+
+    Engine::Task<UserRegisterMpo> Register(FormValue language, FormValue name, FormValue app_ver, FormValue os, FormValue model) const;   // once, when no generate_id is stored; name is always absent
+    Engine::Task<void> Login(FormValue generate_id, FormValue app_ver) const;   // the user resumed play; the answer is ignored
+    Engine::Task<UserDataMpo> GetUserData(FormValue generate_id) const;
+    Engine::Task<UserTimeDataMpo> GetUserTimeData(FormValue generate_id) const;   // the server clock and the user's stamps
+    Engine::Task<UserTimeDataMpo> UpdateUserTimeData(FormValue generate_id, int change_value) const;   // sets stamp change_value (0 game out, 1 air flow, 2 boost, 3 point video, 4 diamond video) to the server's now
+};
+
+} // namespace WebAPI

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "server/api/ServerContext.h"
+
+namespace TosswayServer {
+
+// The functions of the server area "Ball".
+class BallService {
+ public:
+  static void Routes(HttpListener& listener, ServerContext& context);  // context outlives listener
+};
+
+}  // namespace TosswayServer

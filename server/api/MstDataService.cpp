@@ -1,0 +1,10 @@
+#include "server/api/MstDataService.h"
+
+namespace TosswayServer {
+
+void MstDataService::Routes(HttpListener& listener, ServerContext& ctx) {
+  listener.Post(FunctionPath("MstData", "GetGameMst"),
+                [&ctx](const Request&) { return ServerContext::ReplyEncoded(ctx.master.encoded.gameMst); });
+}
+
+}  // namespace TosswayServer

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include "server/store/Store.h"
+
+struct sqlite3;
+
+namespace TosswayServer {
+
+// The store on one SQLite file (WAL). One connection behind a mutex: writes are serialised by SQLite
+// anyway, and reads are rare because the account registry keeps loaded accounts in memory.
+class SqliteStore final : public Store {
+ public:
+  // path ":memory:" keeps everything in memory; a new file is created with mode 0600.
+  // Throws std::runtime_error when the file cannot be opened or its schema is not ours.
+  explicit SqliteStore(const std::string& path, bool fullSync = false);
+  ~SqliteStore() override;
+  SqliteStore(const SqliteStore&) = delete;
+  SqliteStore& operator=(const SqliteStore&) = delete;
+
+  std::int64_t CreateUser(const std::string& idHash, const RegisterInfo& info, const UserState& initial) override;
+  std::optional<UserState> LoadUser(const std::string& idHash) override;
+  void Apply(const UserState& after, const UserChange& change, TimePoint now) override;
+  void InsertAnalyticsHit(const std::string& hitType, const std::string& query, TimePoint now) override;
+  void SetDebug(const std::string& idHash, bool debug) override;
+
+  // For tests and tools: runs one query and returns the first column of the first row as text.
+  std::string QueryText(const std::string& sql);
+
+ private:
+  class Statement;
+  Statement& Prepare(const char* sql);  // cached for the life of the connection; mutex held
+  void Exec(const char* sql);
+  std::string QueryTextUnlocked(const std::string& sql);
+  void WriteRows(const UserState& after, const UserChange& change, TimePoint now);
+
+  std::mutex mutex_;
+  sqlite3* db_ = nullptr;
+  std::unordered_map<const char*, std::unique_ptr<Statement>> statements_;  // before db_ closes
+};
+
+}  // namespace TosswayServer
