@@ -10,7 +10,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "content/DemoScene.h"
+#include "content/Content.h"
 #include "engine/backend/headless/HeadlessRunner.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
@@ -106,7 +106,8 @@ int main(int argc, char** argv) {
     Engine::Random::InitState(seed);
     Engine::KeyValueStore::Instance().Open(dataDir + "/prefs.sqlite3");
 
-    Content::RegisterDemoScene();
+    Content::RegisterScenes();
+    Content::RegisterDumpSections();
     if (sceneName.empty()) sceneName = "Demo";
     if (!Engine::SceneManager::HasScene(sceneName)) return Fail("--scene: no scene named \"" + sceneName + "\"");
     Engine::SceneManager::LoadSceneImmediate(sceneName);
