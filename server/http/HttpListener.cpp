@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <sys/socket.h>
+
 #include <stdexcept>
 
 namespace TosswayServer {
@@ -17,6 +19,13 @@ HttpListener::HttpListener(Options options) : options_(options), server_(std::ma
   server_->set_read_timeout(30, 0);
   server_->set_write_timeout(30, 0);
   server_->set_payload_max_length(options_.maxBodyBytes);
+  // httplib listens with a backlog of 5, which drops SYNs of a burst of new connections (1 s tails);
+  // the listening socket is remembered here and given a real backlog once bound.
+  server_->set_socket_options([this](socket_t sock) {
+    int yes = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    listenSocket_ = sock;
+  });
   // One catch-all route per method: the body has been read by then (it has not in httplib's pre-routing
   // hook), and the exact path is looked up in a hash table instead of trying a regex per function.
   auto handle = [this](const httplib::Request& req, httplib::Response& res) {
@@ -61,6 +70,7 @@ int HttpListener::Start(const std::string& host, int port) {
   const int bound = port == 0 ? server_->bind_to_any_port(host) : (server_->bind_to_port(host, port) ? port : -1);
   if (bound <= 0) throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(port));
   port_ = bound;
+  if (listenSocket_ >= 0) ::listen(listenSocket_, 4096);
   thread_ = std::thread([this] { server_->listen_after_bind(); });
   // stop() before the loop runs would be lost, so Start returns only once it runs.
   while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -68,6 +68,7 @@ class HttpListener {
   std::function<void(const std::string&)> errorLog_;
   std::thread thread_;
   int port_ = 0;
+  int listenSocket_ = -1;  // set while binding
 };
 
 }  // namespace TosswayServer
