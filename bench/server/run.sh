@@ -63,4 +63,28 @@ end
 LUA
 cp "$WORK/update.lua" "$WORK/post.lua"
 run "UpdateUserPropertyData" -s "$WORK/post.lua" "$BASE/UserProperty/UpdateUserPropertyData"
+
+# The same write from 64 players at once (as a studio's server sees it): one account per connection's turn,
+# so different accounts share commits.
+LUA_IDS=""
+for _ in $(seq 64); do
+  one=$(curl -s -X POST --data 'language=Japanese&app_ver=1.0.0&os=Linux&model=bench' "$BASE/User/Register" | head -c 35 | tail -c 32)
+  LUA_IDS="$LUA_IDS\"$one\","
+done
+cat > "$WORK/many.lua" <<LUA
+local ids = {$LUA_IDS}
+local next_offset = 0
+setup = function(thread)
+  thread:set("offset", next_offset)
+  next_offset = next_offset + 16
+end
+local n = 0
+request = function()
+  n = n + 1
+  local id = ids[((offset or 0) + n) % #ids + 1]
+  return wrk.format("POST", nil, {["Content-Type"] = "application/x-www-form-urlencoded"},
+    "generate_id=" .. id .. "&game_point=" .. n .. ".00000000E000&memory_point=" .. (n % 100000))
+end
+LUA
+run "Update, 64 accounts" -s "$WORK/many.lua" "$BASE/UserProperty/UpdateUserPropertyData"
 echo "server peak RSS: $(awk '/VmHWM/ {print $2, $3}' /proc/$SERVER_PID/status)"

@@ -329,17 +329,70 @@ void SqliteStore::WriteRows(const UserState& a, const UserChange& c, TimePoint n
   }
 }
 
+// Group commit: each caller queues its change and waits; whichever caller finds no commit in progress becomes
+// the writer and commits everything queued so far in one transaction. Requests of one account still wait for
+// their own commit (the account registry holds the account's lock meanwhile), but different accounts share
+// one commit instead of paying one each.
 void SqliteStore::Apply(const UserState& after, const UserChange& change, TimePoint now) {
   if (change.Empty()) return;
-  std::lock_guard lock(mutex_);
-  Exec("BEGIN IMMEDIATE");
-  try {
-    WriteRows(after, change, now);
-    Exec("COMMIT");
-  } catch (...) {
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    throw;
+  PendingWrite mine(&after, &change, now);
+  std::unique_lock queue(queueMutex_);
+  queue_.push_back(&mine);
+  while (!mine.done) {
+    if (committing_) {
+      mine.wake.wait(queue);
+      continue;
+    }
+    committing_ = true;
+    std::vector<PendingWrite*> batch;
+    batch.swap(queue_);
+    queue.unlock();
+    CommitBatch(batch);
+    queue.lock();
+    committing_ = false;
+    // Wake only who needs it: the members of this batch, and the first waiter of the next one as its writer.
+    for (PendingWrite* w : batch) {
+      w->done = true;
+      if (w != &mine) w->wake.notify_one();
+    }
+    if (!queue_.empty()) queue_.front()->wake.notify_one();
   }
+  if (mine.error) std::rethrow_exception(mine.error);
+}
+
+void SqliteStore::CommitBatch(const std::vector<PendingWrite*>& batch) {
+  std::lock_guard lock(mutex_);
+  auto commitOne = [&](PendingWrite& w) {
+    try {
+      Exec("BEGIN IMMEDIATE");
+      try {
+        WriteRows(*w.after, *w.change, w.now);
+        Exec("COMMIT");
+      } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+      }
+    } catch (...) {
+      w.error = std::current_exception();
+    }
+  };
+  if (batch.size() == 1) {
+    commitOne(*batch.front());
+    return;
+  }
+  try {
+    Exec("BEGIN IMMEDIATE");
+    try {
+      for (PendingWrite* w : batch) WriteRows(*w->after, *w->change, w->now);
+      Exec("COMMIT");
+      return;
+    } catch (...) {
+      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+  } catch (...) {
+  }
+  // One change of the batch failed: commit each on its own, so only the faulty one reports its error.
+  for (PendingWrite* w : batch) commitOne(*w);
 }
 
 void SqliteStore::InsertAnalyticsHit(const std::string& hitType, const std::string& query, TimePoint now) {

@@ -3,7 +3,10 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <condition_variable>
+#include <exception>
 #include <unordered_map>
+#include <vector>
 
 #include "server/store/Store.h"
 
@@ -12,7 +15,9 @@ struct sqlite3;
 namespace TosswayServer {
 
 // The store on one SQLite file (WAL). One connection behind a mutex: writes are serialised by SQLite
-// anyway, and reads are rare because the account registry keeps loaded accounts in memory.
+// anyway, and reads are rare because the account registry keeps loaded accounts in memory. Changes of
+// concurrent requests are committed together (group commit); each Apply() returns once its change is durable
+// or throws its own error.
 class SqliteStore final : public Store {
  public:
   // path ":memory:" keeps everything in memory; a new file is created with mode 0600.
@@ -38,6 +43,20 @@ class SqliteStore final : public Store {
   std::string QueryTextUnlocked(const std::string& sql);
   void WriteRows(const UserState& after, const UserChange& change, TimePoint now);
 
+  struct PendingWrite {
+    PendingWrite(const UserState* a, const UserChange* c, TimePoint t) : after(a), change(c), now(t) {}
+    const UserState* after;
+    const UserChange* change;
+    TimePoint now;
+    bool done = false;
+    std::exception_ptr error;
+    std::condition_variable wake;   // with queueMutex_
+  };
+  void CommitBatch(const std::vector<PendingWrite*>& batch);   // takes mutex_
+
+  std::mutex queueMutex_;                 // guards queue_, committing_ and the waiters' fields
+  std::vector<PendingWrite*> queue_;      // changes waiting for the next commit
+  bool committing_ = false;
   std::mutex mutex_;
   sqlite3* db_ = nullptr;
   std::unordered_map<const char*, std::unique_ptr<Statement>> statements_;  // before db_ closes
