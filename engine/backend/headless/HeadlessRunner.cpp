@@ -3,10 +3,13 @@
 #include <fstream>
 
 #include "engine/core/Clock.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/storage/KeyValueStore.h"
 
 namespace Engine {
@@ -94,6 +97,21 @@ nlohmann::ordered_json HeadlessRunner::BuildDump() {
 
 int HeadlessRunner::Run(const HeadlessOptions& options) {
     Runtime::SetClockFollowsFrames(true);
+    // Scripted input goes where a player's would: the pointer into Input, clicks to the UI element's centre.
+    EventSystem::Install();
+    RunnerState& s = St();
+    if (!s.pointer.down) {
+        s.pointer = {[](float x, float y) { Input::FeedPointerDown(x, y); },
+                     [](float x, float y) { Input::FeedPointerMove(x, y); },
+                     [](float x, float y) { Input::FeedPointerUp(x, y); }};
+    }
+    if (!s.locator) {
+        s.locator = [](const std::string& path) -> std::optional<std::pair<float, float>> {
+            auto at = EventSystem::LocateClick(path);
+            if (!at) return std::nullopt;
+            return std::make_pair(at->x, at->y);
+        };
+    }
     std::uint64_t lastFrame = 0;
     if (options.frames) lastFrame = *options.frames;
     else if (!options.script.empty()) lastFrame = options.script.back().frame + 1;

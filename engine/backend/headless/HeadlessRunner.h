@@ -37,10 +37,10 @@ public:
 
     static nlohmann::ordered_json BuildDump();
 
-    // A click on a UI element: where on the screen to press. Installed by the UI layer; until then clicks fail.
+    // A click on a UI element: where on the screen to press. Defaults to the UI event system's locator.
     using ClickLocator = std::function<std::optional<std::pair<float, float>>(const std::string& path)>;
     static void SetClickLocator(ClickLocator locator);
-    // Pointer input: installed by the input layer.
+    // Pointer input. Defaults to the engine's Input feed.
     struct PointerSink {
         std::function<void(float, float)> down, move, up;
     };

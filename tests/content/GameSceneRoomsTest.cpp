@@ -1,0 +1,107 @@
+// The room layout's physics on its own: each room built alone, a free ball thrown by the swipe rule.
+#include "content/GameSceneRooms.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "data/MstData.h"
+#include "tests/content/ThrowSandbox.h"
+#include "tests/support/EngineFixture.h"
+
+using namespace ThrowSandbox;
+
+namespace {
+
+class GameSceneRoomsTest : public TestSupport::EngineFixture {
+protected:
+    Content::BuiltRoom Build(int cupId) {
+        Content::BuiltRoom room = Content::BuildRoom(Content::GameRoomLayout(cupId), nullptr);
+        Frames(1);
+        return room;
+    }
+};
+
+TEST_F(GameSceneRoomsTest, MediumSwipeWithSmallVariationsLandsAboutOneInThree) {
+    Content::BuiltRoom room = Build(1);
+    int hits = 0, total = 0;
+    ForEachVariation(Swipe{}, [&](Swipe s) {
+        ++total;
+        hits += Throw(room, 0, s).cupIn;
+    });
+    const double rate = static_cast<double>(hits) / total;
+    EXPECT_GT(rate, 0.22) << hits << "/" << total;
+    EXPECT_LT(rate, 0.45) << hits << "/" << total;
+}
+
+// With nothing bought and with everything bought: furniture that appears must not wall the cup off.
+TEST_F(GameSceneRoomsTest, EveryThrowPositionOfEveryRoomCanScore) {
+    for (bool allOwned : {false, true})
+        for (int cupId = 1; cupId <= static_cast<int>(Content::GameRoomLayouts().size()); ++cupId) {
+            SetUp();
+            Content::BuiltRoom room = Build(cupId);
+            if (allOwned) {
+                for (const Content::OwnedProp& p : room.stageObjes) p.object->SetActive(true);
+                for (const Content::OwnedProp& p : room.decorations) p.object->SetActive(true);
+                Frames(1);
+            }
+            for (int pose = 0; pose < static_cast<int>(room.worldPoses.size()); ++pose) {
+                int hits = 0;
+                ForEachVariation(Swipe{}, [&](Swipe s) { hits += Throw(room, pose, s).cupIn; });
+                EXPECT_GT(hits, 5) << "cup " << cupId << " position " << pose + 1 << (allOwned ? " all owned" : "");
+            }
+            TearDown();
+        }
+}
+
+TEST_F(GameSceneRoomsTest, WildSwipesStayInsideEveryRoom) {
+    for (int cupId = 1; cupId <= static_cast<int>(Content::GameRoomLayouts().size()); ++cupId) {
+        SetUp();
+        Content::BuiltRoom room = Build(cupId);
+        for (int pose = 0; pose < static_cast<int>(room.worldPoses.size()); ++pose)
+            for (float up : {1920.0f, 4000.0f, -1920.0f})
+                for (int frames : {0, 1})
+                    for (float side = -1000; side <= 1000; side += 250) {
+                        const Result r = Throw(room, pose, Swipe{up, side, frames});
+                        EXPECT_TRUE(r.stayedInside) << "cup " << cupId << " position " << pose + 1 << " up " << up
+                                                    << " side " << side << " frames " << frames;
+                    }
+        TearDown();
+    }
+}
+
+TEST_F(GameSceneRoomsTest, EveryMasterObjectHasOnePropInItsOwnRoomHiddenUntilOwned) {
+    std::multiset<int> stageObjes, decorations;
+    for (const Content::RoomLayout& layout : Content::GameRoomLayouts()) {
+        Content::BuiltRoom room = Content::BuildRoom(layout, nullptr);
+        for (const Content::OwnedProp& p : room.stageObjes) {
+            stageObjes.insert(p.objeId);
+            EXPECT_FALSE(p.object->GetActiveSelf());
+            const auto& rows = MstData::StageObjeMst;
+            auto row = std::find_if(rows.begin(), rows.end(), [&](const auto& m) { return m.objeId == p.objeId; });
+            ASSERT_NE(row, rows.end()) << p.objeId;
+            EXPECT_EQ(row->cupId, layout.cupId) << "stage object " << p.objeId;
+        }
+        for (const Content::OwnedProp& p : room.decorations) {
+            decorations.insert(p.objeId);
+            EXPECT_FALSE(p.object->GetActiveSelf());
+            const auto& rows = MstData::DecorationObjeMst;
+            auto row = std::find_if(rows.begin(), rows.end(), [&](const auto& m) { return m.objeId == p.objeId; });
+            ASSERT_NE(row, rows.end()) << p.objeId;
+            EXPECT_EQ(row->cupId, layout.cupId) << "decoration " << p.objeId;
+        }
+        for (const Content::ThrowPose& pose : room.worldPoses) {
+            const Engine::Vector3 q = Content::LaunchPointFor(pose);
+            EXPECT_GT(q.x, room.interiorMin.x);
+            EXPECT_LT(q.x, room.interiorMax.x);
+            EXPECT_LT(q.y, room.interiorMax.y);
+            EXPECT_GT(q.z, room.interiorMin.z);
+            EXPECT_LT(q.z, room.interiorMax.z);
+        }
+    }
+    for (const auto& m : MstData::StageObjeMst) EXPECT_EQ(stageObjes.count(m.objeId), 1u) << m.objeId;
+    for (const auto& m : MstData::DecorationObjeMst) EXPECT_EQ(decorations.count(m.objeId), 1u) << m.objeId;
+}
+
+} // namespace
