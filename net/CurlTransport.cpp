@@ -56,7 +56,8 @@ public:
         // from static destructors after the main thread's queue is gone.
         static CurlTransport* transport = [] {
             auto* t = new CurlTransport();
-            Engine::Runtime::AddSystem(t);
+            // Last among the end-of-frame systems, so the lockstep wait also covers what they send.
+            Engine::Runtime::AddSystem(t, 1000);
             return t;
         }();
         return *transport;
@@ -178,6 +179,10 @@ private:
         curl_global_init(CURL_GLOBAL_DEFAULT);
         multi_ = curl_multi_init();
         if (!multi_) throw std::runtime_error("curl_multi_init failed");
+        // A burst of requests waits inside libcurl for a free connection instead of opening one each: a
+        // small listen backlog on the server turns a burst of new connections into SYN retries of a second
+        // or more.
+        curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, 6L);
     }
 
     void Perform() {

@@ -1,6 +1,5 @@
 #include "net/controllers/AdController.h"
 
-
 namespace Lumo4::Ad {
 
 using Lumo4::Network::FormFields;

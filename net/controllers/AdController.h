@@ -17,7 +17,8 @@ public:
 
     explicit AdController(std::string_view url);   // url: Url::WebAPI()
 
-    Engine::Task<AdInfoesMpo> GetAdList(int ver, FormValue app_ver, FormValue language) const;   // ver is the cached list's version (0 when none)
+    // ver is the cached list's version (0 when none).
+    Engine::Task<AdInfoesMpo> GetAdList(int ver, FormValue app_ver, FormValue language) const;
 };
 
 } // namespace Lumo4::Ad

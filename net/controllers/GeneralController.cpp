@@ -1,6 +1,5 @@
 #include "net/controllers/GeneralController.h"
 
-
 namespace WebAPI {
 
 using Lumo4::Network::FormFields;

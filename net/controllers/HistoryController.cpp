@@ -2,14 +2,16 @@
 
 #include <stdexcept>
 
-
 namespace WebAPI {
 
 using Lumo4::Network::FormFields;
 
 HistoryController::HistoryController(std::string_view url) : ControllerBase(url, "HistoryController") {}
 
-auto HistoryController::GetVideoSkipTicket(FormValue generate_id, int get_type, int ticket_id, int get_ticket_num, int rest_ticket_num, int use_diamond_num, int rest_diamond_num, int debug, FormValue app_ver) const -> Engine::Task<HistorySendCheckMpo> {
+auto HistoryController::GetVideoSkipTicket(
+    FormValue generate_id, int get_type, int ticket_id, int get_ticket_num, int rest_ticket_num,
+    int use_diamond_num, int rest_diamond_num, int debug, FormValue app_ver
+) const -> Engine::Task<HistorySendCheckMpo> {
     return PostRecord<HistorySendCheckMpo>("GetVideoSkipTicket", FormFields{
         {"generate_id", generate_id},
         {"get_type", std::to_string(get_type)},
@@ -23,7 +25,9 @@ auto HistoryController::GetVideoSkipTicket(FormValue generate_id, int get_type, 
     });
 }
 
-auto HistoryController::UseVideoSkipTicket(FormValue generate_id, int use_type, int use_ticket_num, int rest_ticket_num, int debug, FormValue app_ver) const -> Engine::Task<HistorySendCheckMpo> {
+auto HistoryController::UseVideoSkipTicket(
+    FormValue generate_id, int use_type, int use_ticket_num, int rest_ticket_num, int debug, FormValue app_ver
+) const -> Engine::Task<HistorySendCheckMpo> {
     return PostRecord<HistorySendCheckMpo>("UseVideoSkipTicket", FormFields{
         {"generate_id", generate_id},
         {"use_type", std::to_string(use_type)},
@@ -34,7 +38,10 @@ auto HistoryController::UseVideoSkipTicket(FormValue generate_id, int use_type, 
     });
 }
 
-auto HistoryController::UseTimeTicket(FormValue generate_id, int use_type, int ticket_id, int get_second_time, int rest_ticket_num, int use_diamond_num, int rest_diamond_num, int debug, FormValue app_ver) const -> Engine::Task<HistorySendCheckMpo> {
+auto HistoryController::UseTimeTicket(
+    FormValue generate_id, int use_type, int ticket_id, int get_second_time, int rest_ticket_num,
+    int use_diamond_num, int rest_diamond_num, int debug, FormValue app_ver
+) const -> Engine::Task<HistorySendCheckMpo> {
     return PostRecord<HistorySendCheckMpo>("UseTimeTicket", FormFields{
         {"generate_id", generate_id},
         {"use_type", std::to_string(use_type)},
@@ -48,7 +55,9 @@ auto HistoryController::UseTimeTicket(FormValue generate_id, int use_type, int t
     });
 }
 
-auto HistoryController::UseVideo(FormValue generate_id, int type_id, FormValue type_name, FormValue get_value, int debug) const -> Engine::Task<HistorySendCheckMpo> {
+auto HistoryController::UseVideo(
+    FormValue generate_id, int type_id, FormValue type_name, FormValue get_value, int debug
+) const -> Engine::Task<HistorySendCheckMpo> {
     return PostRecord<HistorySendCheckMpo>("UseVideo", FormFields{
         {"generate_id", generate_id},
         {"type_id", std::to_string(type_id)},
@@ -58,7 +67,10 @@ auto HistoryController::UseVideo(FormValue generate_id, int type_id, FormValue t
     });
 }
 
-auto HistoryController::HstDiamond(FormValue generate_id, int type_id, FormValue type_name, int before_value, int add_value, int after_value, FormValue app_ver, int debug) const -> Engine::Task<HistorySendCheckMpo> {
+auto HistoryController::HstDiamond(
+    FormValue generate_id, int type_id, FormValue type_name, int before_value, int add_value, int after_value,
+    FormValue app_ver, int debug
+) const -> Engine::Task<HistorySendCheckMpo> {
     return PostRecord<HistorySendCheckMpo>("HstDiamond", FormFields{
         {"generate_id", generate_id},
         {"type_id", std::to_string(type_id)},
@@ -71,7 +83,9 @@ auto HistoryController::HstDiamond(FormValue generate_id, int type_id, FormValue
     });
 }
 
-auto HistoryController::TutorialClear(FormValue generate_id, FormValue clearValue, FormValue app_ver) const -> Engine::Task<HistorySendCheckMpo> {
+auto HistoryController::TutorialClear(
+    FormValue generate_id, FormValue clearValue, FormValue app_ver
+) const -> Engine::Task<HistorySendCheckMpo> {
     if (!clearValue) return Failed<HistorySendCheckMpo>(std::make_exception_ptr(std::invalid_argument("TutorialClear: clearValue is absent")));
     return PostRecord<HistorySendCheckMpo>("TutorialClear", FormFields{
         {"generate_id", generate_id},

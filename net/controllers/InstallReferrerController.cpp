@@ -1,13 +1,15 @@
 #include "net/controllers/InstallReferrerController.h"
 
-
 namespace Lumo4::InstallReferrer {
 
 using Lumo4::Network::FormFields;
 
 InstallReferrerController::InstallReferrerController(std::string_view url) : ControllerBase(url, "InstallReferrerController") {}
 
-auto InstallReferrerController::InsertInstallReferrerHistory(FormValue generate_id, FormValue referrer, Engine::DateTime click_datetime, Engine::DateTime install_begin_datetime) const -> Engine::Task<void> {
+auto InstallReferrerController::InsertInstallReferrerHistory(
+    FormValue generate_id, FormValue referrer, Engine::DateTime click_datetime,
+    Engine::DateTime install_begin_datetime
+) const -> Engine::Task<void> {
     return PostIgnoringAnswer("InsertInstallReferrerHistory", FormFields{
         {"generate_id", generate_id},
         {"referrer", referrer},

@@ -16,7 +16,10 @@ public:
 
     explicit InstallReferrerController(std::string_view url);   // url: Url::WebAPI()
 
-    Engine::Task<void> InsertInstallReferrerHistory(FormValue generate_id, FormValue referrer, Engine::DateTime click_datetime, Engine::DateTime install_begin_datetime) const;   // the times go as "MM/dd/yyyy HH:mm:ss"; the answer is ignored
+    // the times go as "MM/dd/yyyy HH:mm:ss"; the answer is ignored.
+    Engine::Task<void> InsertInstallReferrerHistory(FormValue generate_id, FormValue referrer,
+                                                    Engine::DateTime click_datetime,
+                                                    Engine::DateTime install_begin_datetime) const;
 };
 
 } // namespace Lumo4::InstallReferrer

@@ -17,7 +17,8 @@ public:
 
     explicit MstDataController(std::string_view url);   // url: Url::WebAPI()
 
-    Engine::Task<MstListMpo> GetGameMst() const;   // posts an empty body
+    // posts an empty body.
+    Engine::Task<MstListMpo> GetGameMst() const;
 };
 
 } // namespace WebAPI

@@ -1,6 +1,5 @@
 #include "net/controllers/ShopController.h"
 
-
 namespace WebAPI {
 
 using Lumo4::Network::FormFields;

@@ -20,7 +20,8 @@ public:
     explicit ShopController(std::string_view url);   // url: Url::WebAPI()
 
     Engine::Task<TicketListMpo> GetTicketMst() const;
-    Engine::Task<PropertyDataMpo> AdDiamondGet(FormValue generate_id, int code) const;   // the game always sends code 2
+    // the game always sends code 2.
+    Engine::Task<PropertyDataMpo> AdDiamondGet(FormValue generate_id, int code) const;
 };
 
 } // namespace WebAPI

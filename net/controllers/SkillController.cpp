@@ -1,6 +1,5 @@
 #include "net/controllers/SkillController.h"
 
-
 namespace WebAPI {
 
 using Lumo4::Network::FormFields;

@@ -21,7 +21,8 @@ public:
 
     Engine::Task<SkillMstListMpo> GetSkillMst() const;
     Engine::Task<SkillTblListMpo> GetSkillTbl(FormValue generate_id) const;
-    Engine::Task<SkillTblListMpo> UpdateSkillTbl(FormValue generate_id, int skill_id) const;   // one level up
+    // one level up.
+    Engine::Task<SkillTblListMpo> UpdateSkillTbl(FormValue generate_id, int skill_id) const;
 };
 
 } // namespace WebAPI

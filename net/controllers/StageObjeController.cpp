@@ -18,14 +18,18 @@ auto StageObjeController::GetStageObjeMst() const -> Engine::Task<StageObjeMstLi
     return PostRecord<StageObjeMstListMpo>("GetStageObjeMst", FormFields());
 }
 
-auto StageObjeController::InsertStageObjeTbl(FormValue generate_id, int obje_id) const -> Engine::Task<StageObjeTblListMpo> {
+auto StageObjeController::InsertStageObjeTbl(
+    FormValue generate_id, int obje_id
+) const -> Engine::Task<StageObjeTblListMpo> {
     return PostRecord<StageObjeTblListMpo>("InsertStageObjeTbl", FormFields{
         {"generate_id", generate_id},
         {"obje_id", std::to_string(obje_id)},
     });
 }
 
-auto StageObjeController::InsertCupTbl(FormValue generate_id, int cup_id, int level) const -> Engine::Task<CupTblListMpo> {
+auto StageObjeController::InsertCupTbl(
+    FormValue generate_id, int cup_id, int level
+) const -> Engine::Task<CupTblListMpo> {
     return PostRecord<CupTblListMpo>("InsertCupTbl", FormFields{
         {"generate_id", generate_id},
         {"cup_id", std::to_string(cup_id)},
@@ -45,7 +49,9 @@ auto StageObjeController::GetStageObjeTbl(FormValue generate_id) const -> Engine
     });
 }
 
-auto StageObjeController::UpdateCupTbl(FormValue generate_id, FormValue cupTblMpoStr) const -> Engine::Task<CupTblListMpo> {
+auto StageObjeController::UpdateCupTbl(
+    FormValue generate_id, FormValue cupTblMpoStr
+) const -> Engine::Task<CupTblListMpo> {
     if (!cupTblMpoStr) return Failed<CupTblListMpo>(std::make_exception_ptr(std::invalid_argument("UpdateCupTbl: cupTblMpoStr is absent")));
     return PostRecord<CupTblListMpo>("UpdateCupTbl", FormFields{
         {"generate_id", generate_id},
@@ -63,7 +69,9 @@ auto StageObjeController::GetDecoObjeTbl(FormValue generate_id) const -> Engine:
     });
 }
 
-auto StageObjeController::InsertDecoObjeTbl(FormValue generate_id, int obje_id) const -> Engine::Task<DecoObjeTblListMpo> {
+auto StageObjeController::InsertDecoObjeTbl(
+    FormValue generate_id, int obje_id
+) const -> Engine::Task<DecoObjeTblListMpo> {
     return PostRecord<DecoObjeTblListMpo>("InsertDecoObjeTbl", FormFields{
         {"generate_id", generate_id},
         {"obje_id", std::to_string(obje_id)},
@@ -74,7 +82,9 @@ auto StageObjeController::GetThrowPositionMst() const -> Engine::Task<ThrowPosit
     return PostRecord<ThrowPositionMstListMpo>("GetThrowPositionMst", FormFields());
 }
 
-auto StageObjeController::InsertThrowPosition(FormValue generate_id, int id, float best_rate) const -> Engine::Task<ThrowPositionTblListMpo> {
+auto StageObjeController::InsertThrowPosition(
+    FormValue generate_id, int id, float best_rate
+) const -> Engine::Task<ThrowPositionTblListMpo> {
     return PostRecord<ThrowPositionTblListMpo>("InsertThrowPosition", FormFields{
         {"generate_id", generate_id},
         {"id", std::to_string(id)},
@@ -82,7 +92,9 @@ auto StageObjeController::InsertThrowPosition(FormValue generate_id, int id, flo
     });
 }
 
-auto StageObjeController::UpdateThrowPosition(FormValue generate_id, int id, float best_rate) const -> Engine::Task<ThrowPositionTblListMpo> {
+auto StageObjeController::UpdateThrowPosition(
+    FormValue generate_id, int id, float best_rate
+) const -> Engine::Task<ThrowPositionTblListMpo> {
     return PostRecord<ThrowPositionTblListMpo>("UpdateThrowPosition", FormFields{
         {"generate_id", generate_id},
         {"id", std::to_string(id)},
@@ -90,14 +102,18 @@ auto StageObjeController::UpdateThrowPosition(FormValue generate_id, int id, flo
     });
 }
 
-auto StageObjeController::UpdateAllThrowPosition(FormValue generate_id, FormValue throwPositionTblMpoStr) const -> Engine::Task<ThrowPositionTblListMpo> {
+auto StageObjeController::UpdateAllThrowPosition(
+    FormValue generate_id, FormValue throwPositionTblMpoStr
+) const -> Engine::Task<ThrowPositionTblListMpo> {
     return PostRecord<ThrowPositionTblListMpo>("UpdateAllThrowPosition", FormFields{
         {"generate_id", generate_id},
         {"throwPositionTblMpoStr", throwPositionTblMpoStr},
     });
 }
 
-auto StageObjeController::DebugAllCupThrowPositionRelease(FormValue generate_id) const -> Engine::Task<ThrowPositionTblListMpo> {
+auto StageObjeController::DebugAllCupThrowPositionRelease(
+    FormValue generate_id
+) const -> Engine::Task<ThrowPositionTblListMpo> {
     return PostRecord<ThrowPositionTblListMpo>("DebugAllCupThrowPositionRelease", FormFields{
         {"generate_id", generate_id},
     });

@@ -2,9 +2,9 @@
 // The server area StageObje: cups, stage objects, decorations and throw positions.
 // Every operation posts a new form with a time-out of 30 seconds and fails with the transport's error
 // unchanged (WebRequest.h); a success field in the answer is for the caller to check.
-#include <string_view>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -41,14 +41,17 @@ public:
     Engine::Task<CupTblListMpo> InsertCupTbl(FormValue generate_id, int cup_id, int level) const;
     Engine::Task<CupTblListMpo> GetCupTbl(FormValue generate_id) const;
     Engine::Task<StageObjeTblListMpo> GetStageObjeTbl(FormValue generate_id) const;
-    Engine::Task<CupTblListMpo> UpdateCupTbl(FormValue generate_id, FormValue cupTblMpoStr) const;   // cupTblMpoStr as CupTblMpoStr() writes it; an absent one fails before posting
+    // cupTblMpoStr as CupTblMpoStr() writes it; an absent one fails before posting.
+    Engine::Task<CupTblListMpo> UpdateCupTbl(FormValue generate_id, FormValue cupTblMpoStr) const;
     Engine::Task<DecoObjeMstListMpo> GetDecoObjeMst() const;
     Engine::Task<DecoObjeTblListMpo> GetDecoObjeTbl(FormValue generate_id) const;
     Engine::Task<DecoObjeTblListMpo> InsertDecoObjeTbl(FormValue generate_id, int obje_id) const;
     Engine::Task<ThrowPositionMstListMpo> GetThrowPositionMst() const;
     Engine::Task<ThrowPositionTblListMpo> InsertThrowPosition(FormValue generate_id, int id, float best_rate) const;
     Engine::Task<ThrowPositionTblListMpo> UpdateThrowPosition(FormValue generate_id, int id, float best_rate) const;
-    Engine::Task<ThrowPositionTblListMpo> UpdateAllThrowPosition(FormValue generate_id, FormValue throwPositionTblMpoStr) const;   // throwPositionTblMpoStr as ThrowPositionTblMpoStr() writes it
+    // throwPositionTblMpoStr as ThrowPositionTblMpoStr() writes it.
+    Engine::Task<ThrowPositionTblListMpo> UpdateAllThrowPosition(FormValue generate_id,
+                                                                 FormValue throwPositionTblMpoStr) const;
     Engine::Task<ThrowPositionTblListMpo> DebugAllCupThrowPositionRelease(FormValue generate_id) const;
 
     // The composite texts of the save forms.

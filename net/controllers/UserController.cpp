@@ -1,13 +1,14 @@
 #include "net/controllers/UserController.h"
 
-
 namespace WebAPI {
 
 using Lumo4::Network::FormFields;
 
 UserController::UserController(std::string_view url) : ControllerBase(url, "UserController") {}
 
-auto UserController::Register(FormValue language, FormValue name, FormValue app_ver, FormValue os, FormValue model) const -> Engine::Task<UserRegisterMpo> {
+auto UserController::Register(
+    FormValue language, FormValue name, FormValue app_ver, FormValue os, FormValue model
+) const -> Engine::Task<UserRegisterMpo> {
     return PostRecord<UserRegisterMpo>("Register", FormFields{
         {"language", language},
         {"name", name},
@@ -36,7 +37,9 @@ auto UserController::GetUserTimeData(FormValue generate_id) const -> Engine::Tas
     });
 }
 
-auto UserController::UpdateUserTimeData(FormValue generate_id, int change_value) const -> Engine::Task<UserTimeDataMpo> {
+auto UserController::UpdateUserTimeData(
+    FormValue generate_id, int change_value
+) const -> Engine::Task<UserTimeDataMpo> {
     return PostRecord<UserTimeDataMpo>("UpdateUserTimeData", FormFields{
         {"generate_id", generate_id},
         {"change_value", std::to_string(change_value)},

@@ -28,12 +28,20 @@ public:
     explicit UserPropertyController(std::string_view url);   // url: Url::WebAPI()
 
     Engine::Task<PropertyDataMpo> GetUserPropertyData(FormValue generate_id) const;
-    Engine::Task<PointJudgeMpo> MemoryPointCheck(FormValue generate_id, int cost_memory_point) const;   // isPointUseable 1 when the user has that many
-    Engine::Task<DiamondJudgeMpo> DiamondUseCheck(FormValue generate_id, int use_diamond) const;   // spends the diamonds when success is 1
-    Engine::Task<PropertyDataMpo> UpdateUserPropertyData(FormValue generate_id, FormValue game_point, int memory_point) const;   // game_point in the format "0.00000000E000"
-    Engine::Task<VideoSkipTicketMpo> VideoTicketUpdate(FormValue generate_id, int move_video_ticket_value, int use_diamond) const;   // move_video_ticket_value is signed
+    // isPointUseable 1 when the user has that many.
+    Engine::Task<PointJudgeMpo> MemoryPointCheck(FormValue generate_id, int cost_memory_point) const;
+    // spends the diamonds when success is 1.
+    Engine::Task<DiamondJudgeMpo> DiamondUseCheck(FormValue generate_id, int use_diamond) const;
+    // game_point in the format "0.00000000E000".
+    Engine::Task<PropertyDataMpo> UpdateUserPropertyData(FormValue generate_id, FormValue game_point,
+                                                         int memory_point) const;
+    // move_video_ticket_value is signed.
+    Engine::Task<VideoSkipTicketMpo> VideoTicketUpdate(FormValue generate_id, int move_video_ticket_value,
+                                                       int use_diamond) const;
     Engine::Task<DecorationObjeMpo> DecoObjeInsert(FormValue generate_id, int obje_id, int use_diamond) const;
-    Engine::Task<TimeTicketMpo> TimeTicketUpdate(FormValue generate_id, int move_short_value, int move_midium_value, int move_long_value) const;   // signed changes of the held tickets of each length
+    // signed changes of the held tickets of each length.
+    Engine::Task<TimeTicketMpo> TimeTicketUpdate(FormValue generate_id, int move_short_value, int move_midium_value,
+                                                 int move_long_value) const;
 };
 
 } // namespace WebAPI
