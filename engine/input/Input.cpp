@@ -20,7 +20,7 @@ struct InputState {
     bool down = false, up = false, held = false;
     Vector2 position, previousPosition, pressPosition, releasePosition;
     std::string text;
-    std::vector<KeyCode> keys;
+    std::vector<TextInputEvent> textEvents;
     bool installed = false;
 };
 
@@ -67,7 +67,7 @@ void Input::ProcessQueue() {
     s.down = s.up = false;
     s.previousPosition = s.position;
     s.text.clear();
-    s.keys.clear();
+    s.textEvents.clear();
     std::vector<Event> events;
     events.swap(s.queue);
     for (const Event& e : events) {
@@ -89,9 +89,10 @@ void Input::ProcessQueue() {
             break;
         case Event::Kind::Text:
             s.text += e.text;
+            s.textEvents.push_back({e.text, KeyCode::None});
             break;
         case Event::Kind::Key:
-            s.keys.push_back(e.key);
+            s.textEvents.push_back({{}, e.key});
             break;
         }
     }
@@ -125,12 +126,13 @@ Touch Input::GetTouch(int index) {
 }
 
 bool Input::GetKeyDown(KeyCode key) {
-    for (KeyCode k : S().keys)
-        if (k == key) return true;
+    for (const TextInputEvent& e : S().textEvents)
+        if (e.key == key && key != KeyCode::None) return true;
     return false;
 }
 
 const std::string& Input::inputString() { return S().text; }
+const std::vector<TextInputEvent>& Input::TextEvents() { return S().textEvents; }
 
 void Input::FeedPointerDown(float x, float y) { S().queue.push_back({Event::Kind::Down, {x, y}, {}, KeyCode::None}); }
 void Input::FeedPointerMove(float x, float y) { S().queue.push_back({Event::Kind::Move, {x, y}, {}, KeyCode::None}); }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Math.h"
 
@@ -20,6 +21,12 @@ namespace Engine {
 enum class KeyCode { None, Backspace, Return, Escape };
 
 enum class TouchPhase { Began, Moved, Stationary, Ended };
+
+// Typed text and editing keys in the order they came (an input field applies them one by one).
+struct TextInputEvent {
+    std::string text;              // empty for a key
+    KeyCode key = KeyCode::None;
+};
 
 struct Touch {
     int fingerId = 0;
@@ -50,6 +57,7 @@ public:
 
     static bool GetKeyDown(KeyCode key);       // fed during this frame
     static const std::string& inputString();   // UTF-8 text typed during this frame
+    static const std::vector<TextInputEvent>& TextEvents();   // this frame's text and keys, in order
 
     // Feeders: queued until the next input step.
     static void FeedPointerDown(float x, float y);

@@ -12,8 +12,8 @@ namespace {
 // Enabled cameras in the order they were enabled. Entries leave in OnDisable and, should a scene teardown skip
 // the hooks, in the destructor, so the list never holds a freed camera.
 std::vector<Camera*>& Registry() {
-    static std::vector<Camera*> cameras;
-    return cameras;
+    static auto* cameras = new std::vector<Camera*>;   // never destroyed: cameras may outlive static teardown
+    return *cameras;
 }
 
 void Unregister(Camera* camera) { std::erase(Registry(), camera); }
