@@ -4,6 +4,7 @@
 #include "content/GameScene.h"
 #include "content/LoadScene.h"
 #include "content/MainScene.h"
+#include "play/PlayDump.h"
 
 namespace Content {
 
@@ -14,6 +15,6 @@ void RegisterScenes() {
     RegisterLoadScene();
 }
 
-void RegisterDumpSections() {}
+void RegisterDumpSections() { PlayDump::Register(); }
 
 } // namespace Content
