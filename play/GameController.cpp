@@ -1,0 +1,408 @@
+#include "play/GameController.h"
+
+#include <cmath>
+#include <optional>
+#include <utility>
+
+#include "data/SaveData.h"
+#include "data/UserData.h"
+#include "engine/core/Clock.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/NumberFormat.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/storage/KeyValueStore.h"
+#include "net/Url.h"
+#include "net/controllers/StageObjeController.h"
+#include "net/controllers/UserController.h"
+#include "net/controllers/UserPropertyController.h"
+#include "play/AutoPointGet.h"
+#include "play/BallThrow.h"
+#include "play/CameraMove.h"
+#include "play/Cup.h"
+#include "play/OperationCheck.h"
+#include "play/PointGetVideoManager.h"
+#include "play/StageManager.h"
+#include "play/ThrowScreenModeManager.h"
+#include "play/WorldEffectManager.h"
+#include "presentation/MarketInduction.h"
+#include "presentation/RateDialog.h"
+#include "progression/AirFlowManager.h"
+#include "progression/BestRateDialog.h"
+#include "progression/CoreItemShopManager.h"
+#include "progression/CupLevelUpManager.h"
+#include "progression/DiamondItemShopManager.h"
+#include "progression/LeaveAloneManager.h"
+#include "progression/MissionManager.h"
+#include "progression/PointBoostManger.h"
+#include "progression/StageSelectManager.h"
+#include "progression/TutorialManager.h"
+#include "progression/UtilityTabManager.h"
+#include "services/ads/AdRewardManager.h"
+#include "play/GameControllerBoot.h"
+
+namespace {
+
+constexpr const char* PointFormat = "0.00000000E000";
+
+void SetActive(Engine::GameObject* object, bool active) {
+    if (object) object->SetActive(active);
+}
+
+} // namespace
+
+// ---- point accounting -------------------------------------------------------------------------------------------
+
+void GameController::AddGamePoint(double addValue) {
+    if (!(addValue > 0)) return;
+    GamePoint += addValue;
+    levelUpCheclFlag = true;
+}
+
+void GameController::SubGamePoint(double subValue) {
+    const double cost = std::floor(subValue);
+    if (!IsUseGamePoint(cost)) return;
+    GamePoint -= cost;
+    Engine::Log::Debug("GamePoint : " + Engine::Format::Double(GamePoint));
+}
+
+bool GameController::IsUseGamePoint(double usePoint) { return !(usePoint > GamePoint); }
+
+void GameController::AddVidelTicket(int newValue) { VideoTicket = newValue; }
+
+double GameController::CupInPoint(double inCupValue, float cupPointRate, int CupLevel, double ballPointRate,
+                                  float highScoreRate) {
+    const float p = std::pow(cupPointRate, static_cast<float>(CupLevel));
+    return ((static_cast<double>(p) * inCupValue) * ballPointRate) * static_cast<double>(highScoreRate);
+}
+
+double GameController::GetCupInPoint(double inCupValue, float cupPointRate, int CupLevel, float highScoreRate) const {
+    return CupInPoint(inCupValue, cupPointRate, CupLevel, ballThrow ? ballThrow->pointRate : 1.0, highScoreRate);
+}
+
+// ---- forwarding -------------------------------------------------------------------------------------------------
+
+void GameController::SecondPointSet() {
+    if (ballThrow && ballThrow->ballAutoThrow) ballThrow->ballAutoThrow->SecondPointSet();
+}
+
+void GameController::MissionValueAdd(MissionType missionType, int value) {
+    if (missionManager) missionManager->MissionValueAdd(missionType, value);
+}
+
+void GameController::MissionValueAdd(std::initializer_list<MissionType> missionTypes, int value) {
+    for (MissionType type : missionTypes) MissionValueAdd(type, value);
+}
+
+void GameController::TutorialSet(int tutorialId) {
+    if (tutorialManager) tutorialManager->TutorialOpenOnly(tutorialId);
+}
+
+void GameController::LeaveAloneSet(int objectCount, int payObjectCount) {
+    if (leaveAloneManager) leaveAloneManager->LeaveAloneSet(objectCount, payObjectCount);
+}
+
+void GameController::TimeCommuicationCheck(bool check) {
+    isTimeCommuicationCheck = check;
+    for (Engine::GameObject* button : skillVideoButtonList) SetActive(button, check);
+}
+
+void GameController::SetBallThrowScreen(int throwMode) {
+    if (throwScreenModeManager) throwScreenModeManager->SetUp(throwMode);
+}
+
+void GameController::BallTapReleased() {
+    if (throwScreenModeManager) throwScreenModeManager->BallTapReleased();
+}
+
+bool GameController::GetCameraMode() const { return cameraMove ? cameraMove->GetCameraMode() : CameraMove::CameraRotateFlag; }
+
+void GameController::ResetStageSelectDialog() {
+    if (stageSelectManager) stageSelectManager->SetStageSelectDialog();
+}
+
+void GameController::RedrawBestRateDialog() {
+    if (bestRateDialog) bestRateDialog->Redraw();
+}
+
+void GameController::ReviewCountUp() {
+    if (rateDialog && rateDialogManager && rateDialogManager->CountUp()) rateDialog->SetActive(true);
+}
+
+void GameController::UILocalizeReset() {
+    if (diamondItemShopManager) diamondItemShopManager->AdDiamondButtonSet();
+    if (bestRateDialog) bestRateDialog->Redraw();
+    if (rateDialogManager) rateDialogManager->ChangeText();
+}
+
+// ---- creation, scene start, frame -------------------------------------------------------------------------------
+
+void GameController::Awake() {
+    instance = this;
+    GamePoint = SaveData::LoadUserGamePoint();   // an unreadable text logs, is kept aside and reads as 1
+    MemoryPoint = SaveData::UserMemoryPoint();
+}
+
+void GameController::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void GameController::Start() {
+    if (marketInduction) marketInduction->DialogCheck();
+    if (rateDialogManager) rateDialogManager->Initialize();
+
+    ChoiseCupId = SaveData::LastStageIdSave();
+    if (stageManager) {
+        bool named = false;
+        for (Cup* cup : stageManager->cupList) named = named || (cup && cup->cupId == ChoiseCupId);
+        if (!named) {
+            // Every reader of the stored stage (stage manager, camera) must agree, so the fallback is stored.
+            Engine::Log::Error("LastStageIdSave " + std::to_string(ChoiseCupId) + " names no cup; cup 1 is used");
+            ChoiseCupId = 1;
+            SaveData::SetLastStageIdSave(1);
+        }
+    }
+
+    if (canvasCamera && mainCamera) {
+        Engine::Transform& t = canvasCamera->GetTransform();
+        t.SetParent(&mainCamera->GetTransform(), false);
+        t.SetLocalPosition(Engine::Vector3::Zero());
+        t.SetLocalEulerAngles(Engine::Vector3::Zero());
+    }
+
+    SetActive(debugParent, IsDebug);
+    SetActive(debugUis, false);
+
+    if (player) player->Initialize();
+    if (ballThrow) ballThrow->Initialize();
+    if (airFlowGetVideoDialog) airFlowGetVideoDialog->Initialize();
+    if (pointBoostVidelDialog) pointBoostVidelDialog->Initialize();
+    if (stageManager) stageManager->Initialize(this, missionManager, stageObjePurchase, ballThrow, cameraMove);
+    if (cupLevelUpManager) cupLevelUpManager->Initialize(this, stageManager);
+    if (stageSelectManager) stageSelectManager->Initialize(stageManager);
+    if (bestRateDialog) bestRateDialog->Initialize(this, stageManager);
+    if (cameraMove) cameraMove->Initialize();
+    if (leaveAloneManager) {
+        leaveAloneManager->leaveAloneMaxTime = leaveAloneManager->defaultTime;
+        if (stageManager) LeaveAloneSet(stageManager->ActiveObjectCount(), stageManager->ActiveDecorationObjectCount());
+    }
+    if (diamondItemShopManager) {
+        diamondItemShopManager->Initialize(this, stageManager);
+        diamondItemShopManager->TabChange(1);
+    }
+    if (coreItemShopManager) coreItemShopManager->ShopManagerStart(stageManager);
+    if (memoryPointItemShopTab) memoryPointItemShopTab->Initialize();
+    if (diamondItemShopTab) diamondItemShopTab->Initialize();
+    if (throwScreenModeManager) throwScreenModeManager->Initialize();
+
+    const float carried = SaveData::AutoThrowBoostSecond();
+    if (carried > 0) {
+        if (ballThrow && ballThrow->ballAutoThrow) ballThrow->ballAutoThrow->BoostDouble(carried);
+        SaveData::SetAutoThrowBoostSecond(0);
+    }
+
+    if (missionManager) missionManager->Initialize();
+    if (adRewardManager) adRewardManager->Initialize();
+    TimeCommuicationCheck(IsTimeCommunicationSuccess);
+    if (pointGetVideoDialog) pointGetVideoDialog->Initialize();
+    if (tutorialManager) tutorialManager->Initialize();
+    TutorialSet(1);
+    if (leaveAloneManager) leaveAloneManager->IsGetCheck(NowTime());
+    IsStart = true;
+}
+
+void GameController::Update() {
+    if (player) player->PlayerUpdate();
+    if (ballThrow) ballThrow->BallThrowUpdate();
+    if (stageManager) stageManager->StageUpdate();
+    if (cameraMove) cameraMove->CameraMoveUpdate();
+    if (diamondItemShopManager) diamondItemShopManager->DiamondItemShopUpdate();
+    if (coreItemShopManager) coreItemShopManager->CoreItemShopUpdate();
+    if (cupLevelUpManager) cupLevelUpManager->CupLevelUpManagerUpdate();
+    if (stageSelectManager) stageSelectManager->StageSelectUpdate();
+    if (memoryPointItemShopTab) memoryPointItemShopTab->TabUpdate();
+    if (diamondItemShopTab) diamondItemShopTab->TabUpdate();
+    if (throwScreenModeManager) throwScreenModeManager->ThrowScreenModeUpdate();
+
+    saveTime += Engine::Time::DeltaTime();
+    if (saveTime >= PointSaveInterval) {
+        saveTime = 0;   // the excess is dropped
+        GamePointSave();
+    }
+
+    if (missionManager) missionManager->MissionUpdate();
+    if (levelUpCheclFlag) {
+        if (cupLevelUpManager) cupLevelUpManager->LevelUpPointCheck();
+        levelUpCheclFlag = false;
+    }
+    if (!isTimeCommuicationCheck && IsTimeCommunicationSuccess) TimeCommuicationCheck(true);
+    if (pointGetVideoDialog) pointGetVideoDialog->TimeCheckUpdate();
+    if (adRewardManager) adRewardManager->AdRewardUpdate();
+    if (worldEffectManager) worldEffectManager->EffectUpdate();
+    GameControllerBoot::FrameTick(Engine::Time::DeltaTime());
+}
+
+// ---- saves ------------------------------------------------------------------------------------------------------
+
+void GameController::GamePointSave() { SaveData::SaveUserGamePoint(GamePoint); }
+
+void GameController::OnApplicationPause(bool paused) {
+    if (!IsStart) return;
+    if (paused)
+        DataSave();
+    else if (leaveAloneManager)
+        leaveAloneManager->IsGetCheck(NowTime());
+}
+
+void GameController::OnApplicationQuit() {
+    if (IsStart) DataSave();
+}
+
+void GameController::DataSave() {
+    SaveData::SaveUserGamePoint(GamePoint);
+    const float boostLeft = ballThrow && ballThrow->ballAutoThrow ? ballThrow->ballAutoThrow->BoostTime : 0.0f;
+    SaveData::SetAutoThrowBoostSecond(boostLeft);
+    SaveData::SetIsApplicationCloseSend(0);
+    SaveData::SetApplicationCloseTime(NowTime().ToString());
+    SaveData::Flush();
+    if (!GameControllerBoot::TakeServerSaveSlot(ServerSaveInterval)) return;
+    UserPlayDataSave().Forget();
+    GameOutSend().Forget();
+}
+
+std::string GameController::CupTblMpoStr() {
+    std::vector<std::pair<int, int>> levels;
+    levels.reserve(UserData::CupLevelList.size());
+    for (const CupLevelMpo& r : UserData::CupLevelList) levels.emplace_back(r.cupId, r.level);
+    return WebAPI::StageObjeController::CupTblMpoStr(levels);
+}
+
+std::string GameController::ThrowPositionTblMpoStr() const {
+    std::vector<std::pair<int, std::optional<float>>> positions;
+    if (stageManager) {
+        for (const Cup* cup : stageManager->cupList) {
+            if (!cup || !cup->HasThrowPositionList()) continue;
+            for (const ThrowPosition& p : cup->ThrowPositionList())
+                positions.emplace_back(p.Id, p.Unlocked() == 1 ? std::optional<float>(p.BestRate()) : std::nullopt);
+        }
+    }
+    return WebAPI::StageObjeController::ThrowPositionTblMpoStr(positions);
+}
+
+namespace {
+
+void SaveLocalLists() {
+    SaveData::SaveCupLevelList();
+    SaveData::SaveStageObjeList();
+    SaveData::SaveDecorationObjeList();
+    SaveData::SaveThrowPositionList();
+    SaveData::SaveBallListLocal();
+}
+
+} // namespace
+
+Engine::Task<void> GameController::UserPlayDataSave() {
+    const std::string id = SaveData::GenerateId();
+    if (id.empty()) {
+        Engine::Log::Error("generate_id 空 : ローカル保存");
+        SaveLocalLists();
+        co_return;
+    }
+    // Both texts are built now: the scene (and this controller) may be gone when the answers arrive.
+    const std::string cupText = CupTblMpoStr();
+    const std::string positionText = ThrowPositionTblMpoStr();
+    std::optional<std::string> failure;
+    try {
+        const std::string url = Url::WebAPI();
+        co_await WebAPI::StageObjeController(url).UpdateCupTbl(id, cupText);
+        co_await WebAPI::StageObjeController(url).UpdateAllThrowPosition(id, positionText);
+        co_await WebAPI::UserPropertyController(url).UpdateUserPropertyData(
+            id, Engine::Format::Double(GamePoint, PointFormat), MemoryPoint);
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    SaveLocalLists();
+    if (failure) {
+        Engine::Log::Error("通信エラー : セーブデータをサーバー保存できていない\n" + *failure);
+        SaveData::SetCommunicationErrorSave(1);
+    } else {
+        SaveData::SetCommunicationErrorSave(0);
+    }
+}
+
+Engine::Task<void> GameController::GameOutSend() {
+    std::optional<std::string> failure;
+    try {
+        const auto answer = co_await WebAPI::UserController(Url::WebAPI()).UpdateUserTimeData(SaveData::GenerateId(), 0);
+        SaveData::SetApplicationCloseTime(Engine::DateTime::FromTicks(answer.game_out_datetime.ToTicks()).ToString());
+        SaveData::SetIsApplicationCloseSend(1);
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    if (failure) {
+        SaveData::SetIsApplicationCloseSend(0);
+        SaveData::SetApplicationCloseTime(NowTime().ToString());
+        Engine::Log::Error(Engine::Format::String("サーバーのゲーム退出時間取得失敗\n{0}", *failure));
+    }
+}
+
+Engine::DateTime GameController::NowTime() { return GameControllerBoot::NowTime(); }
+
+void GameController::Loading(bool active, float timeOut) { GameControllerBoot::Loading(active, timeOut); }
+
+// ---- debug panel ------------------------------------------------------------------------------------------------
+
+void GameController::DebugActiveChange() {
+    if (debugUis) debugUis->SetActive(!debugUis->GetActiveSelf());
+}
+
+void GameController::DebugOff() {
+    IsDebug = false;
+    SetActive(debugParent, false);
+}
+
+void GameController::DebugGamePointAdd() { AddGamePoint(1.3e15); }
+
+void GameController::DebugGamePointReset() {
+    SaveData::SetUserGamePoint("0.00E000");
+    GamePoint = 0;
+}
+
+void GameController::DebugCupStateReset() {
+    SaveData::ResetCupState();
+    SaveData::ResetObjeState();
+}
+
+void GameController::DebugAllReset() {
+    GamePoint = 0;
+    Engine::KeyValueStore::Instance().DeleteAll();
+    IsStart = false;
+    Engine::Runtime::RequestQuit();
+}
+
+void GameController::DebugLeaveAloneGet() {
+    const std::optional<Engine::DateTime> closed = Engine::DateTime::TryParse(SaveData::ApplicationCloseTime());
+    const Engine::DateTime base = closed ? *closed : NowTime();
+    SaveData::SetApplicationCloseTime(base.AddDays(-1).ToString());
+    if (leaveAloneManager) leaveAloneManager->IsGetCheck(NowTime());
+}
+
+void GameController::ResetCounters() {
+    instance = nullptr;
+    GamePoint = 0;
+    SecondGamePoint = 0;
+    Diamond = 0;
+    MemoryPoint = 0;
+    VideoTicket = 0;
+    TimeTicket_Short = 0;
+    TimeTicket_Midium = 0;
+    TimeTicket_Long = 0;
+    ChoiseCupId = 0;
+    IsStart = false;
+    IsDebug = false;
+    IsTimeCommunicationSuccess = false;
+    levelUpCheclFlag = false;
+    GameControllerBoot::Reset();
+}

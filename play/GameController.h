@@ -1,0 +1,162 @@
+#pragma once
+// The orchestrator of the Game scene. Owns the process-wide counters of the economy, is the only place where
+// points are added and spent, initialises every manager of the scene in a fixed order at scene start, drives
+// them from one per-frame update in a fixed order, saves the points every 60 s of play and the whole play state
+// on pause and quit.
+//
+// Hooks: Awake is the creation (instance and the stored counters), Start the twenty scene-start steps, Update
+// the sixteen per-frame steps, OnApplicationPause / OnApplicationQuit the saves (only once IsStart is set).
+// Every scene reference is an object of the Game scene (or null where it is optional).
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "data/MissionMst.h"
+#include "engine/core/Component.h"
+#include "engine/core/DateTime.h"
+#include "engine/routine/Task.h"
+
+namespace Engine {
+class Camera;
+class GameObject;
+} // namespace Engine
+
+class AdInterstitial;
+class AdRewardManager;
+class AirFlowManager;
+class BallThrow;
+class BestRateDialog;
+class CameraMove;
+class CoreItemShopManager;
+class CupLevelUpManager;
+class DiamondItemShopManager;
+class LeaveAloneManager;
+class MarketInduction;
+class MissionManager;
+class OperationCheck;
+class PointBoostManger;
+class PointGetVideoManager;
+class RateDialog;
+class StageManager;
+class StageObjePurchase;
+class StageSelectManager;
+class ThrowScreenModeManager;
+class TutorialManager;
+class UtilityTabManager;
+class WorldEffectManager;
+
+class GameController final : public Engine::Component {
+public:
+    // Process-wide; alive across scene changes. instance is cleared when its object is destroyed.
+    static inline GameController* instance = nullptr;
+    static inline double GamePoint = 0;
+    static inline double SecondGamePoint = 0;
+    static inline int Diamond = 0;
+    static inline int MemoryPoint = 0;
+    static inline int VideoTicket = 0;
+    static inline int TimeTicket_Short = 0;
+    static inline int TimeTicket_Midium = 0;
+    static inline int TimeTicket_Long = 0;
+    static inline int ChoiseCupId = 0;
+    static inline bool IsStart = false;
+    static inline bool IsDebug = false;
+    static inline bool IsTimeCommunicationSuccess = false;
+    static inline bool levelUpCheclFlag = false;
+
+    static constexpr float PointSaveInterval = 60;   // game seconds between periodic point saves
+    static constexpr float ServerSaveInterval = 10;  // seconds of MainManager::SaveTimeCheck between uploads
+
+    float saveTime = 0;
+    double videoGetPoint = 0;
+    bool isTimeCommuicationCheck = false;
+
+    // Scene references.
+    Engine::Camera* mainCamera = nullptr;
+    Engine::Camera* canvasCamera = nullptr;
+    OperationCheck* player = nullptr;
+    BallThrow* ballThrow = nullptr;
+    TutorialManager* tutorialManager = nullptr;
+    StageManager* stageManager = nullptr;
+    CameraMove* cameraMove = nullptr;
+    MissionManager* missionManager = nullptr;
+    WorldEffectManager* worldEffectManager = nullptr;
+    CoreItemShopManager* coreItemShopManager = nullptr;
+    DiamondItemShopManager* diamondItemShopManager = nullptr;
+    UtilityTabManager* diamondItemShopTab = nullptr;
+    UtilityTabManager* memoryPointItemShopTab = nullptr;
+    StageSelectManager* stageSelectManager = nullptr;
+    BestRateDialog* bestRateDialog = nullptr;
+    CupLevelUpManager* cupLevelUpManager = nullptr;
+    ThrowScreenModeManager* throwScreenModeManager = nullptr;   // optional
+    StageObjePurchase* stageObjePurchase = nullptr;
+    std::vector<Engine::GameObject*> skillVideoButtonList;
+    Engine::GameObject* failureDialog = nullptr;
+    AdRewardManager* adRewardManager = nullptr;     // optional
+    AdInterstitial* adInterstitial = nullptr;       // optional in InterstitialShow
+    AirFlowManager* airFlowGetVideoDialog = nullptr;
+    PointBoostManger* pointBoostVidelDialog = nullptr;
+    PointGetVideoManager* pointGetVideoDialog = nullptr;   // optional
+    LeaveAloneManager* leaveAloneManager = nullptr;
+    MarketInduction* marketInduction = nullptr;     // optional
+    Engine::GameObject* rateDialog = nullptr;       // optional: the rating prompt's dialog object
+    RateDialog* rateDialogManager = nullptr;        // optional
+    Engine::GameObject* debugParent = nullptr;
+    Engine::GameObject* debugUis = nullptr;
+
+    // Point accounting; callable without the scene object.
+    static void AddGamePoint(double addValue);   // ignores 0 and less
+    static void SubGamePoint(double subValue);   // spends floor(subValue) when affordable, else nothing
+    static bool IsUseGamePoint(double usePoint);
+    static void AddVidelTicket(int newValue);    // sets, does not add
+
+    double GetCupInPoint(double inCupValue, float cupPointRate, int CupLevel, float highScoreRate) const;
+    // The same with an explicit ball point rate (the controller's form reads it from ballThrow).
+    static double CupInPoint(double inCupValue, float cupPointRate, int CupLevel, double ballPointRate,
+                             float highScoreRate);
+    void SecondPointSet();
+    void MissionValueAdd(MissionType missionType, int value);
+    void MissionValueAdd(std::initializer_list<MissionType> missionTypes, int value);
+    void TutorialSet(int tutorialId);
+    void LeaveAloneSet(int objectCount, int payObjectCount);
+    void TimeCommuicationCheck(bool check);
+    void SetBallThrowScreen(int throwMode);
+    void BallTapReleased();
+    bool GetCameraMode() const;
+    void ResetStageSelectDialog();
+    void RedrawBestRateDialog();
+    void ReviewCountUp();
+    void UILocalizeReset();
+    void GamePointSave();
+    void DataSave();
+
+    // Server uploads started by DataSave; each handles its own failures and never throws.
+    Engine::Task<void> UserPlayDataSave();
+    Engine::Task<void> GameOutSend();
+    // The two texts of the upload.
+    static std::string CupTblMpoStr();
+    std::string ThrowPositionTblMpoStr() const;
+
+    // The server-synchronised clock (MainManager), or the device clock before the boot manager exists.
+    static Engine::DateTime NowTime();
+    // The boot manager's loading overlay; nothing is shown while there is no boot manager.
+    static void Loading(bool active, float timeOut);
+
+    // Debug panel.
+    void DebugActiveChange();
+    void DebugOff();
+    void DebugGamePointAdd();
+    void DebugGamePointReset();
+    void DebugCupStateReset();
+    void DebugAllReset();
+    void DebugLeaveAloneGet();
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
+    void OnDestroy() override;
+
+    // Counters back to a fresh process (tests).
+    static void ResetCounters();
+};

@@ -1,0 +1,39 @@
+#pragma once
+// The air flow of one cup: while SkillOnFlag is set, balls entering its trigger are caught, made kinematic and
+// spiralled into the hole, then dropped into the cup under physics. Updated by its cup while the cup is owned.
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "play/InhaleBall.h"
+
+namespace Engine {
+class GameObject;
+} // namespace Engine
+
+class BallThrow;
+class Cup;
+
+class InhaleSkill final : public Engine::Component {
+public:
+    BallThrow* ballThrow = nullptr;
+    Engine::Vector3 localHoleCenter{};
+    float inhaleDefaultPower = 1;
+    float inhaleAddPower = 0.1f;
+    float radiusDownPower = 0.1f;
+    float yPosDownPower = 0.1f;
+    std::vector<InhaleBall> inhaleBallBallList;
+    Cup* cup = nullptr;
+    std::vector<Engine::Handle<Engine::GameObject>> setCheckBallList;
+    float SkillTime = 0;
+    bool SkillOnFlag = false;
+
+    void Initialize(Cup* cup);
+    void InhaleUpdate();
+
+    void OnTriggerEnter(Engine::Collider& other) override;
+
+private:
+    void Step(InhaleBall& caught);
+};

@@ -1,0 +1,125 @@
+#include "play/OperationCheck.h"
+
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/NumberFormat.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Application.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/EventSystem.h"
+#include "play/Ball.h"
+#include "play/BallThrow.h"
+
+void OperationCheck::Initialize() {
+    throwWaitTime = throwWaitMax;
+    if (throwPosObje) ballDefaultLocalPos = throwPosObje->GetTransform().GetLocalPosition();
+}
+
+float OperationCheck::SwipePower(float dy, float yMax, float time) {
+    if (time > 0.2f) time = 0.2f;
+    if (time == 0.0f) return 1.2f;
+    float q = std::fabs(dy / yMax) / Engine::Mathf::Clamp(time / 0.2f, 0.01f, 1.0f);
+    q = Engine::Mathf::Clamp(q, 1.0f, 2.0f);
+    return (q - 1.0f) * 0.4f + 0.8f;
+}
+
+Engine::Vector3 OperationCheck::PointerInterfacePosition() const {
+    const Engine::Vector3 mouse = Engine::Input::mousePosition();
+    if (canvasCamera) return canvasCamera->ScreenToWorldPoint({mouse.x, mouse.y, 10.0f});
+    // Without an interface camera: the screen height spans 10 units, y up.
+    const float h = static_cast<float>(Engine::Application::Instance().ScreenHeight());
+    const float scale = h > 0 ? 10.0f / h : 1.0f;
+    return {mouse.x * scale, -mouse.y * scale, 0};
+}
+
+void OperationCheck::IsOperationChange(bool isOperation) {
+    IsOperation = isOperation;
+    if (!isOperation) {
+        isThrow = false;
+        tapMoveCheck = false;
+    }
+    if (ballModel) {
+        ballModel->SetActive(isOperation);
+        ballModel->GetTransform().SetLocalPosition(ballDefaultLocalPos);
+    }
+}
+
+void OperationCheck::PlayerUpdate() {
+    // Camera mode owns the pointer: no drag starts and no release throws while input is off.
+    if (!IsOperation) return;
+    PlayerTapCheck();
+
+    if (isThrow) {
+        isThrow = false;
+        const Engine::Vector3 d = tapUpPos - tapDownPos;
+        const float dy = Engine::Mathf::Clamp(d.y, -yMaxMove, yMaxMove);
+        const float xMove = Engine::Mathf::Clamp(d.x / xMaxMove, -0.5f, 0.5f);
+        if (swipeTime > 0.2f) swipeTime = 0.2f;
+        const float power = SwipePower(dy, yMaxMove, swipeTime);
+        if (swipeTime != 0.0f) {
+            const float q1 = (power - 0.8f) / 0.4f;
+            Engine::Log::Debug(Engine::Format::String("{0} : {1} : {2} : {3}", d.y, q1, swipeTime, q1 * 0.4f));
+        }
+        if (ballThrow) ballThrow->ThrowForceCheck(dy / yMaxMove, xMove, throwPos, power);
+        throwWaitTime = 0;
+    }
+    if (throwWaitTime < throwWaitMax) {
+        throwWaitTime += Engine::Time::DeltaTime();
+        if (ballThrow && ballThrow->ballOriginal)
+            ballThrow->ballOriginal->BallWaitSet(Engine::Mathf::Clamp01(throwWaitTime / throwWaitMax));
+    }
+}
+
+void OperationCheck::Release() {
+    tapMoveCheck = false;
+    tapUpPos = PointerInterfacePosition();
+    isThrow = true;
+    if (throwPosObje) throwPos = throwPosObje->GetTransform().GetPosition();
+    if (ballModel) ballModel->GetTransform().SetLocalPosition(ballDefaultLocalPos);
+    if (ballThrow && !ballThrow->GetCameraMode()) ballThrow->BallTapReleased();
+}
+
+void OperationCheck::PlayerTapCheck() {
+    const float dt = Engine::Time::DeltaTime();
+    if (tapMoveCheck) {
+        swipeTime += dt;
+        if (Engine::Input::GetMouseButtonUp(0)) {
+            Release();
+        } else {
+            const Engine::Vector3 p = PointerInterfacePosition();
+            if (Engine::Vector3::Distance(tapCheckPos, p) <= tapDownResetDistance) {
+                tapDownResetTimeCheck += dt;
+                if (tapDownResetTimeCheck >= tapDownResetTimeMax) {
+                    tapDownPos = p;
+                    tapDownResetTimeCheck = 0;
+                    swipeTime = 0;
+                    Engine::Log::Debug("場所リセット");
+                }
+            } else {
+                tapDownResetTimeCheck = 0;
+            }
+            tapCheckPos = p;
+        }
+    }
+
+    // A press on an interface element starts no drag (a release over one still throws, above).
+    if (Engine::Input::touchCount() > 0 && Engine::EventSystem::current().IsPointerOverGameObject()) return;
+
+    if (Engine::Input::GetMouseButtonDown(0) && throwWaitTime >= throwWaitMax && !tapMoveCheck) {
+        tapDownPos = tapCheckPos = PointerInterfacePosition();
+        tapMoveCheck = true;
+        tapDownResetTimeCheck = 0;
+        swipeTime = 0;
+        if (ballThrow) ballThrow->SetBallThrowScreen(1);
+        // A press and its release in the same frame: the release is not seen again, so it ends the drag now.
+        if (Engine::Input::GetMouseButtonUp(0) && !Engine::Input::GetMouseButton(0)) Release();
+    }
+
+    if (tapMoveCheck && ballModel && mainCamera) {
+        const Engine::Vector3 mouse = Engine::Input::mousePosition();
+        ballModel->GetTransform().SetPosition(mainCamera->ScreenToWorldPoint({mouse.x, mouse.y, 1.7f}));
+    }
+}

@@ -1,0 +1,51 @@
+#pragma once
+// Reads the primary pointer and turns an upward swipe into a throw: power from the swipe's length against its
+// duration, elevation from its vertical length, aim from its sideways length. A finger resting 0.3 s restarts
+// the swipe where it rests. After a throw the held ball reloads for throwWaitMax seconds.
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace Engine {
+class Camera;
+class GameObject;
+} // namespace Engine
+
+class BallThrow;
+
+class OperationCheck final : public Engine::Component {
+public:
+    bool IsOperation = true;
+    Engine::Camera* mainCamera = nullptr;
+    Engine::Camera* canvasCamera = nullptr;   // interface coordinates are its world space at depth 10
+    BallThrow* ballThrow = nullptr;
+    Engine::GameObject* throwPosObje = nullptr;   // the launch point
+    Engine::GameObject* ballModel = nullptr;      // optional: the ball under the finger while dragging
+    float tapDownResetDistance = 0.5f;
+    float tapDownResetTimeMax = 0.3f;
+    float tapDownResetTimeCheck = 0;
+    bool tapMoveCheck = false;
+    Engine::Vector3 tapDownPos{};
+    Engine::Vector3 tapUpPos{};
+    Engine::Vector3 tapCheckPos{};
+    bool isThrow = false;
+    Engine::Vector3 throwPos{};
+    float yMaxMove = 10;
+    float xMaxMove = 5;
+    float swipeTime = 0;
+    float throwWaitTime = 0;
+    float throwWaitMax = 3;
+    Engine::Vector3 ballDefaultLocalPos{};
+
+    void Initialize();
+    void PlayerUpdate();
+    void IsOperationChange(bool isOperation);
+
+    // The throw power of a swipe (0.8..1.2): dy is the vertical length already clamped to +-yMaxMove.
+    // swipeTime is capped at 0.2 s first; a swipe of exactly 0 s throws at 1.2.
+    static float SwipePower(float dy, float yMaxMove, float swipeTime);
+
+private:
+    void PlayerTapCheck();
+    void Release();
+    Engine::Vector3 PointerInterfacePosition() const;
+};

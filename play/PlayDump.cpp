@@ -1,0 +1,108 @@
+#include "play/PlayDump.h"
+
+#include <string_view>
+
+#include "data/UserData.h"
+#include "engine/backend/headless/HeadlessRunner.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "play/Cup.h"
+#include "play/GameController.h"
+#include "play/StageManager.h"
+
+namespace {
+
+StageManager* FindStageManager() {
+    if (GameController* gc = GameController::instance; gc && gc->stageManager) return gc->stageManager;
+    Engine::Scene* scene = Engine::SceneManager::GetActiveScene();
+    if (!scene) return nullptr;
+    for (Engine::GameObject* root : scene->GetRootGameObjects())
+        if (StageManager* sm = root->GetComponentInChildren<StageManager>(true)) return sm;
+    return nullptr;
+}
+
+bool IsDialogName(std::string_view name) {
+    constexpr std::string_view suffix = "Dialog";
+    return name.size() >= suffix.size() && name.substr(name.size() - suffix.size()) == suffix;
+}
+
+void CollectDialogs(const Engine::GameObject& object, nlohmann::ordered_json& out) {
+    if (!object.GetActiveInHierarchy()) return;
+    if (IsDialogName(object.GetName())) out.push_back(object.GetName());
+    for (const Engine::GameObject* child : object.GetChildren()) CollectDialogs(*child, out);
+}
+
+} // namespace
+
+nlohmann::ordered_json PlayDump::Counters() {
+    return {{"GamePoint", GameController::GamePoint},
+            {"SecondGamePoint", GameController::SecondGamePoint},
+            {"Diamond", GameController::Diamond},
+            {"MemoryPoint", GameController::MemoryPoint},
+            {"VideoTicket", GameController::VideoTicket},
+            {"TimeTicket_Short", GameController::TimeTicket_Short},
+            {"TimeTicket_Midium", GameController::TimeTicket_Midium},
+            {"TimeTicket_Long", GameController::TimeTicket_Long},
+            {"ChoiseCupId", GameController::ChoiseCupId},
+            {"IsStart", GameController::IsStart},
+            {"IsTimeCommunicationSuccess", GameController::IsTimeCommunicationSuccess}};
+}
+
+nlohmann::ordered_json PlayDump::UserDataSection() {
+    nlohmann::ordered_json cups = nlohmann::ordered_json::array();
+    for (const CupLevelMpo& r : UserData::CupLevelList) cups.push_back({{"cupId", r.cupId}, {"level", r.level}});
+    nlohmann::ordered_json objes = nlohmann::ordered_json::array();
+    for (const StageObjeMpo& o : UserData::StageObjeList) objes.push_back(o.id);
+    nlohmann::ordered_json decos = nlohmann::ordered_json::array();
+    for (const DecorationObjeData& d : UserData::DecorationObjeGetList) decos.push_back(d.id);
+    nlohmann::ordered_json positions = nlohmann::ordered_json::array();
+    for (const ThrowPositionData& p : UserData::ThrowPositionDataList)
+        positions.push_back({{"Id", p.Id}, {"BestRate", p.BestRate}});
+    nlohmann::ordered_json balls = nlohmann::ordered_json::array();
+    for (const BallData& b : UserData::BallGetList) balls.push_back(b.ballId);
+    nlohmann::ordered_json skills = nlohmann::ordered_json::array();
+    for (const auto& s : UserData::SkillDataList) skills.push_back({{"skill_id", s.skill_id}, {"skill_level", s.skill_level}});
+    nlohmann::ordered_json missions = nlohmann::ordered_json::array();
+    for (const auto& m : UserData::MissionClearList) missions.push_back(m.mission_id);
+    return {{"CupLevelList", cups},         {"StageObjeList", objes}, {"DecorationObjeGetList", decos},
+            {"ThrowPositionDataList", positions}, {"BallGetList", balls}, {"SkillDataList", skills},
+            {"MissionClearList", missions}};
+}
+
+std::optional<nlohmann::ordered_json> PlayDump::Cups() {
+    StageManager* sm = FindStageManager();
+    if (!sm) return std::nullopt;
+    nlohmann::ordered_json cups = nlohmann::ordered_json::array();
+    for (const Cup* cup : sm->cupList) {
+        if (!cup) continue;
+        nlohmann::ordered_json positions = nlohmann::ordered_json::array();
+        for (const ThrowPosition& p : cup->ThrowPositionList())
+            positions.push_back({{"Id", p.Id},
+                                 {"positionId", p.positionId},
+                                 {"Unlocked", p.Unlocked()},
+                                 {"BestRate", p.BestRate()},
+                                 {"StarNum", p.StarNum()}});
+        cups.push_back({{"cupId", cup->cupId},
+                        {"active", cup->GetActive()},
+                        {"level", cup->GetThisLevel()},
+                        {"isAuto", cup->isAuto},
+                        {"getPointValue", cup->getPointValue},
+                        {"positions", positions}});
+    }
+    return cups;
+}
+
+std::optional<nlohmann::ordered_json> PlayDump::ActiveDialogs() {
+    Engine::Scene* scene = Engine::SceneManager::GetActiveScene();
+    if (!scene || !GameController::instance) return std::nullopt;
+    nlohmann::ordered_json names = nlohmann::ordered_json::array();
+    for (const Engine::GameObject* root : scene->GetRootGameObjects()) CollectDialogs(*root, names);
+    return names;
+}
+
+void PlayDump::Register() {
+    Engine::HeadlessRunner::AddDumpSection("counters", [] { return std::optional(Counters()); });
+    Engine::HeadlessRunner::AddDumpSection("userData", [] { return std::optional(UserDataSection()); });
+    Engine::HeadlessRunner::AddDumpSection("cups", [] { return Cups(); });
+    Engine::HeadlessRunner::AddDumpSection("activeDialogs", [] { return ActiveDialogs(); });
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The play field's sections of the headless dump: "counters" (always), "userData", "cups" (only while a
+// StageManager exists) and "activeDialogs".
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+class PlayDump {
+public:
+    static void Register();
+    static nlohmann::ordered_json Counters();
+    static nlohmann::ordered_json UserDataSection();
+    static std::optional<nlohmann::ordered_json> Cups();
+    static std::optional<nlohmann::ordered_json> ActiveDialogs();
+};

@@ -1,0 +1,271 @@
+#include "play/StageManager.h"
+
+#include <algorithm>
+#include <string>
+
+#include "data/MstData.h"
+#include "data/SaveData.h"
+#include "data/UserData.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/NumberFormat.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Text.h"
+#include "net/Url.h"
+#include "net/controllers/UserPropertyController.h"
+#include "play/Cup.h"
+#include "play/GameController.h"
+#include "play/HighJumpPlate.h"
+#include "play/Stage.h"
+#include "play/WindArea.h"
+#include "progression/DecorationObje.h"
+#include "progression/StageObje.h"
+#include "progression/StageObjePurchase.h"
+
+void StageManager::Initialize(GameController* gc, MissionManager* mm, StageObjePurchase* purchase,
+                              BallThrow* ballThrow, CameraMove* cm) {
+    nowStageId = SaveData::LastStageIdSave();
+    gameController = gc;
+    missionManager = mm;
+    stageObjePurchase = purchase;
+    cameraMove = cm;
+    ballThrow_ = ballThrow;
+    CupHaveCheck();
+    InitializeObje();
+    ReleasedObjeCheck();
+    MemoryPointTextRedraw();
+    for (Stage* stage : stageList) {
+        if (stage && stage->stageId == nowStageId) {
+            stage->Initialize(ballThrow);
+            break;
+        }
+    }
+}
+
+void StageManager::CupHaveCheck() {
+    const std::vector<CupLevelMpo>& owned = UserData::CupLevelList;
+    int nextCupId = 1;
+    if (!owned.empty()) {
+        nextCupId = NoNextCupId;
+        for (int id = 1; id < static_cast<int>(cupList.size()); ++id) {
+            const bool has = std::any_of(owned.begin(), owned.end(), [id](const CupLevelMpo& r) { return r.cupId == id; });
+            if (!has) {
+                nextCupId = id;
+                break;
+            }
+        }
+    }
+    const int newestOwnedId = owned.empty() ? 0 : owned.back().cupId;
+
+    nextReleaseCup_ = nullptr;
+    // Every cup of the list is visited, also those beyond the master table (fewer cup rows than rooms): a cup
+    // without its master row is hidden, never left shown and uninitialized.
+    for (Cup* cup : cupList) {
+        if (!cup) continue;
+        const CupMst* row = nullptr;
+        for (const CupMst& m : MstData::CupMsts)
+            if (m.cupId == cup->cupId) {
+                row = &m;
+                break;
+            }
+        if (row && cup->cupId == nextCupId) {
+            nextReleaseCup_ = cup;
+            CupSet(cup, *row, false);
+            continue;
+        }
+        if (row) {
+            CupSet(cup, *row, newestOwnedId >= cup->cupId);
+        } else {
+            cup->GetGameObject()->SetActive(false);
+            cup->GaugeSetActive();
+            cup->ChoiseSet();
+        }
+    }
+}
+
+void StageManager::CupSet(Cup* cup, const CupMst& cupMst, bool active) {
+    cup->Initialize(cupMst, gameController, this, missionManager, cameraMove, active);
+    cup->GetGameObject()->SetActive(active);
+    cup->GaugeSetActive();
+    cup->ChoiseSet();
+}
+
+void StageManager::InitializeObje() {
+    for (StageObje* obje : stageObjeList) {
+        if (!obje) continue;
+        for (const ::StageObjeMst& row : MstData::StageObjeMst)
+            if (row.objeId == obje->objeId) {
+                obje->Initialize(row);
+                break;
+            }
+    }
+    for (StageObje* obje : stageObjeList) {
+        if (!obje) continue;
+        const bool has = std::any_of(UserData::StageObjeList.begin(), UserData::StageObjeList.end(),
+                                     [obje](const StageObjeMpo& o) { return o.id == obje->objeId; });
+        obje->SetUnlockState(has ? 1 : 0);
+        obje->SetObjeActiveState();
+    }
+    const bool sale = SaveData::IsObjePurChaseSale() == 1;
+    for (DecorationObje* deco : decorationObjeList) {
+        if (!deco) continue;
+        for (const ::DecorationObjeMst& row : MstData::DecorationObjeMst)
+            if (row.objeId == deco->objeId) {
+                deco->Initialize(row);
+                if (sale) deco->Discount(0.5f);
+                break;
+            }
+    }
+    for (DecorationObje* deco : decorationObjeList) {
+        if (!deco) continue;
+        const bool has = std::any_of(UserData::DecorationObjeGetList.begin(), UserData::DecorationObjeGetList.end(),
+                                     [deco](const DecorationObjeData& d) { return d.id == deco->objeId; });
+        deco->SetActiveState(has);
+        deco->SetObjeActive();
+    }
+}
+
+void StageManager::ReleasedObjeCheck() {
+    for (StageObje* obje : stageObjeList)
+        if (obje) obje->GetGameObject()->SetActive(obje->GetUnlock() == 1);
+}
+
+void StageManager::StageUpdate() {
+    for (Cup* cup : cupList)
+        if (cup) cup->CupUpdate();
+    if (Stage* stage = StageAtIndex(nowStageId - 1)) stage->StageUpdate();
+}
+
+Stage* StageManager::StageAtIndex(int index) const {
+    if (index < 0 || index >= static_cast<int>(stageList.size())) return nullptr;
+    return stageList[static_cast<std::size_t>(index)];
+}
+
+void StageManager::MemoryPointAdd(int add) {
+    GameController::MemoryPoint += add;
+    MemoryPointTextRedraw();
+    SaveData::SetUserMemoryPoint(GameController::MemoryPoint);
+    if (stageObjePurchase) stageObjePurchase->TextColorSet();
+}
+
+void StageManager::MemoryPointGet(int num) {
+    GameController::MemoryPoint += num;
+    MemoryPointTextRedraw();
+    if (stageObjePurchase) stageObjePurchase->TextColorSet();
+    SaveData::SetUserMemoryPoint(GameController::MemoryPoint);
+}
+
+Engine::Task<void> StageManager::MemoryPointUse(int num) {
+    GameController::Loading(true, 30);
+    const std::string id = SaveData::GenerateId();
+    if (id.empty()) {
+        GameController::Loading(false, 30);
+        co_return;
+    }
+    Engine::Handle<StageManager> self(this);
+    try {
+        WebAPI::UserPropertyController controller(Url::WebAPI());
+        const auto answer = co_await controller.UpdateUserPropertyData(
+            id, Engine::Format::Double(GameController::GamePoint, "0.00000000E000"), SaveData::UserMemoryPoint() - num);
+        SaveData::SetUserMemoryPoint(answer.memory_point);
+        GameController::MemoryPoint = SaveData::UserMemoryPoint();
+        if (StageManager* sm = self.Get()) {
+            sm->MemoryPointTextRedraw();
+            if (sm->stageObjePurchase) sm->stageObjePurchase->TextColorSet();
+        }
+        GameController::Loading(false, 30);
+    } catch (const std::exception& e) {
+        Engine::Log::Error(e.what());
+    }
+}
+
+void StageManager::MemoryPointTextRedraw() {
+    if (memoryPointText) memoryPointText->text = std::to_string(GameController::MemoryPoint);
+}
+
+void StageManager::ChoiseCupSetting() {
+    for (Cup* cup : cupList)
+        if (cup) cup->ChoiseSet();
+}
+
+void StageManager::SelectNewStageId(int StageId) {
+    nowStageId = StageId;
+    if (gameController) gameController->RedrawBestRateDialog();
+}
+
+void StageManager::BestRateTextDraw(int cupId, int positionId) {
+    float rate = 1;
+    for (Cup* cup : cupList) {
+        if (!cup || cup->cupId != cupId) continue;
+        for (const ThrowPosition& p : cup->ThrowPositionList())
+            if (p.positionId == positionId) {
+                rate = p.BestRate();
+                break;
+            }
+    }
+    const Cup* current = nowStageId >= 1 && nowStageId <= static_cast<int>(cupList.size())
+                             ? cupList[static_cast<std::size_t>(nowStageId - 1)]
+                             : nullptr;
+    const ThrowPosition* shown = nullptr;
+    if (current && current->CameraPositionId >= 0 &&
+        current->CameraPositionId < static_cast<int>(current->ThrowPositionList().size()))
+        shown = &current->ThrowPositionList()[static_cast<std::size_t>(current->CameraPositionId)];
+    if (medalImage && shown) {
+        const int stars = shown->StarNum();
+        const bool inRange = stars >= 0 && stars < static_cast<int>(medalSpriteList.size());
+        medalImage->sprite = medalSpriteList.empty() ? std::string()
+                                                     : medalSpriteList[inRange ? static_cast<std::size_t>(stars) : 0];
+        medalImage->color = stars != 0 ? Engine::Color::White()
+                                       : Engine::Color(119 / 255.0f, 119 / 255.0f, 140 / 255.0f, 208 / 255.0f);
+    }
+    if (bestRateText) bestRateText->text = Engine::Format::String("× {0:#.##}", rate);
+    if (gameController) gameController->RedrawBestRateDialog();
+}
+
+int StageManager::ActiveObjectCount() const {
+    return static_cast<int>(std::count_if(stageObjeList.begin(), stageObjeList.end(),
+                                          [](const StageObje* o) { return o && o->GetUnlock() == 1; }));
+}
+
+int StageManager::ActiveDecorationObjectCount() const {
+    return static_cast<int>(std::count_if(decorationObjeList.begin(), decorationObjeList.end(),
+                                          [](const DecorationObje* d) { return d && d->Unlock() == 1; }));
+}
+
+void StageManager::ResetStageSelectDialog() {
+    if (gameController) gameController->ResetStageSelectDialog();
+}
+
+void StageManager::SetBallThrowScreen(int throwMode) {
+    if (gameController) gameController->SetBallThrowScreen(throwMode);
+}
+
+void StageManager::UnrealWindSetting() {
+    if (Stage* stage = StageAtIndex(nowStageId - 1))
+        for (WindArea* wind : stage->windAreaList)
+            if (wind) wind->SetUnrealWind(toggleUnrealWind);
+}
+
+void StageManager::BoundPowerInputFieldChange() {
+    if (!boundPowerInputField) return;
+    const std::string& text = boundPowerInputField->GetText();
+    float value = 0;
+    try {
+        std::size_t used = 0;
+        value = std::stof(text, &used);
+        if (used != text.size()) return;
+    } catch (const std::exception&) {
+        return;
+    }
+    if (Stage* stage = StageAtIndex(nowStageId - 1))
+        for (HighJumpPlate* plate : stage->highJumpPlateList)
+            if (plate) plate->HighJumpRate = value;
+}
+
+void StageManager::DebugNewReleaseCup() {
+    UserData::DebugNewCupRelease();
+    CupHaveCheck();
+}
+
+void StageManager::DebugMemoryPointGet() { MemoryPointAdd(1); }

@@ -1,0 +1,61 @@
+#include "play/ThrowPosition.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/MstData.h"
+#include "data/UserData.h"
+#include "engine/core/Log.h"
+#include "engine/core/NumberFormat.h"
+
+ThrowPosition::ThrowPosition(int cupId, int positionId) : cupId(cupId), positionId(positionId) {}
+
+void ThrowPosition::MstLoad() {
+    for (const ThrowPositionMst& row : MstData::ThrowPositionMsts) {
+        if (row.CupId == cupId && row.PositionId == positionId) {
+            mst_ = row;
+            Id = row.Id;
+            return;
+        }
+    }
+}
+
+void ThrowPosition::SaveDataLoad(Cup* cup) {
+    parentCup_ = cup;
+    // Id 0 is never a saved position: a position without its master row stays locked.
+    if (Id == 0) return;
+    for (const ThrowPositionData& saved : UserData::ThrowPositionDataList) {
+        if (saved.Id != Id) continue;
+        bestRate_ = saved.BestRate;
+        unlocked_ = 1;
+        starNum_ = IsStarNum(bestRate_, EvaluationScore());
+        return;
+    }
+}
+
+float ThrowPosition::ThrowEvaluation(int boundNum, float time, bool& update) {
+    update = false;
+    const float rate = time / 5.0f + static_cast<float>(boundNum / 20) + 1.0f;
+    if (bestRate_ < rate) {
+        bestRate_ = rate;
+        update = true;
+    }
+    starNum_ = IsStarNum(bestRate_, EvaluationScore());
+    Engine::Log::Debug("rate " + Engine::Format::Float(rate * 100.0f));
+    return bestRate_;
+}
+
+void ThrowPosition::UnlockThisThrowPosition() {
+    bestRate_ = 1;
+    unlocked_ = 1;
+    starNum_ = 0;
+}
+
+int ThrowPosition::IsStarNum(float rate, int mst) {
+    const float r = (rate - 1.0f) * 100.0f;
+    const int c = static_cast<int>(std::ceil(r));
+    const int m = mst - 100;
+    if (c >= m) return 4;
+    const float stars = static_cast<float>(c) / (static_cast<float>(m) * 0.25f);
+    return std::clamp(static_cast<int>(std::floor(stars)), 0, 4);
+}

@@ -1,0 +1,36 @@
+#pragma once
+// Slides the interface panels out while the player aims and throws, and back in TimeLag seconds after the
+// last release or when the camera mode ends.
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace Engine {
+class RectTransform;
+} // namespace Engine
+
+class CameraMove;
+
+class ThrowScreenModeManager final : public Engine::Component {
+public:
+    enum class State { none = 0, open = 1, close = 2 };
+
+    Engine::RectTransform* sideUIParent = nullptr;
+    Engine::RectTransform* footerUIParent = nullptr;
+    Engine::RectTransform* rightUIParent = nullptr;   // optional
+    CameraMove* cameraMove = nullptr;
+    State state = State::none;
+    float throwModeTimer = -1;   // -1: no slide running
+    static constexpr float ThrowModeUITime = 0.3f;
+    Engine::Vector3 footerDefaultPos{}, sideDefaultPos{}, moveButtoDefaultPos{};
+    Engine::Vector3 footerDisappearPos{}, sideDisappearPos{}, moveButtonDisappearPos{};
+    float timeLagTimer = -1;     // -1 while a press is in progress
+    static constexpr float TimeLag = 5;
+
+    void Initialize();
+    void SetUp(int flag);        // 1 hides the panels, 0 shows them
+    void ThrowScreenModeUpdate();
+    void BallTapReleased() { timeLagTimer = 0; }
+
+private:
+    void Place(float t);         // 0: the state's start pose, 1: its end pose
+};

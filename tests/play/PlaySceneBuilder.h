@@ -1,0 +1,178 @@
+#pragma once
+// A small hand-built Game scene for the play-field tests and the frame benchmark: a main camera, one controller
+// with every manager, `cupCount` cups in a row (each with a "CupIn" trigger and one Stage), the ball template and
+// its pool, the launch point. No test framework here, so benchmarks can build the same scene.
+#include <string>
+#include <vector>
+
+#include "data/MstData.h"
+#include "data/SaveData.h"
+#include "data/UserData.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/routine/Routine.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/ui/EventSystem.h"
+#include "net/Url.h"
+#include "play/AutoPointGet.h"
+#include "play/Ball.h"
+#include "play/BallThrow.h"
+#include "play/CameraMove.h"
+#include "play/Cup.h"
+#include "play/GameController.h"
+#include "play/OperationCheck.h"
+#include "play/Stage.h"
+#include "play/StageManager.h"
+#include "play/ThrowScreenModeManager.h"
+#include "play/WorldEffectManager.h"
+#include "progression/CupLevelUpManager.h"
+#include "progression/LeaveAloneManager.h"
+#include "progression/MissionManager.h"
+#include "progression/TutorialManager.h"
+
+namespace PlayTest {
+
+struct PlayScene {
+    GameController* controller = nullptr;
+    StageManager* stageManager = nullptr;
+    BallThrow* ballThrow = nullptr;
+    AutoPointGet* autoPointGet = nullptr;
+    OperationCheck* player = nullptr;
+    CameraMove* cameraMove = nullptr;
+    CupLevelUpManager* cupLevelUp = nullptr;
+    LeaveAloneManager* leaveAlone = nullptr;
+    Engine::Camera* mainCamera = nullptr;
+    std::vector<Cup*> cups;
+};
+
+inline void ResetWorld() {
+    Engine::SceneManager::Shutdown();
+    Engine::RoutineScheduler::Shutdown();
+    Engine::Time::Reset();
+    Engine::Runtime::Reset();
+    Engine::Input::Reset();
+    Engine::EventSystem::current().Reset();
+    Engine::KeyValueStore::Instance().Close();
+    Engine::KeyValueStore::Instance().DeleteAll();
+    MstData::ResetToBuiltIn();
+    UserData::ResetToStart();
+    GameController::ResetCounters();
+    CameraMove::CameraRotateFlag = false;
+}
+
+// Builds the scene objects inside the active scene; the controller's Start runs at the first frame.
+inline PlayScene BuildPlayScene(int cupCount) {
+    PlayScene s;
+    Engine::GameObject* cameraObject = Engine::GameObject::Create("Main Camera");
+    cameraObject->SetTag("MainCamera");
+    s.mainCamera = cameraObject->AddComponent<Engine::Camera>();
+    cameraObject->GetTransform().SetPosition({0, 1.5f, -4});
+
+    Engine::GameObject* root = Engine::GameObject::Create("GameController");
+    root->SetActive(false);   // Awake and Start see the finished wiring
+    s.controller = root->AddComponent<GameController>();
+    s.controller->mainCamera = s.mainCamera;
+
+    Engine::GameObject* managers = Engine::GameObject::Create("Managers", root);
+    s.stageManager = managers->AddComponent<StageManager>();
+    s.ballThrow = managers->AddComponent<BallThrow>();
+    s.autoPointGet = managers->AddComponent<AutoPointGet>();
+    s.player = managers->AddComponent<OperationCheck>();
+    s.cameraMove = managers->AddComponent<CameraMove>();
+    s.cupLevelUp = managers->AddComponent<CupLevelUpManager>();
+    s.leaveAlone = managers->AddComponent<LeaveAloneManager>();
+    auto* missions = managers->AddComponent<MissionManager>();
+    auto* tutorial = managers->AddComponent<TutorialManager>();
+    auto* effects = managers->AddComponent<WorldEffectManager>();
+
+    s.controller->stageManager = s.stageManager;
+    s.controller->ballThrow = s.ballThrow;
+    s.controller->player = s.player;
+    s.controller->cameraMove = s.cameraMove;
+    s.controller->cupLevelUpManager = s.cupLevelUp;
+    s.controller->leaveAloneManager = s.leaveAlone;
+    s.controller->missionManager = missions;
+    s.controller->tutorialManager = tutorial;
+    s.controller->worldEffectManager = effects;
+
+    s.autoPointGet->stageManager = s.stageManager;
+    s.ballThrow->gameController = s.controller;
+    s.ballThrow->ballAutoThrow = s.autoPointGet;
+    s.ballThrow->mainCamera = s.mainCamera;
+    s.cameraMove->stageManager = s.stageManager;
+    s.cameraMove->operationCheck = s.player;
+    s.cameraMove->mainCamera = s.mainCamera;
+    s.cameraMove->ballThrow = s.ballThrow;
+
+    // Cups stand 10 m apart along x, each in its own stage; the trigger sits at the cup's mouth.
+    for (int i = 0; i < cupCount; ++i) {
+        Engine::GameObject* cupObject = Engine::GameObject::Create("Cup" + std::to_string(i + 1), root);
+        cupObject->GetTransform().SetPosition({10.0f * static_cast<float>(i), 0, 3});
+        Cup* cup = cupObject->AddComponent<Cup>();
+        cup->cupId = i + 1;
+        cup->worldEffectManager = effects;
+        Engine::GameObject* mouth = Engine::GameObject::Create("CupIn", cupObject);
+        mouth->SetTag("CupIn");
+        mouth->GetTransform().SetLocalPosition({0, 0.3f, 0});
+        auto* trigger = mouth->AddComponent<Engine::BoxCollider>();
+        trigger->SetIsTrigger(true);
+        cup->collider = trigger;
+        for (int k = 0; k < 3; ++k) {
+            cup->cameraPosition.push_back({10.0f * static_cast<float>(i), 1.5f, -4.0f - static_cast<float>(k)});
+            cup->rotateAngle.push_back({10, 0, 0});
+        }
+        s.cups.push_back(cup);
+        s.stageManager->cupList.push_back(cup);
+        Engine::GameObject* stageObject = Engine::GameObject::Create("Stage" + std::to_string(i + 1), root);
+        Stage* stage = stageObject->AddComponent<Stage>();
+        stage->stageId = i + 1;
+        s.stageManager->stageList.push_back(stage);
+    }
+
+    Engine::GameObject* launch = Engine::GameObject::Create("ThrowPos", cameraObject);
+    launch->GetTransform().SetLocalPosition({0, -0.3f, 0.8f});
+    s.player->throwPosObje = launch;
+    s.player->mainCamera = s.mainCamera;
+    s.player->ballThrow = s.ballThrow;
+
+    Engine::GameObject* held = Engine::GameObject::Create("Ball", launch);
+    held->SetTag("Ball");
+    Ball* ball = held->AddComponent<Ball>();
+    ball->ballRenderer = held->AddComponent<Engine::MeshRenderer>(Engine::PrimitiveMesh::Sphere);
+    ball->ballRigid = held->AddComponent<Engine::Rigidbody>();
+    ball->ballRigid->SetIsKinematic(true);
+    auto* sphere = held->AddComponent<Engine::SphereCollider>();
+    sphere->SetRadius(0.1f);
+    sphere->SetEnabled(false);   // the ball in the hand touches nothing
+    ball->ballCollider = sphere;
+    ball->gameController = s.controller;
+    ball->ballThrow = s.ballThrow;
+    ball->stageManager = s.stageManager;
+    ball->ballEffect = effects;
+    s.ballThrow->ballOriginal = ball;
+    s.ballThrow->ballListParent = Engine::GameObject::Create("BallPool", root);
+
+    root->SetActive(true);
+    return s;
+}
+
+// UserData for a player owning cups 1..ownedCups at the given level, each cup's first position unlocked at rate.
+inline void OwnCups(int ownedCups, int level, float firstPositionRate = 0) {
+    UserData::CupLevelList.clear();
+    for (int id = 1; id <= ownedCups; ++id) UserData::CupLevelList.emplace_back(id, level);
+    UserData::ThrowPositionDataList.clear();
+    if (firstPositionRate <= 0) return;
+    for (int id = 1; id <= ownedCups; ++id)
+        for (const ThrowPositionMst& row : MstData::ThrowPositionMsts)
+            if (row.CupId == id && row.PositionId == 1) UserData::ThrowPositionDataList.emplace_back(row.Id, firstPositionRate);
+}
+
+} // namespace PlayTest
