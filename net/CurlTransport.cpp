@@ -126,6 +126,19 @@ public:
             curl_multi_remove_handle(multi_, r->easy);
             r->completion.SetException(std::make_exception_ptr(std::runtime_error(why)));
         }
+        // Closing the cached connections lets a server that is shutting down finish at once instead of waiting
+        // out our idle keep-alive connections.
+        curl_multi_cleanup(multi_);
+        multi_ = curl_multi_init();
+        ApplyConnectionLimit();
+    }
+
+    // In lockstep the requests of a frame go one after another over a single connection, so the server sees
+    // them in the order they were sent and a headless run repeats exactly; otherwise a burst waits inside
+    // libcurl for one of a few connections instead of opening one each (a small listen backlog on the server
+    // turns a burst of new connections into SYN retries of a second or more).
+    void ApplyConnectionLimit() {
+        if (multi_) curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, lockstep_ ? 1L : 6L);
     }
 
     std::size_t InFlightCount() const { return inFlight_.size() + finished_.size(); }
@@ -179,10 +192,7 @@ private:
         curl_global_init(CURL_GLOBAL_DEFAULT);
         multi_ = curl_multi_init();
         if (!multi_) throw std::runtime_error("curl_multi_init failed");
-        // A burst of requests waits inside libcurl for a free connection instead of opening one each: a
-        // small listen backlog on the server turns a burst of new connections into SYN retries of a second
-        // or more.
-        curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, 6L);
+        ApplyConnectionLimit();
     }
 
     void Perform() {
@@ -244,7 +254,11 @@ Engine::Task<Transfer> SendPost(const std::string& url, std::string body, int ti
     return CurlTransport::Instance().Send(url, std::move(body), timeoutSeconds);
 }
 
-void SetLockstep(bool enabled) { CurlTransport::Instance().lockstep_ = enabled; }
+void SetLockstep(bool enabled) {
+    CurlTransport& t = CurlTransport::Instance();
+    t.lockstep_ = enabled;
+    t.ApplyConnectionLimit();
+}
 bool IsLockstep() { return CurlTransport::Instance().lockstep_; }
 
 void SetLockstepTimeout(double seconds) {

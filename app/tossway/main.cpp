@@ -1,6 +1,10 @@
 // tossway: the game. Headless (--headless) it runs fixed 1/60 s frames on a virtual clock with scripted input
 // and can dump its state; that is the automation surface for tests and demos, so its flags stay stable.
+#include <chrono>
 #include <cstdio>
+#include <future>
+#include <memory>
+#include <thread>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,14 +14,22 @@
 
 #include <CLI/CLI.hpp>
 
+#include "boot/Startup.h"
 #include "content/Content.h"
 #include "engine/backend/headless/HeadlessRunner.h"
+#ifdef TOSSWAY_DESKTOP
+#include "engine/backend/desktop/DesktopRunner.h"
+#endif
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/platform/Application.h"
 #include "engine/storage/KeyValueStore.h"
+#include "net/Url.h"
+#include "net/WebRequest.h"
+#include "server/EmbeddedServer.h"
 
 namespace {
 
@@ -32,6 +44,24 @@ int Fail(const std::string& message) {
     return 2;
 }
 
+// The game server's UTC clock, as the embedded server reads it from its own threads.
+std::chrono::system_clock::time_point DeviceUtcNow() {
+    const std::int64_t ticks = Engine::Clock::UtcNow().Ticks() - Engine::DateTime::UnixEpochTicks;
+    return std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::nanoseconds(ticks * 100)));
+}
+
+bool IsHttpUrl(const std::string& url) {
+    return (url.rfind("http://", 0) == 0 && url.size() > 7) || (url.rfind("https://", 0) == 0 && url.size() > 8);
+}
+
+void UseServer(std::string baseUrl) {
+    while (!baseUrl.empty() && baseUrl.back() == '/') baseUrl.pop_back();
+    Url url = Url::Instance();
+    url.webAPI.editor = url.webAPI.android = url.webAPI.ios = url.webAPI.debug = baseUrl;
+    Url::SetInstance(std::move(url));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -41,6 +71,7 @@ int main(int argc, char** argv) {
     std::string screen = "1080x1920";
     std::uint64_t seed = 1;
     std::optional<std::uint64_t> frames;
+    std::string screenshotPath;
     app.add_flag("--headless", headless, "run without a window: fixed frames, virtual clock, scripted input");
     app.add_option("--script", scriptPath, "input script (headless)");
     app.add_option("--frames", frames, "number of frames to run (headless)");
@@ -53,6 +84,7 @@ int main(int argc, char** argv) {
     app.add_option("--server", serverUrl, "use this game server instead of the embedded one");
     app.add_flag("--offline", offline, "the network is unreachable");
     app.add_option("--screen", screen, "screen size WxH in pixels");
+    app.add_option("--screenshot", screenshotPath, "write a PNG of the last frame of --frames N (window)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -85,11 +117,38 @@ int main(int argc, char** argv) {
         if (!parsed.error.empty()) return Fail(parsed.error);
         options.script = std::move(parsed.commands);
     }
-    if (!headless) {
-        std::fprintf(stderr, "tossway: this build has no window yet; running headless\n");
+    // A window whenever a display is present; otherwise the same game headless.
+#ifdef TOSSWAY_DESKTOP
+    std::unique_ptr<Engine::DesktopRunner> desktop;
+    if (!headless && Engine::DesktopRunner::DisplayAvailable()) {
+        Engine::DesktopOptions window;
+        if (app.count("--screen") > 0) {
+            window.width = screenW;
+            window.height = screenH;
+        }
+        window.frames = frames;
+        window.screenshotPath = screenshotPath;
+        desktop = std::make_unique<Engine::DesktopRunner>();
+        if (desktop->Open(window)) {
+            screenW = Engine::Application::Instance().ScreenWidth();
+            screenH = Engine::Application::Instance().ScreenHeight();
+        } else {
+            desktop.reset();
+        }
+    }
+    if (!desktop && !screenshotPath.empty()) return Fail("--screenshot: needs a window, and no display is present");
+    if (!headless && !desktop) {
+        std::fprintf(stderr, "tossway: no display; running headless\n");
         headless = true;
     }
-    if (!frames && options.script.empty()) options.frames = 600;   // a ten-second demo run
+#else
+    if (!screenshotPath.empty()) return Fail("--screenshot: this build has no window");
+    if (!headless) {
+        std::fprintf(stderr, "tossway: this build has no window; running headless\n");
+        headless = true;
+    }
+#endif
+    if (headless && !frames && options.script.empty()) options.frames = 600;   // a ten-second demo run
 
     if (dataDir.empty()) dataDir = DefaultDataDir();
     std::error_code ec;
@@ -102,18 +161,79 @@ int main(int argc, char** argv) {
     application.SetDataDirectory(dataDir);
     application.SetScreenSize(screenW, screenH);
     if (offline) application.SetForcedNotReachable(true);
-    Engine::Clock::UseVirtualClock(*clockStart);
+    if (headless) Engine::Clock::UseVirtualClock(*clockStart);   // a window plays on the real clock
     Engine::Random::InitState(seed);
     Engine::KeyValueStore::Instance().Open(dataDir + "/prefs.sqlite3");
 
+    // The wire-record decoders, before any answer can arrive.
+    Startup::Initialize();
+
+    // The game server: a remote one (--server), none (--offline), or by default our own in this process.
+    std::unique_ptr<TosswayServer::EmbeddedServer> server;
+    if (!serverUrl.empty() && !IsHttpUrl(serverUrl))
+        return Fail("--server: expected an http:// or https:// URL, got \"" + serverUrl + "\"");
+    if (offline) {
+        UseServer("http://127.0.0.1:9");   // never contacted: every request fails as not reachable
+    } else if (!serverUrl.empty()) {
+        UseServer(serverUrl);
+    } else {
+        TosswayServer::EmbeddedServer::Options serverOptions;
+        serverOptions.databasePath = dataDir + "/server.sqlite3";
+        serverOptions.keepRequestLog = headless;
+        serverOptions.errorLog = [](const std::string& line) { Engine::Log::Error("server: " + line); };
+        if (headless) {
+            serverOptions.clock = DeviceUtcNow;
+            serverOptions.seed = seed;
+            serverOptions.threads = 4;
+        }
+        try {
+            server = std::make_unique<TosswayServer::EmbeddedServer>(std::move(serverOptions));
+            server->Start();
+        } catch (const std::exception& e) {
+            return Fail(std::string("cannot start the embedded game server: ") + e.what());
+        }
+        UseServer(server->BaseUrl());
+        Engine::HeadlessRunner::AddDumpSection("server", [&server]() -> std::optional<nlohmann::ordered_json> {
+            if (!server) return std::nullopt;
+            return nlohmann::ordered_json{{"requests", server->RequestLog()}};
+        });
+    }
+
+    // Headless, a request sent in frame k is answered in frame k+1: with the embedded server that makes runs
+    // repeat exactly, and with a remote one the frames simply wait for its answers (or its time-outs).
+    if (headless) Lumo4::Network::WebRequest::SetLockstep(true);
+
     Content::RegisterScenes();
     Content::RegisterDumpSections();
-    if (sceneName.empty()) sceneName = "Demo";
+    Engine::SceneManager::AddSceneLoadedListener([](Engine::Scene& scene) {
+        Engine::Log::Debug("scene loaded: " + scene.GetName() + " at frame " + std::to_string(Engine::Time::FrameCount()));
+    });
+    if (sceneName.empty()) sceneName = "Main";
     if (!Engine::SceneManager::HasScene(sceneName)) return Fail("--scene: no scene named \"" + sceneName + "\"");
     Engine::SceneManager::LoadSceneImmediate(sceneName);
 
+#ifdef TOSSWAY_DESKTOP
+    const int code = desktop ? desktop->Run() : Engine::HeadlessRunner::Run(options);
+#else
     const int code = Engine::HeadlessRunner::Run(options);
+#endif
     Engine::SceneManager::Shutdown();
+    Lumo4::Network::WebRequest::AbortAll();
     Engine::KeyValueStore::Instance().Close();
+    if (server) {
+        // AbortAll closed our keep-alive connections, so the server normally stops at once; a connection of
+        // someone else's would hold Stop up to the server's keep-alive time-out. Everything the server committed
+        // is durable in its WAL, so past a short grace period the process ends without waiting.
+        auto stopped = std::make_shared<std::promise<void>>();
+        std::future<void> done = stopped->get_future();
+        std::thread([srv = server.get(), stopped] {
+            srv->Stop();
+            stopped->set_value();
+        }).detach();
+        if (done.wait_for(std::chrono::milliseconds(250)) != std::future_status::ready) {
+            std::fflush(nullptr);
+            std::_Exit(code);
+        }
+    }
     return code;
 }

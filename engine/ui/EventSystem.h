@@ -11,6 +11,7 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"

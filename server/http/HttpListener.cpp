@@ -15,7 +15,7 @@ HttpListener::HttpListener(Options options) : options_(options), server_(std::ma
   server_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
   server_->set_tcp_nodelay(true);
   server_->set_keep_alive_max_count(1000000);
-  server_->set_keep_alive_timeout(30);
+  server_->set_keep_alive_timeout(5);   // also bounds how long Stop() waits for idle clients
   server_->set_read_timeout(30, 0);
   server_->set_write_timeout(30, 0);
   server_->set_payload_max_length(options_.maxBodyBytes);

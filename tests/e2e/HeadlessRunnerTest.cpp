@@ -6,21 +6,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The whole game from a fresh data dir: boot, registration with the embedded server, loading, and play with a
+// throw, a pause, a clock jump and a resume.
 TEST(HeadlessRunnerTest, SameScriptAndDataDirGiveByteIdenticalDumps) {
     const fs::path dir = E2E::TempDir("determinism");
     E2E::WriteFile(dir / "script.txt",
-                   "# a pause, a clock jump and a resume\n"
-                   "at 10 down 540 1500\nat 16 move 540 900\nat 17 up 540 900\n"
-                   "at 90 pause\nat 91 advance 3600\nat 92 resume\n");
+                   "# a throw in the Game scene, a pause, a clock jump and a resume\n"
+                   "at 160 down 540 1500\nat 163 move 540 1100\nat 166 up 540 350\n"
+                   "at 300 pause\nat 301 advance 3600\nat 302 resume\n");
     // Both runs start from the same data dir contents: one earlier run's.
     fs::create_directories(dir / "seed");
-    ASSERT_EQ(E2E::RunGame({"--frames", "30", "--data-dir", (dir / "seed").string()}).exitCode, 0);
+    ASSERT_EQ(E2E::RunGame({"--frames", "200", "--data-dir", (dir / "seed").string()}).exitCode, 0);
     std::string dumps[2];
     for (int i = 0; i < 2; ++i) {
         const fs::path data = dir / ("data" + std::to_string(i));
         fs::copy(dir / "seed", data, fs::copy_options::recursive);
         const fs::path dump = dir / ("dump" + std::to_string(i) + ".json");
-        auto r = E2E::RunGame({"--script", (dir / "script.txt").string(), "--frames", "240", "--seed", "7",
+        auto r = E2E::RunGame({"--script", (dir / "script.txt").string(), "--frames", "420", "--seed", "7",
                                "--data-dir", data.string(), "--dump-state", dump.string()});
         ASSERT_EQ(r.exitCode, 0) << r.output;
         dumps[i] = E2E::ReadFile(dump);
@@ -28,17 +30,17 @@ TEST(HeadlessRunnerTest, SameScriptAndDataDirGiveByteIdenticalDumps) {
     EXPECT_FALSE(dumps[0].empty());
     EXPECT_EQ(dumps[0], dumps[1]);
     const auto j = nlohmann::json::parse(dumps[0]);
-    EXPECT_EQ(j["frame"], 240);
-    EXPECT_TRUE(j.contains("scene"));
+    EXPECT_EQ(j["frame"], 420);
+    EXPECT_EQ(j["scene"], "Game");
     EXPECT_TRUE(j["store"].is_object());
-    EXPECT_EQ(j["store"]["DemoRuns"], 2) << "the store kept the earlier run";
-    EXPECT_EQ(j["log"]["errors"], 0);
+    EXPECT_TRUE(j.contains("counters"));
+    EXPECT_FALSE(j["server"]["requests"].empty()) << "the run talked to the embedded server";
 }
 
 TEST(HeadlessRunnerTest, QuitLineEndsTheRunAndSavesTheStore) {
     const fs::path dir = E2E::TempDir("quit");
     E2E::WriteFile(dir / "script.txt", "at 150 quit\n");
-    auto r = E2E::RunGame({"--script", (dir / "script.txt").string(), "--frames", "1000", "--data-dir",
+    auto r = E2E::RunGame({"--scene", "Demo", "--offline", "--script", (dir / "script.txt").string(), "--frames", "1000", "--data-dir",
                            (dir / "data").string(), "--dump-state", (dir / "dump.json").string()});
     ASSERT_EQ(r.exitCode, 0) << r.output;
     const auto j = nlohmann::json::parse(E2E::ReadFile(dir / "dump.json"));

@@ -1,0 +1,65 @@
+#include "content/LoadScene.h"
+
+#include "boot/LoadManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+namespace Content {
+namespace {
+
+using namespace Engine;
+
+GameObject* Label(const char* name, GameObject* parent, std::string text, Vector2 position, int size) {
+    GameObject* o = GameObject::Create(name, parent);
+    auto* rect = o->AddComponent<RectTransform>();
+    rect->anchoredPosition = position;
+    rect->sizeDelta = {900, 200};
+    auto* label = o->AddComponent<Text>();
+    label->text = std::move(text);
+    label->fontSize = size;
+    label->alignment = TextAnchor::MiddleCenter;
+    label->raycastTarget = false;
+    return o;
+}
+
+void BuildLoadScene(Scene&) {
+    GameObject* manager = GameObject::Create("LoadManager");
+    auto* load = manager->AddComponent<LoadManager>();
+
+    GameObject* canvasObject = GameObject::Create("Canvas");
+    canvasObject->AddComponent<Canvas>();
+    canvasObject->AddComponent<RectTransform>();
+    GameObject* back = GameObject::Create("Background", canvasObject);
+    back->AddComponent<RectTransform>()->SetFillParent();
+    back->AddComponent<Image>()->color = Color(0.95f, 0.93f, 0.88f, 1);
+    Label("LoadingText", canvasObject, "Now Loading...", {0, -400}, 56);
+
+    GameObject* dialog = GameObject::Create("CommunicationFailureDialog", canvasObject);
+    dialog->AddComponent<RectTransform>()->SetFillParent();
+    dialog->AddComponent<Image>()->color = Color(0, 0, 0, 0.6f);
+    GameObject* frame = GameObject::Create("Frame", dialog);
+    auto* frameRect = frame->AddComponent<RectTransform>();
+    frameRect->sizeDelta = {900, 700};
+    frame->AddComponent<Image>()->color = Color::White();
+    Label("Message", frame, "通信に失敗しました。\n通信環境の良い場所で再度お試しください。", {0, 120}, 44);
+    GameObject* retry = GameObject::Create("RetryButton", dialog);
+    auto* retryRect = retry->AddComponent<RectTransform>();
+    retryRect->anchoredPosition = {0, -200};
+    retryRect->sizeDelta = {480, 140};
+    retry->AddComponent<Image>()->color = Color(0.2f, 0.6f, 0.9f, 1);
+    retry->AddComponent<Button>()->onClick.AddPersistentListener([] { LoadManager::ReloadLoadManager(); });
+    Label("Text", retry, "リトライ", {0, 0}, 48);
+    dialog->SetActive(false);
+    load->communicationFailureDialog = dialog;
+}
+
+} // namespace
+
+void RegisterLoadScene() { SceneManager::RegisterScene("Load", BuildLoadScene); }
+
+} // namespace Content

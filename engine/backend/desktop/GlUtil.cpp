@@ -1,0 +1,59 @@
+#include "engine/backend/desktop/GlUtil.h"
+
+#include <vector>
+
+#include "engine/core/Log.h"
+
+namespace Engine::GlUtil {
+namespace {
+
+GLuint Compile(const char* what, GLenum type, const char* source) {
+    const GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        GLint length = 0;
+        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+        std::vector<char> text(static_cast<std::size_t>(length > 0 ? length : 1), '\0');
+        glGetShaderInfoLog(shader, length, nullptr, text.data());
+        Log::Error(std::string("renderer: ") + what + (type == GL_VERTEX_SHADER ? " vertex" : " fragment") +
+                   " shader does not compile: " + text.data());
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+} // namespace
+
+GLuint BuildProgram(const char* what, const char* vertexSource, const char* fragmentSource) {
+    const GLuint vs = Compile(what, GL_VERTEX_SHADER, vertexSource);
+    const GLuint fs = Compile(what, GL_FRAGMENT_SHADER, fragmentSource);
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        return 0;
+    }
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        GLint length = 0;
+        glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+        std::vector<char> text(static_cast<std::size_t>(length > 0 ? length : 1), '\0');
+        glGetProgramInfoLog(program, length, nullptr, text.data());
+        Log::Error(std::string("renderer: ") + what + " program does not link: " + text.data());
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+} // namespace Engine::GlUtil

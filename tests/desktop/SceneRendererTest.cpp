@@ -1,0 +1,169 @@
+#include "engine/backend/desktop/SceneRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "tests/desktop/DesktopFixture.h"
+
+using namespace Engine;
+using TestSupport::PixelAt;
+using TestSupport::Rgb;
+
+namespace {
+
+TEST(SceneRendererPatternTest, EveryDocumentedPatternHasItsOwnShaderIndex) {
+    std::set<int> seen;
+    for (const char* name : {"wood", "checker", "stripes", "dots", "carpet", "tiles", "marble", "noise"}) {
+        const int index = SceneRenderer::PatternIndex(name);
+        EXPECT_GT(index, 0) << name;
+        EXPECT_TRUE(seen.insert(index).second) << name;
+    }
+    EXPECT_EQ(SceneRenderer::PatternIndex(""), 0);
+    EXPECT_EQ(SceneRenderer::PatternIndex("Wood"), 0);   // names are exact; unknown ones draw plain
+    EXPECT_EQ(SceneRenderer::PatternIndex("velvet"), 0);
+}
+
+class SceneRendererTest : public TestSupport::DesktopFixture {
+protected:
+    GameObject* Thing(const char* name, PrimitiveMesh mesh, Vector3 at, Vector3 scale, Color color,
+                      GameObject* parent = nullptr) {
+        GameObject* o = GameObject::Create(name, parent);
+        o->GetTransform().SetPosition(at);
+        o->GetTransform().SetLocalScale(scale);
+        Material m;
+        m.color = color;
+        o->AddComponent<MeshRenderer>(mesh, m);
+        return o;
+    }
+    Camera* MainCamera(Vector3 at) {
+        GameObject* o = GameObject::Create("Main Camera");
+        o->SetTag("MainCamera");
+        o->GetTransform().SetPosition(at);
+        return o->AddComponent<Camera>();
+    }
+    Rgb At(const Pixels& p, const Camera& cam, Vector3 world) {
+        const Vector3 s = cam.WorldToScreenPoint(world);
+        return PixelAt(p, s.x, s.y);
+    }
+};
+
+// A small room: the floor, a back wall, a red cup on the left and a blue ball on the right. Each must show up
+// where the camera's own projection says, so a mirrored or flipped view, a wrong winding or a lost object
+// all fail here.
+TEST_F(SceneRendererTest, DrawsTheRoomAndTheCupWhereTheCameraSeesThem) {
+    Camera* cam = MainCamera({0, 1, -5});
+    Thing("Floor", PrimitiveMesh::Plane, {0, 0, 0}, {20, 1, 20}, {0.55f, 0.35f, 0.2f});
+    Thing("Wall", PrimitiveMesh::Box, {0, 2, 6}, {20, 4, 0.5f}, {0.9f, 0.85f, 0.7f});
+    Thing("Cup", PrimitiveMesh::Cylinder, {-1.5f, 0.5f, 0}, {0.8f, 1, 0.8f}, {0.9f, 0.1f, 0.1f});
+    GameObject* ball = Thing("Ball", PrimitiveMesh::Sphere, {1.5f, 1, 0}, {0.8f, 0.8f, 0.8f}, {0.1f, 0.2f, 0.9f});
+    ball->GetComponent<MeshRenderer>()->material.smoothness = 0.8f;
+
+    // Something inside a closed box stays hidden: only a wrong winding (culling the near faces) shows it.
+    Thing("Crate", PrimitiveMesh::Box, {1.6f, 2.8f, 3}, {1.2f, 1.2f, 1.2f}, {0.6f, 0.4f, 0.2f});
+    Thing("Inside", PrimitiveMesh::Sphere, {1.6f, 2.8f, 3}, {0.6f, 0.6f, 0.6f}, {1, 0, 1})
+        ->GetComponent<MeshRenderer>()->material.unlit = true;
+
+    const Pixels& p = Render();
+    ASSERT_EQ(p.width, width);
+    const Rgb crate = At(p, *cam, {1.6f, 2.8f, 2.4f});
+    EXPECT_FALSE(crate.r > 200 && crate.b > 200 && crate.g < 60) << "the sphere inside the crate shows through";
+    EXPECT_GT(crate.r, crate.b + 30);
+    const Vector3 cupOnScreen = cam->WorldToScreenPoint({-1.5f, 0.5f, 0});
+    EXPECT_LT(cupOnScreen.x, width / 2.0f);   // the layout of the test itself: the cup is on the left
+
+    const Rgb cup = At(p, *cam, {-1.5f, 0.5f, -0.4f});   // its near side
+    EXPECT_GT(cup.r, cup.g + 60);
+    EXPECT_GT(cup.r, cup.b + 60);
+    const Rgb ballPx = At(p, *cam, {1.5f, 1, -0.4f});
+    EXPECT_GT(ballPx.b, ballPx.r + 40);
+    EXPECT_GT(ballPx.b, ballPx.g + 30);
+    const Rgb floor = At(p, *cam, {0, 0, -2});
+    EXPECT_GT(floor.r, floor.b + 30);
+    EXPECT_GT(floor.g, floor.b);
+    const Rgb wall = At(p, *cam, {0, 2.5f, 5.7f});
+    EXPECT_GT(wall.r + wall.g + wall.b, floor.r + floor.g + floor.b);   // cream above brown
+}
+
+// Unlit draws its colour exactly; inactive objects, disabled renderers and layers outside the camera's mask
+// draw nothing; a transparent object lets what is behind it show through.
+TEST_F(SceneRendererTest, HonoursUnlitActivationMaskAndTransparency) {
+    Camera* cam = MainCamera({0, 1, -5});
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = {0, 0, 0, 1};
+    cam->cullingMask = ~(1 << 5);
+    Thing("Glow", PrimitiveMesh::Box, {-1.5f, 1, 0}, {0.8f, 0.8f, 0.8f}, {0.2f, 0.8f, 0.3f})
+        ->GetComponent<MeshRenderer>()->material.unlit = true;
+    Thing("Inactive", PrimitiveMesh::Box, {1.5f, 1, 0}, {0.8f, 0.8f, 0.8f}, {1, 0, 1})->SetActive(false);
+    Thing("Disabled", PrimitiveMesh::Box, {0, 2, 0}, {0.8f, 0.8f, 0.8f}, {1, 0, 1})
+        ->GetComponent<MeshRenderer>()->SetEnabled(false);
+    Thing("Masked", PrimitiveMesh::Box, {0, 0, 0}, {0.8f, 0.8f, 0.8f}, {1, 1, 0})->SetLayer(5);
+    Thing("Behind", PrimitiveMesh::Box, {1.5f, -0.5f, 1}, {1, 1, 0.2f}, {1, 1, 1})
+        ->GetComponent<MeshRenderer>()->material.unlit = true;
+    GameObject* glass = Thing("Glass", PrimitiveMesh::Quad, {1.5f, -0.5f, 0}, {1, 1, 1}, {0, 0, 1, 0.5f});
+    glass->GetComponent<MeshRenderer>()->material.unlit = true;
+    glass->GetComponent<MeshRenderer>()->material.transparent = true;
+
+    const Pixels& p = Render();
+    const Rgb glow = At(p, *cam, {-1.5f, 1, -0.4f});
+    EXPECT_NEAR(glow.r, 51, 3);
+    EXPECT_NEAR(glow.g, 204, 3);
+    EXPECT_NEAR(glow.b, 77, 3);
+    for (Vector3 hidden : {Vector3{1.5f, 1, -0.4f}, Vector3{0, 2, -0.4f}, Vector3{0, 0, -0.4f}}) {
+        const Rgb px = At(p, *cam, hidden);
+        EXPECT_LT(px.r + px.g + px.b, 30) << hidden.x << "," << hidden.y;
+    }
+    const Rgb mixed = At(p, *cam, {1.5f, -0.5f, 0});   // half blue over the white box
+    EXPECT_NEAR(mixed.r, 128, 6);
+    EXPECT_NEAR(mixed.b, 255, 3);
+}
+
+// The key light comes from above at the far right: a box standing in the room darkens the floor in front of
+// it and to its left, and the floor elsewhere stays lit.
+TEST_F(SceneRendererTest, FurnitureCastsAShadowOnTheFloor) {
+    Camera* cam = MainCamera({0, 3, -5});
+    cam->GetTransform().SetRotation(Quaternion::Euler(30, 0, 0));
+    Thing("Floor", PrimitiveMesh::Plane, {0, 0, 0}, {20, 1, 20}, {0.8f, 0.8f, 0.8f});
+    Thing("Box", PrimitiveMesh::Box, {0, 1, 0}, {1, 1, 1}, {0.8f, 0.3f, 0.3f});
+    const Pixels& p = Render();
+    const Rgb shadowed = At(p, *cam, {-0.85f, 0, -0.65f});
+    const Rgb lit = At(p, *cam, {1.5f, 0, -0.65f});
+    EXPECT_LT(shadowed.g * 10, lit.g * 9) << shadowed.g << " vs " << lit.g;
+}
+
+TEST_F(SceneRendererTest, WithoutAMainCameraOnlyTheBackgroundIsDrawn) {
+    Thing("Cup", PrimitiveMesh::Box, {0, 0, 5}, {3, 3, 3}, {1, 0, 0});
+    const Pixels& p = Render();
+    const Rgb centre = PixelAt(p, width / 2.0f, height / 2.0f);
+    EXPECT_LT(centre.r, 60);
+}
+
+// A custom mesh (a cup's open shell) shows from inside as well, and its GPU copy follows the mesh's lifetime.
+TEST_F(SceneRendererTest, CustomMeshesAreTwoSidedAndFollowTheirMesh) {
+    Camera* cam = MainCamera({0, 1, -5});
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = {0, 0, 0, 1};
+    auto mesh = std::make_shared<Mesh>();
+    // A square wound to face +z, away from the camera: only a two-sided draw shows it.
+    mesh->vertices = {{-1, 0, 0}, {-1, 2, 0}, {1, 2, 0}, {1, 0, 0}};
+    mesh->indices = {0, 2, 1, 0, 3, 2};
+    GameObject* o = Thing("Shell", PrimitiveMesh::Custom, {0, 0, 0}, {1, 1, 1}, {0.9f, 0.9f, 0.2f});
+    o->GetComponent<MeshRenderer>()->customMesh = mesh;
+    Rgb px = At(Render(), *cam, {0, 1, 0});
+    EXPECT_GT(px.r, 100);
+    EXPECT_GT(px.g, 100);
+
+    // A new mesh object in place of the old one is drawn, not a stale copy of the freed one.
+    auto other = std::make_shared<Mesh>();
+    other->vertices = {{-1, 0, 0}, {-1, 0.5f, 0}, {1, 0.5f, 0}, {1, 0, 0}};
+    other->indices = {0, 1, 2, 0, 2, 3};
+    o->GetComponent<MeshRenderer>()->customMesh = other;
+    mesh.reset();
+    px = At(Render(), *cam, {0, 1, 0});
+    EXPECT_LT(px.r + px.g + px.b, 30);
+}
+
+} // namespace

@@ -1,0 +1,230 @@
+// The boot from process start to play: tossway --headless against its embedded server, or offline, or a
+// misbehaving server of the test's own.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <netinet/in.h>
+#include <regex>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+#include "tests/e2e/Headless.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+struct GameRun {
+    E2E::RunResult result;
+    json dump;
+    int Frame(const std::string& scene, int nth = 1) const {   // frame of the nth load of the scene, or -1
+        const std::regex line("scene loaded: " + scene + " at frame ([0-9]+)");
+        int seen = 0;
+        for (auto it = std::sregex_iterator(result.output.begin(), result.output.end(), line);
+             it != std::sregex_iterator(); ++it)
+            if (++seen == nth) return std::stoi((*it)[1]);
+        return -1;
+    }
+    bool Logged(const std::string& text) const { return result.output.find(text) != std::string::npos; }
+    std::vector<std::string> Requests() const {
+        if (!dump.contains("server")) return {};
+        return dump["server"]["requests"].get<std::vector<std::string>>();
+    }
+};
+
+GameRun Play(const fs::path& dir, const fs::path& data, int frames, std::vector<std::string> extra = {}) {
+    static int n = 0;
+    const fs::path dump = dir / ("dump" + std::to_string(++n) + ".json");
+    std::vector<std::string> args{"--frames", std::to_string(frames), "--data-dir", data.string(), "--dump-state",
+                                  dump.string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    GameRun r;
+    r.result = E2E::RunGame(args);
+    const std::string text = E2E::ReadFile(dump);
+    if (!text.empty()) r.dump = json::parse(text);
+    return r;
+}
+
+bool Contains(const std::vector<std::string>& v, const std::string& s) {
+    return std::find(v.begin(), v.end(), s) != v.end();
+}
+
+const char* IdKey = "Lumo.User.GenerateId.Key";
+
+TEST(BootFlowTest, FirstStartWithTheServerRegistersLoadsEverythingAndPlays) {
+    const fs::path dir = E2E::TempDir("boot-first");
+    GameRun r = Play(dir, dir / "data", 200);
+    ASSERT_EQ(r.result.exitCode, 0) << r.result.output;
+    EXPECT_EQ(r.dump["scene"], "Game");
+    ASSERT_TRUE(r.dump["store"].contains(IdKey));
+    EXPECT_EQ(r.dump["store"][IdKey].get<std::string>().size(), 32u);
+    const auto requests = r.Requests();
+    for (const char* f : {"User/Register", "MstData/GetGameMst", "User/GetUserData", "Shop/GetTicketMst",
+                          "General/GetGeneral", "User/GetUserTimeData", "Ad/GetAdList"})
+        EXPECT_TRUE(Contains(requests, f)) << f;
+    // The masters are the server's (assets/server/master.json), and the new account's state is loaded.
+    const json& boot = r.dump["boot"];
+    EXPECT_EQ(boot["masters"]["CupMsts"], 5);
+    EXPECT_EQ(boot["masters"]["TimeTicketMsts"], 6);
+    EXPECT_EQ(boot["masters"]["firstCup"]["nameStr"], "マグカップφMug");
+    EXPECT_EQ(boot["account"]["CupLevelList"], 1);
+    EXPECT_EQ(boot["account"]["IsTimeCommunicationSuccess"], true);
+    EXPECT_EQ(r.dump["store"]["MstLocalSaveFlagKey"], 1);
+    const int load = r.Frame("Load"), game = r.Frame("Game");
+    ASSERT_GT(load, 0);
+    EXPECT_GE(game - load, 60) << "the Load scene is shown for at least one second";
+
+    GameRun again = Play(dir, dir / "data", 200);
+    ASSERT_EQ(again.result.exitCode, 0) << again.result.output;
+    EXPECT_FALSE(Contains(again.Requests(), "User/Register")) << "the stored id is used";
+    EXPECT_EQ(again.dump["store"][IdKey], r.dump["store"][IdKey]);
+    EXPECT_EQ(again.dump["scene"], "Game");
+}
+
+TEST(BootFlowTest, FirstStartOfflineStopsAtTheFailureDialogAndALaterStartRegisters) {
+    const fs::path dir = E2E::TempDir("boot-offline-first");
+    GameRun off = Play(dir, dir / "data", 60 * 5, {"--offline"});
+    ASSERT_EQ(off.result.exitCode, 0) << off.result.output;
+    EXPECT_EQ(off.dump["scene"], "Load");
+    EXPECT_FALSE(off.dump["store"].contains(IdKey));
+    EXPECT_TRUE(off.Logged("通信エラー : Mstローカルで設定"));
+    EXPECT_EQ(off.dump["boot"]["load"]["communicationFailureDialogOpenFlag"], true);
+    EXPECT_EQ(off.dump["boot"]["load"]["failureDialogOpen"], false) << "not before five seconds in Load";
+
+    GameRun later = Play(dir, dir / "data", 60 * 8, {"--offline"});
+    EXPECT_EQ(later.dump["boot"]["load"]["failureDialogOpen"], true);
+    EXPECT_EQ(later.dump["scene"], "Load");
+
+    GameRun online = Play(dir, dir / "data", 200);
+    ASSERT_EQ(online.result.exitCode, 0) << online.result.output;
+    EXPECT_TRUE(Contains(online.Requests(), "User/Register"));
+    EXPECT_EQ(online.dump["scene"], "Game");
+}
+
+TEST(BootFlowTest, ReturningOfflineStartPlaysOnTheDeviceCopies) {
+    const fs::path dir = E2E::TempDir("boot-offline-return");
+    ASSERT_EQ(Play(dir, dir / "data", 200).dump["scene"], "Game");
+    GameRun off = Play(dir, dir / "data", 200, {"--offline"});
+    ASSERT_EQ(off.result.exitCode, 0) << off.result.output;
+    EXPECT_EQ(off.dump["scene"], "Game");
+    const json& boot = off.dump["boot"];
+    EXPECT_EQ(boot["masters"]["CupMsts"], 5) << "from the device copy";
+    EXPECT_EQ(boot["masters"]["firstCup"]["nameStr"], "マグカップφMug");
+    EXPECT_EQ(boot["masters"]["TimeTicketMsts"], 0);
+    EXPECT_EQ(boot["account"]["IsTimeCommunicationSuccess"], false);
+    EXPECT_EQ(boot["account"]["CupLevelList"], 1);
+    EXPECT_TRUE(off.Logged("時間の取得失敗"));
+    EXPECT_TRUE(off.Logged("通信エラー : セーブデータをローカルからロード"));
+}
+
+TEST(BootFlowTest, AFailedLastUploadSkipsTheUserDataRequest) {
+    const fs::path dir = E2E::TempDir("boot-comm-error");
+    ASSERT_EQ(Play(dir, dir / "data", 200).dump["scene"], "Game");
+    const std::string sql = "INSERT OR REPLACE INTO kv (key, type, value) VALUES ('CommunicationErrorSaveKey', 0, 1);";
+    ASSERT_EQ(std::system(("sqlite3 '" + (dir / "data" / "prefs.sqlite3").string() + "' \"" + sql + "\"").c_str()), 0);
+    GameRun r = Play(dir, dir / "data", 200);
+    ASSERT_EQ(r.result.exitCode, 0) << r.result.output;
+    EXPECT_EQ(r.dump["scene"], "Game");
+    const auto requests = r.Requests();
+    EXPECT_TRUE(Contains(requests, "MstData/GetGameMst"));
+    EXPECT_FALSE(Contains(requests, "User/GetUserData"));
+    EXPECT_EQ(r.dump["boot"]["account"]["CupLevelList"], 1) << "the device's lists";
+}
+
+// A server that answers every request the same bad way: a body that is not MessagePack, HTTP 500, or a
+// connection closed without an answer.
+class BadServer {
+public:
+    enum class Mode { Garbage, Status500, Hangup };
+    explicit BadServer(Mode mode) : mode_(mode) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        int one = 1;
+        ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(fd_, 64);
+        socklen_t len = sizeof a;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+        port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~BadServer() {
+        stop_ = true;
+        ::shutdown(fd_, SHUT_RDWR);
+        ::close(fd_);
+        thread_.join();
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    int Requests() const { return requests_; }
+
+private:
+    void Serve() {
+        while (!stop_) {
+            const int c = ::accept(fd_, nullptr, nullptr);
+            if (c < 0) return;
+            char buf[8192];
+            (void)::recv(c, buf, sizeof buf, 0);
+            ++requests_;
+            std::string answer;
+            if (mode_ == Mode::Garbage)
+                answer = "HTTP/1.1 200 OK\r\nContent-Length: 9\r\nConnection: close\r\n\r\n\xc1\xc1garbage";
+            else if (mode_ == Mode::Status500)
+                answer = "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 4\r\nConnection: close\r\n\r\noops";
+            if (!answer.empty()) (void)::send(c, answer.data(), answer.size(), MSG_NOSIGNAL);
+            ::close(c);
+        }
+    }
+    Mode mode_;
+    int fd_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> requests_{0};
+    std::thread thread_;
+};
+
+TEST(BootFlowTest, ABadServerAtEveryStepLeavesAWorkingGameOrTheFailureDialog) {
+    struct Case {
+        const char* name;
+        BadServer::Mode mode;
+    } cases[] = {{"garbage", BadServer::Mode::Garbage}, {"http 500", BadServer::Mode::Status500},
+                 {"hang-up", BadServer::Mode::Hangup}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BadServer server(c.mode);
+        const fs::path dir = E2E::TempDir(std::string("boot-bad-") + std::to_string(static_cast<int>(c.mode)));
+        // Fresh device: no copy, so the failure dialog.
+        GameRun fresh = Play(dir, dir / "fresh", 60 * 7, {"--server", server.Url()});
+        ASSERT_EQ(fresh.result.exitCode, 0) << fresh.result.output;
+        EXPECT_EQ(fresh.dump["scene"], "Load");
+        EXPECT_EQ(fresh.dump["boot"]["load"]["failureDialogOpen"], true);
+        EXPECT_FALSE(fresh.dump["store"].contains(IdKey));
+        EXPECT_TRUE(fresh.Logged("広告の読み込み失敗"));
+        EXPECT_TRUE(fresh.Logged("Generalの取得失敗"));
+        EXPECT_TRUE(fresh.Logged("時間の取得失敗"));
+        EXPECT_TRUE(fresh.Logged("通信エラー : Mstローカルで設定"));
+        EXPECT_GT(server.Requests(), 4);
+
+        // A device that played before: the game runs on its copies.
+        ASSERT_EQ(Play(dir, dir / "played", 200).dump["scene"], "Game");
+        GameRun returning = Play(dir, dir / "played", 6000, {"--server", server.Url()});   // no lockstep with a remote server: frames are cheap, answers take real time
+        ASSERT_EQ(returning.result.exitCode, 0) << returning.result.output;
+        EXPECT_EQ(returning.dump["scene"], "Game");
+        EXPECT_EQ(returning.dump["boot"]["masters"]["CupMsts"], 5);
+        EXPECT_TRUE(returning.Logged("通信エラー : セーブデータをローカルからロード"));
+        EXPECT_EQ(returning.dump["boot"]["account"]["IsTimeCommunicationSuccess"], false);
+    }
+}
+
+TEST(BootFlowTest, BadServerFlagIsRefusedWithAClearMessage) {
+    const fs::path dir = E2E::TempDir("boot-flag");
+    auto r = E2E::RunGame({"--server", "ftp://example", "--data-dir", (dir / "d").string()});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.output.find("--server"), std::string::npos) << r.output;
+}
+
+} // namespace
