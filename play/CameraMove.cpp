@@ -1,5 +1,7 @@
 #include "play/CameraMove.h"
 
+#include <algorithm>
+
 #include "data/SaveData.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -53,6 +55,10 @@ void CameraMove::PlaceAtCurrentPose() {
 }
 
 void CameraMove::Initialize() {
+    // The flag outlives the scene; a scene left in camera mode must not start the next one in it, with no
+    // controls shown to leave it.
+    CameraRotateFlag = false;
+    isCameraMove = false;
     if (stageManager) cupList = stageManager->cupList;
     currentPos = std::max(0, SaveData::LastStageIdSave() - 1);
     PlaceAtCurrentPose();

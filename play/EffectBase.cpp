@@ -30,6 +30,13 @@ void EffectBase::EffectSet() {
     StartCoroutine(HideAfterAnimation());
 }
 
+void EffectBase::OnDisable() {
+    if (!running_) return;
+    running_ = false;
+    Pose(0);
+    GetGameObject()->SetActive(false);
+}
+
 void EffectBase::Pose(float t) {
     t = Engine::Mathf::Clamp01(t);
     const float eased = 1 - (1 - t) * (1 - t);

@@ -23,6 +23,10 @@ public:
     // Shows the element and starts one run; a call during a run starts the run again from its beginning.
     virtual void EffectSet();
 
+    // A run cut short by hiding a parent ends there: the element would otherwise come back frozen mid-run and
+    // never be free for reuse.
+    void OnDisable() override;
+
 private:
     Engine::Routine HideAfterAnimation();
     void Pose(float t);   // t: normalised time of the run, clamped to 0..1
