@@ -1,5 +1,6 @@
 #include "content/GameScene.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,12 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "play/AutoPointGet.h"
@@ -28,11 +32,13 @@
 #include "play/InhaleSkill.h"
 #include "play/OperationCheck.h"
 #include "play/PointGetEffect.h"
+#include "play/PointGetVideoManager.h"
 #include "play/Stage.h"
 #include "play/StageManager.h"
 #include "play/ThrowScreenModeManager.h"
 #include "play/WindArea.h"
 #include "play/WorldEffectManager.h"
+#include "presentation/Language.h"
 #include "progression/AirFlowManager.h"
 #include "progression/BestRateDialog.h"
 #include "progression/CoreItemShopManager.h"
@@ -67,6 +73,18 @@ void ApplyBallLook(MeshRenderer& renderer, int ballId) {
     renderer.material.pattern = ballId == 1 ? "" : (ballId % 2 ? "stripes" : "dots");
     renderer.material.patternScale = 30;
     renderer.material.smoothness = 0.7f;
+}
+
+// The variant of a multi-language text ("φ" between the languages) for the display language.
+std::string InLanguage(const std::string& text) {
+    const std::string separator = "φ";
+    std::vector<std::string> variants;
+    std::size_t from = 0;
+    for (std::size_t at; (at = text.find(separator, from)) != std::string::npos; from = at + separator.size())
+        variants.push_back(text.substr(from, at - from));
+    variants.push_back(text.substr(from));
+    const auto index = static_cast<std::size_t>(Language::NowLanguage);
+    return index < variants.size() && !variants[index].empty() ? variants[index] : variants.front();
 }
 
 // Shows the points on the header. A view only: it reads the counters, never changes them.
@@ -148,6 +166,105 @@ void OpensOnClick(Button* button, GameObject* dialog) {
     });
 }
 
+
+// --- cup feedback ----------------------------------------------------------------------------------------------
+
+// One non-looping state: an element that waits for "its animation" waits this long.
+std::shared_ptr<const AnimatorController> OneShot(const std::string& name, float seconds) {
+    auto controller = std::make_shared<AnimatorController>();
+    controller->name = name;
+    controller->State(name, seconds);
+    return controller;
+}
+
+// The floating amount of a cup-in: the points large, the bounce count under them. It rises and fades over
+// one 1.2 s run, then hides itself for reuse.
+Prefab PointGetEffectPrefab() {
+    return [](GameObject* parent) {
+        GameObject* o = GameObject::Create("PointGetEffect", parent);
+        Rect(o, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {420, 160});
+        o->AddComponent<CanvasGroup>()->blocksRaycasts = false;
+        auto* effect = o->AddComponent<PointGetEffect>();
+        auto* animator = o->AddComponent<Animator>();
+        animator->SetController(OneShot("PointGet", 1.2f));
+        effect->effectAnimator = animator;
+        effect->pointValueText = Label(o, "PointValueText", {0, 30}, {420, 90}, 64, "0");
+        effect->pointValueText->color = Color(1.0f, 0.82f, 0.2f);
+        GameObject* bounds = GameObject::Create("Bound", o);
+        Rect(bounds, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -45}, {420, 60});
+        Label(bounds, "BoundLabel", {-60, 0}, {200, 60}, 34, "バウンド", TextAnchor::MiddleRight)->color =
+            Color(1, 1, 1);
+        effect->boundCountText = Label(bounds, "BoundCountText", {90, 0}, {100, 60}, 40, "0", TextAnchor::MiddleLeft);
+        effect->boundCountText->color = Color(1, 1, 1);
+        o->SetActive(false);
+        return o;
+    };
+}
+
+// The cup's interface that follows it on screen: the payout timer bar, the amount each payout brings, the
+// flash of a payout, the cup's name while it is the chosen one, and the hourly point-video marker.
+struct CupGauge {
+    RectTransform* parent = nullptr;
+    Image* timeImage = nullptr;
+    Text* autoGetPointText = nullptr;
+    GameObject* autoGetEf = nullptr;
+    GameObject* nameTag = nullptr;
+    GameObject* videoMarker = nullptr;
+};
+
+CupGauge BuildCupGauge(GameObject* layer, int cupId, const std::string& cupName) {
+    CupGauge g;
+    GameObject* root = GameObject::Create("CupGauge" + std::to_string(cupId), layer);
+    // Bottom-left anchored: the cup moves it to its own screen point every frame.
+    g.parent = Rect(root, {0, 0}, {0, 0}, {0, 0}, {260, 120});
+    GameObject* bar = Panel(root, "TimeBar", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {240, 28}, {0.2f, 0.15f, 0.1f, 0.6f},
+                            false);
+    GameObject* fill = GameObject::Create("TimeImage", bar);
+    Rect(fill, {0, 0}, {1, 1}, {0, 0}, {-6, -6});
+    g.timeImage = fill->AddComponent<Image>();
+    g.timeImage->type = ImageType::Filled;
+    g.timeImage->fillMethod = FillMethod::Horizontal;
+    g.timeImage->color = Color(0.45f, 0.85f, 0.4f);
+    g.timeImage->raycastTarget = false;
+    g.timeImage->SetFillAmount(0);
+    g.autoGetPointText = Label(root, "AutoGetPointText", {0, 42}, {260, 50}, 34, "0");
+    g.autoGetPointText->color = Color(1, 1, 1);
+
+    g.autoGetEf = GameObject::Create("AutoGetEf", root);
+    Rect(g.autoGetEf, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 90}, {260, 60});
+    Text* flash = Label(g.autoGetEf, "Text", {0, 0}, {260, 60}, 40, "+");
+    flash->color = Color(0.55f, 1.0f, 0.5f);
+    g.autoGetEf->AddComponent<Animator>()->SetController(OneShot("AutoGet", 0.6f));
+    g.autoGetEf->SetActive(false);
+
+    g.nameTag = GameObject::Create("CupName", root);
+    Rect(g.nameTag, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -42}, {300, 46});
+    Label(g.nameTag, "Text", {0, 0}, {300, 46}, 30, cupName)->color = Color(1, 0.95f, 0.85f);
+
+    Button* marker = MakeButton(root, "PointVideoMarker", {170, 40}, {110, 110}, "動画", {1.0f, 0.7f, 0.3f});
+    g.videoMarker = marker->GetGameObject();
+    g.videoMarker->SetActive(false);
+    return g;
+}
+
+// A translucent volume around a cup while its skill runs: the air flow's swirl, the boost's glow.
+GameObject* CupAura(GameObject* cup, const std::string& name, Color color, const std::string& pattern,
+                    Vector3 localPosition, Vector3 size, PrimitiveMesh mesh) {
+    GameObject* o = GameObject::Create(name, cup);
+    o->GetTransform().SetLocalPosition(localPosition);
+    o->GetTransform().SetLocalScale(size);
+    Material m;
+    m.color = color;
+    m.pattern = pattern;
+    m.patternScale = 6;
+    m.transparent = true;
+    m.unlit = true;
+    auto* r = o->AddComponent<MeshRenderer>(mesh, m);
+    r->castShadows = false;
+    o->SetActive(false);
+    return o;
+}
+
 // --- the scene ----------------------------------------------------------------------------------------------
 
 void BuildGameScene() {
@@ -211,6 +328,8 @@ void BuildGameScene() {
     auto* stageObjePurchase = controllerObject->AddComponent<StageObjePurchase>();
     GameObject* effectsObject = GameObject::Create("WorldEffects");
     auto* effects = effectsObject->AddComponent<WorldEffectManager>();
+    effects->boundEfOriginal = WorldEffectManager::BoundEffectPrefab();
+    effects->cupEffectOriginal = WorldEffectManager::CupInEffectPrefab();
 
     // Rooms, one per cup master row, in master order.
     GameObject* stagesRoot = GameObject::Create("Stages");
@@ -240,6 +359,10 @@ void BuildGameScene() {
         cup->inhaleSkill = inhale;
         cup->worldEffectManager = effects;
         cup->canvasCamera = canvasCamera;
+        cup->airFlowEffect = CupAura(room.cup, "AirFlowEffect", {0.75f, 0.92f, 1.0f, 0.22f}, "stripes",
+                                     {0, 0.55f, 0}, {1.2f, 1.1f, 1.2f}, PrimitiveMesh::Cylinder);
+        cup->boostEffect = CupAura(room.cup, "BoostEffect", {1.0f, 0.78f, 0.25f, 0.45f}, "",
+                                   {0, GameCup.height + 0.02f, 0}, Vector3::One() * 0.62f, PrimitiveMesh::Torus);
         // One camera pose per throw position of the master; a master with more positions than the room has
         // poses reuses the room's poses in turn.
         int positions = 0;
@@ -302,6 +425,17 @@ void BuildGameScene() {
     Rect(cameraControls, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -260}, {140, 140});
     cameraControls->SetActive(false);
 
+    // Under the dialogs, so an open dialog covers the gauges.
+    GameObject* gaugeLayer = GameObject::Create("CupGauges", canvasObject);
+    Rect(gaugeLayer, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    std::vector<CupGauge> gauges;
+    for (Cup* cup : stageManager->cupList) {
+        std::string name = "Cup " + std::to_string(cup->cupId);
+        for (const CupMst& mst : MstData::CupMsts)
+            if (mst.cupId == cup->cupId && !mst.nameStr.empty()) name = InLanguage(mst.nameStr);
+        gauges.push_back(BuildCupGauge(gaugeLayer, cup->cupId, name));
+    }
+
     Dialogs dialogs;
     dialogs.root = GameObject::Create("Dialogs", canvasObject);
     Rect(dialogs.root, {0, 0}, {1, 1}, {0, 0}, {0, 0});
@@ -314,7 +448,46 @@ void BuildGameScene() {
     GameObject* boostDialog = dialogs.Add("PointBoostDialog", "ポイントブースト");
     GameObject* leaveAloneDialog = dialogs.Add("LeaveAloneDialog", "放置報酬");
     GameObject* bestRateDialogObject = dialogs.Add("BestRateDialog", "ベストレート");
-    controller->failureDialog = dialogs.Add("FailureDialog", "通信に失敗しました");
+    GameObject* failureDialog = dialogs.Add("FailureDialog", "通信エラー");
+    {
+        GameObject* body = failureDialog->GetTransform().Find("Body")->GetGameObject();
+        Label(body, "MessageText", {0, 120}, {800, 400}, 40,
+              "通信に失敗しました。\n電波の良い場所で\nもう一度お試しください。");
+    }
+    controller->failureDialog = failureDialog;
+
+    // The hourly offer: one hour of automatic income for a video or a video-skip ticket.
+    GameObject* pointVideoDialogObject = dialogs.Add("PointGetVideoDialog", "ポイントゲット");
+    auto* pointVideo = pointVideoDialogObject->AddComponent<PointGetVideoManager>();
+    {
+        GameObject* body = pointVideoDialogObject->GetTransform().Find("Body")->GetGameObject();
+        Label(body, "MessageText", {0, 330}, {800, 200}, 38, "動画を見ると\n1時間分のポイントがもらえます");
+        pointVideo->getPointText = Label(body, "GetPointText", {0, 140}, {800, 120}, 72, "0");
+        pointVideo->getPointText->color = Color(0.85f, 0.5f, 0.1f);
+        Button* watch = MakeButton(body, "VideoButton", {0, -80}, {520, 130}, "動画を見る", {0.6f, 0.85f, 0.45f});
+        Button* useTicket = MakeButton(body, "UseTicketButton", {0, -260}, {520, 130}, "チケットを使う");
+        pointVideo->useTicketButton = useTicket->GetGameObject();
+        pointVideo->ticketValueText = Label(useTicket->GetGameObject(), "TicketValueText", {220, 0}, {90, 90}, 34, "0");
+        Button* toShop = MakeButton(body, "ShopMoveButton", {0, -260}, {520, 130}, "チケットを買う");
+        pointVideo->shopMoveButton = toShop->GetGameObject();
+        pointVideo->myDialog = pointVideoDialogObject;
+        // The controller has no reward path for this offer yet (video, ticket, server stamp): both stay inert.
+        watch->interactable = false;
+        useTicket->interactable = false;
+        Handle<GameObject> dialog(pointVideoDialogObject);
+        toShop->onClick.AddListener([dialog] {
+            if (GameObject* o = dialog.Get()) o->SetActive(false);
+        });
+        OpensOnClick(toShop, diamondDialog);
+    }
+    for (const CupGauge& g : gauges) {
+        pointVideo->modelTrackingUis.push_back(g.videoMarker);
+        Handle<PointGetVideoManager> offer(pointVideo);
+        g.videoMarker->GetComponent<Button>()->onClick.AddListener([offer] {
+            if (PointGetVideoManager* m = offer.Get()) m->DialogActive(GameController::SecondGamePoint * 3600);
+        });
+    }
+    controller->pointGetVideoDialog = pointVideo;
     OpensOnClick(shopButton, shopDialog);
     OpensOnClick(levelUpButton, levelUpDialog);
     OpensOnClick(stageButton, stageDialog);
@@ -325,8 +498,59 @@ void BuildGameScene() {
 
     GameObject* debugParent = GameObject::Create("DebugParent", canvasObject);
     Rect(debugParent, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-    GameObject* debugUis = GameObject::Create("DebugUis", debugParent);
-    Rect(debugUis, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    // Shown only on debug accounts: a corner button folds the panel of cheats out and in.
+    Button* debugToggle = MakeButton(debugParent, "DebugButton", {0, 0}, {150, 80}, "DEBUG", {0.85f, 0.3f, 0.3f});
+    {
+        auto* r = debugToggle->GetGameObject()->GetComponent<RectTransform>();
+        r->anchorMin = r->anchorMax = Vector2{0, 1};
+        r->anchoredPosition = {90, -280};
+    }
+    GameObject* debugUis = Panel(debugParent, "DebugUis", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {760, 1150},
+                                 {0.15f, 0.15f, 0.18f, 0.92f});
+    Label(debugUis, "Title", {0, 510}, {700, 80}, 44, "デバッグ")->color = Color(1, 1, 1);
+    struct DebugAction {
+        const char* name;
+        const char* label;
+        void (GameController::*action)();
+    };
+    const DebugAction debugActions[] = {
+        {"GamePointAddButton", "ポイント追加", &GameController::DebugGamePointAdd},
+        {"GamePointResetButton", "ポイントリセット", &GameController::DebugGamePointReset},
+        {"CupStateResetButton", "カップ状態リセット", &GameController::DebugCupStateReset},
+        {"LeaveAloneGetButton", "放置報酬を受け取る", &GameController::DebugLeaveAloneGet},
+        {"AllResetButton", "全データリセット", &GameController::DebugAllReset},
+        {"DebugOffButton", "デバッグ終了", &GameController::DebugOff},
+    };
+    float debugY = 390;
+    Handle<GameController> debugTarget(controller);
+    for (const DebugAction& a : debugActions) {
+        Button* b = MakeButton(debugUis, a.name, {0, debugY}, {600, 110}, a.label);
+        b->onClick.AddListener([debugTarget, action = a.action] {
+            if (GameController* c = debugTarget.Get()) (c->*action)();
+        });
+        debugY -= 130;
+    }
+    debugToggle->onClick.AddListener([debugTarget] {
+        if (GameController* c = debugTarget.Get()) c->DebugActiveChange();
+    });
+    // Throw power: typed in, applied on the button (BallThrow reads the field and ignores text that is no number).
+    GameObject* powerRow = GameObject::Create("ThrowPower", debugUis);
+    Rect(powerRow, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, debugY - 10}, {600, 110});
+    GameObject* powerFieldObject = Panel(powerRow, "PowerInputField", {0.5f, 0.5f}, {0.5f, 0.5f}, {-110, 0},
+                                         {360, 100}, {1, 1, 1});
+    auto* powerField = powerFieldObject->AddComponent<InputField>();
+    powerField->textComponent = Handle<Text>(Label(powerFieldObject, "Text", {0, 0}, {340, 90}, 38, ""));
+    GameObject* powerHint = Label(powerFieldObject, "Placeholder", {0, 0}, {340, 90}, 34, "投げる力 (5)")->GetGameObject();
+    powerField->placeholder = Handle<GameObject>(powerHint);
+    Button* powerApply = MakeButton(powerRow, "PowerApplyButton", {200, 0}, {190, 100}, "適用");
+    ballThrow->powerChangeInputField = powerField;
+    Handle<BallThrow> powerTarget(ballThrow);
+    powerApply->onClick.AddListener([powerTarget] {
+        if (BallThrow* b = powerTarget.Get()) {
+            b->PowerChangeInputField();
+            b->BallThrowPowerChange(b->SetBallId);
+        }
+    });
 
     auto* headerView = canvasObject->AddComponent<PointHeaderView>();
     headerView->gamePointText = gamePointText;
@@ -402,7 +626,18 @@ void BuildGameScene() {
     throwScreen->rightUIParent = right->GetComponent<RectTransform>();
     throwScreen->cameraMove = cameraMove;
 
-    for (Cup* cup : stageManager->cupList) cup->canvas = canvas;
+    for (std::size_t i = 0; i < stageManager->cupList.size(); ++i) {
+        Cup* cup = stageManager->cupList[i];
+        const CupGauge& g = gauges[i];
+        cup->canvas = canvas;
+        cup->gaugeParent = g.parent;
+        cup->timeImage = g.timeImage;
+        cup->autoGetPointText = g.autoGetPointText;
+        cup->autoGetEf = g.autoGetEf;
+        cup->modelTrackingUis = {g.nameTag};
+        cup->pointGetEffectOriginal = PointGetEffectPrefab();
+        g.parent->GetGameObject()->SetActive(false);   // the cup shows it once it pays automatically
+    }
 }
 
 } // namespace

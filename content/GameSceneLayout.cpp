@@ -1,7 +1,11 @@
 #include "content/GameSceneLayout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+
+
+
 
 namespace Content {
 namespace {
@@ -11,10 +15,33 @@ using Engine::Vector3;
 using K = PropKind;
 using O = PropOwner;
 
-// A camera pose at 'from' that looks at 'target' (room space) in yaw and tilts down by 'pitch' degrees.
-ThrowPose Aim(Vector3 from, Vector3 target, float pitch) {
-    const float yaw = std::atan2(target.x - from.x, target.z - from.z) * 57.29578f;
-    return {from, {pitch, yaw < 0 ? yaw + 360.0f : yaw, 0}};
+// A camera pose at 'from' (moved 'closer' metres towards the target) tilted down by 'pitch' degrees, yawed so
+// that a straight medium swipe flies at 'target' (room space). The swipe is measured on the interface plane,
+// which tilts with the view: from a yawed, tilted camera a straight upward swipe has a sideways part in world
+// space and the throw veers to one side, so the camera looks a little beside the target to cancel it.
+// The stand points keep round numbers: the interface plane reads a swipe shorter than its screen length by the
+// cosine of the pitch (about 1.5 %), which costs the medium swipe about 7 cm of range, so each camera stands
+// that much nearer the cup than written.
+constexpr float RangeTrim = 0.07f;
+
+ThrowPose Aim(Vector3 from, Vector3 target, float pitch, float closer = RangeTrim) {
+    const float toDeg = 57.29578f;
+    Vector3 flat{target.x - from.x, 0, target.z - from.z};
+    const float distance = std::sqrt(flat.x * flat.x + flat.z * flat.z);
+    if (distance > closer) from = from + flat * (closer / distance);
+    float yaw = std::atan2(target.x - from.x, target.z - from.z) * toDeg;
+    for (int i = 0; i < 8; ++i) {
+        const Engine::Quaternion rotation = Engine::Quaternion::Euler(pitch, yaw, 0);
+        const Vector3 launch = from + rotation * LaunchPointLocal;
+        const float bearing = std::atan2(target.x - launch.x, target.z - launch.z) * toDeg;
+        const Vector3 swipe = rotation * Vector3{0, TunedSwipeUnits, 0};
+        const float xMove = std::clamp(swipe.x / 5.0f, -0.5f, 0.5f);
+        const Vector3 v = rotation * Vector3::Forward() + rotation * Vector3::Right() * xMove;
+        const float heading = std::atan2(v.x, v.z) * toDeg;
+        yaw += bearing - heading;
+    }
+    yaw = std::fmod(yaw + 360.0f, 360.0f);
+    return {from, {pitch, yaw, 0}};
 }
 
 // Warm palette shared by the rooms.

@@ -101,6 +101,9 @@ inline constexpr BallTuning GameBall{};
 // The launch point, relative to the view camera (it travels with the camera between throw positions).
 inline constexpr Engine::Vector3 LaunchPointLocal{0.0f, -0.3f, 0.5f};
 
+// The upward length of the swipe the rooms are tuned for, in interface units: 1,150 of the screen's 1,920 px.
+inline constexpr float TunedSwipeUnits = 1150.0f * 10.0f / 1920.0f;
+
 // The rooms, in cup order: entry i is the room of cup i + 1. Rooms past the end of the table (a master with
 // more cups) reuse the table cyclically (GameRoomLayout).
 const std::vector<RoomLayout>& GameRoomLayouts();

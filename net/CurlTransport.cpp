@@ -11,6 +11,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/routine/MainThread.h"
 #include "engine/core/Time.h"
 
 namespace Lumo4::Network::detail {
@@ -115,6 +116,25 @@ public:
             }
             curl_multi_poll(multi_, nullptr, 0, 20, nullptr);
         }
+    }
+
+    // Runs the transport (and the continuations it wakes, which may send more) until nothing is in flight or
+    // the time is up; the frame rule of lockstep does not apply, since no frames run any more.
+    bool Flush(std::chrono::milliseconds limit) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        const bool lockstep = lockstep_;
+        lockstep_ = false;
+        for (;;) {
+            Perform();
+            Collect();
+            Deliver();
+            Engine::MainThread::Drain();
+            if (inFlight_.empty() && finished_.empty()) break;
+            if (std::chrono::steady_clock::now() >= deadline) break;
+            curl_multi_poll(multi_, nullptr, 0, 20, nullptr);
+        }
+        lockstep_ = lockstep;
+        return inFlight_.empty() && finished_.empty();
     }
 
     void AbortAll(const std::string& why) {
@@ -268,5 +288,8 @@ void SetLockstepTimeout(double seconds) {
 void SetMaxAnswerBytes(std::size_t bytes) { CurlTransport::Instance().maxAnswerBytes_ = bytes; }
 std::size_t InFlightCount() { return CurlTransport::Instance().InFlightCount(); }
 void AbortAll(const std::string& why) { CurlTransport::Instance().AbortAll(why); }
+bool Flush(double seconds) {
+    return CurlTransport::Instance().Flush(std::chrono::milliseconds(static_cast<long long>(seconds * 1000)));
+}
 
 } // namespace Lumo4::Network::detail

@@ -28,5 +28,6 @@ void SetLockstepTimeout(double seconds);
 void SetMaxAnswerBytes(std::size_t bytes);
 std::size_t InFlightCount();   // sent and not yet delivered
 void AbortAll(const std::string& why);
+bool Flush(double seconds);   // true when nothing was left in flight
 
 } // namespace Lumo4::Network::detail

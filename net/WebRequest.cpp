@@ -50,6 +50,7 @@ void WebRequest::SetLockstepTimeout(double seconds) { detail::SetLockstepTimeout
 void WebRequest::SetMaxAnswerBytes(std::size_t bytes) { detail::SetMaxAnswerBytes(bytes); }
 std::size_t WebRequest::InFlightCount() { return detail::InFlightCount(); }
 void WebRequest::AbortAll() { detail::AbortAll("the request was aborted"); }
+bool WebRequest::Flush(double seconds) { return detail::Flush(seconds); }
 
 std::string WebRequest::ErrorMessage(std::string_view url, std::string_view error, std::string_view formText) {
     std::string message = "Url:";

@@ -77,6 +77,9 @@ public:
     static std::size_t InFlightCount();
     // Fails every request in flight with the "Url:{0}, Error:{1}{2}" form (shutdown, tests).
     static void AbortAll();
+    // At exit: lets the requests in flight (and those their continuations send) finish, for at most 'seconds';
+    // true when none was left.
+    static bool Flush(double seconds);
 
     // The message texts, shared with ControllerBase.
     static std::string ErrorMessage(std::string_view url, std::string_view error, std::string_view formText);

@@ -217,6 +217,9 @@ int main(int argc, char** argv) {
 #else
     const int code = Engine::HeadlessRunner::Run(options);
 #endif
+    // The quit save's uploads are on their way: let them reach the server before the scenes go.
+    if (!Lumo4::Network::WebRequest::Flush(3.0))
+        Engine::Log::Error("exit: some uploads did not finish in time and were dropped");
     Engine::SceneManager::Shutdown();
     Lumo4::Network::WebRequest::AbortAll();
     Engine::KeyValueStore::Instance().Close();

@@ -9,6 +9,7 @@
 
 #include "content/GameSceneLayout.h"
 #include "data/MstData.h"
+#include "data/ThrowPositionMst.h"
 #include "data/UserData.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -16,11 +17,21 @@
 #include "engine/storage/KeyValueStore.h"
 #include "play/Ball.h"
 #include "play/BallThrow.h"
+#include "play/CameraMove.h"
 #include "play/Cup.h"
 #include "play/GameController.h"
 #include "play/InhaleSkill.h"
+#include "play/PointGetEffect.h"
+#include "play/PointGetVideoManager.h"
 #include "play/StageManager.h"
 #include "play/ThrowPosition.h"
+#include "play/WorldEffectManager.h"
+#include "progression/DoubleExtensions.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "tests/support/EngineFixture.h"
 
 using namespace Engine;
@@ -54,7 +65,10 @@ protected:
         KeyValueStore::Instance().DeleteAll();
         MstData::ResetToBuiltIn();
         UserData::ResetToStart();
-        UserData::CupLevelList = {CupLevelMpo(1, 1)};   // a new player owns cup 1 at level 1
+        // What the server gives a new player: cup 1 at level 1, ball 1 and throw position 1 rated 1.
+        UserData::CupLevelList = {CupLevelMpo(1, 1)};
+        UserData::BallGetList = {BallData(1)};
+        UserData::ThrowPositionDataList = {ThrowPositionData(1, 1.0f)};
         GameController::ResetCounters();
         Content::RegisterGameScene();
         ASSERT_TRUE(SceneManager::LoadSceneImmediate("Game"));
@@ -112,8 +126,9 @@ TEST_F(GameSceneTest, MediumSwipeScoresRatesThePositionAndStartsAutomaticIncome)
     const float rate = position.BestRate();
     // A first cup-in always improves the position: 1.2 + 0.1 x flight seconds (+ 1 per 20 bounces).
     EXPECT_NEAR(rate, 1.2f + 0.1f * static_cast<float>(frames) / 60.0f, 0.03f);
-    EXPECT_EQ(GameController::GamePoint - before,
-              controller->GetCupInPoint(cup1->BasePoint, cup1->PointRate, cup1->GetThisLevel(), rate));
+    // The points grow by exactly what the ball asks for: one addition to the counter.
+    EXPECT_EQ(GameController::GamePoint,
+              before + controller->GetCupInPoint(cup1->defaultPoint, cup1->PointRate, cup1->GetThisLevel(), rate));
     EXPECT_TRUE(cup1->isAuto);
     EXPECT_EQ(cup1->highScoreRate, rate);
 
@@ -121,8 +136,134 @@ TEST_F(GameSceneTest, MediumSwipeScoresRatesThePositionAndStartsAutomaticIncome)
     const double afterCupIn = GameController::GamePoint;
     const int interval = cup1->autoTimeMax;
     Frames(60 * interval * 3 + 30);
-    EXPECT_DOUBLE_EQ(GameController::GamePoint - afterCupIn, 3 * cup1->getPointValue);
+    EXPECT_GT(cup1->getPointValue, 0);
+    EXPECT_EQ(GameController::GamePoint, afterCupIn + cup1->getPointValue + cup1->getPointValue + cup1->getPointValue);
     EXPECT_TRUE(log.errors().empty()) << log.errors().front();
+}
+
+// The 5 x 3 x 5 small variations of the medium swipe (length +-10 %, +-1 frame, +-40 px sideways) through the
+// pointer from both throw positions of cup 1: about one in three lands, and the yawed second position (whose
+// straight swipe veers on the tilted interface plane) scores too.
+TEST_F(GameSceneTest, MediumSwipeVariationsLandAboutOneInThreeFromEachPosition) {
+    std::vector<ThrowPositionData> positions;
+    for (const ThrowPositionMst& row : MstData::ThrowPositionMsts)
+        if (row.CupId == 1) positions.emplace_back(row.Id, 1.0f);
+    ASSERT_GE(positions.size(), 2u);
+    UserData::ThrowPositionDataList = positions;
+    ASSERT_TRUE(SceneManager::LoadSceneImmediate("Game"));
+    Frames(2);
+    controller = GameController::instance;
+    cup1 = controller->stageManager->GetCupList().at(0);
+    counter = cup1->collider->GetGameObject()->AddComponent<CupInCounter>();
+
+    for (int position = 0; position < 2; ++position) {
+        SCOPED_TRACE(position + 1);
+        if (position == 1) {
+            controller->cameraMove->CameraRotateRight();
+            Frames(1);
+            ASSERT_EQ(cup1->CameraPositionId, 1);
+        }
+        int hits = 0;
+        for (float lf : {0.9f, 0.95f, 1.0f, 1.05f, 1.1f})
+            for (int df : {-1, 0, 1})
+                for (float side : {-40.0f, -20.0f, 0.0f, 20.0f, 40.0f})
+                    hits += ThrowAndWait({Medium.up * lf, side, Medium.frames + df});
+        RecordProperty("hitsFromPosition" + std::to_string(position + 1), hits);
+        if (position == 0) {
+            EXPECT_GE(hits, 17) << hits << "/75";
+            EXPECT_LE(hits, 34) << hits << "/75";
+        } else {
+            EXPECT_GT(hits, 5) << hits << "/75";
+        }
+    }
+}
+
+// The feedback the cup gives: the floating amount with the bounce count, the world effect at the cup, the
+// gauge that appears with automatic income and fills towards each payout, and the payout's flash.
+TEST_F(GameSceneTest, ACupInAndItsPayoutsShowTheirFeedback) {
+    ASSERT_NE(cup1->gaugeParent, nullptr);
+    EXPECT_FALSE(cup1->gaugeParent->GetGameObject()->GetActiveSelf()) << "no gauge before the cup pays";
+    Swipe(Medium);
+    for (int f = 0; f < 300 && counter->count == 0; ++f) Frames(1);
+    ASSERT_EQ(counter->count, 1);
+
+    ASSERT_EQ(cup1->pointGetEffectList.size(), 1u);
+    PointGetEffect* amount = cup1->pointGetEffectList[0];
+    EXPECT_TRUE(amount->GetGameObject()->GetActiveInHierarchy());
+    EXPECT_EQ(amount->GetGameObject()->GetTransform().GetParent(), &cup1->gaugeParent->GetTransform());
+    EXPECT_EQ(amount->pointValueText->text, DoubleExtensions::ToReadableString(
+                                                controller->GetCupInPoint(cup1->defaultPoint, cup1->PointRate,
+                                                                          cup1->GetThisLevel(), cup1->highScoreRate)));
+    ASSERT_NE(amount->boundCountText, nullptr);
+    EXPECT_FALSE(amount->boundCountText->text.empty());
+    WorldEffectManager* effects = controller->worldEffectManager;
+    ASSERT_EQ(effects->cupEffectList.size(), 1u);
+    EXPECT_TRUE(effects->cupEffectList[0].Get()->GetActiveSelf());
+    EXPECT_FALSE(effects->boundEfList.empty()) << "the ball touched the cup before it dropped in";
+
+    EXPECT_TRUE(cup1->gaugeParent->GetGameObject()->GetActiveSelf());
+    EXPECT_EQ(cup1->autoGetPointText->text, DoubleExtensions::ToReadableString(cup1->getPointValue));
+    const int interval = 60 * cup1->autoTimeMax;
+    EXPECT_LT(cup1->timeImage->GetFillAmount(), 0.05f);
+    Frames(interval / 2);
+    EXPECT_NEAR(cup1->timeImage->GetFillAmount(), 0.5f, 0.05f);
+
+    // The payout: the gauge starts again from empty and the flash shows for its 0.6 s run, then hides.
+    int frames = 0;
+    while (!cup1->autoGetEf->GetActiveSelf() && frames++ < interval) Frames(1);
+    ASSERT_TRUE(cup1->autoGetEf->GetActiveSelf());
+    EXPECT_LT(cup1->timeImage->GetFillAmount(), 0.05f);
+    Frames(40);
+    EXPECT_FALSE(cup1->autoGetEf->GetActiveSelf());
+    // By now (more than 1.2 s after the cup-in) the floating amount and the world effect have ended.
+    EXPECT_FALSE(amount->GetGameObject()->GetActiveSelf());
+    EXPECT_FALSE(effects->cupEffectList[0].Get()->GetActiveSelf());
+}
+
+// The skills' looks at the cup, the hourly offer's marker and dialog, the failure dialog and the debug panel.
+TEST_F(GameSceneTest, SkillEffectsOffersFailureDialogAndDebugPanelHaveTheirContent) {
+    ASSERT_NE(cup1->airFlowEffect, nullptr);
+    ASSERT_NE(cup1->boostEffect, nullptr);
+    EXPECT_FALSE(cup1->airFlowEffect->GetActiveSelf());
+    cup1->InhaleSkillStart(5);
+    EXPECT_TRUE(cup1->airFlowEffect->GetActiveSelf());
+    cup1->InhaleSkillEnd();
+    EXPECT_FALSE(cup1->airFlowEffect->GetActiveSelf());
+    cup1->BoostSkillEffectActive(true);
+    EXPECT_TRUE(cup1->boostEffect->GetActiveSelf());
+    cup1->BoostSkillEffectActive(false);
+
+    PointGetVideoManager* offer = controller->pointGetVideoDialog;
+    ASSERT_NE(offer, nullptr);
+    ASSERT_EQ(offer->modelTrackingUis.size(), controller->stageManager->GetCupList().size());
+    GameController::SecondGamePoint = 2;
+    GameController::VideoTicket = 1;
+    offer->modelTrackingUis[0]->GetComponent<Button>()->onClick.Invoke();
+    EXPECT_TRUE(offer->myDialog->GetActiveSelf());
+    EXPECT_EQ(offer->getPointText->text, DoubleExtensions::ToReadableString(7200));
+    EXPECT_TRUE(offer->useTicketButton->GetActiveSelf());
+    EXPECT_FALSE(offer->shopMoveButton->GetActiveSelf());
+    EXPECT_EQ(offer->ticketValueText->text, "1");
+
+    ASSERT_NE(controller->failureDialog, nullptr);
+    EXPECT_FALSE(controller->failureDialog->GetActiveSelf());
+    const Transform* message = controller->failureDialog->GetTransform().Find("Body/MessageText");
+    ASSERT_NE(message, nullptr);
+    EXPECT_NE(message->GetGameObject()->GetComponent<Text>()->text.find("通信"), std::string::npos);
+
+    // The debug panel: hidden on an ordinary account; its buttons reach the controller.
+    EXPECT_FALSE(controller->debugParent->GetActiveSelf());
+    controller->debugParent->SetActive(true);
+    EXPECT_FALSE(controller->debugUis->GetActiveSelf());
+    GameObject::Find("Canvas/DebugParent/DebugButton")->GetComponent<Button>()->onClick.Invoke();
+    EXPECT_TRUE(controller->debugUis->GetActiveSelf());
+    const double before = GameController::GamePoint;
+    GameObject::Find("Canvas/DebugParent/DebugUis/GamePointAddButton")->GetComponent<Button>()->onClick.Invoke();
+    EXPECT_EQ(GameController::GamePoint, before + 1.3e15);
+    ASSERT_NE(controller->ballThrow->powerChangeInputField, nullptr);
+    controller->ballThrow->powerChangeInputField->SetText("6");
+    GameObject::Find("Canvas/DebugParent/DebugUis/ThrowPower/PowerApplyButton")->GetComponent<Button>()->onClick.Invoke();
+    EXPECT_FLOAT_EQ(controller->ballThrow->ballThrowPower, 6 + 4 / 100.0f * 7);
 }
 
 TEST_F(GameSceneTest, SweepOfLengthsAndSpeedsLandsSomeAndMissesSome) {

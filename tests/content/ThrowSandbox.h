@@ -29,11 +29,15 @@ struct Swipe {
 };
 
 // The swipe-to-velocity rule of the throw: pixels become interface units (the interface camera shows 10
-// units over the screen's 1920 pixels), then elevation, power and aim follow the throw formula.
+// units over the screen's 1920 pixels), then elevation, power and aim follow the throw formula. The interface
+// camera rides on the view camera, so the swipe is measured in world space on a plane tilted with the view: the
+// world-vertical part of an upward swipe shrinks by the cosine of the camera's pitch, and a yawed camera turns
+// the sideways part away from world x.
 inline Engine::Vector3 SwipeVelocity(const Swipe& s, Engine::Quaternion cameraRotation, int ballId = 1) {
     const float unitsPerPixel = 10.0f / 1920.0f;
-    const float dy = std::clamp(s.up * unitsPerPixel, -10.0f, 10.0f);
-    const float xMove = std::clamp(s.side * unitsPerPixel / 5.0f, -0.5f, 0.5f);
+    const Engine::Vector3 d = cameraRotation * Engine::Vector3{s.side * unitsPerPixel, s.up * unitsPerPixel, 0};
+    const float dy = std::clamp(d.y, -10.0f, 10.0f);
+    const float xMove = std::clamp(d.x / 5.0f, -0.5f, 0.5f);
     float time = std::min(static_cast<float>(s.frames) / 60.0f, 0.2f);
     float power = 1.2f;
     if (time != 0) {
