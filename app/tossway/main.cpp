@@ -2,20 +2,21 @@
 // and can dump its state; that is the automation surface for tests and demos, so its flags stay stable.
 #include <chrono>
 #include <cstdio>
-#include <future>
-#include <memory>
-#include <thread>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include <CLI/CLI.hpp>
 
 #include "boot/Startup.h"
 #include "content/Content.h"
+#include "data/UserData.h"
 #include "engine/backend/headless/HeadlessRunner.h"
 #ifdef TOSSWAY_DESKTOP
 #include "engine/backend/desktop/DesktopRunner.h"
@@ -210,6 +211,14 @@ int main(int argc, char** argv) {
     });
     if (sceneName.empty()) sceneName = "Main";
     if (!Engine::SceneManager::HasScene(sceneName)) return Fail("--scene: no scene named \"" + sceneName + "\"");
+    if (sceneName == "Game" && UserData::CupLevelList.empty()) {
+        // Starting straight in Game skips the boot, which loads what the player owns: play as a new player, with
+        // the set the game server gives a new account (the first cup, its first throw position, the first ball).
+        UserData::CupLevelList = {CupLevelMpo(1, 1)};
+        UserData::ThrowPositionDataList = {ThrowPositionData(1, 1.0f)};
+        UserData::BallGetList = {BallData(1)};
+        Engine::Log::Debug("direct start in Game: playing as a new player");
+    }
     Engine::SceneManager::LoadSceneImmediate(sceneName);
 
 #ifdef TOSSWAY_DESKTOP
