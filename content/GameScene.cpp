@@ -421,8 +421,12 @@ void BuildGameScene() {
     Rect(right, {1, 0.5f}, {1, 0.5f}, {-90, 200}, {160, 360});
     Button* nextPosition = MakeButton(right, "RightButton", {0, 90}, {140, 140}, "▶");
     Button* prevPosition = MakeButton(right, "LeftButton", {0, -90}, {140, 140}, "◀");
-    GameObject* cameraControls = GameObject::Create("CameraSetButtonParent", right);
-    Rect(cameraControls, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -260}, {140, 140});
+    Button* cameraModeButton = MakeButton(right, "CameraModeButton", {0, -270}, {140, 140}, "視点", {0.8f, 0.9f, 0.75f});
+    // The look-around controls stand on their own under the canvas: the panels they replace slide away.
+    GameObject* cameraControls = GameObject::Create("CameraSetButtonParent", canvasObject);
+    Rect(cameraControls, {1, 0}, {1, 0}, {-130, 330}, {200, 330});
+    Button* cameraBack = MakeButton(cameraControls, "CameraBackButton", {0, 80}, {180, 140}, "戻る");
+    Button* cameraReset = MakeButton(cameraControls, "CameraResetButton", {0, -80}, {180, 140}, "リセット");
     cameraControls->SetActive(false);
 
     // Under the dialogs, so an open dialog covers the gauges.
@@ -620,6 +624,24 @@ void BuildGameScene() {
     cameraMove->rightButton = nextPosition->GetGameObject();
     cameraMove->leftButton = prevPosition->GetGameObject();
     cameraMove->cameraSetButtonParent = cameraControls;
+    {
+        Handle<CameraMove> camera(cameraMove);
+        nextPosition->onClick.AddListener([camera] {
+            if (camera) camera->CameraRotateRight();
+        });
+        prevPosition->onClick.AddListener([camera] {
+            if (camera) camera->CameraRotateLeft();
+        });
+        cameraModeButton->onClick.AddListener([camera] {
+            if (camera) camera->ChangeMode();
+        });
+        cameraBack->onClick.AddListener([camera] {
+            if (camera) camera->EndCameraMode();
+        });
+        cameraReset->onClick.AddListener([camera] {
+            if (camera) camera->ResetCameraPosition();
+        });
+    }
 
     throwScreen->footerUIParent = footer->GetComponent<RectTransform>();
     throwScreen->sideUIParent = side->GetComponent<RectTransform>();

@@ -160,11 +160,12 @@ TEST_F(LoadManagerTest, RetryReloadsTheLoadSceneAndStartsOver) {
     SceneManager::LoadSceneImmediate("Load");
     Frames(60 * 6);
     ASSERT_TRUE(load->communicationFailureDialog->GetActiveSelf());
-    LoadManager* first = load;
+    Engine::Handle<LoadManager> first(load);   // a new manager may reuse the old one's address: compare ids
     LoadManager::ReloadLoadManager();
     Frames(120);
     EXPECT_EQ(Active(), "Load");
-    EXPECT_NE(load, first);
+    EXPECT_FALSE(first) << "the old scene's manager is gone";
+    EXPECT_NE(Engine::Handle<LoadManager>(load).Id(), first.Id());
     EXPECT_LT(load->time, 5.0f);
     EXPECT_TRUE(load->communicationFailureDialogOpenFlag);
     EXPECT_FALSE(load->communicationFailureDialog->GetActiveSelf());
