@@ -8,6 +8,8 @@
 #include "engine/physics/CupBuilder.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/MeshRenderer.h"
+#include "play/HitSeCall.h"
+#include "presentation/SoundName.h"
 
 namespace Content {
 namespace {
@@ -221,6 +223,36 @@ GameObject* Slab(GameObject* parent, const std::string& name, Vector3 centre, Ve
 
 Vector3 ToWorld(Vector3 origin, Vector3 local) { return origin + local; }
 
+using Se = SoundName::Se;
+
+// What a ball hitting the prop sounds like.
+Se PropSound(PropKind kind) {
+    switch (kind) {
+    case PropKind::Sofa: case PropKind::Armchair: case PropKind::Cushion: case PropKind::Ottoman: return Se::SE_Sofa;
+    case PropKind::Bed: return Se::SE_Bed;
+    case PropKind::Shelf: case PropKind::Bookcase: return Se::SE_Book;
+    case PropKind::Table: case PropKind::Desk: case PropKind::Cabinet: case PropKind::TvStand: return Se::SE_HardWood;
+    case PropKind::LowTable: case PropKind::Chair: case PropKind::Bench: case PropKind::ShoeRack:
+    case PropKind::Picture: return Se::SE_LightWood;
+    case PropKind::FloorLamp: case PropKind::TableLamp: return Se::SE_Can;
+    case PropKind::Rug: return Se::SE_Floor_1;
+    case PropKind::Plant: return Se::SE_Pottery;
+    case PropKind::Window: return Se::SE_WindowGlass;
+    case PropKind::Clock: return Se::SE_PlasticSmall;
+    case PropKind::Basket: return Se::SE_Cardboard;
+    case PropKind::Globe: return Se::SE_PlasticMiddle;
+    }
+    return Se::SE_HardWood;
+}
+
+// Every solid collider below 'root' plays 'se' when something hits it.
+void AddHitCues(GameObject* root, Se se) {
+    for (Collider* c : root->GetComponentsInChildren<Collider>(true)) {
+        if (c->GetIsTrigger() || c->GetGameObject()->GetComponent<HitSeCall>()) continue;
+        c->GetGameObject()->AddComponent<HitSeCall>()->se = se;
+    }
+}
+
 } // namespace
 
 Vector3 LaunchPointFor(const ThrowPose& worldPose) {
@@ -242,6 +274,11 @@ BuiltRoom BuildRoom(const RoomLayout& layout, GameObject* parent) {
     Slab(shell, "WallRight", {(w + t) * 0.5f, h * 0.5f, 0}, {t, h, d + 2 * t}, layout.walls);
     Slab(shell, "WallBack", {0, h * 0.5f, (d + t) * 0.5f}, {w, h, t}, layout.walls);
     Slab(shell, "WallFront", {0, h * 0.5f, -(d + t) * 0.5f}, {w, h, t}, layout.walls);
+    // Each room's floor has its own wood; walls and ceiling are plaster.
+    static constexpr Se floors[] = {Se::SE_Floor_1, Se::SE_Floor_2, Se::SE_Floor_3};
+    AddHitCues(shell->FindChild("Floor"), floors[(std::max(layout.cupId, 1) - 1) % 3]);
+    for (const char* name : {"Ceiling", "WallLeft", "WallRight", "WallBack", "WallFront"})
+        AddHitCues(shell->FindChild(name), Se::SE_CrossWall);
     Part(shell, "Skirting", PrimitiveMesh::Box, {0, 0.05f, d * 0.5f - 0.01f}, {w, 0.1f, 0.02f},
          Look(Color(0.95f, 0.93f, 0.88f)), Shape::None);
     out.interiorMin = origin + Vector3{-w * 0.5f, 0, -d * 0.5f};
@@ -262,6 +299,7 @@ BuiltRoom BuildRoom(const RoomLayout& layout, GameObject* parent) {
         o->GetTransform().SetLocalEulerAngles({0, e.yaw, 0});
         o->GetTransform().SetLocalScale(Vector3::One() * e.scale);
         BuildProp(o, e);
+        AddHitCues(o, PropSound(e.kind));
         if (e.owner == PropOwner::StageObje) out.stageObjes.push_back({e.ownerId, o});
         if (e.owner == PropOwner::Decoration) out.decorations.push_back({e.ownerId, o});
         if (e.owner != PropOwner::Fixed) o->SetActive(false);
@@ -280,6 +318,8 @@ BuiltRoom BuildRoom(const RoomLayout& layout, GameObject* parent) {
     out.cup = cup.root;
     out.cupTrigger = cup.trigger;
     out.cup->GetTransform().SetLocalPosition(layout.cupPosition);
+    static constexpr Se pots[] = {Se::SE_Pot_1, Se::SE_Pot_2, Se::SE_Pot_3, Se::SE_Pot_4};
+    AddHitCues(out.cup, pots[(std::max(layout.cupId, 1) - 1) % 4]);
     {
         const float outer = 2 * (GameCup.innerRadius + GameCup.wallThickness);
         GameObject* body = GameObject::Create("CupBody", out.cup);
@@ -314,6 +354,7 @@ BuiltRoom BuildRoom(const RoomLayout& layout, GameObject* parent) {
         GameObject* plate = BoxPart(gimmicks, "JumpPlate" + std::to_string(i + 1), j.position - Vector3{0, j.size.y * 0.5f, 0},
                                     j.size, look, Springy);
         plate->GetTransform().SetLocalEulerAngles({0, j.yaw, 0});
+        AddHitCues(plate, Se::SE_PlasticMiddle);   // a springy plastic pad
         out.jumpPlates.push_back(plate);
     }
     for (std::size_t i = 0; i < layout.windAreas.size(); ++i) {

@@ -1,8 +1,8 @@
 #pragma once
 // Turns a RoomLayout into scene objects: the closed shell (floor, four walls, ceiling: solid, untagged, so a
 // ball touching them counts a bounce), the furniture with colliders, the cup with its "CupIn" trigger and an
-// untagged-to-"Gimmick" inhale volume, jump plates and wind volumes. The play components are attached by the
-// scene builder (GameScene.cpp); this file knows only geometry and looks, so it builds without them.
+// untagged-to-"Gimmick" inhale volume, jump plates and wind volumes, and the contact sound of every solid part
+// (a sofa sounds like a sofa). The play logic is attached by the scene builder (GameScene.cpp).
 #include <vector>
 
 #include "content/GameSceneLayout.h"

@@ -1,5 +1,7 @@
 // The room layout's physics on its own: each room built alone, a free ball thrown by the swipe rule.
 #include "content/GameSceneRooms.h"
+#include "play/HitSeCall.h"
+#include "presentation/SoundName.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +104,39 @@ TEST_F(GameSceneRoomsTest, EveryMasterObjectHasOnePropInItsOwnRoomHiddenUntilOwn
     }
     for (const auto& m : MstData::StageObjeMst) EXPECT_EQ(stageObjes.count(m.objeId), 1u) << m.objeId;
     for (const auto& m : MstData::DecorationObjeMst) EXPECT_EQ(decorations.count(m.objeId), 1u) << m.objeId;
+}
+
+} // namespace
+
+namespace {
+
+// Every solid surface a ball can touch has the contact sound of what it is made of.
+TEST_F(GameSceneRoomsTest, EverySolidPartSoundsLikeWhatItIs) {
+    for (int cupId = 1; cupId <= 5; ++cupId) {
+        SCOPED_TRACE(cupId);
+        const Content::RoomLayout layout = Content::GameRoomLayout(cupId);
+        Content::BuiltRoom room = Content::BuildRoom(layout, nullptr);
+        for (Engine::Collider* c : room.root->GetComponentsInChildren<Engine::Collider>(true)) {
+            if (c->GetIsTrigger()) continue;
+            const HitSeCall* cue = c->GetGameObject()->GetComponent<HitSeCall>();
+            ASSERT_NE(cue, nullptr) << c->GetGameObject()->GetPath() << " makes no sound";
+            EXPECT_FALSE(SoundName::ToString(cue->se).empty()) << c->GetGameObject()->GetPath();
+        }
+        const auto* floor = room.root->FindChild("Shell/Floor")->GetComponent<HitSeCall>();
+        EXPECT_TRUE(SoundName::ToString(floor->se).rfind("SE_Floor_", 0) == 0);
+        EXPECT_EQ(room.cup->GetComponentInChildren<HitSeCall>(true)->se, static_cast<SoundName::Se>(static_cast<int>(SoundName::Se::SE_Pot_1) + (cupId - 1) % 4));
+        // The sofa (where a room has one) sounds like a sofa, the window like glass.
+        for (std::size_t i = 0; i < layout.props.size(); ++i) {
+            const Content::PropKind kind = layout.props[i].kind;
+            if (kind != Content::PropKind::Sofa && kind != Content::PropKind::Window) continue;
+            const auto cues = room.root->FindChild("Furniture")->GetChildren()[i]->GetComponentsInChildren<HitSeCall>(true);
+            ASSERT_FALSE(cues.empty());
+            for (const HitSeCall* cue : cues)
+                EXPECT_EQ(cue->se, kind == Content::PropKind::Sofa ? SoundName::Se::SE_Sofa : SoundName::Se::SE_WindowGlass);
+        }
+        Engine::GameObject::Destroy(room.root);
+        Frames(1);
+    }
 }
 
 } // namespace
