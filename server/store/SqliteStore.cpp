@@ -126,6 +126,9 @@ SqliteStore::SqliteStore(const std::string& path, bool fullSync) {
     Exec("PRAGMA journal_mode=WAL");
     Exec(fullSync ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
     Exec("PRAGMA foreign_keys=ON");
+    // The server is the only process on its file: holding the lock for good spares every transaction its file
+    // locking calls (about half the cost of a commit). A second process cannot open the file while it runs.
+    Exec("PRAGMA locking_mode=EXCLUSIVE");
     const std::string version = QueryTextUnlocked("PRAGMA user_version");
     if (version != "0" && version != std::to_string(kSchemaVersion)) {
       throw std::runtime_error("the database " + path + " has schema version " + version + ", expected " +
