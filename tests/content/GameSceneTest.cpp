@@ -83,7 +83,7 @@ protected:
         EngineFixture::TearDown();
     }
 
-    // Presses at the lower middle of the screen, moves evenly for spec.frames frames and releases on the last.
+    // Presses at the lower middle of the screen, moves evenly for s.frames frames and releases on the last.
     static void Swipe(const SwipeSpec& s) {
         const float x0 = 540, y0 = 1500;
         Input::FeedPointerDown(x0, y0);

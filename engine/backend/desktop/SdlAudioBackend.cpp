@@ -14,7 +14,7 @@ namespace Engine {
 
 struct SdlAudioBackend::Impl {
     SDL_AudioDeviceID device = 0;
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec obtained{};
     SoftwareMixer mixer;         // guarded by the device lock once the device runs
     std::vector<float> mono;     // audio thread only
     bool ownsSubsystem = false;
@@ -22,10 +22,10 @@ struct SdlAudioBackend::Impl {
     // The mixer writes mono; the device may want more channels, which all get the same signal.
     static void Callback(void* user, Uint8* stream, int bytes) {
         auto* self = static_cast<Impl*>(user);
-        const int channels = std::max<int>(1, self->spec.channels);
+        const int channels = std::max<int>(1, self->obtained.channels);
         const int frames = bytes / static_cast<int>(sizeof(float)) / channels;
         self->mono.assign(static_cast<std::size_t>(frames), 0.0f);
-        self->mixer.Mix(self->mono.data(), frames, self->spec.freq);
+        self->mixer.Mix(self->mono.data(), frames, self->obtained.freq);
         auto* out = reinterpret_cast<float*>(stream);
         for (int f = 0; f < frames; ++f)
             for (int c = 0; c < channels; ++c) out[f * channels + c] = self->mono[static_cast<std::size_t>(f)];
@@ -61,7 +61,7 @@ bool SdlAudioBackend::Open() {
     want.samples = 1024;   // about 21 ms: short enough for cup-in clicks to feel immediate
     want.callback = &Impl::Callback;
     want.userdata = &i;
-    i.device = SDL_OpenAudioDevice(nullptr, 0, &want, &i.spec,
+    i.device = SDL_OpenAudioDevice(nullptr, 0, &want, &i.obtained,
                                    SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
     if (!i.device) {
         Log::Debug(std::string("audio: no audio device (") + SDL_GetError() + "); playing silently");
@@ -69,8 +69,8 @@ bool SdlAudioBackend::Open() {
         i.ownsSubsystem = false;
         return false;
     }
-    Log::Debug(std::string("audio: ") + SDL_GetCurrentAudioDriver() + " at " + std::to_string(i.spec.freq) + " Hz, " +
-               std::to_string(i.spec.channels) + " channels");
+    Log::Debug(std::string("audio: ") + SDL_GetCurrentAudioDriver() + " at " + std::to_string(i.obtained.freq) + " Hz, " +
+               std::to_string(i.obtained.channels) + " channels");
     SDL_PauseAudioDevice(i.device, 0);
     return true;
 }
@@ -87,7 +87,7 @@ void SdlAudioBackend::Close() {
 }
 
 bool SdlAudioBackend::IsOpen() const { return impl_->device != 0; }
-int SdlAudioBackend::SampleRate() const { return impl_->device ? impl_->spec.freq : 0; }
+int SdlAudioBackend::SampleRate() const { return impl_->device ? impl_->obtained.freq : 0; }
 
 void SdlAudioBackend::Play(VoiceId voice, std::shared_ptr<const AudioClip> clip, const VoiceParams& params) {
     impl_->Locked([&] { impl_->mixer.Play(voice, std::move(clip), params); });
