@@ -114,8 +114,9 @@ TEST_F(WebRequestTest, TimeOutIsInWholeSeconds) {
     server.SetReply(Reply{200, "", 1500});
     auto task = WebRequest::PostAsync(Url(), FormFields{{"app_ver", "1"}}, 1);
     RunUntilDone(task);
-    EXPECT_THAT(FailureOf(task), MatchesRegex("Url:" + Url() + ", request.error:Operation timed out after 1[0-9][0-9][0-9] "
-                                              "milliseconds with 0 bytes received, app_ver:1"));
+    // libcurl reports the time it measured, which can read a millisecond short of the second it waited.
+    EXPECT_THAT(FailureOf(task), MatchesRegex("Url:" + Url() + ", request.error:Operation timed out after "
+                                              "(99[0-9]|1[0-9][0-9][0-9]) milliseconds with 0 bytes received, app_ver:1"));
 }
 
 TEST_F(WebRequestTest, HttpErrorStatusFailsEvenWithABody) {
