@@ -1,6 +1,10 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -9,18 +13,29 @@
 #include <string>
 #include <unordered_map>
 
+#include "server/http/HttpListener.h"
 #include "server/store/Store.h"
 
 namespace TosswayServer {
 
-// Loaded accounts, keyed by the hash of their id. Each account has its own mutex, held for the whole of
-// a request, so the requests of one account run one at a time while other accounts proceed in parallel.
+// Loaded accounts, keyed by the hash of their id. The requests of one account run one at a time (see
+// ServerContext::WithUser) while other accounts proceed in parallel.
 // Entries stay for the life of the process (NOTE: there is no eviction yet).
 class AccountRegistry {
  public:
+  // One request waiting to run against an account's state.
+  struct PendingChange {
+    std::function<Answer(UserState&, UserChange&, TimePoint)> fn;
+    Answer answer;
+    std::exception_ptr error;
+    bool done = false;
+  };
   struct Account {
     std::mutex mutex;
-    UserState state;  // guarded by mutex; always equal to what the store holds
+    UserState state;                     // guarded by mutex; always equal to what the store holds
+    std::deque<PendingChange*> waiting;  // guarded by mutex
+    bool busy = false;                   // a thread is running a batch of this account's changes
+    std::condition_variable done;        // with mutex: a batch ended
   };
 
   // seed: ids come from a generator seeded with it (repeatable runs); otherwise from the system's

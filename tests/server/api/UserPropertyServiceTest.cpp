@@ -162,5 +162,48 @@ TEST_F(UserPropertyServiceTest, ParallelSpendingsAreSerialised) {
   EXPECT_EQ(Property().diamond, 10);  // decoration 2 costs 20: never bought
 }
 
+
+// A burst of one player's requests runs one after another in arrival order and shares commits: bad forms and
+// refused spendings in the burst answer alone, every accepted change is durable, and the diamond history still
+// matches the balance move by move.
+TEST_F(UserPropertyServiceTest, ABurstOfOnePlayersRequestsSharesCommitsButNotFailures) {
+  std::atomic<int> accepted{0}, refused{0}, bad{0};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 60; ++i) {
+    threads.emplace_back([&, i] {
+      Fields fields{{"generate_id", id_}};
+      std::string path = "/Android/UserProperty/UpdateUserPropertyData";
+      if (i % 3 == 0) {
+        fields.push_back({"game_point", "not a number"});
+        fields.push_back({"memory_point", "1"});
+      } else if (i % 3 == 1) {
+        path = "/Android/UserProperty/DiamondUseCheck";
+        fields.push_back({"use_diamond", "10"});
+      } else {
+        fields.push_back({"game_point", std::to_string(i) + ".00000000E000"});
+        fields.push_back({"memory_point", std::to_string(i)});
+      }
+      const auto body = EncodeForm(fields);
+      const Reply r = Send(server_->BaseUrl() + path, &body);
+      if (r.status == 400) ++bad;
+      else if (r.status == 200 && i % 3 == 1) (Wire::Decode<UP::DiamondJudgeMpo>(r.body).success == 1 ? accepted : refused)++;
+      else if (r.status == 200) ++accepted;
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(bad.load(), 20);
+  EXPECT_EQ(accepted.load(), 20 + 3);   // every update, and the three spendings 30 diamonds cover
+  EXPECT_EQ(refused.load(), 17);
+  const auto before = Property();
+  EXPECT_EQ(before.diamond, 0);
+  EXPECT_EQ(Query("SELECT count(*) FROM diamond_history WHERE reason = 'DiamondUseCheck'"), "3");
+  StartServer();   // what was answered was committed
+  const auto after = Property();
+  EXPECT_EQ(after.diamond, 0);
+  EXPECT_EQ(after.game_point, before.game_point);
+  EXPECT_EQ(after.memory_point, before.memory_point);
+  EXPECT_EQ(after.memory_point % 3, 2) << "one of the accepted updates is the last";
+}
+
 }  // namespace
 }  // namespace TosswayServerTest
