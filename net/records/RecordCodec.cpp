@@ -51,6 +51,19 @@ std::optional<Instant> TimestampOf(const msgpack::object_ext& ext) {
   }
 }
 
+// A map key that is not a text is shown as its JSON text, cut after kMaxKeyTextBytes: a key is escaped again
+// in every enclosing key, so uncut texts of nested map keys would double in size at every level.
+constexpr size_t kMaxKeyTextBytes = 256;
+
+std::string KeyText(const nlohmann::ordered_json& key) {
+  std::string text = key.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  if (text.size() <= kMaxKeyTextBytes) return text;
+  size_t cut = kMaxKeyTextBytes;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xc0) == 0x80) --cut;   // on a character boundary
+  text.resize(cut);
+  return text + "\u2026";
+}
+
 nlohmann::ordered_json ToJsonValue(const msgpack::object& o) {
   switch (o.type) {
     case msgpack::type::NIL: return nullptr;
@@ -70,9 +83,8 @@ nlohmann::ordered_json ToJsonValue(const msgpack::object& o) {
       auto out = nlohmann::ordered_json::object();
       for (uint32_t i = 0; i < o.via.map.size; ++i) {
         const msgpack::object& key = o.via.map.ptr[i].key;
-        std::string name = key.type == msgpack::type::STR
-                               ? std::string(key.via.str.ptr, key.via.str.size)
-                               : ToJsonValue(key).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        std::string name = key.type == msgpack::type::STR ? std::string(key.via.str.ptr, key.via.str.size)
+                                                          : KeyText(ToJsonValue(key));
         out[name] = ToJsonValue(o.via.map.ptr[i].val);
       }
       return out;

@@ -37,7 +37,7 @@ template <class T>
 std::string Encode(const std::optional<T>& record);
 
 // The document as one line of JSON for a log, independent of any record type: arrays stay arrays, maps become
-// objects (non-text keys as their JSON text), timestamps ISO 8601 UTC text, binaries base64 text, other
+// objects (non-text keys as their JSON text, cut after 256 bytes with "…"), timestamps ISO 8601 UTC text, binaries base64 text, other
 // extensions [type, "base64"]; invalid UTF-8 is replaced with U+FFFD. Throws RecordDecodeError when the bytes
 // are not one complete document.
 std::string ToJson(std::string_view bytes);

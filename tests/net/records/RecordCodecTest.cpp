@@ -267,6 +267,15 @@ TEST(RecordCodecTest, NestingBeyondTheLimitFailsWithoutOverflowingTheStack) {
   EXPECT_NO_THROW(ToJson(shallow));
 }
 
+TEST(RecordCodecTest, ToJsonOfNestedMapKeysStaysSmall) {
+  // Each map's only key is the next map: shown uncut, every level would escape the level below once more
+  // and double its text.
+  const std::string nested = std::string(60, '\x81') + std::string(61, '\xc0');
+  const std::string json = ToJson(nested);
+  EXPECT_LT(json.size(), 1000u);
+  EXPECT_EQ(json.rfind("\u2026\":null}"), json.size() - 10) << json;
+}
+
 TEST(RecordCodecTest, EveryTruncationOfADocumentFailsCleanly) {
   const std::string full = Encode(RecordSamples::SampleMaker().Make<UserDataMpo>());
   for (size_t n = 0; n < full.size(); ++n) {
@@ -374,6 +383,7 @@ TEST(RecordCodecTest, ToJsonShowsAnyDocument) {
   EXPECT_EQ(ToJson(doc.Bytes()), R"({"a":1.5,"7":false,"bin":"AQID","ext":[5,"AQI="]})");
   EXPECT_EQ(ToJson(Unhex("a2ff41")), "\"\xEF\xBF\xBD" "A\"");   // invalid UTF-8 is replaced
   EXPECT_EQ(ToJson(Unhex("cfffffffffffffffff")), "18446744073709551615");
+  EXPECT_EQ(ToJson(Unhex("81920102a178")), R"({"[1,2]":"x"})");
   EXPECT_THROW(ToJson(Unhex("9200")), RecordDecodeError);
   EXPECT_THROW(ToJson(Unhex("c0c0")), RecordDecodeError);
 }
