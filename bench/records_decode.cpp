@@ -1,8 +1,9 @@
 // Decoding the master-data answer (MstListMpo, 276 rows) straight into the records, beside msgpack-cxx's own
 // unpack of the same bytes into its object tree (which still leaves every field to be read out), and beside
 // that unpack followed by the conversion of the tree into the same records (decoding through the tree).
-// The *Short variants use texts of at most 15 bytes, which the records hold without a heap allocation, to
-// show the codec's own cost apart from the allocation of long texts.
+// The texts are those of the game's master data, Japanese and English together: most fit inside the record
+// (Text::kInlineCapacity), a few need the heap. The short variants use texts of at most 15 bytes, to show the
+// codec's cost apart from the copying of texts.
 
 #include <benchmark/benchmark.h>
 
@@ -26,8 +27,10 @@ MstData::MstListMpo RealisticMasterData() {
   MstData::MstListMpo mst;
   auto& missions = mst.missionMstMpoList.emplace();
   for (int i = 1; i <= 60; ++i) {
-    missions.push_back(Mission::MissionMstDataMpo{i, i % 6 + 1, i * 25, i % 4, 10 + i, Multi("ボールを投げよう", "Throw balls", i),
-                                                  Multi("カップにボールを入れる", "Put balls into the cup", i)});
+    // Every tenth description is longer than a record keeps inline, as the longest of the game's own are.
+    const std::string des = i % 10 == 0 ? Multi("ポイントブーストを2回使おう", "Use the point boost twice", i)
+                                        : Multi("カップにボールを入れる", "Put balls into the cup", i);
+    missions.push_back(Mission::MissionMstDataMpo{i, i % 6 + 1, i * 25, i % 4, 10 + i, Multi("ボールを投げよう", "Throw balls", i), des});
   }
   auto& cups = mst.cupMstMpoList.emplace();
   for (int i = 1; i <= 20; ++i) {
@@ -71,7 +74,13 @@ const std::string& Bytes(bool shortText = false) {
 
 // Decoding through msgpack-cxx's tree: the same rules, read from msgpack::object instead of the bytes.
 void FromObject(const msgpack::object& o, int& v) { v = o.as<int>(); }
-void FromObject(const msgpack::object& o, std::string& v) { v.assign(o.via.str.ptr, o.via.str.size); }
+void FromObject(const msgpack::object& o, Text& v) {
+  if (o.is_nil()) {
+    v.reset();
+  } else {
+    v.emplace(std::string_view(o.via.str.ptr, o.via.str.size));
+  }
+}
 template <class U>
 void FromObject(const msgpack::object& o, std::optional<U>& v);
 template <class E>

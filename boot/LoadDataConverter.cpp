@@ -32,7 +32,7 @@ const R& Row(const std::optional<R>& row, std::string_view what, std::size_t ind
 
 } // namespace
 
-double LoadDataConverter::ParseDouble(const std::optional<std::string>& text, std::string_view what) {
+double LoadDataConverter::ParseDouble(const Text& text, std::string_view what) {
     if (!text) throw std::runtime_error(std::string(what) + ": nil where a number was expected");
     std::string_view s = *text;
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -41,7 +41,7 @@ double LoadDataConverter::ParseDouble(const std::optional<std::string>& text, st
     double value = 0;
     const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
     if (s.empty() || ec != std::errc() || ptr != s.data() + s.size() || !std::isfinite(value))
-        throw std::runtime_error(std::string(what) + ": \"" + *text + "\" is not a number");
+        throw std::runtime_error(std::string(what) + ": \"" + std::string(*text) + "\" is not a number");
     return value;
 }
 

@@ -34,5 +34,5 @@ public:
 
     // A decimal text of a double in the invariant format ("1.5", "1E+20"); throws std::runtime_error when it is
     // absent, empty, not a number or not finite.
-    static double ParseDouble(const std::optional<std::string>& text, std::string_view what);
+    static double ParseDouble(const TosswayWebAPI::ServerShared::Text& text, std::string_view what);
 };

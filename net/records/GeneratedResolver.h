@@ -27,7 +27,7 @@ class GeneratedResolver {
   static std::span<const RecordFormatter> Formatters();               // records first, then lists; fixed order
 };
 
-// The standard mapping for the plain member types: int, text (std::optional<std::string>), Instant.
+// The standard mapping for the plain member types: int, Text, Instant.
 class StandardResolver {
  public:
   static const RecordFormatter* GetFormatter(std::type_index type);

@@ -21,6 +21,8 @@ namespace TosswayWebAPI::ServerShared::Internal {
 
 inline constexpr int8_t kTimestampType = -1;
 
+// The hot paths (the one-byte forms of ints, arrays and texts that nearly every value of an answer uses) are
+// forced inline; every other form and every failure is out of line, so the decoders stay small.
 class Reader {
  public:
   explicit Reader(std::string_view bytes)
@@ -30,7 +32,7 @@ class Reader {
   size_t Offset() const { return static_cast<size_t>(p_ - begin_); }
   size_t Remaining() const { return static_cast<size_t>(end_ - p_); }
 
-  bool TryReadNil() {
+  [[gnu::always_inline]] bool TryReadNil() {
     if (p_ != end_ && *p_ == 0xc0) {
       ++p_;
       return true;
@@ -38,73 +40,27 @@ class Reader {
     return false;
   }
 
-  uint32_t ReadArrayHeader() {
-    const uint8_t tag = Peek();
-    if (tag >= 0x90 && tag <= 0x9f) {
-      ++p_;
-      return tag & 0x0fu;
-    }
-    if (tag == 0xdc) return (++p_, Read16());
-    if (tag == 0xdd) return (++p_, Read32());
-    Fail("expected an array, found " + Kind(tag));
+  [[gnu::always_inline]] uint32_t ReadArrayHeader() {
+    if (p_ != end_ && (*p_ & 0xf0u) == 0x90) return *p_++ & 0x0fu;
+    return ReadArrayHeaderSlow();
   }
 
-  int32_t ReadInt32() {
-    const uint8_t tag = Peek();
-    if (tag <= 0x7f || tag >= 0xe0) {
-      ++p_;
-      return static_cast<int8_t>(tag);
-    }
-    int64_t value = 0;
-    switch (tag) {
-      case 0xcc: ++p_; return Read8();
-      case 0xcd: ++p_; return Read16();
-      case 0xce: {
-        ++p_;
-        const uint32_t u = Read32();
-        if (u > 0x7fffffffu) OutOfRange(std::to_string(u));
-        return static_cast<int32_t>(u);
-      }
-      case 0xcf: {
-        ++p_;
-        const uint64_t u = Read64();
-        if (u > 0x7fffffffu) OutOfRange(std::to_string(u));
-        return static_cast<int32_t>(u);
-      }
-      case 0xd0: ++p_; return static_cast<int8_t>(Read8());
-      case 0xd1: ++p_; return static_cast<int16_t>(Read16());
-      case 0xd2: ++p_; return static_cast<int32_t>(Read32());
-      case 0xd3:
-        ++p_;
-        value = static_cast<int64_t>(Read64());
-        if (value < INT32_MIN || value > INT32_MAX) OutOfRange(std::to_string(value));
-        return static_cast<int32_t>(value);
-      case 0xc0: Fail("nil where an int was expected");
-      default: Fail("expected an int, found " + Kind(tag));
-    }
+  [[gnu::always_inline]] int32_t ReadInt32() {
+    if (p_ != end_ && (*p_ <= 0x7f || *p_ >= 0xe0)) return static_cast<int8_t>(*p_++);
+    return ReadInt32Slow();
   }
 
-  void ReadStringInto(std::string& out) {
-    const uint8_t tag = Peek();
-    uint32_t length = 0;
-    if (tag >= 0xa0 && tag <= 0xbf) {
-      ++p_;
-      length = tag & 0x1fu;
-    } else if (tag == 0xd9) {
-      ++p_;
-      length = Read8();
-    } else if (tag == 0xda) {
-      ++p_;
-      length = Read16();
-    } else if (tag == 0xdb) {
-      ++p_;
-      length = Read32();
-    } else {
-      Fail("expected a text, found " + Kind(tag));
+  // A view of the text's bytes inside the document.
+  [[gnu::always_inline]] std::string_view ReadString() {
+    if (p_ != end_ && (*p_ & 0xe0u) == 0xa0) {
+      const size_t length = *p_ & 0x1fu;
+      if (length < Remaining()) {
+        const auto* text = reinterpret_cast<const char*>(p_ + 1);
+        p_ += 1 + length;
+        return {text, length};
+      }
     }
-    Need(length);
-    out.assign(reinterpret_cast<const char*>(p_), length);
-    p_ += length;
+    return ReadStringSlow();
   }
 
   Instant ReadInstant() {
@@ -126,7 +82,7 @@ class Reader {
     } else if (tag == 0xc0) {
       Fail("nil where a date-time was expected");
     } else {
-      Fail("expected a timestamp, found " + Kind(tag));
+      FailExpected("a timestamp", tag);
     }
     if (!Instant::InRange(seconds, nanoseconds)) {
       Fail("timestamp outside 0001-01-01..9999-12-31 or nanoseconds >= 1e9 (" + std::to_string(seconds) + " s, " +
@@ -170,23 +126,93 @@ class Reader {
   }
 
   // Every array or map level, decoded or skipped, is one level of nesting.
-  void Enter() {
-    if (++depth_ > kMaxNestingDepth) Fail("nesting deeper than " + std::to_string(kMaxNestingDepth) + " levels");
+  [[gnu::always_inline]] void Enter() {
+    if (++depth_ > kMaxNestingDepth) FailTooDeep();
   }
   void Leave() { --depth_; }
 
-  [[noreturn]] void Fail(const std::string& why) const {
+  [[noreturn, gnu::cold, gnu::noinline]] void Fail(const std::string& why) const {
     throw RecordDecodeError(why + " (offset " + std::to_string(Offset()) + ")");
   }
 
  private:
+  [[gnu::noinline]] uint32_t ReadArrayHeaderSlow() {
+    const uint8_t tag = Peek();
+    if (tag >= 0x90 && tag <= 0x9f) {
+      ++p_;
+      return tag & 0x0fu;
+    }
+    if (tag == 0xdc) return (++p_, Read16());
+    if (tag == 0xdd) return (++p_, Read32());
+    FailExpected("an array", tag);
+  }
+
+  [[gnu::noinline]] int32_t ReadInt32Slow() {
+    const uint8_t tag = Peek();
+    if (tag <= 0x7f || tag >= 0xe0) {
+      ++p_;
+      return static_cast<int8_t>(tag);
+    }
+    switch (tag) {
+      case 0xcc: ++p_; return Read8();
+      case 0xcd: ++p_; return Read16();
+      case 0xce: {
+        ++p_;
+        const uint32_t u = Read32();
+        if (u > 0x7fffffffu) OutOfRange(std::to_string(u));
+        return static_cast<int32_t>(u);
+      }
+      case 0xcf: {
+        ++p_;
+        const uint64_t u = Read64();
+        if (u > 0x7fffffffu) OutOfRange(std::to_string(u));
+        return static_cast<int32_t>(u);
+      }
+      case 0xd0: ++p_; return static_cast<int8_t>(Read8());
+      case 0xd1: ++p_; return static_cast<int16_t>(Read16());
+      case 0xd2: ++p_; return static_cast<int32_t>(Read32());
+      case 0xd3: {
+        ++p_;
+        const auto value = static_cast<int64_t>(Read64());
+        if (value < INT32_MIN || value > INT32_MAX) OutOfRange(std::to_string(value));
+        return static_cast<int32_t>(value);
+      }
+      case 0xc0: Fail("nil where an int was expected");
+      default: FailExpected("an int", tag);
+    }
+  }
+
+  [[gnu::noinline]] std::string_view ReadStringSlow() {
+    const uint8_t tag = Peek();
+    uint32_t length = 0;
+    if (tag >= 0xa0 && tag <= 0xbf) {
+      ++p_;
+      length = tag & 0x1fu;
+    } else if (tag == 0xd9) {
+      ++p_;
+      length = Read8();
+    } else if (tag == 0xda) {
+      ++p_;
+      length = Read16();
+    } else if (tag == 0xdb) {
+      ++p_;
+      length = Read32();
+    } else {
+      FailExpected("a text", tag);
+    }
+    Need(length);
+    const auto* text = reinterpret_cast<const char*>(p_);
+    p_ += length;
+    return {text, length};
+  }
+
   uint8_t Peek() const {
-    if (p_ == end_) Fail("truncated document");
+    if (p_ == end_) FailTruncated();
     return *p_;
   }
   uint8_t Ahead(size_t n) const { return Remaining() > n ? p_[n] : 0; }
   void Need(uint64_t n) const {
-    if (n > Remaining()) Fail("truncated document");
+    if (n > Remaining()) FailTruncated();
   }
   void Advance(uint64_t n) {
     Need(n);
@@ -218,7 +244,14 @@ class Reader {
     for (uint64_t i = 0; i < count; ++i) Skip();
     Leave();
   }
-  [[noreturn]] void OutOfRange(const std::string& value) const {
+  [[noreturn, gnu::cold, gnu::noinline]] void FailTruncated() const { Fail("truncated document"); }
+  [[noreturn, gnu::cold, gnu::noinline]] void FailTooDeep() const {
+    Fail("nesting deeper than " + std::to_string(kMaxNestingDepth) + " levels");
+  }
+  [[noreturn, gnu::cold, gnu::noinline]] void FailExpected(const char* expected, uint8_t tag) const {
+    Fail(std::string("expected ") + expected + ", found " + Kind(tag));
+  }
+  [[noreturn, gnu::cold, gnu::noinline]] void OutOfRange(const std::string& value) const {
     Fail("an int out of the 32-bit range (" + value + ")");
   }
   static std::string Kind(uint8_t tag) {
@@ -257,16 +290,36 @@ struct Codec;
 
 template <>
 struct Codec<int> {
-  static void DecodeInto(Reader& r, int& out) { out = r.ReadInt32(); }
+  [[gnu::always_inline]] static void DecodeInto(Reader& r, int& out) { out = r.ReadInt32(); }
   static void Encode(Writer& w, int v) { w.pack_int(v); }   // the packer picks the shortest form
 };
 
 template <>
 struct Codec<std::string> {
-  static void DecodeInto(Reader& r, std::string& out) { r.ReadStringInto(out); }
+  static void DecodeInto(Reader& r, std::string& out) { out = r.ReadString(); }
   static void Encode(Writer& w, const std::string& v) {
     w.pack_str(static_cast<uint32_t>(v.size()));
     w.pack_str_body(v.data(), static_cast<uint32_t>(v.size()));
+  }
+};
+
+template <>
+struct Codec<Text> {
+  [[gnu::always_inline]] static void DecodeInto(Reader& r, Text& out) {
+    if (r.TryReadNil()) {
+      out.reset();
+    } else {
+      out.emplace(r.ReadString());
+    }
+  }
+  static void Encode(Writer& w, const Text& v) {
+    if (!v) {
+      w.pack_nil();
+      return;
+    }
+    const std::string_view text = *v;
+    w.pack_str(static_cast<uint32_t>(text.size()));
+    w.pack_str_body(text.data(), static_cast<uint32_t>(text.size()));
   }
 };
 

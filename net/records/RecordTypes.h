@@ -8,11 +8,9 @@
 #include <vector>
 
 #include "net/records/Instant.h"
+#include "net/records/Text.h"
 
 namespace TosswayWebAPI::ServerShared {
-
-// A text member: nil on the wire is an absent text, which is not the same as an empty one.
-using Text = std::optional<std::string>;
 
 // A list member: nil on the wire is an absent list; a nil element is an absent entry.
 template <class R>

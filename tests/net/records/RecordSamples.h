@@ -16,6 +16,7 @@ namespace RecordSamples {
 
 using TosswayWebAPI::ServerShared::Instant;
 using TosswayWebAPI::ServerShared::WireRecord;
+using TosswayWebAPI::ServerShared::Text;
 
 class SampleMaker {
  public:
@@ -41,12 +42,15 @@ class SampleMaker {
       default: v = std::numeric_limits<int>::min() + k; break;
     }
   }
-  void Fill(std::optional<std::string>& v) {
+  void Fill(Text& v) {
+    // Empty, short, and longer than a text keeps inside the record.
     const int k = next_++;
     if (k % 5 == 0) {
       v = "";
     } else if (k % 5 == 1) {
       v = "カップ" + std::to_string(k) + "φCup " + std::to_string(k) + "φ杯子" + std::to_string(k);
+    } else if (k % 5 == 3) {
+      v = "リビングルームのソファ" + std::to_string(k) + "φThe sofa in the living room " + std::to_string(k);
     } else {
       v = "t" + std::to_string(k);
     }
