@@ -29,13 +29,13 @@ class AccountRegistry {
     Answer answer;
     std::exception_ptr error;
     bool done = false;
+    std::condition_variable wake;  // with the account's mutex: done, or the account is free for this request
   };
   struct Account {
     std::mutex mutex;
     UserState state;                     // guarded by mutex; always equal to what the store holds
     std::deque<PendingChange*> waiting;  // guarded by mutex
     bool busy = false;                   // a thread is running a batch of this account's changes
-    std::condition_variable done;        // with mutex: a batch ended
   };
 
   // seed: ids come from a generator seeded with it (repeatable runs); otherwise from the system's

@@ -36,7 +36,7 @@ struct ServerContext {
     account->waiting.push_back(&mine);
     while (!mine.done) {
       if (account->busy) {
-        account->done.wait(lock);
+        mine.wake.wait(lock);
         continue;
       }
       account->busy = true;
@@ -48,8 +48,13 @@ struct ServerContext {
       lock.lock();
       account->state = std::move(state);
       account->busy = false;
-      for (auto* p : batch) p->done = true;
-      account->done.notify_all();
+      // Wake only who needs it: the members of this batch, and the first waiter of the next one to run it
+      // (waking every waiter would cost each request a context switch per batch).
+      for (auto* p : batch) {
+        p->done = true;
+        if (p != &mine) p->wake.notify_one();
+      }
+      if (!account->waiting.empty()) account->waiting.front()->wake.notify_one();
     }
     if (mine.error) std::rethrow_exception(mine.error);
     return std::move(mine.answer);
