@@ -20,6 +20,12 @@ void UserData::ResetToStart() {
     MissionClearList.clear();
 }
 
+void UserData::SetNewPlayerItems() {
+    CupLevelList = {CupLevelMpo(1, 1)};
+    ThrowPositionDataList = {ThrowPositionData(1, 1.0f)};
+    BallGetList = {BallData(1)};
+}
+
 void UserData::DebugNewCupRelease() {
     std::vector<CupLevelMpo> cups;
     for (const auto& cup : MstData::CupMsts) cups.emplace_back(cup.cupId, 1);

@@ -34,4 +34,8 @@ public:
     static void DebugNewCupRelease();
 
     static void ResetToStart();   // every list back to its content at process start (tests, debug reset)
+
+    // What the game server gives a new account, for play that skips the boot (a direct start in Game, tests):
+    // the first cup at level 1, its first throw position rated 1, and the first ball.
+    static void SetNewPlayerItems();
 };

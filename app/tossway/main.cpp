@@ -212,11 +212,8 @@ int main(int argc, char** argv) {
     if (sceneName.empty()) sceneName = "Main";
     if (!Engine::SceneManager::HasScene(sceneName)) return Fail("--scene: no scene named \"" + sceneName + "\"");
     if (sceneName == "Game" && UserData::CupLevelList.empty()) {
-        // Starting straight in Game skips the boot, which loads what the player owns: play as a new player, with
-        // the set the game server gives a new account (the first cup, its first throw position, the first ball).
-        UserData::CupLevelList = {CupLevelMpo(1, 1)};
-        UserData::ThrowPositionDataList = {ThrowPositionData(1, 1.0f)};
-        UserData::BallGetList = {BallData(1)};
+        // Starting straight in Game skips the boot, which loads what the player owns: play as a new player.
+        UserData::SetNewPlayerItems();
         Engine::Log::Debug("direct start in Game: playing as a new player");
     }
     Engine::SceneManager::LoadSceneImmediate(sceneName);

@@ -295,15 +295,6 @@ struct Codec<int> {
 };
 
 template <>
-struct Codec<std::string> {
-  static void DecodeInto(Reader& r, std::string& out) { out = r.ReadString(); }
-  static void Encode(Writer& w, const std::string& v) {
-    w.pack_str(static_cast<uint32_t>(v.size()));
-    w.pack_str_body(v.data(), static_cast<uint32_t>(v.size()));
-  }
-};
-
-template <>
 struct Codec<Text> {
   [[gnu::always_inline]] static void DecodeInto(Reader& r, Text& out) {
     if (r.TryReadNil()) {

@@ -65,10 +65,7 @@ protected:
         KeyValueStore::Instance().DeleteAll();
         MstData::ResetToBuiltIn();
         UserData::ResetToStart();
-        // What the server gives a new player: cup 1 at level 1, ball 1 and throw position 1 rated 1.
-        UserData::CupLevelList = {CupLevelMpo(1, 1)};
-        UserData::BallGetList = {BallData(1)};
-        UserData::ThrowPositionDataList = {ThrowPositionData(1, 1.0f)};
+        UserData::SetNewPlayerItems();
         GameController::ResetCounters();
         Content::RegisterGameScene();
         ASSERT_TRUE(SceneManager::LoadSceneImmediate("Game"));

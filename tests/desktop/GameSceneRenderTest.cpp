@@ -27,10 +27,7 @@ protected:
         KeyValueStore::Instance().DeleteAll();
         MstData::ResetToBuiltIn();
         UserData::ResetToStart();
-        // A new player's set: the first cup with its first throw position.
-        UserData::CupLevelList = {CupLevelMpo(1, 1)};
-        UserData::BallGetList = {BallData(1)};
-        UserData::ThrowPositionDataList = {ThrowPositionData(1, 1.0f)};
+        UserData::SetNewPlayerItems();
         GameController::ResetCounters();
         Content::RegisterGameScene();
         ASSERT_TRUE(SceneManager::LoadSceneImmediate("Game"));

@@ -1,6 +1,7 @@
 #include "engine/platform/Application.h"
 
 #include "engine/core/Log.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -22,27 +23,13 @@ using Engine::SystemLanguage;
 
 namespace {
 
-class TempDir {
+// Each test's scratch folder.
+class TempDir : public TestSupport::TempDir {
 public:
-    TempDir() {
-        std::string templ = (fs::temp_directory_path() / "tossway-app-XXXXXX").string();
-        if (!::mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = templ;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
+    TempDir() : TestSupport::TempDir("tossway-app") {}
 };
 
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using TestSupport::ReadFile;
 
 bool LooksLikeDeviceId(const std::string& id) {
     return id.size() == 32 && id.find_first_not_of("0123456789abcdef") == std::string::npos;
