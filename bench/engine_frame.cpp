@@ -33,13 +33,15 @@ void BM_EngineFrame(benchmark::State& state) {
             for (int i = 0; i < 99; ++i) {
                 GameObject* o = GameObject::Create("Item" + std::to_string(i), r);
                 const int n = room * 99 + i;
-                if (n < 200) o->AddComponent<Spinner>();
-                else if (n < 300) o->AddComponent<Waiter>();
+                if (n < 200)
+                    o->AddComponent<Spinner>();
+                else if (n < 300)
+                    o->AddComponent<Waiter>();
             }
         }
     });
     SceneManager::LoadSceneImmediate("Bench");
-    Runtime::Frame(1.0 / 60.0);   // Start
+    Runtime::Frame(1.0 / 60.0); // Start
     for (auto _ : state) Runtime::Frame(1.0 / 60.0);
     state.counters["objects"] = static_cast<double>(SceneManager::GetActiveScene()->ObjectCount());
     state.counters["routines"] = static_cast<double>(RoutineScheduler::RunningCount());

@@ -47,7 +47,7 @@ void BM_GameFrame(benchmark::State& state) {
         }
     };
     refill();
-    for (int i = 0; i < 30; ++i) Runtime::Frame(1.0 / 60);   // the first contacts and payouts are under way
+    for (int i = 0; i < 30; ++i) Runtime::Frame(1.0 / 60); // the first contacts and payouts are under way
     for (auto _ : state) {
         refill();
         Runtime::Frame(1.0 / 60);

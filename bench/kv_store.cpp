@@ -38,9 +38,14 @@ void Change(Engine::KeyValueStore& store, int keys, int round) {
     for (int k = 0; k < keys; ++k) {
         const std::string key = "BenchKey" + std::to_string(k) + "Save";
         switch (k % 3) {
-        case 0: store.SetInt(key, round * 31 + k); break;
-        case 1: store.SetFloat(key, static_cast<float>(round) * 0.25f + static_cast<float>(k)); break;
-        default: store.SetString(key, std::to_string(round) + "_" + std::string(200, 'a' + static_cast<char>(k % 26)));
+        case 0:
+            store.SetInt(key, round * 31 + k);
+            break;
+        case 1:
+            store.SetFloat(key, static_cast<float>(round) * 0.25f + static_cast<float>(k));
+            break;
+        default:
+            store.SetString(key, std::to_string(round) + "_" + std::string(200, 'a' + static_cast<char>(k % 26)));
         }
     }
 }
@@ -53,7 +58,7 @@ void BM_Save100ChangedKeys(benchmark::State& state) {
         state.SkipWithError("cannot open the store");
         return;
     }
-    Change(store, 300, 0);   // a store that already holds more than is changed
+    Change(store, 300, 0); // a store that already holds more than is changed
     store.Save();
     int round = 1;
     for (auto _ : state) {

@@ -68,8 +68,8 @@ GameObject* StaticBox(Vector3 at, Vector3 euler, Vector3 size) {
 }
 
 void BuildRoom() {
-    StaticBox({0, -0.5f, 0}, {}, {8, 1, 8});   // floor
-    StaticBox({0, 4.5f, 0}, {}, {8, 1, 8});    // ceiling
+    StaticBox({0, -0.5f, 0}, {}, {8, 1, 8}); // floor
+    StaticBox({0, 4.5f, 0}, {}, {8, 1, 8});  // ceiling
     for (int i = 0; i < 4; ++i) {
         const float a = static_cast<float>(i) * 90.0f;
         const float r = a * Mathf::Deg2Rad;
@@ -172,9 +172,9 @@ struct PlainWorld {
         }
         for (GameObject* o : all) {
             const Transform& t = o->GetTransform();
-            const btTransform pose(btQuaternion(t.GetRotation().x, t.GetRotation().y, t.GetRotation().z,
-                                                t.GetRotation().w),
-                                   btVector3(t.GetPosition().x, t.GetPosition().y, t.GetPosition().z));
+            const btTransform pose(
+                btQuaternion(t.GetRotation().x, t.GetRotation().y, t.GetRotation().z, t.GetRotation().w),
+                btVector3(t.GetPosition().x, t.GetPosition().y, t.GetPosition().z));
             if (auto* box = o->GetComponent<BoxCollider>()) {
                 const Vector3 h = box->GetSize() * 0.5f;
                 auto shape = std::make_unique<btBoxShape>(btVector3(h.x, h.y, h.z));

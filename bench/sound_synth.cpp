@@ -29,7 +29,7 @@ void BM_PlaySe(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
         manager.PlaySe(static_cast<SoundName::Se>(i++ % 29));
-        if (i % 1024 == 0) backend.Clear();   // keeps the recorder's own trimming out of the figure
+        if (i % 1024 == 0) backend.Clear(); // keeps the recorder's own trimming out of the figure
     }
     Engine::SceneManager::Shutdown();
     Engine::AudioBackend::SetCurrent(nullptr);

@@ -41,7 +41,8 @@ void BuildInterface() {
     GameObject* footer = Rect(canvas, "Footer", {0, -1720}, {1080, 200})->GetGameObject();
     footer->AddComponent<Image>();
     for (int b = 0; b < 5; ++b) {
-        GameObject* button = Rect(footer, "Tab" + std::to_string(b), {-432.0f + 216 * b, 0}, {200, 200})->GetGameObject();
+        GameObject* button =
+            Rect(footer, "Tab" + std::to_string(b), {-432.0f + 216 * b, 0}, {200, 200})->GetGameObject();
         button->AddComponent<Image>();
         button->AddComponent<Button>()->onClick.AddListener([] {});
     }
@@ -62,7 +63,8 @@ void BuildInterface() {
     for (int d = 0; d < 8; ++d) {
         GameObject* dialog = Rect(canvas, "Dialog" + std::to_string(d), {0, -400}, {900, 1000})->GetGameObject();
         dialog->AddComponent<CanvasGroup>();
-        for (int k = 0; k < 6; ++k) Rect(dialog, "Part", {0, -150.0f * k}, {800, 140})->GetGameObject()->AddComponent<Image>();
+        for (int k = 0; k < 6; ++k)
+            Rect(dialog, "Part", {0, -150.0f * k}, {800, 140})->GetGameObject()->AddComponent<Image>();
         dialog->SetActive(false);
     }
 }
@@ -73,7 +75,7 @@ struct Setup {
         SceneManager::LoadSceneImmediate("UiBench");
         BuildInterface();
     }
-    ~Setup() { SceneManager::Shutdown(); }   // before the object registry's own static teardown
+    ~Setup() { SceneManager::Shutdown(); } // before the object registry's own static teardown
 };
 
 void BM_UIRenderListBuild(benchmark::State& state) {
@@ -94,8 +96,10 @@ void BM_EventSystemProcess(benchmark::State& state) {
     EventSystem& es = EventSystem::current();
     bool pressed = false;
     for (auto _ : state) {
-        if (pressed) Input::FeedPointerUp(540, 1820);
-        else Input::FeedPointerDown(540, 1820);
+        if (pressed)
+            Input::FeedPointerUp(540, 1820);
+        else
+            Input::FeedPointerDown(540, 1820);
         pressed = !pressed;
         Input::ProcessQueue();
         es.Process();

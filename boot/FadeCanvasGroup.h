@@ -9,7 +9,7 @@ namespace SceneChangeEffect {
 
 class FadeCanvasGroup final : public ISceneLoadEvent {
 public:
-    static constexpr float DefaultSpeed = 0.05f;   // as FadeInOut
+    static constexpr float DefaultSpeed = 0.05f; // as FadeInOut
 
     FadeCanvasGroup();
     ~FadeCanvasGroup() override;
@@ -18,7 +18,7 @@ public:
 
     Engine::Handle<Engine::CanvasGroup> image;
     float speed = DefaultSpeed;
-    float color = 0;   // the group's alpha
+    float color = 0; // the group's alpha
 
     void LoadFirst() override;
     void LoadStart() override;

@@ -10,7 +10,7 @@ Engine::GameObject* BuildFadeInOutResource() {
     GameObject* root = GameObject::Create("FadeInOut");
     root->SetActive(false);
     auto* canvas = root->AddComponent<Canvas>();
-    canvas->sortingOrder = 30000;   // above every scene canvas and the loading overlay
+    canvas->sortingOrder = 30000; // above every scene canvas and the loading overlay
     root->AddComponent<RectTransform>();
     GameObject* fill = GameObject::Create("Image", root);
     fill->AddComponent<RectTransform>()->SetFillParent();

@@ -22,7 +22,7 @@ public:
 
     Engine::Handle<Engine::Image> image;
     float speed = DefaultSpeed;
-    Engine::Color color = Engine::Color::Black();   // only its alpha changes
+    Engine::Color color = Engine::Color::Black(); // only its alpha changes
 
     void LoadFirst() override;
     void LoadStart() override;
@@ -31,7 +31,7 @@ public:
     bool LoadEffectIn() override;
     void LoadEnd() override;
 
-    Engine::GameObject* EffectObject() const { return object_.Get(); }   // null once destroyed
+    Engine::GameObject* EffectObject() const { return object_.Get(); } // null once destroyed
 
 private:
     void Apply();

@@ -7,8 +7,8 @@ public:
     virtual ~ISceneLoadEvent() = default;
     virtual void LoadFirst() = 0;
     virtual void LoadStart() = 0;
-    virtual bool LoadEffectOut() = 0;    // true when the screen is covered
-    virtual bool LoadEffectIdle() = 0;   // true when the effect may uncover the new scene
-    virtual bool LoadEffectIn() = 0;     // true when the new scene is fully shown
+    virtual bool LoadEffectOut() = 0;  // true when the screen is covered
+    virtual bool LoadEffectIdle() = 0; // true when the effect may uncover the new scene
+    virtual bool LoadEffectIn() = 0;   // true when the new scene is fully shown
     virtual void LoadEnd() = 0;
 };

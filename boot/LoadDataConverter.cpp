@@ -96,8 +96,8 @@ void LoadDataConverter::ApplyMstList(const MstListMpo& record) {
         try {
             pointPrice = ParseDouble(r.point_price, "ball point_price");
         } catch (const std::exception&) {
-            Engine::Log::Error("ボールID " + std::to_string(r.ball_id) + " 番のマスターの取得失敗 : " +
-                               TextOr(r.point_price));
+            Engine::Log::Error("ボールID " + std::to_string(r.ball_id) +
+                               " 番のマスターの取得失敗 : " + TextOr(r.point_price));
             continue;
         }
         balls.emplace_back(r.ball_id, TextOr(r.name), r.throw_power, r.point_rate, pointPrice, r.paid, r.price);
@@ -121,19 +121,22 @@ void LoadDataConverter::ApplyUserData(const UserDataMpo& record) {
     }
     std::vector<StageObjeMpo> stageObjes;
     const auto& stageRows = Rows(record.stageObjeTblMpoList, "stageObjeTblMpoList");
-    for (std::size_t i = 0; i < stageRows.size(); ++i) stageObjes.emplace_back(Row(stageRows[i], "stageObjeTblMpoList", i).id);
+    for (std::size_t i = 0; i < stageRows.size(); ++i)
+        stageObjes.emplace_back(Row(stageRows[i], "stageObjeTblMpoList", i).id);
     std::vector<DecorationObjeData> decorations;
     const auto& decoRows = Rows(record.decoObjeTblMpoList, "decoObjeTblMpoList");
-    for (std::size_t i = 0; i < decoRows.size(); ++i) decorations.emplace_back(Row(decoRows[i], "decoObjeTblMpoList", i).id);
+    for (std::size_t i = 0; i < decoRows.size(); ++i)
+        decorations.emplace_back(Row(decoRows[i], "decoObjeTblMpoList", i).id);
     std::vector<::UserData::MissionTblDataMpo> missions;
     const auto& missionRows = Rows(record.missionTblMpoList, "missionTblMpoList");
-    for (std::size_t i = 0; i < missionRows.size(); ++i) missions.push_back(Row(missionRows[i], "missionTblMpoList", i));
+    for (std::size_t i = 0; i < missionRows.size(); ++i)
+        missions.push_back(Row(missionRows[i], "missionTblMpoList", i));
     std::vector<ThrowPositionData> positions;
     const auto& positionRows = Rows(record.throwPositionTblMpoList, "throwPositionTblMpoList");
     for (std::size_t i = 0; i < positionRows.size(); ++i) {
         const auto& r = Row(positionRows[i], "throwPositionTblMpoList", i);
-        positions.emplace_back(r.id, static_cast<float>(ParseDouble(r.best_rate, "throw position " +
-                                                                                     std::to_string(r.id) + " best_rate")));
+        positions.emplace_back(r.id, static_cast<float>(ParseDouble(
+                                         r.best_rate, "throw position " + std::to_string(r.id) + " best_rate")));
     }
     std::vector<BallData> balls;
     const auto& ballRows = Rows(record.ballTblList, "ballTblList");

@@ -19,9 +19,9 @@
 #include "net/controllers/MstDataController.h"
 #include "net/controllers/ShopController.h"
 #include "net/controllers/UserController.h"
-#include "presentation/SoundManager.h"
 #include "play/GameController.h"
 #include "play/PointGetVideoManager.h"
+#include "presentation/SoundManager.h"
 
 namespace {
 
@@ -75,10 +75,17 @@ void LoadManager::Update() {
 
 void LoadManager::StartPhase(int phase) {
     switch (phase) {
-    case 0: MstLoad().Forget(); break;
-    case 1: UserDataLoad().Forget(); break;
-    case 2: TicketLoad().Forget(); break;
-    default: break;
+    case 0:
+        MstLoad().Forget();
+        break;
+    case 1:
+        UserDataLoad().Forget();
+        break;
+    case 2:
+        TicketLoad().Forget();
+        break;
+    default:
+        break;
     }
 }
 
@@ -101,10 +108,17 @@ void LoadManager::ApplyGeneral(const TosswayWebAPI::ServerShared::General::Gener
         for (const auto& row : *answer.adParameterMstMpoList) {
             if (!row) continue;
             switch (row->id) {
-            case 1: SaverSaveData::SetAdInterstitialWaitSecond(row->value); break;
-            case 2: LoadTargets::AdDiamondGetValue = row->value; break;
-            case 3: LoadTargets::AdDiamondIntervalTime = row->value; break;
-            default: break;
+            case 1:
+                SaverSaveData::SetAdInterstitialWaitSecond(row->value);
+                break;
+            case 2:
+                LoadTargets::AdDiamondGetValue = row->value;
+                break;
+            case 3:
+                LoadTargets::AdDiamondIntervalTime = row->value;
+                break;
+            default:
+                break;
             }
         }
     }
@@ -149,7 +163,8 @@ void LoadManager::ApplyUserTime(const TosswayWebAPI::ServerShared::User::UserTim
     LoadTargets::AirFlowLastUseTime = ToDateTime(answer.use_air_flow_datetime);
     LoadTargets::BoostLastUseTime = ToDateTime(answer.use_boost_datetime);
     if (MainManager* m = MainManager::Instance) m->TimeSet(ToDateTime(answer.now_datetime));
-    const Engine::DateTime now = MainManager::Instance ? MainManager::Instance->NowTime() : ToDateTime(answer.now_datetime);
+    const Engine::DateTime now =
+        MainManager::Instance ? MainManager::Instance->NowTime() : ToDateTime(answer.now_datetime);
     Engine::DateTime diamondVideo = ToDateTime(answer.diamond_get_video_datetime);
     if (diamondVideo.Year() < now.Year()) diamondVideo = Engine::DateTime{};
     LoadTargets::AdDiamondLastUseTime = diamondVideo;
@@ -242,7 +257,7 @@ Engine::Task<void> LoadManager::TicketLoad() {
         } catch (const std::exception& e) {
             Engine::Log::Error(e.what());
         }
-        MstData::TimeTicketMsts = std::move(tickets);   // the rows read before a failure stay
+        MstData::TimeTicketMsts = std::move(tickets); // the rows read before a failure stay
     }
     allDataLoaded = true;
     EndPhase();

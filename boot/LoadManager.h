@@ -18,17 +18,17 @@
 
 class LoadManager final : public Engine::Component {
 public:
-    static constexpr float FixTime = 1.0f;        // shortest time the scene is shown, seconds
-    static constexpr float LoadErrorTime = 5.0f;  // earliest time the failure dialog opens, seconds
+    static constexpr float FixTime = 1.0f;       // shortest time the scene is shown, seconds
+    static constexpr float LoadErrorTime = 5.0f; // earliest time the failure dialog opens, seconds
 
-    int loadPhase = 0;   // 0, 1, 2; 3 when done
+    int loadPhase = 0; // 0, 1, 2; 3 when done
     bool loadNext = false;
-    float time = 0;      // game seconds since the scene started
+    float time = 0; // game seconds since the scene started
     bool startFlag = false;
     bool sceneChangeFlag = false;
     bool allDataLoaded = false;
     bool communicationFailureDialogOpenFlag = false;
-    Engine::Handle<Engine::GameObject> communicationFailureDialog;   // wired by the Load scene's content
+    Engine::Handle<Engine::GameObject> communicationFailureDialog; // wired by the Load scene's content
 
     // The failure dialog's retry: the Load scene again, with a fade.
     static void ReloadLoadManager();

@@ -32,5 +32,5 @@ struct LoadTargets {
     static inline std::string RateButtonStringJP = "評価";
     static inline std::string RateButtonStringUS = "Rate";
 
-    static void ResetToBuiltIn();   // tests
+    static void ResetToBuiltIn(); // tests
 };

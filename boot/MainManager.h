@@ -18,15 +18,15 @@
 
 class MainManager final : public Engine::Component {
 public:
-    static inline MainManager* Instance = nullptr;   // null until Start, and after its object is destroyed
+    static inline MainManager* Instance = nullptr; // null until Start, and after its object is destroyed
 
     // The store key of the install-referrer flag (1 once the referrer was reported).
     static constexpr const char* IsGetInstallReferrerKey = "Rf3LqX8zNc5WtK2vHb7MsJ4dPg9YeA6u";
-    static constexpr float OverlayImageDelay = 0.5f;   // real seconds before the overlay's image shows
+    static constexpr float OverlayImageDelay = 0.5f; // real seconds before the overlay's image shows
 
-    float SaveTimeCheck = 10;       // game seconds since the last play-data upload
-    Engine::DateTime getTimeCheck;  // server time (UTC) at the last clock fetch; device UTC until then
-    float elapsedTime = 0;          // real seconds since getTimeCheck
+    float SaveTimeCheck = 10;      // game seconds since the last play-data upload
+    Engine::DateTime getTimeCheck; // server time (UTC) at the last clock fetch; device UTC until then
+    float elapsedTime = 0;         // real seconds since getTimeCheck
     bool adInitialized = false;
     std::unique_ptr<Lumo4::Ad::AdManager> adManager;
 
@@ -35,7 +35,7 @@ public:
     Engine::Handle<Engine::GameObject> loadingImage;
     Engine::RoutineHandle lodaingRoutine;
 
-    Engine::DateTime NowTime() const;   // getTimeCheck + elapsedTime
+    Engine::DateTime NowTime() const; // getTimeCheck + elapsedTime
     void TimeSet(Engine::DateTime nowTime);
 
     // Shows (after OverlayImageDelay the image too, and hides it all timeOut seconds later) or hides the
@@ -54,7 +54,7 @@ public:
     void OnApplicationPause(bool paused) override;
     void OnDestroy() override;
 
-    bool BootFinished() const { return bootFinished_; }   // the change to Load has been requested
+    bool BootFinished() const { return bootFinished_; } // the change to Load has been requested
 
 private:
     Engine::Task<void> Boot();

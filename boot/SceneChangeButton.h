@@ -9,7 +9,7 @@
 class SceneChangeButton final : public Engine::Component {
 public:
     SceneName sceneName = SceneName::Title;
-    SceneName oldSceneName = SceneName::Title;   // the target when the handler was added
+    SceneName oldSceneName = SceneName::Title; // the target when the handler was added
 
     void OnEnable() override;
     // FadeInOut, or FadeCanvasGroup when the first attempt throws.

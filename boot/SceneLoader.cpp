@@ -27,7 +27,7 @@ void SceneLoader::ChangeScene(std::string_view sceneName, std::unique_ptr<IScene
         SceneLoaderThread::EndAction = [name = std::string(sceneName)] {
             ChangeScene(name, std::make_unique<SceneChangeEffect::FadeInOut>());
         };
-        return;   // the effect that came with this request is dropped with its object
+        return; // the effect that came with this request is dropped with its object
     }
     if (!effect) {
         Engine::SceneManager::LoadScene(sceneName);

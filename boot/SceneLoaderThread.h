@@ -12,9 +12,9 @@ class SceneLoaderThread final : public Engine::Component {
 public:
     int sceneBuildIndex = 0;
     std::string sceneName;
-    std::unique_ptr<ISceneLoadEvent> iSceneLoadEvent;   // owned for the length of the change
-    std::function<void()> update;                        // the step run every frame while active
-    int mode = 0;                                        // 0 start, 1 out, 2 idle, 3 in, 4 end
+    std::unique_ptr<ISceneLoadEvent> iSceneLoadEvent; // owned for the length of the change
+    std::function<void()> update;                     // the step run every frame while active
+    int mode = 0;                                     // 0 start, 1 out, 2 idle, 3 in, 4 end
     bool IsActive = false;
 
     // Runs once when the current change ends (a request that arrived during it). Main thread only.

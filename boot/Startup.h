@@ -3,5 +3,5 @@
 class Startup {
 public:
     static inline bool serializerRegistered = false;
-    static void Initialize();   // idempotent
+    static void Initialize(); // idempotent
 };

@@ -3,7 +3,7 @@
 // headless dump that describe the game's state.
 namespace Content {
 
-void RegisterScenes();         // every scene builder, by its scene name
-void RegisterDumpSections();   // the game's sections of the headless runner's dump
+void RegisterScenes();       // every scene builder, by its scene name
+void RegisterDumpSections(); // the game's sections of the headless runner's dump
 
 } // namespace Content

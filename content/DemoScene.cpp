@@ -32,8 +32,7 @@ public:
         KeyValueStore& store = KeyValueStore::Instance();
         const int runs = store.GetInt("DemoRuns", 0) + 1;
         store.SetInt("DemoRuns", runs);
-        Log::Debug("demo: run " + std::to_string(runs) + " starts in scene " +
-                   GetGameObject()->GetScene()->GetName());
+        Log::Debug("demo: run " + std::to_string(runs) + " starts in scene " + GetGameObject()->GetScene()->GetName());
         StartCoroutine(Throwing());
     }
 

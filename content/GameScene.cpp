@@ -61,10 +61,10 @@ namespace {
 using namespace Engine;
 
 // The ball kinds' looks: a colour per id, cycling past the table.
-constexpr Color BallColors[] = {{0.98f, 0.97f, 0.94f}, {0.95f, 0.55f, 0.2f}, {0.35f, 0.65f, 0.95f},
+constexpr Color BallColors[] = {{0.98f, 0.97f, 0.94f}, {0.95f, 0.55f, 0.2f},  {0.35f, 0.65f, 0.95f},
                                 {0.95f, 0.8f, 0.25f},  {0.55f, 0.85f, 0.45f}, {0.9f, 0.4f, 0.6f},
-                                {0.6f, 0.45f, 0.85f},  {0.3f, 0.8f, 0.8f},   {0.85f, 0.3f, 0.3f},
-                                {0.4f, 0.4f, 0.45f},   {1.0f, 0.85f, 0.6f},  {0.2f, 0.5f, 0.3f}};
+                                {0.6f, 0.45f, 0.85f},  {0.3f, 0.8f, 0.8f},    {0.85f, 0.3f, 0.3f},
+                                {0.4f, 0.4f, 0.45f},   {1.0f, 0.85f, 0.6f},   {0.2f, 0.5f, 0.3f}};
 
 void ApplyBallLook(MeshRenderer& renderer, int ballId) {
     constexpr int count = static_cast<int>(sizeof(BallColors) / sizeof(BallColors[0]));
@@ -146,7 +146,7 @@ struct Dialogs {
     GameObject* Add(const std::string& name, const std::string& title) {
         GameObject* d = GameObject::Create(name, root);
         Rect(d, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-        d->AddComponent<Image>()->color = Color(0, 0, 0, 0.45f);   // blocks the swipe behind an open dialog
+        d->AddComponent<Image>()->color = Color(0, 0, 0, 0.45f); // blocks the swipe behind an open dialog
         GameObject* body = Panel(d, "Body", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {900, 1300}, {0.99f, 0.95f, 0.87f});
         Label(body, "Title", {0, 580}, {800, 100}, 48, title);
         Button* close = MakeButton(body, "CloseButton", {0, -570}, {320, 110}, "閉じる");
@@ -165,7 +165,6 @@ void OpensOnClick(Button* button, GameObject* dialog) {
         if (GameObject* o = target.Get()) o->SetActive(true);
     });
 }
-
 
 // --- cup feedback ----------------------------------------------------------------------------------------------
 
@@ -217,8 +216,8 @@ CupGauge BuildCupGauge(GameObject* layer, int cupId, const std::string& cupName)
     GameObject* root = GameObject::Create("CupGauge" + std::to_string(cupId), layer);
     // Bottom-left anchored: the cup moves it to its own screen point every frame.
     g.parent = Rect(root, {0, 0}, {0, 0}, {0, 0}, {260, 120});
-    GameObject* bar = Panel(root, "TimeBar", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {240, 28}, {0.2f, 0.15f, 0.1f, 0.6f},
-                            false);
+    GameObject* bar =
+        Panel(root, "TimeBar", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {240, 28}, {0.2f, 0.15f, 0.1f, 0.6f}, false);
     GameObject* fill = GameObject::Create("TimeImage", bar);
     Rect(fill, {0, 0}, {1, 1}, {0, 0}, {-6, -6});
     g.timeImage = fill->AddComponent<Image>();
@@ -306,7 +305,7 @@ void BuildGameScene() {
     ball->ballCollider = ballCollider;
     ball->ballRenderer = ballRenderer;
     ball->ballModel = ballRenderer;
-    ball->waitCurve = [](float t) { return 1 - (1 - t) * (1 - t); };   // rises fast, settles gently
+    ball->waitCurve = [](float t) { return 1 - (1 - t) * (1 - t); }; // rises fast, settles gently
 
     GameObject* ballPool = GameObject::Create("BallPool");
 
@@ -339,7 +338,8 @@ void BuildGameScene() {
 
         auto* stage = room.root->AddComponent<Stage>();
         stage->stageId = mst.cupId;
-        for (GameObject* plateObject : room.jumpPlates) stage->highJumpPlateList.push_back(plateObject->AddComponent<HighJumpPlate>());
+        for (GameObject* plateObject : room.jumpPlates)
+            stage->highJumpPlateList.push_back(plateObject->AddComponent<HighJumpPlate>());
         for (std::size_t i = 0; i < room.windAreas.size(); ++i) {
             auto* wind = room.windAreas[i]->AddComponent<WindArea>();
             const WindAreaEntry& w = layout.windAreas[i];
@@ -359,8 +359,8 @@ void BuildGameScene() {
         cup->inhaleSkill = inhale;
         cup->worldEffectManager = effects;
         cup->canvasCamera = canvasCamera;
-        cup->airFlowEffect = CupAura(room.cup, "AirFlowEffect", {0.75f, 0.92f, 1.0f, 0.22f}, "stripes",
-                                     {0, 0.55f, 0}, {1.2f, 1.1f, 1.2f}, PrimitiveMesh::Cylinder);
+        cup->airFlowEffect = CupAura(room.cup, "AirFlowEffect", {0.75f, 0.92f, 1.0f, 0.22f}, "stripes", {0, 0.55f, 0},
+                                     {1.2f, 1.1f, 1.2f}, PrimitiveMesh::Cylinder);
         cup->boostEffect = CupAura(room.cup, "BoostEffect", {1.0f, 0.78f, 0.25f, 0.45f}, "",
                                    {0, GameCup.height + 0.02f, 0}, Vector3::One() * 0.62f, PrimitiveMesh::Torus);
         // One camera pose per throw position of the master; a master with more positions than the room has
@@ -421,7 +421,8 @@ void BuildGameScene() {
     Rect(right, {1, 0.5f}, {1, 0.5f}, {-90, 200}, {160, 360});
     Button* nextPosition = MakeButton(right, "RightButton", {0, 90}, {140, 140}, "▶");
     Button* prevPosition = MakeButton(right, "LeftButton", {0, -90}, {140, 140}, "◀");
-    Button* cameraModeButton = MakeButton(right, "CameraModeButton", {0, -270}, {140, 140}, "視点", {0.8f, 0.9f, 0.75f});
+    Button* cameraModeButton =
+        MakeButton(right, "CameraModeButton", {0, -270}, {140, 140}, "視点", {0.8f, 0.9f, 0.75f});
     // The look-around controls stand on their own under the canvas: the panels they replace slide away.
     GameObject* cameraControls = GameObject::Create("CameraSetButtonParent", canvasObject);
     Rect(cameraControls, {1, 0}, {1, 0}, {-130, 330}, {200, 330});
@@ -509,8 +510,8 @@ void BuildGameScene() {
         r->anchorMin = r->anchorMax = Vector2{0, 1};
         r->anchoredPosition = {90, -280};
     }
-    GameObject* debugUis = Panel(debugParent, "DebugUis", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {760, 1150},
-                                 {0.15f, 0.15f, 0.18f, 0.92f});
+    GameObject* debugUis =
+        Panel(debugParent, "DebugUis", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {760, 1150}, {0.15f, 0.15f, 0.18f, 0.92f});
     Label(debugUis, "Title", {0, 510}, {700, 80}, 44, "デバッグ")->color = Color(1, 1, 1);
     struct DebugAction {
         const char* name;
@@ -540,11 +541,12 @@ void BuildGameScene() {
     // Throw power: typed in, applied on the button (BallThrow reads the field and ignores text that is no number).
     GameObject* powerRow = GameObject::Create("ThrowPower", debugUis);
     Rect(powerRow, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, debugY - 10}, {600, 110});
-    GameObject* powerFieldObject = Panel(powerRow, "PowerInputField", {0.5f, 0.5f}, {0.5f, 0.5f}, {-110, 0},
-                                         {360, 100}, {1, 1, 1});
+    GameObject* powerFieldObject =
+        Panel(powerRow, "PowerInputField", {0.5f, 0.5f}, {0.5f, 0.5f}, {-110, 0}, {360, 100}, {1, 1, 1});
     auto* powerField = powerFieldObject->AddComponent<InputField>();
     powerField->textComponent = Handle<Text>(Label(powerFieldObject, "Text", {0, 0}, {340, 90}, 38, ""));
-    GameObject* powerHint = Label(powerFieldObject, "Placeholder", {0, 0}, {340, 90}, 34, "投げる力 (5)")->GetGameObject();
+    GameObject* powerHint =
+        Label(powerFieldObject, "Placeholder", {0, 0}, {340, 90}, 34, "投げる力 (5)")->GetGameObject();
     powerField->placeholder = Handle<GameObject>(powerHint);
     Button* powerApply = MakeButton(powerRow, "PowerApplyButton", {200, 0}, {190, 100}, "適用");
     ballThrow->powerChangeInputField = powerField;
@@ -658,7 +660,7 @@ void BuildGameScene() {
         cup->autoGetEf = g.autoGetEf;
         cup->modelTrackingUis = {g.nameTag};
         cup->pointGetEffectOriginal = PointGetEffectPrefab();
-        g.parent->GetGameObject()->SetActive(false);   // the cup shows it once it pays automatically
+        g.parent->GetGameObject()->SetActive(false); // the cup shows it once it pays automatically
     }
 }
 

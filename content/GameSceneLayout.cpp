@@ -4,9 +4,6 @@
 #include <cmath>
 #include <string>
 
-
-
-
 namespace Content {
 namespace {
 
@@ -46,11 +43,10 @@ ThrowPose Aim(Vector3 from, Vector3 target, float pitch, float closer = RangeTri
 
 // Warm palette shared by the rooms.
 constexpr Color Oak{0.72f, 0.52f, 0.33f}, Walnut{0.42f, 0.27f, 0.17f}, Cream{0.96f, 0.91f, 0.80f},
-    Terracotta{0.80f, 0.42f, 0.30f}, Mustard{0.85f, 0.65f, 0.25f}, Sage{0.55f, 0.65f, 0.48f},
-    Rose{0.86f, 0.55f, 0.55f}, Lavender{0.70f, 0.64f, 0.82f}, Navy{0.22f, 0.29f, 0.45f},
-    Forest{0.23f, 0.38f, 0.29f}, Charcoal{0.25f, 0.24f, 0.24f}, Linen{0.90f, 0.86f, 0.78f},
-    Teal{0.25f, 0.55f, 0.56f}, Brick{0.62f, 0.30f, 0.24f}, Honey{0.93f, 0.76f, 0.45f},
-    Sky{0.70f, 0.85f, 0.95f}, Leaf{0.35f, 0.60f, 0.30f}, Plum{0.50f, 0.28f, 0.42f};
+    Terracotta{0.80f, 0.42f, 0.30f}, Mustard{0.85f, 0.65f, 0.25f}, Sage{0.55f, 0.65f, 0.48f}, Rose{0.86f, 0.55f, 0.55f},
+    Lavender{0.70f, 0.64f, 0.82f}, Navy{0.22f, 0.29f, 0.45f}, Forest{0.23f, 0.38f, 0.29f},
+    Charcoal{0.25f, 0.24f, 0.24f}, Linen{0.90f, 0.86f, 0.78f}, Teal{0.25f, 0.55f, 0.56f}, Brick{0.62f, 0.30f, 0.24f},
+    Honey{0.93f, 0.76f, 0.45f}, Sky{0.70f, 0.85f, 0.95f}, Leaf{0.35f, 0.60f, 0.30f}, Plum{0.50f, 0.28f, 0.42f};
 
 // Every room keeps the strip the first throw flies along (|x| < 0.8 between the throw position and the cup)
 // free of furniture taller than a rug, so the tuned swipe is not blocked; props behind and beside the cup are
@@ -251,8 +247,6 @@ RoomLayout GameRoomLayout(int cupId) {
     return room;
 }
 
-Engine::Vector3 RoomOrigin(int cupId) {
-    return {static_cast<float>(cupId - 1) * RoomSpacing, 0, 0};
-}
+Engine::Vector3 RoomOrigin(int cupId) { return {static_cast<float>(cupId - 1) * RoomSpacing, 0, 0}; }
 
 } // namespace Content

@@ -15,12 +15,34 @@
 namespace Content {
 
 inline constexpr float RoomSpacing = 12.0f;
-inline constexpr float WallThickness = 0.5f;   // thick enough that a continuous sweep never needs to be exact
+inline constexpr float WallThickness = 0.5f; // thick enough that a continuous sweep never needs to be exact
 
 // Furniture is assembled from parts by kind (GameSceneRooms knows each kind's parts).
 enum class PropKind {
-    Sofa, Armchair, Table, LowTable, Shelf, Bookcase, FloorLamp, TableLamp, Rug, Bed, Desk, Chair, Plant,
-    Cabinet, TvStand, Window, Picture, Bench, ShoeRack, Clock, Cushion, Basket, Ottoman, Globe
+    Sofa,
+    Armchair,
+    Table,
+    LowTable,
+    Shelf,
+    Bookcase,
+    FloorLamp,
+    TableLamp,
+    Rug,
+    Bed,
+    Desk,
+    Chair,
+    Plant,
+    Cabinet,
+    TvStand,
+    Window,
+    Picture,
+    Bench,
+    ShoeRack,
+    Clock,
+    Cushion,
+    Basket,
+    Ottoman,
+    Globe
 };
 
 // Who decides whether the prop is shown: always, or a stage object / decoration of that id once owned.
@@ -28,13 +50,13 @@ enum class PropOwner { Fixed, StageObje, Decoration };
 
 struct PropEntry {
     PropKind kind;
-    Engine::Vector3 position;   // room space, on the floor (or on the wall for Window / Picture / Clock)
-    float yaw = 0;              // degrees about y; 0 faces -z (towards the first throw position)
-    Engine::Color color;        // main colour; trims are derived from it
-    std::string pattern;        // Material pattern of the main surfaces
+    Engine::Vector3 position; // room space, on the floor (or on the wall for Window / Picture / Clock)
+    float yaw = 0;            // degrees about y; 0 faces -z (towards the first throw position)
+    Engine::Color color;      // main colour; trims are derived from it
+    std::string pattern;      // Material pattern of the main surfaces
     PropOwner owner = PropOwner::Fixed;
-    int ownerId = 0;            // objeId of the stage object or decoration
-    float scale = 1;            // uniform size factor
+    int ownerId = 0; // objeId of the stage object or decoration
+    float scale = 1; // uniform size factor
 };
 
 // A camera pose of one throw position, in room space: where the view camera stands and its Euler angles.
@@ -44,15 +66,15 @@ struct ThrowPose {
 };
 
 struct JumpPlateEntry {
-    Engine::Vector3 position;   // centre of the plate's top face
+    Engine::Vector3 position; // centre of the plate's top face
     Engine::Vector3 size;
     float yaw = 0;
 };
 
 struct WindAreaEntry {
-    Engine::Vector3 position;   // centre of the volume
+    Engine::Vector3 position; // centre of the volume
     Engine::Vector3 size;
-    Engine::Vector3 windVelocity;   // velocity change per frame at full strength
+    Engine::Vector3 windVelocity; // velocity change per frame at full strength
     float windEffectTime = 1;
     bool limitedWindEffect = true;
 };
@@ -65,12 +87,12 @@ struct Surface {
 
 struct RoomLayout {
     int cupId = 0;
-    std::string name;              // object name of the room
+    std::string name; // object name of the room
     float width = 6, depth = 7, height = 2.8f;
     Surface floor, walls, ceiling;
-    Engine::Vector3 cupPosition;   // bottom centre of the cup, room space
+    Engine::Vector3 cupPosition; // bottom centre of the cup, room space
     Engine::Color cupColor;
-    std::vector<ThrowPose> throwPoses;   // index k is throw position k + 1
+    std::vector<ThrowPose> throwPoses; // index k is throw position k + 1
     std::vector<PropEntry> props;
     std::vector<JumpPlateEntry> jumpPlates;
     std::vector<WindAreaEntry> windAreas;

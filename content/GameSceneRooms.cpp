@@ -19,9 +19,9 @@ using namespace Engine;
 enum class Shape { None, Box, Sphere, Capsule };
 
 // Surfaces: the numbers combine (average) with the ball's 0.6 bounciness; see content/README.md.
-constexpr PhysicMaterial Hard{0.5f, 0.45f};     // wood, plaster, tiles
-constexpr PhysicMaterial Soft{0.8f, 0.1f};      // upholstery, beds, cushions: they swallow a bounce
-constexpr PhysicMaterial Springy{0.3f, 0.95f};  // jump plates
+constexpr PhysicMaterial Hard{0.5f, 0.45f};    // wood, plaster, tiles
+constexpr PhysicMaterial Soft{0.8f, 0.1f};     // upholstery, beds, cushions: they swallow a bounce
+constexpr PhysicMaterial Springy{0.3f, 0.95f}; // jump plates
 
 Color Shade(Color c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
 
@@ -42,15 +42,20 @@ GameObject* Part(GameObject* parent, const std::string& name, PrimitiveMesh mesh
     o->AddComponent<MeshRenderer>(mesh, look);
     Collider* c = nullptr;
     switch (shape) {
-    case Shape::Box: c = o->AddComponent<BoxCollider>(); break;
-    case Shape::Sphere: c = o->AddComponent<SphereCollider>(); break;
+    case Shape::Box:
+        c = o->AddComponent<BoxCollider>();
+        break;
+    case Shape::Sphere:
+        c = o->AddComponent<SphereCollider>();
+        break;
     case Shape::Capsule: {
         auto* cap = o->AddComponent<CapsuleCollider>();
         cap->SetHeight(mesh == PrimitiveMesh::Capsule ? 2.0f : 1.0f);
         c = cap;
         break;
     }
-    case Shape::None: break;
+    case Shape::None:
+        break;
     }
     if (c) c->SetMaterial(surface);
     return o;
@@ -116,8 +121,8 @@ void BuildProp(GameObject* o, const PropEntry& e) {
             const float y = 0.04f + i * (h - 0.08f) / (boards - 1);
             BoxPart(o, "Board" + std::to_string(i), {0, y, 0}, {w, 0.03f, 0.36f}, main);
             if (i + 1 < boards)
-                BoxPart(o, "Books" + std::to_string(i), {-0.1f * (i % 3), y + 0.14f, 0.02f},
-                        {w * 0.55f, 0.24f, 0.26f}, Look(books[i % 4], "stripes", 12.0f));
+                BoxPart(o, "Books" + std::to_string(i), {-0.1f * (i % 3), y + 0.14f, 0.02f}, {w * 0.55f, 0.24f, 0.26f},
+                        Look(books[i % 4], "stripes", 12.0f));
         }
         break;
     }
@@ -228,19 +233,42 @@ using Se = SoundName::Se;
 // What a ball hitting the prop sounds like.
 Se PropSound(PropKind kind) {
     switch (kind) {
-    case PropKind::Sofa: case PropKind::Armchair: case PropKind::Cushion: case PropKind::Ottoman: return Se::SE_Sofa;
-    case PropKind::Bed: return Se::SE_Bed;
-    case PropKind::Shelf: case PropKind::Bookcase: return Se::SE_Book;
-    case PropKind::Table: case PropKind::Desk: case PropKind::Cabinet: case PropKind::TvStand: return Se::SE_HardWood;
-    case PropKind::LowTable: case PropKind::Chair: case PropKind::Bench: case PropKind::ShoeRack:
-    case PropKind::Picture: return Se::SE_LightWood;
-    case PropKind::FloorLamp: case PropKind::TableLamp: return Se::SE_Can;
-    case PropKind::Rug: return Se::SE_Floor_1;
-    case PropKind::Plant: return Se::SE_Pottery;
-    case PropKind::Window: return Se::SE_WindowGlass;
-    case PropKind::Clock: return Se::SE_PlasticSmall;
-    case PropKind::Basket: return Se::SE_Cardboard;
-    case PropKind::Globe: return Se::SE_PlasticMiddle;
+    case PropKind::Sofa:
+    case PropKind::Armchair:
+    case PropKind::Cushion:
+    case PropKind::Ottoman:
+        return Se::SE_Sofa;
+    case PropKind::Bed:
+        return Se::SE_Bed;
+    case PropKind::Shelf:
+    case PropKind::Bookcase:
+        return Se::SE_Book;
+    case PropKind::Table:
+    case PropKind::Desk:
+    case PropKind::Cabinet:
+    case PropKind::TvStand:
+        return Se::SE_HardWood;
+    case PropKind::LowTable:
+    case PropKind::Chair:
+    case PropKind::Bench:
+    case PropKind::ShoeRack:
+    case PropKind::Picture:
+        return Se::SE_LightWood;
+    case PropKind::FloorLamp:
+    case PropKind::TableLamp:
+        return Se::SE_Can;
+    case PropKind::Rug:
+        return Se::SE_Floor_1;
+    case PropKind::Plant:
+        return Se::SE_Pottery;
+    case PropKind::Window:
+        return Se::SE_WindowGlass;
+    case PropKind::Clock:
+        return Se::SE_PlasticSmall;
+    case PropKind::Basket:
+        return Se::SE_Cardboard;
+    case PropKind::Globe:
+        return Se::SE_PlasticMiddle;
     }
     return Se::SE_HardWood;
 }
@@ -289,9 +317,15 @@ BuiltRoom BuildRoom(const RoomLayout& layout, GameObject* parent) {
     for (const PropEntry& e : layout.props) {
         std::string name;
         switch (e.owner) {
-        case PropOwner::Fixed: name = "Prop" + std::to_string(index); break;
-        case PropOwner::StageObje: name = "StageObje" + std::to_string(e.ownerId); break;
-        case PropOwner::Decoration: name = "Decoration" + std::to_string(e.ownerId); break;
+        case PropOwner::Fixed:
+            name = "Prop" + std::to_string(index);
+            break;
+        case PropOwner::StageObje:
+            name = "StageObje" + std::to_string(e.ownerId);
+            break;
+        case PropOwner::Decoration:
+            name = "Decoration" + std::to_string(e.ownerId);
+            break;
         }
         ++index;
         GameObject* o = GameObject::Create(name, furniture);
@@ -351,10 +385,10 @@ BuiltRoom BuildRoom(const RoomLayout& layout, GameObject* parent) {
     for (std::size_t i = 0; i < layout.jumpPlates.size(); ++i) {
         const JumpPlateEntry& j = layout.jumpPlates[i];
         Material look = Look(Color(0.95f, 0.45f, 0.3f), "checker", 6.0f, 0.6f);
-        GameObject* plate = BoxPart(gimmicks, "JumpPlate" + std::to_string(i + 1), j.position - Vector3{0, j.size.y * 0.5f, 0},
-                                    j.size, look, Springy);
+        GameObject* plate = BoxPart(gimmicks, "JumpPlate" + std::to_string(i + 1),
+                                    j.position - Vector3{0, j.size.y * 0.5f, 0}, j.size, look, Springy);
         plate->GetTransform().SetLocalEulerAngles({0, j.yaw, 0});
-        AddHitCues(plate, Se::SE_PlasticMiddle);   // a springy plastic pad
+        AddHitCues(plate, Se::SE_PlasticMiddle); // a springy plastic pad
         out.jumpPlates.push_back(plate);
     }
     for (std::size_t i = 0; i < layout.windAreas.size(); ++i) {

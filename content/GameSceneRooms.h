@@ -13,20 +13,20 @@ namespace Content {
 
 struct OwnedProp {
     int objeId = 0;
-    Engine::GameObject* object = nullptr;   // the prop's root; hidden until its owner shows it
+    Engine::GameObject* object = nullptr; // the prop's root; hidden until its owner shows it
 };
 
 struct BuiltRoom {
     Engine::GameObject* root = nullptr;
-    Engine::GameObject* cup = nullptr;          // cup root (bottom centre)
-    Engine::GameObject* cupTrigger = nullptr;   // the "CupIn" trigger object: the cup's collider object
-    Engine::GameObject* inhaleArea = nullptr;   // trigger volume around the cup, tagged "Gimmick"
-    std::vector<OwnedProp> stageObjes;          // layout order
+    Engine::GameObject* cup = nullptr;        // cup root (bottom centre)
+    Engine::GameObject* cupTrigger = nullptr; // the "CupIn" trigger object: the cup's collider object
+    Engine::GameObject* inhaleArea = nullptr; // trigger volume around the cup, tagged "Gimmick"
+    std::vector<OwnedProp> stageObjes;        // layout order
     std::vector<OwnedProp> decorations;
     std::vector<Engine::GameObject*> jumpPlates;
-    std::vector<Engine::GameObject*> windAreas;   // trigger volumes, tagged "Gimmick"
-    std::vector<ThrowPose> worldPoses;            // the throw poses in world space
-    Engine::Vector3 interiorMin, interiorMax;     // world-space box inside the shell
+    std::vector<Engine::GameObject*> windAreas; // trigger volumes, tagged "Gimmick"
+    std::vector<ThrowPose> worldPoses;          // the throw poses in world space
+    Engine::Vector3 interiorMin, interiorMax;   // world-space box inside the shell
 };
 
 // Builds the room of layout.cupId at RoomOrigin(cupId) under 'parent'. Owned props start inactive.

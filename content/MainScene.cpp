@@ -8,7 +8,6 @@
 #include "boot/SceneLoaderThread.h"
 #include "data/MstData.h"
 #include "data/UserData.h"
-#include "play/GameController.h"
 #include "engine/backend/headless/HeadlessRunner.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -16,6 +15,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "play/GameController.h"
 #include "presentation/Language.h"
 
 namespace Content {
@@ -29,12 +29,12 @@ void BuildMainScene(Scene&) {
 
     GameObject* canvasObject = GameObject::Create("LoadingCanvas", root);
     auto* canvas = canvasObject->AddComponent<Canvas>();
-    canvas->sortingOrder = 20000;   // above the scenes' canvases, below the scene-change fade
+    canvas->sortingOrder = 20000; // above the scenes' canvases, below the scene-change fade
     canvasObject->AddComponent<RectTransform>();
 
     GameObject* parent = GameObject::Create("LoadingObjectParent", canvasObject);
     parent->AddComponent<RectTransform>()->SetFillParent();
-    parent->AddComponent<Image>()->color = Color(0, 0, 0, 0.5f);   // blocks the pointer while shown
+    parent->AddComponent<Image>()->color = Color(0, 0, 0, 0.5f); // blocks the pointer while shown
     GameObject* image = GameObject::Create("LoadingImage", parent);
     auto* rect = image->AddComponent<RectTransform>();
     rect->sizeDelta = {160, 160};
@@ -57,7 +57,9 @@ nlohmann::ordered_json MasterSummary() {
     m["TimeTicketMsts"] = MstData::TimeTicketMsts.size();
     if (!MstData::CupMsts.empty()) {
         const CupMst& c = MstData::CupMsts.front();
-        m["firstCup"] = {{"cupId", c.cupId}, {"levelPointRate", c.levelPointRate}, {"nameStr", c.nameStr},
+        m["firstCup"] = {{"cupId", c.cupId},
+                         {"levelPointRate", c.levelPointRate},
+                         {"nameStr", c.nameStr},
                          {"basePoint", c.basePoint}};
     }
     return m;

@@ -5,14 +5,14 @@
 class CupMst {
 public:
     int cupId = 0;
-    float levelPointRate = 0;   // point multiplier per level, such as 1.1
-    float levelUpUseRate = 0;   // growth of the level-up price per level, such as 1.3
-    int price = 1;              // memory points to unlock the cup
+    float levelPointRate = 0; // point multiplier per level, such as 1.1
+    float levelUpUseRate = 0; // growth of the level-up price per level, such as 1.3
+    int price = 1;            // memory points to unlock the cup
     int levelLimit = 0;
-    std::string nameStr;        // localized text
+    std::string nameStr; // localized text
     double basePoint = 0;
-    int autoPointTime = 1;      // seconds between automatic earnings
-    std::string room_name;      // localized text
+    int autoPointTime = 1; // seconds between automatic earnings
+    std::string room_name; // localized text
 
     CupMst() = default;
     CupMst(int cupId, float levelPointRate, int price, float levelUpUseRate, int levelLimit, std::string nameStr,

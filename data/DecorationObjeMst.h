@@ -4,10 +4,10 @@
 
 class DecorationObjeMst {
 public:
-    int cupId = 0;   // the cup (room) it belongs to
+    int cupId = 0; // the cup (room) it belongs to
     int objeId = 0;
-    int price = 0;   // diamonds
-    std::string objName;   // localized text
+    int price = 0;       // diamonds
+    std::string objName; // localized text
 
     DecorationObjeMst() = default;
     DecorationObjeMst(int cupId, int objeId, int price, std::string objName)

@@ -8,6 +8,6 @@ class DeviceIdentifierCustom {
 public:
     // The stored id; when none is stored yet, the engine's device unique identifier is stored first (and flushed).
     static std::string DeviceIdentifier();
-    static std::string AnalyticsDeviceIdentifier();   // the stored value as it is (empty by default)
+    static std::string AnalyticsDeviceIdentifier(); // the stored value as it is (empty by default)
     static void SetAnalyticsDeviceIdentifier(std::string_view value);
 };

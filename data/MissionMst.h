@@ -14,12 +14,12 @@ enum class MissionType : int {
 class MissionMst {
 public:
     int id = 0;
-    int type = 0;         // a MissionType value; kept as the int the server sent
-    int clearValue = 0;   // target count or level
-    int subValue = 0;     // the cup id of a CupLevel mission
-    int reward = 0;       // memory points
+    int type = 0;       // a MissionType value; kept as the int the server sent
+    int clearValue = 0; // target count or level
+    int subValue = 0;   // the cup id of a CupLevel mission
+    int reward = 0;     // memory points
     std::string name;
-    std::string des;      // localized description
+    std::string des; // localized description
 
     MissionMst() = default;
     MissionMst(int id, int type, int clearValue, int subValue, int reward, std::string name, std::string des)

@@ -26,7 +26,7 @@ public:
     static std::vector<ThrowPositionMst> DefaultThrowPositionMsts();
     static std::vector<MissionMst> DefaultMissionMsts();
 
-    static inline std::vector<CupMst> CupMsts = DefaultCupMsts();   // cup n at position n - 1
+    static inline std::vector<CupMst> CupMsts = DefaultCupMsts(); // cup n at position n - 1
     static inline std::vector<BallMst> BallMsts = DefaultBallMsts();
     static inline std::vector<::StageObjeMst> StageObjeMst = DefaultStageObjeMst();
     static inline std::vector<::DecorationObjeMst> DecorationObjeMst = DefaultDecorationObjeMst();
@@ -35,12 +35,12 @@ public:
     static inline std::vector<SkillMst> SkillMsts;
     static inline std::vector<TicketMst> TimeTicketMsts;
     static constexpr std::array<TutorialMst, 6> TutorialMsts{TutorialMst(1), TutorialMst(2), TutorialMst(3),
-                                                            TutorialMst(4), TutorialMst(5), TutorialMst(6)};
+                                                             TutorialMst(4), TutorialMst(5), TutorialMst(6)};
 
     // The first ball with this id; the first row when none has it; nothing when the table is empty.
     static std::optional<BallMst> GetBallMstFromId(int ballId);
     // The first mission, in table order, that UserData.MissionClearList does not hold; nothing when all are cleared.
     static std::optional<MissionMst> GetNowMission();
 
-    static void ResetToBuiltIn();   // every table back to its built-in rows (tests, debug reset)
+    static void ResetToBuiltIn(); // every table back to its built-in rows (tests, debug reset)
 };

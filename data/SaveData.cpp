@@ -75,24 +75,26 @@ template <class Row>
 void SaveObjeLists(const std::vector<Row>& rows, void (*setCupIds)(std::string_view),
                    void (*setPrices)(std::string_view), void (*setNames)(std::string_view)) {
     std::string cupIds, prices, names;
-    ForEachInIdOrder(rows, [](const Row& r) { return r.objeId; }, [&](const Row& r, bool last) {
-        cupIds += Int(r.cupId);
-        prices += Int(r.price);
-        names += r.objName;
-        if (!last) {
-            cupIds += ',';
-            prices += ',';
-            names += ',';
-        }
-    });
+    ForEachInIdOrder(
+        rows, [](const Row& r) { return r.objeId; },
+        [&](const Row& r, bool last) {
+            cupIds += Int(r.cupId);
+            prices += Int(r.price);
+            names += r.objName;
+            if (!last) {
+                cupIds += ',';
+                prices += ',';
+                names += ',';
+            }
+        });
     setCupIds(cupIds);
     setPrices(prices);
     setNames(names);
 }
 
 template <class Row>
-std::vector<Row> LoadObjeLists(const std::string& cupIdText, const std::string& priceText,
-                               const std::string& nameText, const char* errorLine) {
+std::vector<Row> LoadObjeLists(const std::string& cupIdText, const std::string& priceText, const std::string& nameText,
+                               const char* errorLine) {
     const auto cupIds = Split(cupIdText, ',');
     const auto prices = Split(priceText, ',');
     const auto names = Split(nameText, ',');
@@ -167,7 +169,9 @@ void SaveData::SaveUserGamePoint(double value) {
 
 // ---- tutorial
 
-int SaveData::GetTutorialCheck(int tutorialId) { return Store().GetInt("TutorialCheckSave" + std::to_string(tutorialId), 0); }
+int SaveData::GetTutorialCheck(int tutorialId) {
+    return Store().GetInt("TutorialCheckSave" + std::to_string(tutorialId), 0);
+}
 
 void SaveData::SetTutorialCheck(int tutorialId, int value) {
     Store().SetInt("TutorialCheckSave" + std::to_string(tutorialId), value);
@@ -177,11 +181,14 @@ void SaveData::SetTutorialCheck(int tutorialId, int value) {
 
 void SaveData::SaveCupMstLocal(const std::vector<CupMst>& cupMstList) {
     std::string text;
-    ForEachInIdOrder(cupMstList, [](const CupMst& r) { return r.cupId; }, [&](const CupMst& r, bool last) {
-        text += Float(r.levelPointRate) + '_' + Float(r.levelUpUseRate) + '_' + Int(r.price) + '_' + Int(r.levelLimit) +
-                '_' + Double(r.basePoint) + '_' + Int(r.autoPointTime) + '_' + r.nameStr + '_' + r.room_name;
-        if (!last) text += ',';
-    });
+    ForEachInIdOrder(
+        cupMstList, [](const CupMst& r) { return r.cupId; },
+        [&](const CupMst& r, bool last) {
+            text += Float(r.levelPointRate) + '_' + Float(r.levelUpUseRate) + '_' + Int(r.price) + '_' +
+                    Int(r.levelLimit) + '_' + Double(r.basePoint) + '_' + Int(r.autoPointTime) + '_' + r.nameStr + '_' +
+                    r.room_name;
+            if (!last) text += ',';
+        });
     SetCupMstStringSave(text);
 }
 
@@ -206,7 +213,8 @@ void SaveData::LoadCupMstLocal() {
 }
 
 void SaveData::SaveStageObjeMst(const std::vector<StageObjeMst>& objeMstList) {
-    SaveObjeLists(objeMstList, &SetMemoryPointReleaseObjeCupId, &SetMemoryPointReleasePrice, &SetMemoryPointReleaseName);
+    SaveObjeLists(objeMstList, &SetMemoryPointReleaseObjeCupId, &SetMemoryPointReleasePrice,
+                  &SetMemoryPointReleaseName);
 }
 
 void SaveData::LoadMemoryPointObjeMst() {
@@ -227,12 +235,13 @@ void SaveData::LoadDecorationObjeMst() {
 
 void SaveData::SaveThrowPositionMstLocal(const std::vector<ThrowPositionMst>& throwPositionMstList) {
     std::string text;
-    ForEachInIdOrder(throwPositionMstList, [](const ThrowPositionMst& r) { return r.Id; },
-                     [&](const ThrowPositionMst& r, bool last) {
-                         text += Int(r.Id) + '_' + Int(r.CupId) + '_' + Int(r.PositionId) + '_' +
-                                 Int(r.EvaluationScore) + '_' + Int(r.UnlockLevel) + '_' + r.PositionName;
-                         if (!last) text += ',';
-                     });
+    ForEachInIdOrder(
+        throwPositionMstList, [](const ThrowPositionMst& r) { return r.Id; },
+        [&](const ThrowPositionMst& r, bool last) {
+            text += Int(r.Id) + '_' + Int(r.CupId) + '_' + Int(r.PositionId) + '_' + Int(r.EvaluationScore) + '_' +
+                    Int(r.UnlockLevel) + '_' + r.PositionName;
+            if (!last) text += ',';
+        });
     SetThrowPositionMstStringSave(text);
 }
 
@@ -255,11 +264,13 @@ void SaveData::LoadThrowPositionMstLocal() {
 
 void SaveData::SaveMissionMstLocal(const std::vector<MissionMst>& missionMstList) {
     std::string text;
-    ForEachInIdOrder(missionMstList, [](const MissionMst& r) { return r.id; }, [&](const MissionMst& r, bool last) {
-        text += Int(r.id) + '~' + Int(r.type) + '~' + Int(r.clearValue) + '~' + Int(r.subValue) + '~' + Int(r.reward) +
-                '~' + r.name + '~' + r.des;
-        if (!last) text += '|';
-    });
+    ForEachInIdOrder(
+        missionMstList, [](const MissionMst& r) { return r.id; },
+        [&](const MissionMst& r, bool last) {
+            text += Int(r.id) + '~' + Int(r.type) + '~' + Int(r.clearValue) + '~' + Int(r.subValue) + '~' +
+                    Int(r.reward) + '~' + r.name + '~' + r.des;
+            if (!last) text += '|';
+        });
     SetMissionMstStringSave(text);
 }
 
@@ -282,11 +293,13 @@ void SaveData::LoadMissionMstLocal() {
 
 void SaveData::SaveBallMstLocal(const std::vector<BallMst>& ballMstList) {
     std::string text;
-    ForEachInIdOrder(ballMstList, [](const BallMst& r) { return r.ballId; }, [&](const BallMst& r, bool last) {
-        text += Int(r.ballId) + '~' + r.name + '~' + Int(r.throwPower) + '~' + Int(r.pointRate) + '~' + Int(r.price) +
-                '~' + Int(r.paid) + '~' + Double(r.pointPrice, "0.000000E000");
-        if (!last) text += '|';
-    });
+    ForEachInIdOrder(
+        ballMstList, [](const BallMst& r) { return r.ballId; },
+        [&](const BallMst& r, bool last) {
+            text += Int(r.ballId) + '~' + r.name + '~' + Int(r.throwPower) + '~' + Int(r.pointRate) + '~' +
+                    Int(r.price) + '~' + Int(r.paid) + '~' + Double(r.pointPrice, "0.000000E000");
+            if (!last) text += '|';
+        });
     SetBallMstStringSave(text);
 }
 
@@ -337,7 +350,8 @@ void SaveData::LoadCupLevelListLocal() {
 }
 
 void SaveData::SaveStageObjeList() {
-    SaveFlags(static_cast<int>(MstData::StageObjeMst.size()), UserData::StageObjeList, &PlayData::SetStageObjePlayDataSave);
+    SaveFlags(static_cast<int>(MstData::StageObjeMst.size()), UserData::StageObjeList,
+              &PlayData::SetStageObjePlayDataSave);
 }
 
 void SaveData::LoadStageObjeListLocal() {
@@ -435,11 +449,17 @@ void SaveData::SetLastPageIdSave(int value) { Store().SetInt("LastMapIdSaveKey",
 int SaveData::LastStageIdSave() { return Store().GetInt("LastStageIdSaveKey", 1); }
 void SaveData::SetLastStageIdSave(int value) { Store().SetInt("LastStageIdSaveKey", value); }
 std::string SaveData::MemoryPointReleaseObjeCupId() { return Store().GetString("MemoryPointReleaseObjeKey", ""); }
-void SaveData::SetMemoryPointReleaseObjeCupId(std::string_view value) { Store().SetString("MemoryPointReleaseObjeKey", value); }
+void SaveData::SetMemoryPointReleaseObjeCupId(std::string_view value) {
+    Store().SetString("MemoryPointReleaseObjeKey", value);
+}
 std::string SaveData::MemoryPointReleasePrice() { return Store().GetString("MemoryPointReleasePriceKey", ""); }
-void SaveData::SetMemoryPointReleasePrice(std::string_view value) { Store().SetString("MemoryPointReleasePriceKey", value); }
+void SaveData::SetMemoryPointReleasePrice(std::string_view value) {
+    Store().SetString("MemoryPointReleasePriceKey", value);
+}
 std::string SaveData::MemoryPointReleaseName() { return Store().GetString("MemoryPointReleaseNameKey", ""); }
-void SaveData::SetMemoryPointReleaseName(std::string_view value) { Store().SetString("MemoryPointReleaseNameKey", value); }
+void SaveData::SetMemoryPointReleaseName(std::string_view value) {
+    Store().SetString("MemoryPointReleaseNameKey", value);
+}
 std::string SaveData::DecorationObjeCupId() { return Store().GetString("DecorationObjeCupIdKey", ""); }
 void SaveData::SetDecorationObjeCupId(std::string_view value) { Store().SetString("DecorationObjeCupIdKey", value); }
 std::string SaveData::DecorationObjePrice() { return Store().GetString("DecorationObjePriceKey", ""); }
@@ -449,7 +469,9 @@ void SaveData::SetDecorationObjeName(std::string_view value) { Store().SetString
 std::string SaveData::CupMstStringSave() { return Store().GetString("CupMstStringSaveKey", ""); }
 void SaveData::SetCupMstStringSave(std::string_view value) { Store().SetString("CupMstStringSaveKey", value); }
 std::string SaveData::ThrowPositionMstStringSave() { return Store().GetString("ThrowPositionMstStringSaveKey", ""); }
-void SaveData::SetThrowPositionMstStringSave(std::string_view value) { Store().SetString("ThrowPositionMstStringSaveKey", value); }
+void SaveData::SetThrowPositionMstStringSave(std::string_view value) {
+    Store().SetString("ThrowPositionMstStringSaveKey", value);
+}
 std::string SaveData::MissionMstStringSave() { return Store().GetString("MissionMstStringSaveKey", ""); }
 void SaveData::SetMissionMstStringSave(std::string_view value) { Store().SetString("MissionMstStringSaveKey", value); }
 std::string SaveData::BallMstStringSave() { return Store().GetString("BallMstStringSaveKey", ""); }
@@ -463,11 +485,15 @@ void SaveData::SetMissionValue(int value) { Store().SetInt("MissionValueSave", v
 int SaveData::IsObjePurChaseSale() { return Store().GetInt("IsObjePurChaseSaleKey", 0); }
 void SaveData::SetIsObjePurChaseSale(int value) { Store().SetInt("IsObjePurChaseSaleKey", value); }
 std::string SaveData::ObjePurChaseSaleStartTime() { return Store().GetString("ObjePurChaseSaleStartTimeKey", ""); }
-void SaveData::SetObjePurChaseSaleStartTime(std::string_view value) { Store().SetString("ObjePurChaseSaleStartTimeKey", value); }
+void SaveData::SetObjePurChaseSaleStartTime(std::string_view value) {
+    Store().SetString("ObjePurChaseSaleStartTimeKey", value);
+}
 int SaveData::CommunicationErrorSave() { return Store().GetInt("CommunicationErrorSaveKey", 0); }
 void SaveData::SetCommunicationErrorSave(int value) { Store().SetInt("CommunicationErrorSaveKey", value); }
 std::string SaveData::LastPointGetVideoTime() { return Store().GetString("LastPointGetVideoTimeSave", ""); }
-void SaveData::SetLastPointGetVideoTime(std::string_view value) { Store().SetString("LastPointGetVideoTimeSave", value); }
+void SaveData::SetLastPointGetVideoTime(std::string_view value) {
+    Store().SetString("LastPointGetVideoTimeSave", value);
+}
 int SaveData::LastPointGetVideoSendFiler() { return Store().GetInt("LastPointGetVideoSendFilerSave", 0); }
 void SaveData::SetLastPointGetVideoSendFiler(int value) { Store().SetInt("LastPointGetVideoSendFilerSave", value); }
 int SaveData::AdDiamondRequestFlag() { return Store().GetInt("AdDiamondRequestFlagKey", 0); }
@@ -482,13 +508,23 @@ void SaveData::SetAppRateLaterFlg(int value) { Store().SetInt("AppRateLaterFlgSa
 std::string SaveData::PlayData::CupPlayDataSave() { return Store().GetString("CupPlayDataSaveKey", "1_1"); }
 void SaveData::PlayData::SetCupPlayDataSave(std::string_view value) { Store().SetString("CupPlayDataSaveKey", value); }
 std::string SaveData::PlayData::StageObjePlayDataSave() { return Store().GetString("StageObjePlayDataSaveKey", ""); }
-void SaveData::PlayData::SetStageObjePlayDataSave(std::string_view value) { Store().SetString("StageObjePlayDataSaveKey", value); }
+void SaveData::PlayData::SetStageObjePlayDataSave(std::string_view value) {
+    Store().SetString("StageObjePlayDataSaveKey", value);
+}
 std::string SaveData::PlayData::DecoObjePlayDataSave() { return Store().GetString("DecoObjePlayDataSaveKey", ""); }
-void SaveData::PlayData::SetDecoObjePlayDataSave(std::string_view value) { Store().SetString("DecoObjePlayDataSaveKey", value); }
-std::string SaveData::PlayData::throwPositionPlayDataSave() { return Store().GetString("throwPositionPlayDataSaveKey", ""); }
-void SaveData::PlayData::SetThrowPositionPlayDataSave(std::string_view value) { Store().SetString("throwPositionPlayDataSaveKey", value); }
+void SaveData::PlayData::SetDecoObjePlayDataSave(std::string_view value) {
+    Store().SetString("DecoObjePlayDataSaveKey", value);
+}
+std::string SaveData::PlayData::throwPositionPlayDataSave() {
+    return Store().GetString("throwPositionPlayDataSaveKey", "");
+}
+void SaveData::PlayData::SetThrowPositionPlayDataSave(std::string_view value) {
+    Store().SetString("throwPositionPlayDataSaveKey", value);
+}
 std::string SaveData::PlayData::BallPlayDataSave() { return Store().GetString("BallPlayDataSaveKey", ""); }
-void SaveData::PlayData::SetBallPlayDataSave(std::string_view value) { Store().SetString("BallPlayDataSaveKey", value); }
+void SaveData::PlayData::SetBallPlayDataSave(std::string_view value) {
+    Store().SetString("BallPlayDataSaveKey", value);
+}
 
 int SaverSaveData::AdInterstitialWaitSecond() { return Store().GetInt("AdInterstitialWaitSecondSave", 0); }
 void SaverSaveData::SetAdInterstitialWaitSecond(int value) { Store().SetInt("AdInterstitialWaitSecondSave", value); }

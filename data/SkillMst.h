@@ -3,10 +3,10 @@
 class SkillMst {
 public:
     int skillId = 0;
-    double levelUpPoint = 0;   // level-up price at level 1
-    int second = 0;            // duration at level 1
-    int levelUpRate = 0;       // percent
-    int secondRate = 0;        // seconds added per level
+    double levelUpPoint = 0; // level-up price at level 1
+    int second = 0;          // duration at level 1
+    int levelUpRate = 0;     // percent
+    int secondRate = 0;      // seconds added per level
     int max_level = 0;
 
     SkillMst() = default;

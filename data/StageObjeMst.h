@@ -4,10 +4,10 @@
 
 class StageObjeMst {
 public:
-    int cupId = 0;   // the cup (room) it belongs to
+    int cupId = 0; // the cup (room) it belongs to
     int objeId = 0;
-    int price = 0;   // memory points
-    std::string objName;   // localized text
+    int price = 0;       // memory points
+    std::string objName; // localized text
 
     StageObjeMst() = default;
     StageObjeMst(int cupId, int objeId, int price, std::string objName)

@@ -2,7 +2,7 @@
 // The player's record of one unlocked throw position: the best rate ever reached there.
 class ThrowPositionData {
 public:
-    int Id = 0;   // the position's Id in the throw-position table
+    int Id = 0; // the position's Id in the throw-position table
     float BestRate = 0;
 
     ThrowPositionData() = default;

@@ -6,9 +6,9 @@ class ThrowPositionMst {
 public:
     int Id = 0;
     int CupId = 0;
-    int PositionId = 0;        // 1-based within the cup
+    int PositionId = 0; // 1-based within the cup
     int EvaluationScore = 0;
-    int UnlockLevel = 0;       // cup level that unlocks the position
+    int UnlockLevel = 0; // cup level that unlocks the position
     std::string PositionName;
 
     ThrowPositionMst() = default;

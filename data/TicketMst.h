@@ -3,9 +3,9 @@
 class TicketMst {
 public:
     int ticketId = 0;
-    int ticketType = 0;   // 1 time ticket, 2 video-skip ticket; the shop ignores other values
-    int value = 0;        // seconds of a time ticket, or a count of video-skip tickets
-    int price = 0;        // diamonds
+    int ticketType = 0; // 1 time ticket, 2 video-skip ticket; the shop ignores other values
+    int value = 0;      // seconds of a time ticket, or a count of video-skip tickets
+    int price = 0;      // diamonds
 
     TicketMst() = default;
     TicketMst(int ticketId, int ticketType, int value, int price)

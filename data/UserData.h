@@ -17,8 +17,8 @@ public:
     using SkillTblDataMpo = TosswayWebAPI::ServerShared::Skill::SkillTblDataMpo;
     using MissionTblDataMpo = TosswayWebAPI::ServerShared::Mission::MissionTblDataMpo;
 
-    static std::vector<DecorationObjeData> StartDecorationObjeGetList();   // decorations 2 and 4
-    static std::vector<SkillTblDataMpo> StartSkillDataList();              // skills 1 and 2 at level 1
+    static std::vector<DecorationObjeData> StartDecorationObjeGetList(); // decorations 2 and 4
+    static std::vector<SkillTblDataMpo> StartSkillDataList();            // skills 1 and 2 at level 1
 
     static inline std::vector<CupLevelMpo> CupLevelList;
     static inline std::vector<StageObjeMpo> StageObjeList;
@@ -33,7 +33,7 @@ public:
     // server to unlock the same) is sent by the caller, since this layer does not talk to the server.
     static void DebugNewCupRelease();
 
-    static void ResetToStart();   // every list back to its content at process start (tests, debug reset)
+    static void ResetToStart(); // every list back to its content at process start (tests, debug reset)
 
     // What the game server gives a new account, for play that skips the boot (a direct start in Game, tests):
     // the first cup at level 1, its first throw position rated 1, and the first ball.

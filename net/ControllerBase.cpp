@@ -24,7 +24,8 @@ std::string AreaName(std::string_view className) {
 } // namespace
 
 ControllerBase::ControllerBase(std::string_view baseUrl, std::string_view controllerClassName)
-    : url(std::string(baseUrl) + "/" + std::string(PlatformName(RunningPlatform)) + "/" + AreaName(controllerClassName)) {}
+    : url(std::string(baseUrl) + "/" + std::string(PlatformName(RunningPlatform)) + "/" +
+          AreaName(controllerClassName)) {}
 
 std::string ControllerBase::FunctionUrl(std::string_view functionName) const {
     std::string full = url;

@@ -20,9 +20,10 @@ public:
     ControllerBase(std::string_view baseUrl, std::string_view controllerClassName);
     virtual ~ControllerBase() = default;
 
-    const std::string url;   // without a trailing slash
+    const std::string url; // without a trailing slash
 
-    Engine::Task<WebResponse> PostAsync(std::string_view functionName, std::optional<FormFields> formFields = std::nullopt,
+    Engine::Task<WebResponse> PostAsync(std::string_view functionName,
+                                        std::optional<FormFields> formFields = std::nullopt,
                                         int timeout = WebRequest::DefaultTimeout) const;
     template <class T>
     Engine::Task<std::optional<T>> PostAsync(std::string_view functionName,
@@ -31,7 +32,7 @@ public:
         return WebRequest::PostAsync<T>(FunctionUrl(functionName), std::move(formFields), timeout);
     }
 
-    std::string FunctionUrl(std::string_view functionName) const;   // no escaping of the name
+    std::string FunctionUrl(std::string_view functionName) const; // no escaping of the name
 
 protected:
     // For the operations whose callers use the record: a nil answer fails with the "Url:{0}, Error:{1}{2}"

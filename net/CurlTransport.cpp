@@ -11,8 +11,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
-#include "engine/routine/MainThread.h"
 #include "engine/core/Time.h"
+#include "engine/routine/MainThread.h"
 
 namespace Lumo4::Network::detail {
 namespace {
@@ -21,21 +21,36 @@ constexpr std::size_t DefaultMaxAnswerBytes = 64u << 20;
 
 std::string_view ReasonPhrase(long code) {
     switch (code) {
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 408: return "Request Timeout";
-    case 409: return "Conflict";
-    case 413: return "Payload Too Large";
-    case 429: return "Too Many Requests";
-    case 500: return "Internal Server Error";
-    case 501: return "Not Implemented";
-    case 502: return "Bad Gateway";
-    case 503: return "Service Unavailable";
-    case 504: return "Gateway Timeout";
-    default: return {};
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 408:
+        return "Request Timeout";
+    case 409:
+        return "Conflict";
+    case 413:
+        return "Payload Too Large";
+    case 429:
+        return "Too Many Requests";
+    case 500:
+        return "Internal Server Error";
+    case 501:
+        return "Not Implemented";
+    case 502:
+        return "Bad Gateway";
+    case 503:
+        return "Service Unavailable";
+    case 504:
+        return "Gateway Timeout";
+    default:
+        return {};
     }
 }
 
@@ -92,7 +107,7 @@ public:
             throw std::runtime_error(std::string("curl_multi_add_handle: ") + curl_multi_strerror(mc));
         auto task = request->completion.GetTask();
         inFlight_.push_back(std::move(request));
-        Perform();   // connect now rather than at the next poll
+        Perform(); // connect now rather than at the next poll
         return task;
     }
 
@@ -191,7 +206,7 @@ private:
             const size_t length = size * count;
             if (length > self->maxAnswerBytes - self->answer.size()) {
                 self->answerTooLarge = true;
-                return 0;   // aborts the transfer with CURLE_WRITE_ERROR
+                return 0; // aborts the transfer with CURLE_WRITE_ERROR
             }
             self->answer.append(data, length);
             return length;
@@ -227,7 +242,7 @@ private:
         while (CURLMsg* msg = curl_multi_info_read(multi_, &queued)) {
             if (msg->msg != CURLMSG_DONE) continue;
             CURL* easy = msg->easy_handle;
-            const CURLcode result = msg->data.result;   // msg is invalid once the handle is removed
+            const CURLcode result = msg->data.result; // msg is invalid once the handle is removed
             curl_multi_remove_handle(multi_, easy);
             auto it = std::find_if(inFlight_.begin(), inFlight_.end(),
                                    [easy](const std::unique_ptr<Request>& r) { return r->easy == easy; });
@@ -265,7 +280,7 @@ private:
     CURLM* multi_ = nullptr;
     std::uint64_t lastSequence_ = 0;
     std::vector<std::unique_ptr<Request>> inFlight_;
-    std::vector<std::unique_ptr<Request>> finished_;   // done, waiting for their delivery frame
+    std::vector<std::unique_ptr<Request>> finished_; // done, waiting for their delivery frame
 };
 
 } // namespace

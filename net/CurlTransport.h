@@ -15,7 +15,7 @@ namespace Lumo4::Network::detail {
 struct Transfer {
     long responseCode = 0;
     std::string body;
-    std::string error;   // the client's error text; empty when the exchange succeeded with a status below 400
+    std::string error; // the client's error text; empty when the exchange succeeded with a status below 400
 };
 
 // Main thread only. The task fails (rather than throwing) only when the transport is aborted; a request that
@@ -26,8 +26,8 @@ void SetLockstep(bool enabled);
 bool IsLockstep();
 void SetLockstepTimeout(double seconds);
 void SetMaxAnswerBytes(std::size_t bytes);
-std::size_t InFlightCount();   // sent and not yet delivered
+std::size_t InFlightCount(); // sent and not yet delivered
 void AbortAll(const std::string& why);
-bool Flush(double seconds);   // true when nothing was left in flight
+bool Flush(double seconds); // true when nothing was left in flight
 
 } // namespace Lumo4::Network::detail

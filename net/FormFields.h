@@ -21,9 +21,9 @@ public:
 
     // A new name goes to the end; an existing name keeps its place and takes the new value.
     void Set(std::string_view name, FormValue value);
-    const FormValue* Find(std::string_view name) const;   // null when the name is not in the form
+    const FormValue* Find(std::string_view name) const; // null when the name is not in the form
 
-    void RemoveAbsent();   // drops every field whose value is absent; empty texts stay
+    void RemoveAbsent(); // drops every field whose value is absent; empty texts stay
     bool HasAbsent() const;
 
     const std::vector<Field>& Fields() const { return fields_; }

@@ -16,12 +16,18 @@ enum class Platform : std::int32_t {
 
 constexpr std::string_view PlatformName(Platform platform) {
     switch (platform) {
-    case Platform::Editor: return "Editor";
-    case Platform::None: return "None";
-    case Platform::Android: return "Android";
-    case Platform::iOS: return "iOS";
-    case Platform::Amazon: return "Amazon";
-    case Platform::Windows: return "Windows";
+    case Platform::Editor:
+        return "Editor";
+    case Platform::None:
+        return "None";
+    case Platform::Android:
+        return "Android";
+    case Platform::iOS:
+        return "iOS";
+    case Platform::Amazon:
+        return "Amazon";
+    case Platform::Windows:
+        return "Windows";
     }
     return "None";
 }

@@ -104,7 +104,8 @@ std::optional<std::string> Url::FindAssetFile() {
 Url Url::Load() {
     const auto path = FindAssetFile();
     if (!path) {
-        Engine::Log::Error(std::string("Url: the asset ") + AssetRelativePath + " was not found; server addresses are empty");
+        Engine::Log::Error(std::string("Url: the asset ") + AssetRelativePath +
+                           " was not found; server addresses are empty");
         return Url();
     }
     std::ifstream in(*path, std::ios::binary);

@@ -19,7 +19,7 @@ public:
         std::string debug;
     };
 
-    bool debugMode = false;   // selects webAPI.debug
+    bool debugMode = false; // selects webAPI.debug
     Environment webAPI;
 
     // The cached asset, loaded on first use; main thread only. Writes to it (the embedded server's address,
@@ -28,14 +28,14 @@ public:
     // The base address every controller is constructed with: webAPI.debug in debug mode, else webAPI.android.
     static std::string WebAPI();
 
-    static void SetAssetDirectory(std::string directory);   // forgets the cached instance
-    static void SetInstance(Url url);                        // replaces the cached instance (tests, the app)
-    static void ResetInstance();                             // the next read loads the asset again
+    static void SetAssetDirectory(std::string directory); // forgets the cached instance
+    static void SetInstance(Url url);                     // replaces the cached instance (tests, the app)
+    static void ResetInstance();                          // the next read loads the asset again
 
     // The asset's JSON: {"debugMode": bool, "webAPI": {"editor", "android", "ios", "debug"}}; missing members
     // keep their defaults. Throws std::runtime_error when the text is not JSON of that shape.
     static Url FromJson(std::string_view json);
-    static std::optional<std::string> FindAssetFile();   // the file Instance() would read, if any
+    static std::optional<std::string> FindAssetFile(); // the file Instance() would read, if any
 
 private:
     static Url Load();

@@ -27,15 +27,15 @@ namespace Lumo4::Network {
 struct WebResponse {
     std::string url;
     long responseCode = 0;
-    std::string data;   // the answer body, unexamined
+    std::string data; // the answer body, unexamined
 };
 
 class WebRequestException : public std::runtime_error {
 public:
     explicit WebRequestException(const std::string& message, long responseCode = 0, std::string body = {})
         : std::runtime_error(message), responseCode_(responseCode), body_(std::move(body)) {}
-    long ResponseCode() const { return responseCode_; }   // 0 unless the server answered with an error status
-    const std::string& Body() const { return body_; }     // the answer of an error status, for diagnosis only
+    long ResponseCode() const { return responseCode_; } // 0 unless the server answered with an error status
+    const std::string& Body() const { return body_; }   // the answer of an error status, for diagnosis only
 
 private:
     long responseCode_;
@@ -44,7 +44,7 @@ private:
 
 class WebRequest {
 public:
-    static constexpr int DefaultTimeout = 30;   // seconds
+    static constexpr int DefaultTimeout = 30; // seconds
     static constexpr std::string_view NotReachableMessage = "ネットワークに繋がっていません。";
 
     // Absent fields are dropped before sending (the form is a copy; the caller's is not touched). A timeout
@@ -90,15 +90,15 @@ private:
 };
 
 template <class T>
-Engine::Task<std::optional<T>> WebRequest::PostAsync(std::string url, std::optional<FormFields> formFields, int timeout) {
+Engine::Task<std::optional<T>> WebRequest::PostAsync(std::string url, std::optional<FormFields> formFields,
+                                                     int timeout) {
     if (formFields) formFields->RemoveAbsent();
     const std::string formText = ToString(formFields);
     WebResponse response = co_await PostAsync(url, std::move(formFields), timeout);
     std::optional<T> record;
     try {
         record = TosswayWebAPI::ServerShared::DecodeOptional<T>(response.data);
-        LogAnswer(url, formText, response.data,
-                  !std::is_same_v<T, TosswayWebAPI::ServerShared::User::UserRegisterMpo>);
+        LogAnswer(url, formText, response.data, !std::is_same_v<T, TosswayWebAPI::ServerShared::User::UserRegisterMpo>);
     } catch (const std::exception& e) {
         throw WebRequestException(ErrorMessage(url, e.what(), formText));
     }

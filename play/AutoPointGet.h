@@ -7,13 +7,13 @@ class StageManager;
 class AutoPointGet final : public Engine::Component {
 public:
     StageManager* stageManager = nullptr;
-    float ThrowBoostValue = 1;   // 2 while the boost runs
-    float BoostTime = 0;         // game seconds of boost left
+    float ThrowBoostValue = 1; // 2 while the boost runs
+    float BoostTime = 0;       // game seconds of boost left
 
     void Initialize() {}
     void AutoPointGetUpdate();
-    void BoostDouble(float addTime);   // starts the boost or extends a running one
+    void BoostDouble(float addTime); // starts the boost or extends a running one
     void BoostReset();
-    double SecondPoint() const;        // automatic income per second over all cups with income
-    void SecondPointSet();             // stores SecondPoint() as GameController::SecondGamePoint
+    double SecondPoint() const; // automatic income per second over all cups with income
+    void SecondPointSet();      // stores SecondPoint() as GameController::SecondGamePoint
 };

@@ -58,7 +58,7 @@ void Ball::BallIns(Engine::MeshRenderer* templateRenderer) {
     if (ballRenderer && templateRenderer) {
         ballRenderer->mesh = templateRenderer->mesh;
         ballRenderer->customMesh = templateRenderer->customMesh;
-        ballRenderer->material = templateRenderer->material;   // a material of its own
+        ballRenderer->material = templateRenderer->material; // a material of its own
     }
     IsMove = false;
 }

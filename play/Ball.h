@@ -21,16 +21,16 @@ class WorldEffectManager;
 class Ball final : public Engine::Component {
 public:
     GameController* gameController = nullptr;
-    WorldEffectManager* ballEffect = nullptr;   // optional
+    WorldEffectManager* ballEffect = nullptr; // optional
     BallThrow* ballThrow = nullptr;
     StageManager* stageManager = nullptr;
-    Engine::MeshRenderer* ballModel = nullptr;   // optional: the model whose look shows the ball kind
+    Engine::MeshRenderer* ballModel = nullptr; // optional: the model whose look shows the ball kind
     Engine::Rigidbody* ballRigid = nullptr;
     Engine::Collider* ballCollider = nullptr;
-    Engine::MeshRenderer* ballRenderer = nullptr;   // optional
+    Engine::MeshRenderer* ballRenderer = nullptr; // optional
     float ballmoveTimeMax = 5;
     Engine::Vector3 hideLocalPosition{0, -1.5f, 0};
-    std::function<float(float)> waitCurve;   // reload motion over 0..1; empty: linear
+    std::function<float(float)> waitCurve; // reload motion over 0..1; empty: linear
     bool cupIn = false;
     bool IsMove = false;
     float BallMoveTime = 0;

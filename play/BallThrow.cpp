@@ -204,6 +204,5 @@ void BallThrow::PowerChangeInputField() {
         std::size_t used = 0;
         const float value = std::stof(text, &used);
         if (used == text.size()) defaultThrowPower = value;
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
 }

@@ -26,13 +26,13 @@ public:
 
     GameController* gameController = nullptr;
     AutoPointGet* ballAutoThrow = nullptr;
-    Ball* ballOriginal = nullptr;                 // the template, also the ball held in the hand
+    Ball* ballOriginal = nullptr; // the template, also the ball held in the hand
     // Optional builder of a pool ball (an object carrying a Ball with its body, collider and renderer). Empty:
     // pool balls are copies of ballOriginal (same look, body settings and sphere).
     Engine::Prefab ballPrefab;
     Engine::GameObject* ballListParent = nullptr; // optional: pooled balls go under it
     int defaultBallCount = 30;
-    std::vector<Engine::Handle<Ball>> BallCloneList;   // a destroyed ball resolves to null and is dropped
+    std::vector<Engine::Handle<Ball>> BallCloneList; // a destroyed ball resolves to null and is dropped
     Engine::Camera* mainCamera = nullptr;
     int SetBallId = 1;
     float defaultThrowPower = 5;
@@ -40,7 +40,7 @@ public:
     float ballThrowPower = 1;
     double pointRate = 1;
     bool IsThrow = true;
-    Engine::InputField* powerChangeInputField = nullptr;   // debug, optional
+    Engine::InputField* powerChangeInputField = nullptr; // debug, optional
 
     void Initialize();
     void BallSet(int ballId);
@@ -50,12 +50,12 @@ public:
     void ThrowForceCheck(float swipePercent, float xMove, Engine::Vector3 throwPos, float throwPower);
     void ThrowAction(Engine::Vector3 throwForce, Engine::Vector3 throwPos, int setBallId, bool autoThrow);
     Ball* BallIns();
-    Ball* GetHitBall(const Engine::GameObject* object) const;   // null when it is no pool ball
+    Ball* GetHitBall(const Engine::GameObject* object) const; // null when it is no pool ball
     Ball* GetHitBall(const Engine::Collider& collider) const;
     void SetBallThrowScreen(int throwMode);
     void BallTapReleased();
     bool GetCameraMode() const;
-    void PowerChangeInputField();   // debug: defaultThrowPower from the input field when it parses
+    void PowerChangeInputField(); // debug: defaultThrowPower from the input field when it parses
 
     // The throw force for a swipe (elevation clamped to -30..45 degrees), before the pool is touched.
     Engine::Vector3 ThrowForce(float swipePercent, float xMove, float throwPower) const;

@@ -42,8 +42,9 @@ int Wrap(int index, int count) {
 } // namespace
 
 Cup* CameraMove::CurrentCup() const {
-    return currentPos >= 0 && currentPos < static_cast<int>(cupList.size()) ? cupList[static_cast<std::size_t>(currentPos)]
-                                                                           : nullptr;
+    return currentPos >= 0 && currentPos < static_cast<int>(cupList.size())
+               ? cupList[static_cast<std::size_t>(currentPos)]
+               : nullptr;
 }
 
 void CameraMove::PlaceAtCurrentPose() {
@@ -63,7 +64,8 @@ void CameraMove::Initialize() {
     currentPos = std::max(0, SaveData::LastStageIdSave() - 1);
     PlaceAtCurrentPose();
     ButtonActiveSet();
-    if (Cup* cup = CurrentCup(); cup && stageManager) stageManager->BestRateTextDraw(cup->cupId, cup->CameraPositionId + 1);
+    if (Cup* cup = CurrentCup(); cup && stageManager)
+        stageManager->BestRateTextDraw(cup->cupId, cup->CameraPositionId + 1);
 }
 
 void CameraMove::ButtonActiveSet() {
@@ -121,7 +123,8 @@ void CameraMove::StageMove(int) {
     currentPos = SaveData::LastStageIdSave() - 1;
     PlaceAtCurrentPose();
     ButtonActiveSet();
-    if (Cup* cup = CurrentCup(); cup && stageManager) stageManager->BestRateTextDraw(cup->cupId, cup->CameraPositionId + 1);
+    if (Cup* cup = CurrentCup(); cup && stageManager)
+        stageManager->BestRateTextDraw(cup->cupId, cup->CameraPositionId + 1);
 }
 
 void CameraMove::MoveCup(int step) {
@@ -149,7 +152,8 @@ void CameraMove::MoveCup(int step) {
     // positions and rotations, so the new cup's entry is taken as it stands.
     PlaceAtCurrentPose();
     ButtonActiveSet();
-    if (Cup* cup = CurrentCup(); cup && stageManager) stageManager->BestRateTextDraw(cup->cupId, cup->CameraPositionId + 1);
+    if (Cup* cup = CurrentCup(); cup && stageManager)
+        stageManager->BestRateTextDraw(cup->cupId, cup->CameraPositionId + 1);
 }
 
 void CameraMove::CameraMovePrev() { MoveCup(-1); }
@@ -203,8 +207,8 @@ void CameraMove::OutputPosRot() {
     const Engine::Transform& t = mainCamera->GetTransform();
     const Engine::Vector3 r = t.GetEulerAngles();
     const Engine::Vector3 p = t.GetPosition();
-    Engine::Log::Debug(Engine::Format::String("rotate  : ({0}, {1}, {2})\nposition : ({3}, {4}, {5})", r.x, r.y, r.z,
-                                              p.x, p.y, p.z));
+    Engine::Log::Debug(
+        Engine::Format::String("rotate  : ({0}, {1}, {2})\nposition : ({3}, {4}, {5})", r.x, r.y, r.z, p.x, p.y, p.z));
 }
 
 void CameraMove::CameraMoveUpdate() {

@@ -23,17 +23,17 @@ class CameraMove final : public Engine::Component {
 public:
     enum class State { Idol = 0, Move = 1 };
 
-    static inline bool CameraRotateFlag = false;   // camera mode is on; process-wide
+    static inline bool CameraRotateFlag = false; // camera mode is on; process-wide
 
     StageManager* stageManager = nullptr;
     ThrowScreenModeManager* throwScreenModeManager = nullptr;
     OperationCheck* operationCheck = nullptr;
     Engine::Camera* mainCamera = nullptr;
     BallThrow* ballThrow = nullptr;
-    Engine::GameObject* rightButton = nullptr;   // optional
-    Engine::GameObject* leftButton = nullptr;    // optional
-    Engine::GameObject* cameraSetButtonParent = nullptr;   // optional
-    AdInterstitial* adInterstitial = nullptr;    // optional: without one a switch happens at once
+    Engine::GameObject* rightButton = nullptr;           // optional
+    Engine::GameObject* leftButton = nullptr;            // optional
+    Engine::GameObject* cameraSetButtonParent = nullptr; // optional
+    AdInterstitial* adInterstitial = nullptr;            // optional: without one a switch happens at once
     Engine::Vector3 dragStartPos{};
     Engine::Vector3 dragPrevPos{};
     Engine::Vector3 dragNowPos{};
@@ -67,9 +67,9 @@ public:
     void OutputPosRot();
 
 private:
-    Cup* CurrentCup() const;   // null when currentPos is outside cupList
+    Cup* CurrentCup() const; // null when currentPos is outside cupList
     void PlaceAtCurrentPose();
     void SwitchPosition(int moveNum);
     void MoveCup(int step);
-    bool SlidePanels(int flag);   // through the controller; false when no panel manager takes it
+    bool SlidePanels(int flag); // through the controller; false when no panel manager takes it
 };

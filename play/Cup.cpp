@@ -94,9 +94,7 @@ void Cup::CupInPointCheck() {
     if (gameController) gameController->SecondPointSet();
 }
 
-void Cup::GaugeSetActive(int) {
-    SetObjectActive(gaugeParent, getActive_ && isAuto);
-}
+void Cup::GaugeSetActive(int) { SetObjectActive(gaugeParent, getActive_ && isAuto); }
 
 void Cup::CupUpdate() {
     if (getActive_ && inhaleSkill) inhaleSkill->InhaleUpdate();
@@ -107,7 +105,7 @@ void Cup::AutoPointGetUpdate(float deltaTime) {
     autoTimeCheck += deltaTime;
     if (autoTimeCheck >= static_cast<float>(autoTimeMax)) {
         AutoGetPoint(getPointValue);
-        autoTimeCheck = 0;   // the excess of a long frame is dropped
+        autoTimeCheck = 0; // the excess of a long frame is dropped
     }
     if (timeImage) {
         PlaceGauge();
@@ -131,7 +129,7 @@ void Cup::AutoGetPoint(double getValue) {
     if (!autoGetEf) return;
     if (payoutRoutine_) StopCoroutine(payoutRoutine_);
     payoutRoutine_ = {};
-    if (!GetGameObject()->GetActiveInHierarchy()) return;   // a routine cannot run on a hidden cup
+    if (!GetGameObject()->GetActiveInHierarchy()) return; // a routine cannot run on a hidden cup
     payoutRoutine_ = StartCoroutine(AutoGetEffectRoutine());
 }
 

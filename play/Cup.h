@@ -41,32 +41,32 @@ public:
 
     // Scene fields.
     int cupId = 1;
-    Engine::Collider* collider = nullptr;   // the "CupIn" trigger; a hit is matched by this collider's object
-    InhaleSkill* inhaleSkill = nullptr;     // optional: a cup without one has no air flow
+    Engine::Collider* collider = nullptr; // the "CupIn" trigger; a hit is matched by this collider's object
+    InhaleSkill* inhaleSkill = nullptr;   // optional: a cup without one has no air flow
     WorldEffectManager* worldEffectManager = nullptr;
-    std::vector<Engine::Vector3> rotateAngle;      // camera Euler angles per throw position index
-    std::vector<Engine::Vector3> cameraPosition;   // camera position per throw position index
-    int CameraPositionId = 0;                      // index into ThrowPositionList of the position in use
+    std::vector<Engine::Vector3> rotateAngle;    // camera Euler angles per throw position index
+    std::vector<Engine::Vector3> cameraPosition; // camera position per throw position index
+    int CameraPositionId = 0;                    // index into ThrowPositionList of the position in use
 
     CupMst cupMst;
     double defaultPoint = 0;
     float autoTimeCheck = 0;
     int autoTimeMax = 5;
-    bool isAuto = false;   // once started it never stops
+    bool isAuto = false; // once started it never stops
     double getPointValue = 0;
     float highScoreRate = 1;
     Engine::Camera* canvasCamera = nullptr;
     Engine::Canvas* canvas = nullptr;
-    Engine::RectTransform* gaugeParent = nullptr;   // optional
+    Engine::RectTransform* gaugeParent = nullptr; // optional
     Engine::Vector3 gaugeOffset{0, 1.5f, 0};
-    Engine::Image* timeImage = nullptr;             // optional
-    Engine::Prefab pointGetEffectOriginal;   // builds an object carrying a PointGetEffect
-    std::vector<::PointGetEffect*> pointGetEffectList;   // the pool only grows and lives as long as the scene
+    Engine::Image* timeImage = nullptr;                // optional
+    Engine::Prefab pointGetEffectOriginal;             // builds an object carrying a PointGetEffect
+    std::vector<::PointGetEffect*> pointGetEffectList; // the pool only grows and lives as long as the scene
     Engine::GameObject* airFlowEffect = nullptr;       // optional
     Engine::GameObject* boostEffect = nullptr;         // optional
     std::vector<Engine::GameObject*> modelTrackingUis;
-    Engine::GameObject* autoGetEf = nullptr;           // optional; its Animator (if any) times the effect
-    Engine::Text* autoGetPointText = nullptr;          // optional
+    Engine::GameObject* autoGetEf = nullptr;  // optional; its Animator (if any) times the effect
+    Engine::Text* autoGetPointText = nullptr; // optional
     float PointRate = 1;
     float LevelUpUseRate = 1;
     int GetPrice = 0;
@@ -81,9 +81,9 @@ public:
     void ChoiseSet();
     void SetAutoGetPoint(double defaultPoint);
     void CupInPointCheck();
-    void GaugeSetActive(int stageId = 0);   // the argument is not used
+    void GaugeSetActive(int stageId = 0); // the argument is not used
     void CupUpdate();
-    void AutoPointGetUpdate(float deltaTime);   // boosted frame time, from AutoPointGet
+    void AutoPointGetUpdate(float deltaTime); // boosted frame time, from AutoPointGet
     void AutoGetPoint(double getValue);
     void GetPoint(double getValue, int boundCount);
     void PointGetEffect(double getValue, int boundCount);
@@ -91,8 +91,8 @@ public:
     float ThrowEvaluation(int boundNum, float time, Engine::Vector3 throwPos = {}, Engine::Vector3 throwForce = {},
                           int ballId = 0);
     void CupLevelUp();
-    double LevelUpUserPoint(bool& isLimit) const;   // -1 with isLimit at the limit or without a level record
-    int GetThisLevel() const;                       // -1 without a level record
+    double LevelUpUserPoint(bool& isLimit) const; // -1 with isLimit at the limit or without a level record
+    int GetThisLevel() const;                     // -1 without a level record
     void InhaleSkillStart(int sec);
     void InhaleSkillEnd();
     void BoostSkillEffectActive(bool on);
@@ -108,8 +108,8 @@ public:
     Engine::Collider* GetCollider() const { return collider; }
     std::vector<ThrowPosition>& ThrowPositionList() { return throwPositionList_; }
     const std::vector<ThrowPosition>& ThrowPositionList() const { return throwPositionList_; }
-    bool HasThrowPositionList() const { return throwPositionListMade_; }   // false until the first Initialize
-    ThrowPosition* CurrentThrowPosition();   // at CameraPositionId; null when out of range
+    bool HasThrowPositionList() const { return throwPositionListMade_; } // false until the first Initialize
+    ThrowPosition* CurrentThrowPosition();                               // at CameraPositionId; null when out of range
 
 private:
     float UnlockedRateProduct() const;

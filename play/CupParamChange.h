@@ -9,7 +9,7 @@ class CupParamChange final : public Engine::Component {
 public:
     Cup* cup = nullptr;
     bool saveCupPositionList = false;
-    static inline bool IsEditing = false;   // set by an editing tool; the game never sets it
+    static inline bool IsEditing = false; // set by an editing tool; the game never sets it
 
     void Update() override;
 };

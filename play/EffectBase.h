@@ -14,11 +14,11 @@ class RectTransform;
 
 class EffectBase : public Engine::Component {
 public:
-    Engine::Animator* effectAnimator = nullptr;       // optional; on the element or below it
-    Engine::RectTransform* rectTransform = nullptr;   // the element's rectangle; the object's own when left null
-    Engine::CanvasGroup* canvasGroup = nullptr;       // fades the element; the object's own when left null
-    Engine::Vector2 riseBy{0, 0};   // canvas units the element travels over one run, easing out
-    float fadeFrom = 1;             // normalised time of the run at which the fade out starts; 1: no fade
+    Engine::Animator* effectAnimator = nullptr;     // optional; on the element or below it
+    Engine::RectTransform* rectTransform = nullptr; // the element's rectangle; the object's own when left null
+    Engine::CanvasGroup* canvasGroup = nullptr;     // fades the element; the object's own when left null
+    Engine::Vector2 riseBy{0, 0};                   // canvas units the element travels over one run, easing out
+    float fadeFrom = 1; // normalised time of the run at which the fade out starts; 1: no fade
 
     // Shows the element and starts one run; a call during a run starts the run again from its beginning.
     virtual void EffectSet();
@@ -29,9 +29,9 @@ public:
 
 private:
     Engine::Routine HideAfterAnimation();
-    void Pose(float t);   // t: normalised time of the run, clamped to 0..1
+    void Pose(float t); // t: normalised time of the run, clamped to 0..1
 
     bool running_ = false;
-    Engine::Vector2 base_{};      // anchored position the run started from
-    Engine::Vector2 applied_{};   // offset from base_ that the last pose put on
+    Engine::Vector2 base_{};    // anchored position the run started from
+    Engine::Vector2 applied_{}; // offset from base_ that the last pose put on
 };

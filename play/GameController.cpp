@@ -22,6 +22,7 @@
 #include "play/BallThrow.h"
 #include "play/CameraMove.h"
 #include "play/Cup.h"
+#include "play/GameControllerBoot.h"
 #include "play/OperationCheck.h"
 #include "play/PointGetVideoManager.h"
 #include "play/StageManager.h"
@@ -41,7 +42,6 @@
 #include "progression/TutorialManager.h"
 #include "progression/UtilityTabManager.h"
 #include "services/ads/AdRewardManager.h"
-#include "play/GameControllerBoot.h"
 
 namespace {
 
@@ -117,7 +117,9 @@ void GameController::BallTapReleased() {
     if (throwScreenModeManager) throwScreenModeManager->BallTapReleased();
 }
 
-bool GameController::GetCameraMode() const { return cameraMove ? cameraMove->GetCameraMode() : CameraMove::CameraRotateFlag; }
+bool GameController::GetCameraMode() const {
+    return cameraMove ? cameraMove->GetCameraMode() : CameraMove::CameraRotateFlag;
+}
 
 void GameController::ResetStageSelectDialog() {
     if (stageSelectManager) stageSelectManager->SetStageSelectDialog();
@@ -141,7 +143,7 @@ void GameController::UILocalizeReset() {
 
 void GameController::Awake() {
     instance = this;
-    GamePoint = SaveData::LoadUserGamePoint();   // an unreadable text logs, is kept aside and reads as 1
+    GamePoint = SaveData::LoadUserGamePoint(); // an unreadable text logs, is kept aside and reads as 1
     MemoryPoint = SaveData::UserMemoryPoint();
 }
 
@@ -228,7 +230,7 @@ void GameController::Update() {
 
     saveTime += Engine::Time::DeltaTime();
     if (saveTime >= PointSaveInterval) {
-        saveTime = 0;   // the excess is dropped
+        saveTime = 0; // the excess is dropped
         GamePointSave();
     }
 
@@ -335,7 +337,8 @@ Engine::Task<void> GameController::UserPlayDataSave() {
 Engine::Task<void> GameController::GameOutSend() {
     std::optional<std::string> failure;
     try {
-        const auto answer = co_await WebAPI::UserController(Url::WebAPI()).UpdateUserTimeData(SaveData::GenerateId(), 0);
+        const auto answer =
+            co_await WebAPI::UserController(Url::WebAPI()).UpdateUserTimeData(SaveData::GenerateId(), 0);
         SaveData::SetApplicationCloseTime(Engine::DateTime::FromTicks(answer.game_out_datetime.ToTicks()).ToString());
         SaveData::SetIsApplicationCloseSend(1);
     } catch (const std::exception& e) {

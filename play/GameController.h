@@ -63,8 +63,8 @@ public:
     static inline bool IsTimeCommunicationSuccess = false;
     static inline bool levelUpCheclFlag = false;
 
-    static constexpr float PointSaveInterval = 60;   // game seconds between periodic point saves
-    static constexpr float ServerSaveInterval = 10;  // seconds of MainManager::SaveTimeCheck between uploads
+    static constexpr float PointSaveInterval = 60;  // game seconds between periodic point saves
+    static constexpr float ServerSaveInterval = 10; // seconds of MainManager::SaveTimeCheck between uploads
 
     float saveTime = 0;
     double videoGetPoint = 0;
@@ -87,27 +87,27 @@ public:
     StageSelectManager* stageSelectManager = nullptr;
     BestRateDialog* bestRateDialog = nullptr;
     CupLevelUpManager* cupLevelUpManager = nullptr;
-    ThrowScreenModeManager* throwScreenModeManager = nullptr;   // optional
+    ThrowScreenModeManager* throwScreenModeManager = nullptr; // optional
     StageObjePurchase* stageObjePurchase = nullptr;
     std::vector<Engine::GameObject*> skillVideoButtonList;
     Engine::GameObject* failureDialog = nullptr;
-    AdRewardManager* adRewardManager = nullptr;     // optional
-    AdInterstitial* adInterstitial = nullptr;       // optional in InterstitialShow
+    AdRewardManager* adRewardManager = nullptr; // optional
+    AdInterstitial* adInterstitial = nullptr;   // optional in InterstitialShow
     AirFlowManager* airFlowGetVideoDialog = nullptr;
     PointBoostManger* pointBoostVidelDialog = nullptr;
-    PointGetVideoManager* pointGetVideoDialog = nullptr;   // optional
+    PointGetVideoManager* pointGetVideoDialog = nullptr; // optional
     LeaveAloneManager* leaveAloneManager = nullptr;
-    MarketInduction* marketInduction = nullptr;     // optional
-    Engine::GameObject* rateDialog = nullptr;       // optional: the rating prompt's dialog object
-    RateDialog* rateDialogManager = nullptr;        // optional
+    MarketInduction* marketInduction = nullptr; // optional
+    Engine::GameObject* rateDialog = nullptr;   // optional: the rating prompt's dialog object
+    RateDialog* rateDialogManager = nullptr;    // optional
     Engine::GameObject* debugParent = nullptr;
     Engine::GameObject* debugUis = nullptr;
 
     // Point accounting; callable without the scene object.
-    static void AddGamePoint(double addValue);   // ignores 0 and less
-    static void SubGamePoint(double subValue);   // spends floor(subValue) when affordable, else nothing
+    static void AddGamePoint(double addValue); // ignores 0 and less
+    static void SubGamePoint(double subValue); // spends floor(subValue) when affordable, else nothing
     static bool IsUseGamePoint(double usePoint);
-    static void AddVidelTicket(int newValue);    // sets, does not add
+    static void AddVidelTicket(int newValue); // sets, does not add
 
     double GetCupInPoint(double inCupValue, float cupPointRate, int CupLevel, float highScoreRate) const;
     // The same with an explicit ball point rate (the controller's form reads it from ballThrow).

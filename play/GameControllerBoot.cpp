@@ -18,7 +18,7 @@ bool GameControllerBoot::TakeServerSaveSlot(float interval) {
 }
 
 void GameControllerBoot::FrameTick(float deltaTime) {
-    if (!MainManager::Instance) saveTimeCheck_ += deltaTime;   // the boot manager advances its own
+    if (!MainManager::Instance) saveTimeCheck_ += deltaTime; // the boot manager advances its own
 }
 
 void GameControllerBoot::Reset() { saveTimeCheck_ = 10; }

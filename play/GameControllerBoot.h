@@ -12,8 +12,8 @@ public:
     static void Loading(bool active, float timeOut);
     // True, and the gate reset to 0, when at least 'interval' seconds passed since the last server save.
     static bool TakeServerSaveSlot(float interval);
-    static void FrameTick(float deltaTime);   // game seconds of the controller's frame
-    static void Reset();                      // the gate back to its process-start value (tests)
+    static void FrameTick(float deltaTime); // game seconds of the controller's frame
+    static void Reset();                    // the gate back to its process-start value (tests)
 
 private:
     static inline float saveTimeCheck_ = 10;

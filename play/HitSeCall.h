@@ -7,9 +7,9 @@
 class HitSeCall final : public Engine::Component {
 public:
     SoundName::Se se = static_cast<SoundName::Se>(SoundName::None);
-    bool reset = false;    // editing switch, see OnValidate
+    bool reset = false; // editing switch, see OnValidate
     bool once = false;
-    bool called = false;   // the effect has been asked for at least once
+    bool called = false; // the effect has been asked for at least once
 
     // The scene build calls this after setting the fields, as an editor would: a raised 'reset' clears 'once'
     // and sets 'se' to None (no sound), then lowers itself.

@@ -37,11 +37,11 @@ void InhaleSkill::InhaleUpdate() {
 
     for (std::size_t i = setCheckBallList.size(); i-- > 0;) {
         Engine::GameObject* object = setCheckBallList[i].Get();
-        const bool already = object && std::any_of(inhaleBallBallList.begin(), inhaleBallBallList.end(),
-                                                   [object](const InhaleBall& c) {
-                                                       const Ball* b = c.ball.Get();
-                                                       return b && b->GetGameObject() == object;
-                                                   });
+        const bool already =
+            object && std::any_of(inhaleBallBallList.begin(), inhaleBallBallList.end(), [object](const InhaleBall& c) {
+                const Ball* b = c.ball.Get();
+                return b && b->GetGameObject() == object;
+            });
         if (object && !already && ballThrow) {
             if (Ball* ball = ballThrow->GetHitBall(object)) {
                 if (Engine::Rigidbody* rigid = ball->GetBallRigid()) rigid->SetIsKinematic(true);

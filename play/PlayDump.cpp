@@ -61,11 +61,13 @@ nlohmann::ordered_json PlayDump::UserDataSection() {
     nlohmann::ordered_json balls = nlohmann::ordered_json::array();
     for (const BallData& b : UserData::BallGetList) balls.push_back(b.ballId);
     nlohmann::ordered_json skills = nlohmann::ordered_json::array();
-    for (const auto& s : UserData::SkillDataList) skills.push_back({{"skill_id", s.skill_id}, {"skill_level", s.skill_level}});
+    for (const auto& s : UserData::SkillDataList)
+        skills.push_back({{"skill_id", s.skill_id}, {"skill_level", s.skill_level}});
     nlohmann::ordered_json missions = nlohmann::ordered_json::array();
     for (const auto& m : UserData::MissionClearList) missions.push_back(m.mission_id);
-    return {{"CupLevelList", cups},         {"StageObjeList", objes}, {"DecorationObjeGetList", decos},
-            {"ThrowPositionDataList", positions}, {"BallGetList", balls}, {"SkillDataList", skills},
+    return {{"CupLevelList", cups},           {"StageObjeList", objes},
+            {"DecorationObjeGetList", decos}, {"ThrowPositionDataList", positions},
+            {"BallGetList", balls},           {"SkillDataList", skills},
             {"MissionClearList", missions}};
 }
 

@@ -20,7 +20,8 @@ bool PointGetVideoManager::IsVideoUse() {
 void PointGetVideoManager::TimeCheckUpdate() {
     if (!isCheck || !TimeCheck || !GameController::IsTimeCommunicationSuccess || !IsVideoUse()) return;
     const int index = GameController::ChoiseCupId - 1;
-    if (index >= 0 && index < static_cast<int>(modelTrackingUis.size()) && modelTrackingUis[static_cast<std::size_t>(index)])
+    if (index >= 0 && index < static_cast<int>(modelTrackingUis.size()) &&
+        modelTrackingUis[static_cast<std::size_t>(index)])
         modelTrackingUis[static_cast<std::size_t>(index)]->SetActive(true);
     TimeCheck = false;
 }

@@ -12,11 +12,11 @@ class Text;
 
 class PointGetVideoManager final : public Engine::Component {
 public:
-    static inline Engine::DateTime LastPointGetVideoCheckTime{};   // process-wide; zero: never used
+    static inline Engine::DateTime LastPointGetVideoCheckTime{}; // process-wide; zero: never used
 
-    Engine::GameObject* myDialog = nullptr;   // optional
-    Engine::Text* getPointText = nullptr;     // optional
-    std::vector<Engine::GameObject*> modelTrackingUis;   // one marker per cup, index = cup id - 1
+    Engine::GameObject* myDialog = nullptr;            // optional
+    Engine::Text* getPointText = nullptr;              // optional
+    std::vector<Engine::GameObject*> modelTrackingUis; // one marker per cup, index = cup id - 1
     Engine::GameObject* shopMoveButton = nullptr;
     Engine::GameObject* useTicketButton = nullptr;
     Engine::Text* ticketValueText = nullptr;

@@ -23,8 +23,8 @@
 #include "progression/StageObje.h"
 #include "progression/StageObjePurchase.h"
 
-void StageManager::Initialize(GameController* gc, MissionManager* mm, StageObjePurchase* purchase,
-                              BallThrow* ballThrow, CameraMove* cm) {
+void StageManager::Initialize(GameController* gc, MissionManager* mm, StageObjePurchase* purchase, BallThrow* ballThrow,
+                              CameraMove* cm) {
     nowStageId = SaveData::LastStageIdSave();
     gameController = gc;
     missionManager = mm;
@@ -49,7 +49,8 @@ void StageManager::CupHaveCheck() {
     if (!owned.empty()) {
         nextCupId = NoNextCupId;
         for (int id = 1; id < static_cast<int>(cupList.size()); ++id) {
-            const bool has = std::any_of(owned.begin(), owned.end(), [id](const CupLevelMpo& r) { return r.cupId == id; });
+            const bool has =
+                std::any_of(owned.begin(), owned.end(), [id](const CupLevelMpo& r) { return r.cupId == id; });
             if (!has) {
                 nextCupId = id;
                 break;
@@ -214,10 +215,10 @@ void StageManager::BestRateTextDraw(int cupId, int positionId) {
     if (medalImage && shown) {
         const int stars = shown->StarNum();
         const bool inRange = stars >= 0 && stars < static_cast<int>(medalSpriteList.size());
-        medalImage->sprite = medalSpriteList.empty() ? std::string()
-                                                     : medalSpriteList[inRange ? static_cast<std::size_t>(stars) : 0];
-        medalImage->color = stars != 0 ? Engine::Color::White()
-                                       : Engine::Color(119 / 255.0f, 119 / 255.0f, 140 / 255.0f, 208 / 255.0f);
+        medalImage->sprite =
+            medalSpriteList.empty() ? std::string() : medalSpriteList[inRange ? static_cast<std::size_t>(stars) : 0];
+        medalImage->color =
+            stars != 0 ? Engine::Color::White() : Engine::Color(119 / 255.0f, 119 / 255.0f, 140 / 255.0f, 208 / 255.0f);
     }
     if (bestRateText) bestRateText->text = Engine::Format::String("× {0:#.##}", rate);
     if (gameController) gameController->RedrawBestRateDialog();

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Component.h"
 #include "data/CupMst.h"
+#include "engine/core/Component.h"
 #include "engine/routine/Task.h"
 
 namespace Engine {
@@ -33,19 +33,19 @@ public:
     // Set by Initialize.
     GameController* gameController = nullptr;
     MissionManager* missionManager = nullptr;
-    StageObjePurchase* stageObjePurchase = nullptr;   // optional
+    StageObjePurchase* stageObjePurchase = nullptr; // optional
     CameraMove* cameraMove = nullptr;
 
     // Scene fields.
-    bool toggleUnrealWind = false;              // debug panel toggle state
-    Engine::InputField* boundPowerInputField = nullptr;   // debug, optional
+    bool toggleUnrealWind = false;                      // debug panel toggle state
+    Engine::InputField* boundPowerInputField = nullptr; // debug, optional
     std::vector<Cup*> cupList;
     std::vector<Stage*> stageList;
     std::vector<StageObje*> stageObjeList;
     std::vector<DecorationObje*> decorationObjeList;
-    Engine::Text* memoryPointText = nullptr;   // optional
-    Engine::Text* bestRateText = nullptr;      // optional
-    Engine::Image* medalImage = nullptr;       // optional
+    Engine::Text* memoryPointText = nullptr; // optional
+    Engine::Text* bestRateText = nullptr;    // optional
+    Engine::Image* medalImage = nullptr;     // optional
     int nowStageId = 1;
     // Medal sprites by star count (the art catalogue's names); a count outside the list shows the first.
     std::vector<std::string> medalSpriteList{"Medal_0", "Medal_1", "Medal_2", "Medal_3", "Medal_4"};
@@ -65,7 +65,7 @@ public:
     void MemoryPointTextRedraw();
     void ChoiseCupSetting();
     void SelectNewStageId(int StageId);
-    void BestRateTextDraw(int cupId, int positionId);   // positionId is 1-based
+    void BestRateTextDraw(int cupId, int positionId); // positionId is 1-based
     int ActiveObjectCount() const;
     int ActiveDecorationObjectCount() const;
     void ResetStageSelectDialog();
@@ -80,10 +80,10 @@ public:
     const std::vector<Cup*>& GetCupList() const { return cupList; }
     const std::vector<StageObje*>& GetStageObjeList() const { return stageObjeList; }
     const std::vector<DecorationObje*>& GetDecorationObjeList() const { return decorationObjeList; }
-    Cup* GetNextReleaseCup() const { return nextReleaseCup_; }   // null: no cup is offered
+    Cup* GetNextReleaseCup() const { return nextReleaseCup_; } // null: no cup is offered
 
 private:
-    Stage* StageAtIndex(int index) const;   // null when out of range
+    Stage* StageAtIndex(int index) const; // null when out of range
 
     Cup* nextReleaseCup_ = nullptr;
     BallThrow* ballThrow_ = nullptr;

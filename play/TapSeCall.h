@@ -8,9 +8,9 @@
 class TapSeCall final : public Engine::Component, public Engine::IPointerClickHandler {
 public:
     SoundName::Se se = static_cast<SoundName::Se>(SoundName::None);
-    bool reset = false;    // editing switch, see OnValidate
+    bool reset = false; // editing switch, see OnValidate
     bool once = false;
-    bool called = false;   // the effect has been asked for at least once
+    bool called = false; // the effect has been asked for at least once
 
     // The scene build calls this after setting the fields, as an editor would: a raised 'reset' clears 'once'
     // and sets 'se' to None (no sound), then lowers itself.

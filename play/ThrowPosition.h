@@ -11,15 +11,15 @@ class ThrowPosition {
 public:
     ThrowPosition(int cupId, int positionId);
 
-    int Id = 0;   // the master row's Id; stays 0 while no row matches, so no saved record can match either
+    int Id = 0; // the master row's Id; stays 0 while no row matches, so no saved record can match either
     int cupId = 0;
     int positionId = 0;
 
-    void MstLoad();                 // first master row with this CupId and PositionId
-    void SaveDataLoad(Cup* cup);    // ParentCup = cup; unlocks with the first saved record of this Id
+    void MstLoad();              // first master row with this CupId and PositionId
+    void SaveDataLoad(Cup* cup); // ParentCup = cup; unlocks with the first saved record of this Id
     // Rates one cup-in; 'update' tells whether the best rate grew. Returns the best rate after the throw.
     float ThrowEvaluation(int boundNum, float time, bool& update);
-    void UnlockThisThrowPosition();   // rate 1, unlocked, no stars
+    void UnlockThisThrowPosition(); // rate 1, unlocked, no stars
 
     // Stars 0..4 for a best rate on the position's scale (mst is its EvaluationScore). Single precision.
     static int IsStarNum(float rate, int mst);
@@ -28,13 +28,13 @@ public:
     float BestRate() const { return bestRate_; }
     int Unlocked() const { return unlocked_; }
     int StarNum() const { return starNum_; }
-    Cup* ParentCup() const { return parentCup_; }   // same scene as the position's cup; never outlives it
+    Cup* ParentCup() const { return parentCup_; } // same scene as the position's cup; never outlives it
 
 private:
     int EvaluationScore() const { return mst_ ? mst_->EvaluationScore : 0; }
 
     std::optional<ThrowPositionMst> mst_;
-    float bestRate_ = 0;   // only grows while the position exists
+    float bestRate_ = 0; // only grows while the position exists
     int unlocked_ = 0;
     int starNum_ = 0;
     Cup* parentCup_ = nullptr;

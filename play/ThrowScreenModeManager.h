@@ -16,21 +16,21 @@ public:
 
     Engine::RectTransform* sideUIParent = nullptr;
     Engine::RectTransform* footerUIParent = nullptr;
-    Engine::RectTransform* rightUIParent = nullptr;   // optional
+    Engine::RectTransform* rightUIParent = nullptr; // optional
     CameraMove* cameraMove = nullptr;
     State state = State::none;
-    float throwModeTimer = -1;   // -1: no slide running
+    float throwModeTimer = -1; // -1: no slide running
     static constexpr float ThrowModeUITime = 0.3f;
     Engine::Vector3 footerDefaultPos{}, sideDefaultPos{}, moveButtoDefaultPos{};
     Engine::Vector3 footerDisappearPos{}, sideDisappearPos{}, moveButtonDisappearPos{};
-    float timeLagTimer = -1;     // -1 while a press is in progress
+    float timeLagTimer = -1; // -1 while a press is in progress
     static constexpr float TimeLag = 5;
 
     void Initialize();
-    void SetUp(int flag);        // 1 hides the panels, 0 shows them
+    void SetUp(int flag); // 1 hides the panels, 0 shows them
     void ThrowScreenModeUpdate();
     void BallTapReleased() { timeLagTimer = 0; }
 
 private:
-    void Place(float t);         // 0: the state's start pose, 1: its end pose
+    void Place(float t); // 0: the state's start pose, 1: its end pose
 };

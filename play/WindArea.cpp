@@ -12,9 +12,7 @@
 
 namespace {
 
-std::string VectorText(Engine::Vector3 v) {
-    return Engine::Format::String("({0:F2}, {1:F2}, {2:F2})", v.x, v.y, v.z);
-}
+std::string VectorText(Engine::Vector3 v) { return Engine::Format::String("({0:F2}, {1:F2}, {2:F2})", v.x, v.y, v.z); }
 
 } // namespace
 

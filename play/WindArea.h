@@ -24,7 +24,7 @@ public:
     float windEffectTime = 1;
     bool limitedWindEffect = false;
     bool useUnrealUpdraft = false;
-    std::vector<WindAreaClass> hitRigidList;   // a ball that enters twice has two entries
+    std::vector<WindAreaClass> hitRigidList; // a ball that enters twice has two entries
 
     void Initialize(BallThrow* ballThrow);
     void WindAreaUpdate();
@@ -34,5 +34,5 @@ public:
     void OnTriggerExit(Engine::Collider& other) override;
 
 private:
-    Engine::Rigidbody* BallRigidOf(Engine::Collider& other) const;   // null unless a pool ball with a body
+    Engine::Rigidbody* BallRigidOf(Engine::Collider& other) const; // null unless a pool ball with a body
 };

@@ -61,8 +61,8 @@ void WorldEffectManager::BallEffectStart(Engine::Vector3 hitPosition) {
 }
 
 void WorldEffectManager::CupInEffectStart(Engine::Vector3 cupPosition, Engine::Vector3 localSize) {
-    Start({cupEffectList, cupInEfTimeList, cupInEfLooks_, cupInEfTime}, cupPosition, cupEffectOriginal,
-          GetGameObject(), localSize);
+    Start({cupEffectList, cupInEfTimeList, cupInEfLooks_, cupInEfTime}, cupPosition, cupEffectOriginal, GetGameObject(),
+          localSize);
 }
 
 void WorldEffectManager::EffectUpdate() {
@@ -103,8 +103,8 @@ Engine::Prefab WorldEffectManager::BoundEffectPrefab(Engine::Color color) {
             look->parts.push_back(AddPart(root, "Spark", Engine::PrimitiveMesh::Sphere, color,
                                           {std::cos(a), 0.35f, std::sin(a)}, Engine::Vector3::One() * 0.03f));
         }
-        look->parts.push_back(AddPart(root, "Spark", Engine::PrimitiveMesh::Sphere, color, {0, 1, 0},
-                                      Engine::Vector3::One() * 0.03f));
+        look->parts.push_back(
+            AddPart(root, "Spark", Engine::PrimitiveMesh::Sphere, color, {0, 1, 0}, Engine::Vector3::One() * 0.03f));
         look->parts.push_back(AddPart(root, "Spark", Engine::PrimitiveMesh::Sphere, color, {0, -0.6f, 0},
                                       Engine::Vector3::One() * 0.025f));
         look->startDistance = 0.01f;
@@ -120,8 +120,8 @@ Engine::Prefab WorldEffectManager::CupInEffectPrefab(Engine::Color color) {
         Engine::GameObject* root = Engine::GameObject::Create("CupInEffect", parent);
         auto* look = root->AddComponent<WorldEffectAnimation>();
         // Two rings, the inner one thinner in colour, rising together from the rim.
-        look->parts.push_back(AddPart(root, "Ring", Engine::PrimitiveMesh::Torus, color, {0, 1, 0},
-                                      Engine::Vector3::One()));
+        look->parts.push_back(
+            AddPart(root, "Ring", Engine::PrimitiveMesh::Torus, color, {0, 1, 0}, Engine::Vector3::One()));
         Engine::Color inner = color;
         inner.a *= 0.55f;
         look->parts.push_back(AddPart(root, "InnerRing", Engine::PrimitiveMesh::Torus, inner, {0, 0.7f, 0},

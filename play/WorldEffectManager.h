@@ -20,18 +20,18 @@ class MeshRenderer;
 class WorldEffectAnimation final : public Engine::Component {
 public:
     struct Part {
-        Engine::Handle<Engine::MeshRenderer> renderer;   // on a child of the effect's root
-        Engine::Vector3 direction{};                     // local; zero keeps the part at the centre
+        Engine::Handle<Engine::MeshRenderer> renderer; // on a child of the effect's root
+        Engine::Vector3 direction{};                   // local; zero keeps the part at the centre
         Engine::Vector3 baseScale = Engine::Vector3::One();
         float baseAlpha = 1;
     };
     std::vector<Part> parts;
-    float startDistance = 0;   // local units from the centre
+    float startDistance = 0; // local units from the centre
     float endDistance = 0;
-    float startScale = 1;      // factors of each part's baseScale
+    float startScale = 1; // factors of each part's baseScale
     float endScale = 1;
 
-    void SetProgress(float t);   // clamped to 0..1; eases out, the fade is linear
+    void SetProgress(float t); // clamped to 0..1; eases out, the fade is linear
     float Progress() const { return progress_; }
 
 private:
@@ -42,8 +42,8 @@ class WorldEffectManager final : public Engine::Component {
 public:
     Engine::Prefab boundEfOriginal;
     float boundEfTime = 0.5f;
-    std::vector<Engine::Handle<Engine::GameObject>> boundEfList;   // children of the manager; a destroyed one is skipped
-    std::vector<float> boundEfTimeList;                              // elapsed seconds, one per entry
+    std::vector<Engine::Handle<Engine::GameObject>> boundEfList; // children of the manager; a destroyed one is skipped
+    std::vector<float> boundEfTimeList;                          // elapsed seconds, one per entry
     Engine::Prefab cupEffectOriginal;
     float cupInEfTime = 1;
     std::vector<Engine::Handle<Engine::GameObject>> cupEffectList;
@@ -51,7 +51,7 @@ public:
 
     void BallEffectStart(Engine::Vector3 hitPosition);
     void CupInEffectStart(Engine::Vector3 cupPosition, Engine::Vector3 localSize);
-    void EffectUpdate();   // ages by the frame's game time and ends effects that reached their display time
+    void EffectUpdate(); // ages by the frame's game time and ends effects that reached their display time
 
     // Ready-made templates: a burst of small unlit particles that fly apart and fade (about 0.15 m across at
     // the end, for a 0.06 m ball), and a ring that rises from a cup's rim, widens and fades (0.4 to 1 of a
@@ -70,6 +70,6 @@ private:
                       Engine::Vector3 scale);
     static void Age(Pool pool, float dt);
 
-    std::vector<Engine::Handle<WorldEffectAnimation>> boundEfLooks_;   // parallel to boundEfList
-    std::vector<Engine::Handle<WorldEffectAnimation>> cupInEfLooks_;   // parallel to cupEffectList
+    std::vector<Engine::Handle<WorldEffectAnimation>> boundEfLooks_; // parallel to boundEfList
+    std::vector<Engine::Handle<WorldEffectAnimation>> cupInEfLooks_; // parallel to cupEffectList
 };

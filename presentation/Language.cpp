@@ -6,9 +6,12 @@
 
 std::string_view Language::LanguageName(LANGUAGE language) {
     switch (language) {
-    case LANGUAGE::Japanese: return "Japanese";
-    case LANGUAGE::English: return "English";
-    case LANGUAGE::Chinese: return "Chinese";
+    case LANGUAGE::Japanese:
+        return "Japanese";
+    case LANGUAGE::English:
+        return "English";
+    case LANGUAGE::Chinese:
+        return "Chinese";
     }
     return "Japanese";
 }
@@ -22,11 +25,17 @@ void Language::SetLanguage() {
         chosen = static_cast<LANGUAGE>(stored);
     } else {
         switch (app.GetSystemLanguage()) {
-        case Engine::SystemLanguage::Japanese: chosen = LANGUAGE::Japanese; break;
+        case Engine::SystemLanguage::Japanese:
+            chosen = LANGUAGE::Japanese;
+            break;
         case Engine::SystemLanguage::Chinese:
         case Engine::SystemLanguage::ChineseSimplified:
-        case Engine::SystemLanguage::ChineseTraditional: chosen = LANGUAGE::Chinese; break;
-        default: chosen = LANGUAGE::English; break;
+        case Engine::SystemLanguage::ChineseTraditional:
+            chosen = LANGUAGE::Chinese;
+            break;
+        default:
+            chosen = LANGUAGE::English;
+            break;
         }
     }
     NowLanguage = chosen;

@@ -5,18 +5,24 @@
 namespace {
 
 template <class E>
-bool IsSet(E value) { return static_cast<int>(value) != SoundName::None; }
+bool IsSet(E value) {
+    return static_cast<int>(value) != SoundName::None;
+}
 
 } // namespace
 
 void PlaySound::Play() {
-    if (IsSet(_bgm)) SoundManager::Instance().PlayBgm(_bgm);
-    else if (IsSet(_se)) SoundManager::Instance().PlaySe(_se);
+    if (IsSet(_bgm))
+        SoundManager::Instance().PlayBgm(_bgm);
+    else if (IsSet(_se))
+        SoundManager::Instance().PlaySe(_se);
 }
 
 void PlaySound::Stop() {
-    if (IsSet(_bgm)) SoundManager::Instance().StopBgm();
-    else if (IsSet(_se)) SoundManager::Instance().StopSe(SoundName::ToString(_se));
+    if (IsSet(_bgm))
+        SoundManager::Instance().StopBgm();
+    else if (IsSet(_se))
+        SoundManager::Instance().StopSe(SoundName::ToString(_se));
 }
 
 void PlaySound::OnValidate() {

@@ -8,8 +8,8 @@ class PlaySound final : public Engine::Component {
 public:
     SoundName::Bgm _bgm = static_cast<SoundName::Bgm>(SoundName::None);
     SoundName::Se _se = static_cast<SoundName::Se>(SoundName::None);
-    bool _onEnable = false;   // play each time the component is enabled
-    bool _reset = false;      // editing switch, see OnValidate
+    bool _onEnable = false; // play each time the component is enabled
+    bool _reset = false;    // editing switch, see OnValidate
 
     void Play();
     void Stop();

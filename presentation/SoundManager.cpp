@@ -79,13 +79,14 @@ void SoundManager::Awake() {
         se_.emplace_back(source);
     }
 
-    sceneLoadedListener_ = SceneManager::AddSceneLoadedListener([self = Engine::Handle<SoundManager>(this)](Engine::Scene&) {
-        if (SoundManager* m = self.Get()) {
-            m->ApplyBgmVolume(1);
-            Store().SetFloat(BgmVolumeKey, 1);
-            SaveData::Flush();
-        }
-    });
+    sceneLoadedListener_ =
+        SceneManager::AddSceneLoadedListener([self = Engine::Handle<SoundManager>(this)](Engine::Scene&) {
+            if (SoundManager* m = self.Get()) {
+                m->ApplyBgmVolume(1);
+                Store().SetFloat(BgmVolumeKey, 1);
+                SaveData::Flush();
+            }
+        });
 
     // Before anything can ask for a sound: the settings switches, then what the store holds.
     ConfigSet();

@@ -21,12 +21,12 @@
 
 class SoundManager final : public Engine::Component {
 public:
-    static inline const std::string BgmVolumeKey = "SoundManager.Volume.BgmKey";   // float, default 1
-    static inline const std::string SeVolumeKey = "SoundManager.Volume.SeKey";     // float, default 1
-    static inline const std::string BgmMuteKey = "SoundManager.Mute.BgmKey";       // int flag, default 0
-    static inline const std::string SeMuteKey = "SoundManager.Mute.SeKey";         // int flag, default 0
+    static inline const std::string BgmVolumeKey = "SoundManager.Volume.BgmKey"; // float, default 1
+    static inline const std::string SeVolumeKey = "SoundManager.Volume.SeKey";   // float, default 1
+    static inline const std::string BgmMuteKey = "SoundManager.Mute.BgmKey";     // int flag, default 0
+    static inline const std::string SeMuteKey = "SoundManager.Mute.SeKey";       // int flag, default 0
 
-    static inline std::string NowBgmName;   // the music last started; empty when none is playing
+    static inline std::string NowBgmName; // the music last started; empty when none is playing
 
     static SoundManager& Instance();
 
@@ -34,25 +34,25 @@ public:
     class Volume {
     public:
         static float Bgm();
-        static void SetBgm(float value);   // 0..1; flushes the store
+        static void SetBgm(float value); // 0..1; flushes the store
         static float Se();
-        static void SetSe(float value);    // 0..1, every effect source; flushes the store
+        static void SetSe(float value); // 0..1, every effect source; flushes the store
     };
     class Mute {
     public:
         static bool Bgm();
         static void SetBgm(bool value);
         static bool Se();
-        static void SetSe(bool value);     // flushes the store
+        static void SetSe(bool value); // flushes the store
     };
 
-    void PlayBgm(std::string_view name);   // no-op for the music already started or a name without a clip
+    void PlayBgm(std::string_view name); // no-op for the music already started or a name without a clip
     void PlayBgm(SoundName::Bgm name);
     // Stops the music and forgets it, so that the next PlayBgm of any track (the same one too) starts it.
     void StopBgm();
-    void PlaySe(std::string_view name);    // restarts that effect; a name without a clip plays nothing
+    void PlaySe(std::string_view name); // restarts that effect; a name without a clip plays nothing
     void PlaySe(SoundName::Se name);
-    void StopSe();                         // every effect
+    void StopSe(); // every effect
     void StopSe(std::string_view name);
 
     // The settings screen's switches (SaveData ConfigBGM / ConfigSE, 0 = off) become the stored mute states.
@@ -75,7 +75,7 @@ private:
 
     static inline Engine::Handle<SoundManager> instance_;
     Engine::Handle<Engine::AudioSource> bgm_;
-    std::vector<Engine::Handle<Engine::AudioSource>> se_;   // in the pool's order
+    std::vector<Engine::Handle<Engine::AudioSource>> se_; // in the pool's order
     int sceneLoadedListener_ = 0;
     bool awake_ = false;
 };

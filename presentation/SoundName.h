@@ -49,23 +49,22 @@ public:
 
     static constexpr std::array<std::string_view, 2> BgmNames = {"BGM_Title", "BGM_Game"};
     static constexpr std::array<std::string_view, 29> SeNames = {
-        "SE_ButtonNormal", "SE_ButtonCancel", "SE_CrossWall",  "SE_Sofa",        "SE_Cardboard",
-        "SE_FryingPan",    "SE_PlasticMiddle", "SE_PlasticSmall", "SE_Bed",       "SE_Floor_1",
-        "SE_Floor_2",      "SE_Floor_3",      "SE_Book",       "SE_WashingMachine", "SE_SinkSink",
-        "SE_HardWood",     "SE_WindowGlass",  "SE_Can",        "SE_LightWood",   "SE_IronFryingPan",
-        "SE_Pot_1",        "SE_Pot_2",        "SE_Pot_3",      "SE_Pot_4",       "SE_Pottery",
-        "SE_WoodenDoor",   "SE_LevelUp",      "SE_CupIn",      "SE_DiamondGet",
+        "SE_ButtonNormal",  "SE_ButtonCancel",   "SE_CrossWall", "SE_Sofa",     "SE_Cardboard",   "SE_FryingPan",
+        "SE_PlasticMiddle", "SE_PlasticSmall",   "SE_Bed",       "SE_Floor_1",  "SE_Floor_2",     "SE_Floor_3",
+        "SE_Book",          "SE_WashingMachine", "SE_SinkSink",  "SE_HardWood", "SE_WindowGlass", "SE_Can",
+        "SE_LightWood",     "SE_IronFryingPan",  "SE_Pot_1",     "SE_Pot_2",    "SE_Pot_3",       "SE_Pot_4",
+        "SE_Pottery",       "SE_WoodenDoor",     "SE_LevelUp",   "SE_CupIn",    "SE_DiamondGet",
     };
 
     // The enumerator's text; empty for a value that is no enumerator (None included), which names no clip.
     static constexpr std::string_view ToString(Bgm value) {
         const int i = static_cast<int>(value);
         return i >= 0 && i < static_cast<int>(BgmNames.size()) ? BgmNames[static_cast<std::size_t>(i)]
-                                                                : std::string_view{};
+                                                               : std::string_view{};
     }
     static constexpr std::string_view ToString(Se value) {
         const int i = static_cast<int>(value);
         return i >= 0 && i < static_cast<int>(SeNames.size()) ? SeNames[static_cast<std::size_t>(i)]
-                                                               : std::string_view{};
+                                                              : std::string_view{};
     }
 };

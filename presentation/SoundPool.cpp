@@ -24,8 +24,8 @@ const SoundPool& SoundPool::Load() {
     return pool;
 }
 
-std::shared_ptr<const Engine::AudioClip> SoundPool::Find(
-    const std::vector<std::shared_ptr<const Engine::AudioClip>>& clips, std::string_view name) {
+std::shared_ptr<const Engine::AudioClip>
+SoundPool::Find(const std::vector<std::shared_ptr<const Engine::AudioClip>>& clips, std::string_view name) {
     if (name.empty()) return nullptr;
     for (const auto& clip : clips)
         if (clip && clip->GetName() == name) return clip;

@@ -22,7 +22,7 @@ public:
     static SoundPool Build();
 
     // The first clip with that name; null when none.
-    static std::shared_ptr<const Engine::AudioClip> Find(const std::vector<std::shared_ptr<const Engine::AudioClip>>& clips,
-                                                         std::string_view name);
-    std::size_t MemoryBytes() const;   // sample data of every clip
+    static std::shared_ptr<const Engine::AudioClip>
+    Find(const std::vector<std::shared_ptr<const Engine::AudioClip>>& clips, std::string_view name);
+    std::size_t MemoryBytes() const; // sample data of every clip
 };

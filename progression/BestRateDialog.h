@@ -14,5 +14,5 @@ public:
         this->gameController = gameController;
         this->stageManager = stageManager;
     }
-    void Redraw() {}   // no list to redraw yet
+    void Redraw() {} // no list to redraw yet
 };

@@ -12,8 +12,8 @@ class CupLevelUpManager final : public Engine::Component {
 public:
     GameController* gameController = nullptr;
     StageManager* stageManager = nullptr;
-    int lowCostLevelUpId = -1;   // id when affordable, minus the id when not, -1 when nothing can level
-    double lowestCost = 0;       // updated only while the cheapest level-up is affordable
+    int lowCostLevelUpId = -1; // id when affordable, minus the id when not, -1 when nothing can level
+    double lowestCost = 0;     // updated only while the cheapest level-up is affordable
     Cup* quickLevelUpTarget = nullptr;
     bool isPressed = false;
     float pressTimer = 0;

@@ -8,12 +8,12 @@
 
 class DecorationObje final : public Engine::Component {
 public:
-    int objeId = 0;   // scene value
+    int objeId = 0; // scene value
 
-    void Initialize(const DecorationObjeMst& mst);   // also names the object after the decoration
+    void Initialize(const DecorationObjeMst& mst); // also names the object after the decoration
     void SetActiveState(bool unlock) { unlock_ = unlock ? 1 : 0; }
-    void SetObjeActive();                            // shown exactly when Unlock is not 0
-    void Discount(float rate);                       // Price = DefaultPrice × rate, truncated
+    void SetObjeActive();      // shown exactly when Unlock is not 0
+    void Discount(float rate); // Price = DefaultPrice × rate, truncated
     void SetDefaultPrice();
 
     int GetObjeId() const { return objeId; }

@@ -51,7 +51,7 @@ std::string DoubleExtensions::ToReadableString(double checkValue) {
     int exponent = 0;
     if (text.size() < 10 || std::from_chars(text.data(), text.data() + 6, mantissa).ec != std::errc() ||
         std::from_chars(text.data() + 7, text.data() + 10, exponent).ec != std::errc())
-        return text;   // unreachable for a finite amount above 1000; kept so a bad text is never indexed past
+        return text; // unreachable for a finite amount above 1000; kept so a bad text is never indexed past
     for (int i = 0; i < exponent % 3; ++i) mantissa *= 10.0f;
     return Engine::Format::Float(mantissa, "###.##") + GetUnitStringList(exponent / 3);
 }

@@ -9,5 +9,5 @@ public:
     static std::string ToReadableString(double checkValue);
     // The suffix for 1000^level: "" for 0, "A" for 1, "AA" for 27, ... "ZZ" for 702; "" outside 0..702.
     static const std::string& GetUnitStringList(int level);
-    static int UnitStringCount();   // 703
+    static int UnitStringCount(); // 703
 };

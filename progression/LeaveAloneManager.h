@@ -14,7 +14,7 @@ class LeaveAloneManager final : public Engine::Component {
 public:
     int defaultTime = 7200;
     int leaveAloneMaxTime = 3600;
-    Engine::GameObject* leaveAloneDialog = nullptr;   // optional
+    Engine::GameObject* leaveAloneDialog = nullptr; // optional
     Engine::Text* helpMaxTimeText = nullptr;
     Engine::Text* helpNormalObjectCountText = nullptr;
     Engine::Text* helpPayObjectCountText = nullptr;
@@ -29,6 +29,6 @@ public:
 
     void Initialize() { leaveAloneMaxTime = defaultTime; }
     void LeaveAloneSet(int objectCount, int payObjectCount);
-    void IsGetCheck(Engine::DateTime nowTime);   // opens the offer when the absence is 60 s or more
+    void IsGetCheck(Engine::DateTime nowTime); // opens the offer when the absence is 60 s or more
     void LeaveAloneGetPoint();
 };

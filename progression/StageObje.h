@@ -8,11 +8,11 @@
 
 class StageObje final : public Engine::Component {
 public:
-    int objeId = 0;   // scene value
+    int objeId = 0; // scene value
 
-    void Initialize(const StageObjeMst& mst);   // cup id, price, name; sets InitializedFlag
+    void Initialize(const StageObjeMst& mst); // cup id, price, name; sets InitializedFlag
     void SetUnlockState(int unlock) { unlock_ = unlock; }
-    void SetObjeActiveState();                  // the object is shown exactly when owned
+    void SetObjeActiveState(); // the object is shown exactly when owned
 
     int GetObjeId() const { return objeId; }
     int GetCupId() const { return cupId_; }

@@ -10,6 +10,6 @@ public:
     StageManager* stageManager = nullptr;
 
     void Initialize(StageManager* stageManager) { this->stageManager = stageManager; }
-    void StageSelectUpdate() {}        // nothing to update until the dialog exists
-    void SetStageSelectDialog() {}     // no dialog yet
+    void StageSelectUpdate() {}    // nothing to update until the dialog exists
+    void SetStageSelectDialog() {} // no dialog yet
 };

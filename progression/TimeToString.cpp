@@ -22,7 +22,7 @@ int TimeToString::Truncate(float value) {
 }
 
 std::string TimeToString::GetTimeString(int second, bool countDown) {
-    long long t = second;   // +1 must not overflow at INT_MAX
+    long long t = second; // +1 must not overflow at INT_MAX
     if (countDown) ++t;
     long long h = 0;
     if (t >= 3600) {
@@ -38,7 +38,9 @@ std::string TimeToString::GetTimeString(int second, bool countDown) {
     return Engine::Format::Int(h, "00") + ":" + Engine::Format::Int(m, "00") + ":" + Engine::Format::Int(s, "00");
 }
 
-std::string TimeToString::GetTimeString(float second, bool countDown) { return GetTimeString(Truncate(second), countDown); }
+std::string TimeToString::GetTimeString(float second, bool countDown) {
+    return GetTimeString(Truncate(second), countDown);
+}
 
 std::string TimeToString::GetMinutesString(int checkTime) {
     long long t = static_cast<long long>(checkTime) + 1;

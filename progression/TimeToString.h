@@ -9,11 +9,11 @@
 
 class TimeToString {
 public:
-    static std::string GetTimeString(int second, bool countDown);   // "HH:MM:SS"; +1 s when countDown
+    static std::string GetTimeString(int second, bool countDown); // "HH:MM:SS"; +1 s when countDown
     static std::string GetTimeString(float second, bool countDown);
-    static std::string GetMinutesString(int checkTime);              // "MM:SS" of checkTime + 1
+    static std::string GetMinutesString(int checkTime); // "MM:SS" of checkTime + 1
     static std::string GetMinutesString(float checkTime);
-    static std::string GetMinutesOnlyString(int checkTime);          // whole minutes of checkTime + 1
+    static std::string GetMinutesOnlyString(int checkTime); // whole minutes of checkTime + 1
     static std::string GetMinutesOnlyString(float checkTime);
     // Whole days, hours or minutes in the words of localization keys "271" to "274" ({0} is the count).
     static std::string GetDifferenceTime(int second);

@@ -23,66 +23,68 @@
 namespace TosswayServer {
 
 std::string EmbeddedServer::DefaultMasterPath() {
-  return std::string(TOSSWAY_SERVER_SOURCE_DIR) + "/assets/server/master.json";
+    return std::string(TOSSWAY_SERVER_SOURCE_DIR) + "/assets/server/master.json";
 }
 
 EmbeddedServer::EmbeddedServer(Options options) : options_(std::move(options)) {
-  master_ = std::make_unique<MasterData>(
-      MasterData::Load(options_.masterPath.empty() ? DefaultMasterPath() : options_.masterPath));
-  store_ = std::make_unique<SqliteStore>(options_.databasePath, options_.fullSync);
-  accounts_ = std::make_unique<AccountRegistry>(*store_, options_.seed);
-  auto clock = options_.clock;
-  auto now = [clock]() {
-    const auto t = clock ? clock() : std::chrono::system_clock::now();
-    return std::chrono::time_point_cast<std::chrono::microseconds>(t);
-  };
-  context_ = std::make_unique<ServerContext>(ServerContext{*store_, *master_, *accounts_, now});
-  listener_ = std::make_unique<HttpListener>(HttpListener::Options{options_.threads, 64 * 1024});
-  if (options_.errorLog) listener_->SetErrorLog(options_.errorLog);
-  if (options_.keepRequestLog) {
-    listener_->SetObserver([this](std::string_view path, int) {
-      std::string name(path);
-      if (name.rfind("/Android/", 0) == 0) name.erase(0, 9);
-      else if (!name.empty() && name[0] == '/') name.erase(0, 1);
-      std::lock_guard lock(logMutex_);
-      requestLog_.push_back(std::move(name));
-    });
-  }
-  for (auto routes : {&UserService::Routes, &UserPropertyService::Routes, &GeneralService::Routes,
-                      &MstDataService::Routes, &StageObjeService::Routes, &BallService::Routes, &SkillService::Routes,
-                      &MissionService::Routes, &ShopService::Routes, &HistoryService::Routes, &AdService::Routes,
-                      &InstallReferrerService::Routes, &AnalyticsCollector::Routes}) {
-    routes(*listener_, *context_);
-  }
+    master_ = std::make_unique<MasterData>(
+        MasterData::Load(options_.masterPath.empty() ? DefaultMasterPath() : options_.masterPath));
+    store_ = std::make_unique<SqliteStore>(options_.databasePath, options_.fullSync);
+    accounts_ = std::make_unique<AccountRegistry>(*store_, options_.seed);
+    auto clock = options_.clock;
+    auto now = [clock]() {
+        const auto t = clock ? clock() : std::chrono::system_clock::now();
+        return std::chrono::time_point_cast<std::chrono::microseconds>(t);
+    };
+    context_ = std::make_unique<ServerContext>(ServerContext{*store_, *master_, *accounts_, now});
+    listener_ = std::make_unique<HttpListener>(HttpListener::Options{options_.threads, 64 * 1024});
+    if (options_.errorLog) listener_->SetErrorLog(options_.errorLog);
+    if (options_.keepRequestLog) {
+        listener_->SetObserver([this](std::string_view path, int) {
+            std::string name(path);
+            if (name.rfind("/Android/", 0) == 0)
+                name.erase(0, 9);
+            else if (!name.empty() && name[0] == '/')
+                name.erase(0, 1);
+            std::lock_guard lock(logMutex_);
+            requestLog_.push_back(std::move(name));
+        });
+    }
+    for (auto routes : {&UserService::Routes, &UserPropertyService::Routes, &GeneralService::Routes,
+                        &MstDataService::Routes, &StageObjeService::Routes, &BallService::Routes, &SkillService::Routes,
+                        &MissionService::Routes, &ShopService::Routes, &HistoryService::Routes, &AdService::Routes,
+                        &InstallReferrerService::Routes, &AnalyticsCollector::Routes}) {
+        routes(*listener_, *context_);
+    }
 }
 
 EmbeddedServer::~EmbeddedServer() { Stop(); }
 
 int EmbeddedServer::Start() { return listener_->Start(options_.host, options_.port); }
 void EmbeddedServer::Stop() {
-  if (listener_) listener_->Stop();
+    if (listener_) listener_->Stop();
 }
 int EmbeddedServer::Port() const { return listener_->Port(); }
 std::string EmbeddedServer::BaseUrl() const { return "http://" + options_.host + ":" + std::to_string(Port()); }
 
 std::vector<std::string> EmbeddedServer::RequestLog() const {
-  std::lock_guard lock(logMutex_);
-  return requestLog_;
+    std::lock_guard lock(logMutex_);
+    return requestLog_;
 }
 
 void EmbeddedServer::ClearRequestLog() {
-  std::lock_guard lock(logMutex_);
-  requestLog_.clear();
+    std::lock_guard lock(logMutex_);
+    requestLog_.clear();
 }
 
 SqliteStore& EmbeddedServer::Store() { return *store_; }
 
 void EmbeddedServer::SetDebugAccount(const std::string& generateId, bool debug) {
-  auto account = accounts_->Find(generateId);
-  if (!account) throw std::runtime_error("unknown account");
-  std::lock_guard lock(account->mutex);
-  store_->SetDebug(Sha256::HexDigest(generateId), debug);
-  account->state.debug = debug ? 1 : 0;
+    auto account = accounts_->Find(generateId);
+    if (!account) throw std::runtime_error("unknown account");
+    std::lock_guard lock(account->mutex);
+    store_->SetDebug(Sha256::HexDigest(generateId), debug);
+    account->state.debug = debug ? 1 : 0;
 }
 
-}  // namespace TosswayServer
+} // namespace TosswayServer

@@ -21,52 +21,52 @@ struct ServerContext;
 // analytics collector on one HTTP listener. The game embeds it on 127.0.0.1 with an ephemeral port;
 // the standalone tossway-server runs the same object.
 class EmbeddedServer {
- public:
-  struct Options {
-    std::string databasePath = ":memory:";  // SQLite file; created (mode 0600) when missing
-    std::string masterPath;                 // master.json; empty = assets/server/master.json of the source tree
-    std::string host = "127.0.0.1";
-    int port = 0;                           // 0 picks a free port
-    // The server's clock (UTC). Unset = the system clock. The headless game passes its virtual clock.
-    std::function<std::chrono::system_clock::time_point()> clock;
-    // Seeds the generator of account ids, for repeatable headless runs. Unset = the system's entropy.
-    std::optional<std::uint64_t> seed;
-    std::size_t threads = 64;
-    bool keepRequestLog = false;  // record the path of every request for RequestLog()
-    bool fullSync = false;        // SQLite synchronous=FULL instead of NORMAL
-    std::function<void(const std::string&)> errorLog;  // internal errors; nothing identifying an account
-  };
+public:
+    struct Options {
+        std::string databasePath = ":memory:"; // SQLite file; created (mode 0600) when missing
+        std::string masterPath;                // master.json; empty = assets/server/master.json of the source tree
+        std::string host = "127.0.0.1";
+        int port = 0; // 0 picks a free port
+        // The server's clock (UTC). Unset = the system clock. The headless game passes its virtual clock.
+        std::function<std::chrono::system_clock::time_point()> clock;
+        // Seeds the generator of account ids, for repeatable headless runs. Unset = the system's entropy.
+        std::optional<std::uint64_t> seed;
+        std::size_t threads = 64;
+        bool keepRequestLog = false;                      // record the path of every request for RequestLog()
+        bool fullSync = false;                            // SQLite synchronous=FULL instead of NORMAL
+        std::function<void(const std::string&)> errorLog; // internal errors; nothing identifying an account
+    };
 
-  // Loads the master data and opens the store; throws std::runtime_error with the reason.
-  explicit EmbeddedServer(Options options);
-  ~EmbeddedServer();  // stops
-  EmbeddedServer(const EmbeddedServer&) = delete;
-  EmbeddedServer& operator=(const EmbeddedServer&) = delete;
+    // Loads the master data and opens the store; throws std::runtime_error with the reason.
+    explicit EmbeddedServer(Options options);
+    ~EmbeddedServer(); // stops
+    EmbeddedServer(const EmbeddedServer&) = delete;
+    EmbeddedServer& operator=(const EmbeddedServer&) = delete;
 
-  int Start();  // binds and serves on background threads; returns the port
-  void Stop();  // idempotent; in-flight requests finish first
-  int Port() const;
-  std::string BaseUrl() const;  // "http://127.0.0.1:PORT", without a trailing slash
+    int Start(); // binds and serves on background threads; returns the port
+    void Stop(); // idempotent; in-flight requests finish first
+    int Port() const;
+    std::string BaseUrl() const; // "http://127.0.0.1:PORT", without a trailing slash
 
-  // The functions called so far, in the order they were answered: "User/Register", "UserProperty/...",
-  // or "collect" for an analytics hit. Needs keepRequestLog.
-  std::vector<std::string> RequestLog() const;
-  void ClearRequestLog();
+    // The functions called so far, in the order they were answered: "User/Register", "UserProperty/...",
+    // or "collect" for an analytics hit. Needs keepRequestLog.
+    std::vector<std::string> RequestLog() const;
+    void ClearRequestLog();
 
-  SqliteStore& Store();  // for tests and operator tools
-  void SetDebugAccount(const std::string& generateId, bool debug);  // operator tool: marks a debug account
+    SqliteStore& Store();                                            // for tests and operator tools
+    void SetDebugAccount(const std::string& generateId, bool debug); // operator tool: marks a debug account
 
-  static std::string DefaultMasterPath();
+    static std::string DefaultMasterPath();
 
- private:
-  Options options_;
-  std::unique_ptr<SqliteStore> store_;
-  std::unique_ptr<MasterData> master_;
-  std::unique_ptr<AccountRegistry> accounts_;
-  std::unique_ptr<ServerContext> context_;
-  std::unique_ptr<HttpListener> listener_;
-  mutable std::mutex logMutex_;
-  std::vector<std::string> requestLog_;
+private:
+    Options options_;
+    std::unique_ptr<SqliteStore> store_;
+    std::unique_ptr<MasterData> master_;
+    std::unique_ptr<AccountRegistry> accounts_;
+    std::unique_ptr<ServerContext> context_;
+    std::unique_ptr<HttpListener> listener_;
+    mutable std::mutex logMutex_;
+    std::vector<std::string> requestLog_;
 };
 
-}  // namespace TosswayServer
+} // namespace TosswayServer

@@ -12,55 +12,55 @@
 #include "server/EmbeddedServer.h"
 
 int main(int argc, char** argv) {
-  CLI::App app{"Tossway game server"};
-  std::string listen = "127.0.0.1:0";
-  std::string db;
-  std::string master;
-  app.add_option("--listen", listen, "HOST:PORT to listen on (port 0 picks a free port)");
-  app.add_option("--db", db, "database, sqlite:PATH")->required();
-  app.add_option("--master", master, "master data file (default: assets/server/master.json)");
-  CLI11_PARSE(app, argc, argv);
+    CLI::App app{"Tossway game server"};
+    std::string listen = "127.0.0.1:0";
+    std::string db;
+    std::string master;
+    app.add_option("--listen", listen, "HOST:PORT to listen on (port 0 picks a free port)");
+    app.add_option("--db", db, "database, sqlite:PATH")->required();
+    app.add_option("--master", master, "master data file (default: assets/server/master.json)");
+    CLI11_PARSE(app, argc, argv);
 
-  const auto colon = listen.rfind(':');
-  int port = -1;
-  if (colon != std::string::npos) {
-    try {
-      port = std::stoi(listen.substr(colon + 1));
-    } catch (const std::exception&) {
-      port = -1;
+    const auto colon = listen.rfind(':');
+    int port = -1;
+    if (colon != std::string::npos) {
+        try {
+            port = std::stoi(listen.substr(colon + 1));
+        } catch (const std::exception&) {
+            port = -1;
+        }
     }
-  }
-  if (colon == std::string::npos || colon == 0 || port < 0 || port > 65535) {
-    std::cerr << "--listen must be HOST:PORT, got '" << listen << "'\n";
-    return 2;
-  }
-  if (db.rfind("sqlite:", 0) != 0 || db.size() == 7) {
-    std::cerr << "--db must be sqlite:PATH, got '" << db << "'\n";
-    return 2;
-  }
+    if (colon == std::string::npos || colon == 0 || port < 0 || port > 65535) {
+        std::cerr << "--listen must be HOST:PORT, got '" << listen << "'\n";
+        return 2;
+    }
+    if (db.rfind("sqlite:", 0) != 0 || db.size() == 7) {
+        std::cerr << "--db must be sqlite:PATH, got '" << db << "'\n";
+        return 2;
+    }
 
-  TosswayServer::EmbeddedServer::Options options;
-  options.host = listen.substr(0, colon);
-  options.port = port;
-  options.databasePath = db.substr(7);
-  options.masterPath = master;
-  options.errorLog = [](const std::string& line) { std::cerr << "error: " << line << std::endl; };
-  // Blocked before any thread starts, so every thread inherits the mask and only sigwait sees them.
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGINT);
-  sigaddset(&stopSignals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-  try {
-    TosswayServer::EmbeddedServer server(options);
-    const int bound = server.Start();
-    std::cout << "listening on " << options.host << ":" << bound << std::endl;
-    int received = 0;
-    sigwait(&stopSignals, &received);
-    server.Stop();
-  } catch (const std::exception& e) {
-    std::cerr << "tossway-server: " << e.what() << "\n";
-    return 1;
-  }
-  return 0;
+    TosswayServer::EmbeddedServer::Options options;
+    options.host = listen.substr(0, colon);
+    options.port = port;
+    options.databasePath = db.substr(7);
+    options.masterPath = master;
+    options.errorLog = [](const std::string& line) { std::cerr << "error: " << line << std::endl; };
+    // Blocked before any thread starts, so every thread inherits the mask and only sigwait sees them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    try {
+        TosswayServer::EmbeddedServer server(options);
+        const int bound = server.Start();
+        std::cout << "listening on " << options.host << ":" << bound << std::endl;
+        int received = 0;
+        sigwait(&stopSignals, &received);
+        server.Stop();
+    } catch (const std::exception& e) {
+        std::cerr << "tossway-server: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
 }

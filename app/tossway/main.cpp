@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
         headless = true;
     }
 #endif
-    if (headless && !frames && options.script.empty()) options.frames = 600;   // a ten-second demo run
+    if (headless && !frames && options.script.empty()) options.frames = 600; // a ten-second demo run
 
     if (dataDir.empty()) dataDir = DefaultDataDir();
     std::error_code ec;
@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
     application.SetDataDirectory(dataDir);
     application.SetScreenSize(screenW, screenH);
     if (offline) application.SetForcedNotReachable(true);
-    if (headless) Engine::Clock::UseVirtualClock(*clockStart);   // a window plays on the real clock
+    if (headless) Engine::Clock::UseVirtualClock(*clockStart); // a window plays on the real clock
     Engine::Random::InitState(seed);
     Engine::KeyValueStore::Instance().Open(dataDir + "/prefs.sqlite3");
 
@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
     if (!serverUrl.empty() && !IsHttpUrl(serverUrl))
         return Fail("--server: expected an http:// or https:// URL, got \"" + serverUrl + "\"");
     if (offline) {
-        UseServer("http://127.0.0.1:9");   // never contacted: every request fails as not reachable
+        UseServer("http://127.0.0.1:9"); // never contacted: every request fails as not reachable
     } else if (!serverUrl.empty()) {
         UseServer(serverUrl);
     } else {
@@ -207,7 +207,8 @@ int main(int argc, char** argv) {
     Content::RegisterScenes();
     Content::RegisterDumpSections();
     Engine::SceneManager::AddSceneLoadedListener([](Engine::Scene& scene) {
-        Engine::Log::Debug("scene loaded: " + scene.GetName() + " at frame " + std::to_string(Engine::Time::FrameCount()));
+        Engine::Log::Debug("scene loaded: " + scene.GetName() + " at frame " +
+                           std::to_string(Engine::Time::FrameCount()));
     });
     if (sceneName.empty()) sceneName = "Main";
     if (!Engine::SceneManager::HasScene(sceneName)) return Fail("--scene: no scene named \"" + sceneName + "\"");

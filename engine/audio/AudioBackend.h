@@ -18,8 +18,8 @@ namespace Engine {
 using VoiceId = std::uint64_t;
 
 struct VoiceParams {
-    float gain = 1;    // the source's volume, 0 when muted, times the listener's volume
-    float pitch = 1;   // playback rate; 2 plays twice as fast (and an octave up)
+    float gain = 1;  // the source's volume, 0 when muted, times the listener's volume
+    float pitch = 1; // playback rate; 2 plays twice as fast (and an octave up)
     bool loop = false;
 };
 
@@ -44,7 +44,7 @@ public:
         VoiceId voice;
         std::string clip;
         VoiceParams params;
-        double time;   // Time::UnscaledTime() of the frame it started in
+        double time; // Time::UnscaledTime() of the frame it started in
     };
     NullAudioBackend();
     ~NullAudioBackend() override;
@@ -54,7 +54,7 @@ public:
     void Stop(VoiceId voice) override;
 
     static constexpr std::size_t MaxRecorded = 4096;
-    const std::vector<Played>& GetPlayed() const { return played_; }   // the latest starts, oldest first
+    const std::vector<Played>& GetPlayed() const { return played_; } // the latest starts, oldest first
     std::size_t StopCount() const { return stops_; }
     void Clear();
     // The mix of the voices it holds, as an audio device would pull it.

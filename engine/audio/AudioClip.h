@@ -13,10 +13,10 @@ public:
     static std::shared_ptr<const AudioClip> Create(std::string name, int sampleRate, std::vector<float> samples);
 
     const std::string& GetName() const { return name_; }
-    int GetFrequency() const { return sampleRate_; }   // samples per second
+    int GetFrequency() const { return sampleRate_; } // samples per second
     std::size_t GetSampleCount() const { return samples_.size(); }
     const std::vector<float>& GetSamples() const { return samples_; }
-    double GetLength() const { return static_cast<double>(samples_.size()) / sampleRate_; }   // seconds
+    double GetLength() const { return static_cast<double>(samples_.size()) / sampleRate_; } // seconds
 
     AudioClip(std::string name, int sampleRate, std::vector<float> samples);
 

@@ -8,7 +8,7 @@ namespace Engine {
 class AudioListener final : public Component {
 public:
     static float GetVolume() { return volume_; }
-    static void SetVolume(float volume);   // 0..1; re-applied to the playing sources
+    static void SetVolume(float volume); // 0..1; re-applied to the playing sources
 
 private:
     static inline float volume_ = 1;

@@ -43,9 +43,7 @@ void AudioSource::OnEnable() {
 
 void AudioSource::OnDisable() { Stop(); }
 
-double AudioSource::PositionOf(const Voice& v, double now) const {
-    return v.clipPosition + (now - v.since) * pitch_;
-}
+double AudioSource::PositionOf(const Voice& v, double now) const { return v.clipPosition + (now - v.since) * pitch_; }
 
 bool AudioSource::Ended(const Voice& v, double now) const {
     if (v.id == 0 || !v.clip) return true;

@@ -23,21 +23,21 @@ public:
     bool playOnAwake = true;
 
     const std::shared_ptr<const AudioClip>& GetClip() const { return clip_; }
-    void SetClip(std::shared_ptr<const AudioClip> clip);   // stops the source's own voice
+    void SetClip(std::shared_ptr<const AudioClip> clip); // stops the source's own voice
     bool GetLoop() const { return loop_; }
     void SetLoop(bool loop);
     bool GetMute() const { return mute_; }
     void SetMute(bool mute);
     float GetVolume() const { return volume_; }
-    void SetVolume(float volume);   // clamped to 0..1
+    void SetVolume(float volume); // clamped to 0..1
     float GetPitch() const { return pitch_; }
-    void SetPitch(float pitch);     // clamped to 0..3
+    void SetPitch(float pitch); // clamped to 0..3
 
     void Play();
     void Stop();
     void PlayOneShot(std::shared_ptr<const AudioClip> clip, float volumeScale = 1);
     bool isPlaying() const;
-    float GetTime() const;   // seconds into the source's own clip (0 when it is not playing)
+    float GetTime() const; // seconds into the source's own clip (0 when it is not playing)
 
     // Pushes the current gain to the voices (the listener's volume changed).
     void Refresh();
@@ -51,23 +51,23 @@ private:
         VoiceId id = 0;
         std::shared_ptr<const AudioClip> clip;
         float volumeScale = 1;
-        double clipPosition = 0;   // seconds of clip played up to 'since'
-        double since = 0;          // unscaled time at which clipPosition was taken
+        double clipPosition = 0; // seconds of clip played up to 'since'
+        double since = 0;        // unscaled time at which clipPosition was taken
     };
     double PositionOf(const Voice& v, double now) const;
     bool Ended(const Voice& v, double now) const;
     VoiceParams ParamsFor(const Voice& v, bool loop) const;
     void Prune() const;
     void StopVoice(Voice& v);
-    void Rebase();   // folds the elapsed time into the positions (before a pitch change)
+    void Rebase(); // folds the elapsed time into the positions (before a pitch change)
 
     std::shared_ptr<const AudioClip> clip_;
     bool loop_ = false;
     bool mute_ = false;
     float volume_ = 1;
     float pitch_ = 1;
-    mutable Voice main_;                    // id 0: not playing
-    mutable std::vector<Voice> oneShots_;   // ended ones are dropped when next looked at
+    mutable Voice main_;                  // id 0: not playing
+    mutable std::vector<Voice> oneShots_; // ended ones are dropped when next looked at
 };
 
 } // namespace Engine

@@ -26,7 +26,7 @@ private:
         VoiceId id;
         std::shared_ptr<const AudioClip> clip;
         VoiceParams params;
-        double position = 0;   // in clip samples
+        double position = 0; // in clip samples
     };
     std::vector<Voice> voices_;
 };

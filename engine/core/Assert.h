@@ -7,12 +7,12 @@
 namespace Engine {
 
 using AssertHandler = std::function<void(std::string_view message, std::string_view file, int line)>;
-void SetAssertHandler(AssertHandler handler);   // null restores the default (log, then abort)
+void SetAssertHandler(AssertHandler handler); // null restores the default (log, then abort)
 void AssertFailed(std::string_view message, std::string_view file, int line);
 
 } // namespace Engine
 
-#define ENGINE_ASSERT(cond, message)                                                          \
-    do {                                                                                      \
-        if (!(cond)) ::Engine::AssertFailed(message, __FILE__, __LINE__);                     \
+#define ENGINE_ASSERT(cond, message)                                                                                   \
+    do {                                                                                                               \
+        if (!(cond)) ::Engine::AssertFailed(message, __FILE__, __LINE__);                                              \
     } while (0)

@@ -25,9 +25,7 @@ std::int64_t SystemLocalOffsetTicks() {
 
 } // namespace
 
-DateTime Clock::UtcNow() {
-    return DateTime(virtualClock ? virtualTicks.load() : SystemUtcTicks());
-}
+DateTime Clock::UtcNow() { return DateTime(virtualClock ? virtualTicks.load() : SystemUtcTicks()); }
 
 DateTime Clock::Now() {
     if (virtualClock) return DateTime(virtualTicks.load() + localOffsetTicks.load());
@@ -50,8 +48,6 @@ void Clock::Advance(TimeSpan span) {
 
 void Clock::SetLocalOffset(TimeSpan offset) { localOffsetTicks = offset.Ticks(); }
 
-TimeSpan Clock::LocalOffset() {
-    return TimeSpan(virtualClock ? localOffsetTicks.load() : SystemLocalOffsetTicks());
-}
+TimeSpan Clock::LocalOffset() { return TimeSpan(virtualClock ? localOffsetTicks.load() : SystemLocalOffsetTicks()); }
 
 } // namespace Engine

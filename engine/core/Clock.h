@@ -9,9 +9,9 @@ namespace Engine {
 class Clock {
 public:
     static DateTime UtcNow();
-    static DateTime Now();   // local time: UTC plus the local offset
+    static DateTime Now(); // local time: UTC plus the local offset
 
-    static void UseSystemClock();                                // local offset from the system time zone
+    static void UseSystemClock(); // local offset from the system time zone
     static void UseVirtualClock(DateTime utcStart, TimeSpan localOffset = TimeSpan());
     static bool IsVirtual();
     static void Advance(TimeSpan span);          // virtual clock only; ignored on the system clock

@@ -73,8 +73,8 @@ private:
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
-    bool enabledCalled_ = false;   // OnEnable ran and OnDisable has not yet
-    bool destroyed_ = false;       // OnDestroy ran
+    bool enabledCalled_ = false; // OnEnable ran and OnDisable has not yet
+    bool destroyed_ = false;     // OnDestroy ran
     std::size_t updateSlot_ = static_cast<std::size_t>(-1);
 };
 

@@ -108,9 +108,7 @@ std::int64_t DateTime::SaturatingAdd(std::int64_t a, std::int64_t b) {
     return r;
 }
 
-DateTime DateTime::FromUnixSeconds(double seconds) {
-    return DateTime(UnixEpochTicks).AddSeconds(seconds);
-}
+DateTime DateTime::FromUnixSeconds(double seconds) { return DateTime(UnixEpochTicks).AddSeconds(seconds); }
 
 double DateTime::ToUnixSeconds() const {
     return static_cast<double>(ticks_ - UnixEpochTicks) / TimeSpan::TicksPerSecond;
@@ -123,8 +121,7 @@ int DateTime::Day() const { return CivilFromDays(ticks_ / TimeSpan::TicksPerDay)
 std::string DateTime::ToString() const {
     const Civil c = CivilFromDays(ticks_ / TimeSpan::TicksPerDay);
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%02d/%02d/%04d %02d:%02d:%02d", c.month, c.day, c.year, Hour(), Minute(),
-                  Second());
+    std::snprintf(buf, sizeof buf, "%02d/%02d/%04d %02d:%02d:%02d", c.month, c.day, c.year, Hour(), Minute(), Second());
     return buf;
 }
 

@@ -22,7 +22,7 @@ public:
     constexpr TimeSpan(int hours, int minutes, int seconds)
         : ticks_(hours * TicksPerHour + minutes * TicksPerMinute + seconds * TicksPerSecond) {}
 
-    static TimeSpan FromSeconds(double seconds);   // rounded to the nearest tick; saturates at the range ends
+    static TimeSpan FromSeconds(double seconds); // rounded to the nearest tick; saturates at the range ends
     static TimeSpan FromMinutes(double minutes) { return FromSeconds(minutes * 60.0); }
     static TimeSpan FromHours(double hours) { return FromSeconds(hours * 3600.0); }
     static TimeSpan FromDays(double days) { return FromSeconds(days * 86400.0); }
@@ -45,7 +45,7 @@ public:
     constexpr TimeSpan operator-() const { return TimeSpan(-ticks_); }
     constexpr auto operator<=>(const TimeSpan&) const = default;
 
-    std::string ToString() const;   // "[-][d.]hh:mm:ss[.fffffff]"
+    std::string ToString() const; // "[-][d.]hh:mm:ss[.fffffff]"
 
 private:
     std::int64_t ticks_ = 0;
@@ -53,12 +53,12 @@ private:
 
 class DateTime {
 public:
-    static constexpr std::int64_t MaxTicks = 3'155'378'975'999'999'999LL;   // 9999-12-31 23:59:59.9999999
+    static constexpr std::int64_t MaxTicks = 3'155'378'975'999'999'999LL; // 9999-12-31 23:59:59.9999999
     static constexpr std::int64_t UnixEpochTicks = 621'355'968'000'000'000LL;
 
-    constexpr DateTime() = default;   // 0001-01-01 00:00:00, .NET's default(DateTime)
+    constexpr DateTime() = default; // 0001-01-01 00:00:00, .NET's default(DateTime)
     constexpr explicit DateTime(std::int64_t ticks) : ticks_(Clamp(ticks)) {}
-    DateTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);   // out-of-range: year 1
+    DateTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0); // out-of-range: year 1
 
     static constexpr DateTime FromTicks(std::int64_t ticks) { return DateTime(ticks); }
     static constexpr DateTime MinValue() { return DateTime(0); }
@@ -74,7 +74,7 @@ public:
     int Minute() const { return static_cast<int>((ticks_ / TimeSpan::TicksPerMinute) % 60); }
     int Second() const { return static_cast<int>((ticks_ / TimeSpan::TicksPerSecond) % 60); }
     int Millisecond() const { return static_cast<int>((ticks_ / TimeSpan::TicksPerMillisecond) % 1000); }
-    int DayOfWeek() const { return static_cast<int>((ticks_ / TimeSpan::TicksPerDay + 1) % 7); }   // 0 = Sunday
+    int DayOfWeek() const { return static_cast<int>((ticks_ / TimeSpan::TicksPerDay + 1) % 7); } // 0 = Sunday
     DateTime Date() const { return DateTime(ticks_ - ticks_ % TimeSpan::TicksPerDay); }
 
     // Arithmetic saturates at MinValue/MaxValue instead of throwing.
@@ -88,8 +88,8 @@ public:
     TimeSpan operator-(DateTime other) const { return TimeSpan(ticks_ - other.ticks_); }
     constexpr auto operator<=>(const DateTime&) const = default;
 
-    std::string ToString() const;   // "MM/dd/yyyy HH:mm:ss"
-    std::string ToIso8601() const;  // "yyyy-MM-ddTHH:mm:ssZ" (the runner's dump and flags)
+    std::string ToString() const;  // "MM/dd/yyyy HH:mm:ss"
+    std::string ToIso8601() const; // "yyyy-MM-ddTHH:mm:ssZ" (the runner's dump and flags)
     // Reads the text ToString() writes (1- or 2-digit month, day and hour are accepted too). A text that is
     // not a valid date-time gives nullopt; it never throws.
     static std::optional<DateTime> TryParse(std::string_view text);

@@ -148,8 +148,10 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     const Quaternion worldRot = transform_.GetRotation();
     const Vector3 worldScale = transform_.GetLossyScale();
 
-    if (parent_) std::erase(parent_->children_, this);
-    else if (scene_) scene_->RemoveRoot(this);
+    if (parent_)
+        std::erase(parent_->children_, this);
+    else if (scene_)
+        scene_->RemoveRoot(this);
 
     Scene* target = parent ? parent->scene_ : scene_;
     if (target != scene_) {
@@ -162,8 +164,10 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
         }
     }
     parent_ = parent;
-    if (parent) parent->children_.push_back(this);
-    else scene_->AddRoot(this);
+    if (parent)
+        parent->children_.push_back(this);
+    else
+        scene_->AddRoot(this);
 
     if (worldPositionStays) {
         transform_.SetPosition(worldPos);

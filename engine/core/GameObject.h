@@ -57,8 +57,8 @@ public:
     // of its own descendant is an assertion.
     void SetParent(GameObject* parent, bool worldPositionStays = true);
     const std::vector<GameObject*>& GetChildren() const { return children_; }
-    GameObject* FindChild(std::string_view path) const;   // "A/B" below this object, inactive included
-    std::string GetPath() const;                           // "Root/Child/This"
+    GameObject* FindChild(std::string_view path) const; // "A/B" below this object, inactive included
+    std::string GetPath() const;                        // "Root/Child/This"
     Scene* GetScene() const { return scene_; }
 
     template <class T, class... Args>
@@ -126,13 +126,13 @@ private:
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true;
-    bool activeInHierarchy_ = false;   // set when the object joins its scene
+    bool activeInHierarchy_ = false; // set when the object joins its scene
     Transform transform_;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
     Scene* scene_ = nullptr;
-    std::size_t sceneIndex_ = 0;   // position in the scene's object list
+    std::size_t sceneIndex_ = 0; // position in the scene's object list
 };
 
 // A prefab is a builder: it creates an object tree under 'parent' and returns its root. Instantiate runs it with

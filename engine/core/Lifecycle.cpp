@@ -19,8 +19,8 @@ constexpr std::size_t NoSlot = static_cast<std::size_t>(-1);
 
 struct LifecycleState {
     int buildDepth = 0;
-    std::vector<Handle<GameObject>> built;      // objects created while a build is open
-    std::vector<Component*> updateList;         // enabled components; null where one was disabled
+    std::vector<Handle<GameObject>> built; // objects created while a build is open
+    std::vector<Component*> updateList;    // enabled components; null where one was disabled
     bool updateListHasHoles = false;
     std::vector<Handle<Component>> pendingStarts;
     std::deque<ObjectId> destroyQueue;
@@ -110,8 +110,10 @@ void Lifecycle::ActivationChanged(GameObject& root) {
 
 void Lifecycle::EnabledChanged(Component& c) {
     if (!c.awoken_ || !c.GetGameObject()->GetActiveInHierarchy()) return;
-    if (c.enabled_ && !c.enabledCalled_) CallEnable(c);
-    else if (!c.enabled_ && c.enabledCalled_) CallDisable(c);
+    if (c.enabled_ && !c.enabledCalled_)
+        CallEnable(c);
+    else if (!c.enabled_ && c.enabledCalled_)
+        CallDisable(c);
 }
 
 void Lifecycle::CallEnable(Component& c) {
@@ -161,8 +163,10 @@ void Lifecycle::Propagate(GameObject& o, bool parentActive) {
     if (now == o.GetActiveInHierarchy()) return;
     Handle<GameObject> self(&o);
     o.activeInHierarchy_ = now;
-    if (now) Activate(o);
-    else Deactivate(o);
+    if (now)
+        Activate(o);
+    else
+        Deactivate(o);
     if (!self) return;
     for (auto& h : ChildHandles(o)) {
         GameObject* child = h.Get();
@@ -176,7 +180,7 @@ void Lifecycle::RunPendingStarts() {
     for (std::size_t i = 0; i < s.pendingStarts.size(); ++i) {
         Component* c = s.pendingStarts[i].Get();
         if (!c || c->started_) continue;
-        if (!c->IsActiveAndEnabled()) continue;   // queued again at its next OnEnable
+        if (!c->IsActiveAndEnabled()) continue; // queued again at its next OnEnable
         c->started_ = true;
         Call(*c, "Start", [&] { c->Start(); });
     }
@@ -185,7 +189,7 @@ void Lifecycle::RunPendingStarts() {
 
 void Lifecycle::RunUpdates() {
     LifecycleState& s = S();
-    const std::size_t n = s.updateList.size();   // components enabled during Update wait for the next frame
+    const std::size_t n = s.updateList.size(); // components enabled during Update wait for the next frame
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = s.updateList[i];
         if (!c || !c->started_ || !c->GetGameObject()->GetActiveInHierarchy()) continue;

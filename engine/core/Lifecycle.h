@@ -20,21 +20,20 @@ public:
     static bool Building();
 
     static void ComponentAdded(Component& c);
-    static void ActivationChanged(GameObject& root);   // recompute activeInHierarchy below root, run hooks
+    static void ActivationChanged(GameObject& root); // recompute activeInHierarchy below root, run hooks
     static void EnabledChanged(Component& c);
 
     static void RunPendingStarts();
     static void RunUpdates();
     static void QueueDestroy(Object& object);
     static void ProcessDestroyQueue();
-    static void DestroyNow(GameObject& object);        // OnDisable/OnDestroy below it, then free it
+    static void DestroyNow(GameObject& object); // OnDisable/OnDestroy below it, then free it
 
     static void BroadcastPause(bool paused);
     static void BroadcastQuit();
 
-
     static void Reset();
-    static void NoteCreated(GameObject& o);   // an object was created (joins the open build, if any)
+    static void NoteCreated(GameObject& o); // an object was created (joins the open build, if any)
 
 private:
     static void Propagate(GameObject& o, bool parentActive);

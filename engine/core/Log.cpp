@@ -83,8 +83,10 @@ LogCapture::LogCapture() {
 LogCapture::~LogCapture() { Log::RemoveSink(sinkId_); }
 
 bool LogCapture::Contains(std::string_view fragment) const {
-    for (const auto& l : debug_) if (l.find(fragment) != std::string::npos) return true;
-    for (const auto& l : errors_) if (l.find(fragment) != std::string::npos) return true;
+    for (const auto& l : debug_)
+        if (l.find(fragment) != std::string::npos) return true;
+    for (const auto& l : errors_)
+        if (l.find(fragment) != std::string::npos) return true;
     return false;
 }
 

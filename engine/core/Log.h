@@ -17,7 +17,7 @@ public:
     static void Debug(std::string_view line);
     static void Error(std::string_view line);
 
-    static std::size_t DebugCount();   // lines written since start (or the last ResetCounts)
+    static std::size_t DebugCount(); // lines written since start (or the last ResetCounts)
     static std::size_t ErrorCount();
     static void ResetCounts();
 
@@ -38,7 +38,7 @@ public:
 
     const std::vector<std::string>& debug() const { return debug_; }
     const std::vector<std::string>& errors() const { return errors_; }
-    bool Contains(std::string_view fragment) const;   // in either stream
+    bool Contains(std::string_view fragment) const; // in either stream
     void Clear();
 
 private:

@@ -36,9 +36,24 @@ struct Vector3 {
     constexpr Vector3 operator-() const { return {-x, -y, -z}; }
     constexpr Vector3 operator*(float s) const { return {x * s, y * s, z * s}; }
     constexpr Vector3 operator/(float s) const { return {x / s, y / s, z / s}; }
-    Vector3& operator+=(Vector3 o) { x += o.x; y += o.y; z += o.z; return *this; }
-    Vector3& operator-=(Vector3 o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-    Vector3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
+    Vector3& operator+=(Vector3 o) {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
+    Vector3& operator-=(Vector3 o) {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        return *this;
+    }
+    Vector3& operator*=(float s) {
+        x *= s;
+        y *= s;
+        z *= s;
+        return *this;
+    }
     constexpr bool operator==(const Vector3&) const = default;
 
     float Magnitude() const { return std::sqrt(x * x + y * y + z * z); }
@@ -71,10 +86,10 @@ struct Quaternion {
     static Quaternion AngleAxis(float degrees, Vector3 axis);
     static Quaternion LookRotation(Vector3 forward, Vector3 up = Vector3::Up());
     static Quaternion Slerp(Quaternion a, Quaternion b, float t);
-    static float Angle(Quaternion a, Quaternion b);   // degrees
-    Vector3 EulerAngles() const;                        // each in [0, 360)
+    static float Angle(Quaternion a, Quaternion b); // degrees
+    Vector3 EulerAngles() const;                    // each in [0, 360)
     Quaternion Normalized() const;
-    Quaternion Inverse() const { return {-x, -y, -z, w}; }   // unit quaternions only
+    Quaternion Inverse() const { return {-x, -y, -z, w}; } // unit quaternions only
 
     constexpr Quaternion operator*(Quaternion o) const {
         return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y + y * o.w + z * o.x - x * o.z,
@@ -95,7 +110,7 @@ struct Matrix4x4 {
     Vector3 MultiplyPoint(Vector3 p) const;    // with the perspective divide
     Vector3 MultiplyPoint3x4(Vector3 p) const; // affine part only
     Vector3 MultiplyVector(Vector3 v) const;
-    Matrix4x4 Inverse() const;                 // general inverse; identity when singular
+    Matrix4x4 Inverse() const; // general inverse; identity when singular
 };
 
 namespace Mathf {
@@ -106,7 +121,7 @@ constexpr float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > h
 constexpr float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
 constexpr float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
 float MoveTowards(float current, float target, float maxDelta);
-float DeltaAngle(float current, float target);   // shortest signed difference in degrees, in (-180, 180]
+float DeltaAngle(float current, float target); // shortest signed difference in degrees, in (-180, 180]
 float Repeat(float t, float length);
 inline bool Approximately(float a, float b) {
     return std::fabs(b - a) < std::fmax(1e-6f * std::fmax(std::fabs(a), std::fabs(b)), 1.1920929e-7f * 8);

@@ -12,7 +12,7 @@ namespace {
 
 constexpr int DoublePrecision = 15;
 constexpr int FloatPrecision = 7;
-constexpr int MaxDigits = 40;   // a 17-digit double or a 19-digit integer, with room for a rounding carry
+constexpr int MaxDigits = 40; // a 17-digit double or a 19-digit integer, with room for a rounding carry
 
 // A number as decimal digits: value = 0.d1d2d3... * 10^scale. No trailing zeros; count 0 means zero.
 struct Number {
@@ -20,7 +20,7 @@ struct Number {
     int count = 0;
     int scale = 0;
     bool negative = false;
-    bool integer = false;          // from an integer type (no digit limit, no NaN)
+    bool integer = false; // from an integer type (no digit limit, no NaN)
     int defaultPrecision = DoublePrecision;
 
     void TrimZeros() {
@@ -156,7 +156,9 @@ std::string FormatCustom(Number number, std::string_view format) {
         char ch;
         while (src < len && (ch = format[src++]) != ';') {
             switch (ch) {
-            case '#': ++digitCount; break;
+            case '#':
+                ++digitCount;
+                break;
             case '0':
                 if (firstDigit == INT_MAX) firstDigit = digitCount;
                 ++digitCount;
@@ -178,7 +180,9 @@ std::string FormatCustom(Number number, std::string_view format) {
                     thousandCount = 1;
                 }
                 break;
-            case '%': scaleAdjust += 2; break;
+            case '%':
+                scaleAdjust += 2;
+                break;
             case '\'':
             case '"':
                 while (src < len && format[src++] != ch) {}
@@ -194,7 +198,8 @@ std::string FormatCustom(Number number, std::string_view format) {
                     scientific = true;
                 }
                 break;
-            default: break;
+            default:
+                break;
             }
         }
         if (decimalPos < 0) decimalPos = digitCount;
@@ -254,7 +259,7 @@ std::string FormatCustom(Number number, std::string_view format) {
                 ++adjust;
                 c = digPos <= firstDigit ? '0' : 0;
             } else {
-                while (adjust > 0) {   // digits that have no placeholder of their own go to the first one
+                while (adjust > 0) { // digits that have no placeholder of their own go to the first one
                     char d = next();
                     out += d ? d : '0';
                     group();
@@ -278,7 +283,8 @@ std::string FormatCustom(Number number, std::string_view format) {
                 decimalWritten = true;
             }
             break;
-        case ',': break;
+        case ',':
+            break;
         case '\'':
         case '"':
             while (src < len && format[src] != ch) out += format[src++];
@@ -310,7 +316,9 @@ std::string FormatCustom(Number number, std::string_view format) {
             scientific = false;
             break;
         }
-        default: out += ch; break;
+        default:
+            out += ch;
+            break;
         }
     }
     return out;
@@ -425,7 +433,8 @@ std::string FormatNumber(Number n, std::string_view format, auto reconvert) {
             return out;
         }
         break;
-    default: break;
+    default:
+        break;
     }
     Log::Error("数値の書式が不正です: \"" + std::string(format) + "\"");
     return FormatGeneral(n, n.integer ? MaxDigits : n.defaultPrecision);

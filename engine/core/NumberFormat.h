@@ -36,16 +36,15 @@
 
 namespace Engine::Format {
 
-std::string Double(double value, std::string_view format = {});   // value.ToString(format) of a double
-std::string Float(float value, std::string_view format = {});     // value.ToString(format) of a float
+std::string Double(double value, std::string_view format = {});    // value.ToString(format) of a double
+std::string Float(float value, std::string_view format = {});      // value.ToString(format) of a float
 std::string Int(std::int64_t value, std::string_view format = {}); // value.ToString(format) of an integer
 
 // One argument of a composite format; keeps the value's own type, since a float and a double format differently.
 class Arg {
 public:
     template <class T>
-        requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-    Arg(T v) : value_(static_cast<std::int64_t>(v)) {}
+    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) Arg(T v) : value_(static_cast<std::int64_t>(v)) {}
     Arg(double v) : value_(v) {}
     Arg(float v) : value_(v) {}
     Arg(bool v) : value_(std::string(v ? "True" : "False")) {}
@@ -62,7 +61,7 @@ private:
 std::string Composite(std::string_view format, std::initializer_list<Arg> args);
 
 template <class... A>
-std::string String(std::string_view format, const A&... args) {   // String.Format(format, args...)
+std::string String(std::string_view format, const A&... args) { // String.Format(format, args...)
     return Composite(format, {Arg(args)...});
 }
 

@@ -13,7 +13,7 @@ struct Slot {
 };
 
 struct Registry {
-    std::vector<Slot> slots{Slot{}};   // slot 0 stays empty: the null id
+    std::vector<Slot> slots{Slot{}}; // slot 0 stays empty: the null id
     std::vector<std::uint32_t> freeList;
     std::uint32_t live = 0;
 };

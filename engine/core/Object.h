@@ -7,7 +7,7 @@
 namespace Engine {
 
 struct ObjectId {
-    std::uint32_t index = 0;        // 0 is the null id
+    std::uint32_t index = 0; // 0 is the null id
     std::uint32_t generation = 0;
     constexpr bool operator==(const ObjectId&) const = default;
     constexpr explicit operator bool() const { return index != 0; }
@@ -23,8 +23,8 @@ public:
     // True once Destroy() was called on it (or on its object); it still exists until the end of the frame.
     bool IsDestroyRequested() const { return destroyRequested_; }
 
-    static Object* Resolve(ObjectId id);   // null for a destroyed object or the null id
-    static std::uint32_t LiveCount();      // objects alive now (tests, leak checks)
+    static Object* Resolve(ObjectId id); // null for a destroyed object or the null id
+    static std::uint32_t LiveCount();    // objects alive now (tests, leak checks)
 
 protected:
     friend class Lifecycle;
@@ -46,7 +46,7 @@ public:
     T* Get() const { return static_cast<T*>(Object::Resolve(id_)); }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
-    explicit operator bool() const { return Get() != nullptr; }   // the real "still exists" check
+    explicit operator bool() const { return Get() != nullptr; } // the real "still exists" check
     bool IsAlive() const { return Get() != nullptr; }
     ObjectId Id() const { return id_; }
     bool operator==(const Handle& o) const { return id_ == o.id_; }

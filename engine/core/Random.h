@@ -10,9 +10,9 @@ class Random {
 public:
     static void InitState(std::uint64_t seed);
     static std::uint64_t NextUInt64();
-    static int Range(int minInclusive, int maxExclusive);          // minInclusive when the range is empty
+    static int Range(int minInclusive, int maxExclusive); // minInclusive when the range is empty
     static float Range(float minInclusive, float maxInclusive);
-    static float Value();                                           // [0, 1]
+    static float Value(); // [0, 1]
 };
 
 } // namespace Engine

@@ -15,8 +15,8 @@ class FrameSystem {
 public:
     virtual ~FrameSystem() = default;
     virtual void OnInput() {}
-    virtual void OnFixedStep(float dt) {}   // one physics step, then its events
-    virtual void OnPoll() {}                // before the continuation drain
+    virtual void OnFixedStep(float dt) {} // one physics step, then its events
+    virtual void OnPoll() {}              // before the continuation drain
     virtual void OnLayout() {}
     virtual void OnRender() {}
     virtual void OnEndFrame() {}
@@ -36,14 +36,14 @@ public:
     // When set, the virtual device clock moves by each frame's unscaled duration (headless runs).
     static void SetClockFollowsFrames(bool follow);
 
-    static void Pause(bool paused);   // OnApplicationPause to every awake component
+    static void Pause(bool paused); // OnApplicationPause to every awake component
     static bool IsPaused();
-    static void Quit();               // OnApplicationQuit to every awake component, then the store is saved
-    static bool QuitRequested();      // Quit() ran, or RequestQuit() was called
-    static void RequestQuit();        // the game asks to end (the backend then calls Quit())
+    static void Quit();          // OnApplicationQuit to every awake component, then the store is saved
+    static bool QuitRequested(); // Quit() ran, or RequestQuit() was called
+    static void RequestQuit();   // the game asks to end (the backend then calls Quit())
 
     static int FixedStepsLastFrame();
-    static void Reset();   // forgets the fixed-step remainder and the quit flag (tests)
+    static void Reset(); // forgets the fixed-step remainder and the quit flag (tests)
 };
 
 } // namespace Engine

@@ -19,7 +19,7 @@ class GameObject;
 class Scene {
 public:
     explicit Scene(std::string name);
-    ~Scene();   // destroys every object immediately (no deferral at teardown)
+    ~Scene(); // destroys every object immediately (no deferral at teardown)
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
@@ -42,7 +42,7 @@ private:
 
     std::string name_;
     bool persistent_ = false;
-    std::vector<std::unique_ptr<GameObject>> objects_;   // every object of the scene, in creation order
+    std::vector<std::unique_ptr<GameObject>> objects_; // every object of the scene, in creation order
     std::vector<GameObject*> roots_;
     TaskScope tasks_;
 };
@@ -61,11 +61,11 @@ public:
     // Loads now (start-up and tests; never from inside a component's hook).
     static bool LoadSceneImmediate(std::string_view name);
     static bool HasPendingLoad();
-    static void ProcessPendingLoad();   // called by the frame loop
+    static void ProcessPendingLoad(); // called by the frame loop
 
     static Scene* GetActiveScene();
     static Scene& Persistent();
-    static std::vector<Scene*> LoadedScenes();   // active first, persistent last
+    static std::vector<Scene*> LoadedScenes(); // active first, persistent last
 
     static int AddSceneLoadedListener(std::function<void(Scene&)> listener);
     static void RemoveSceneLoadedListener(int id);

@@ -7,17 +7,17 @@ namespace Engine {
 
 class Time {
 public:
-    static float DeltaTime() { return deltaTime_; }                  // this frame's game seconds
-    static float UnscaledDeltaTime() { return unscaledDeltaTime_; }  // this frame's real seconds
-    static double GetTime() { return time_; }                        // game seconds since start (frame start)
+    static float DeltaTime() { return deltaTime_; }                 // this frame's game seconds
+    static float UnscaledDeltaTime() { return unscaledDeltaTime_; } // this frame's real seconds
+    static double GetTime() { return time_; }                       // game seconds since start (frame start)
     static double UnscaledTime() { return unscaledTime_; }
-    static float FixedDeltaTime() { return fixedDeltaTime_; }        // 0.02 s
-    static std::uint64_t FrameCount() { return frameCount_; }        // frames completed before this one
-    static bool InFrame() { return inFrame_; }                       // inside Runtime::Frame()
+    static float FixedDeltaTime() { return fixedDeltaTime_; } // 0.02 s
+    static std::uint64_t FrameCount() { return frameCount_; } // frames completed before this one
+    static bool InFrame() { return inFrame_; }                // inside Runtime::Frame()
     static float TimeScale() { return timeScale_; }
     static void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
 
-    static void Reset();   // tests and a fresh run: all zero, scale 1
+    static void Reset(); // tests and a fresh run: all zero, scale 1
 
 private:
     friend class Runtime;

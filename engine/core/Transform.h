@@ -22,19 +22,28 @@ public:
     void SetParent(Transform* parent, bool worldPositionStays = true);
     std::size_t GetChildCount() const;
     Transform* GetChild(std::size_t index) const;
-    Transform* Find(std::string_view path) const;   // "A/B/C" below this transform, inactive objects included
+    Transform* Find(std::string_view path) const; // "A/B/C" below this transform, inactive objects included
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
     void SetAsLastSibling();
 
     Vector3 GetLocalPosition() const { return localPosition_; }
-    void SetLocalPosition(Vector3 p) { localPosition_ = p; Touch(); }
+    void SetLocalPosition(Vector3 p) {
+        localPosition_ = p;
+        Touch();
+    }
     Quaternion GetLocalRotation() const { return localRotation_; }
-    void SetLocalRotation(Quaternion q) { localRotation_ = q.Normalized(); Touch(); }
+    void SetLocalRotation(Quaternion q) {
+        localRotation_ = q.Normalized();
+        Touch();
+    }
     Vector3 GetLocalEulerAngles() const { return localRotation_.EulerAngles(); }
     void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
     Vector3 GetLocalScale() const { return localScale_; }
-    void SetLocalScale(Vector3 s) { localScale_ = s; Touch(); }
+    void SetLocalScale(Vector3 s) {
+        localScale_ = s;
+        Touch();
+    }
 
     Vector3 GetPosition() const;
     void SetPosition(Vector3 worldPosition);
@@ -49,7 +58,7 @@ public:
     Vector3 Up() const { return GetRotation() * Vector3::Up(); }
 
     void Translate(Vector3 worldDelta) { SetPosition(GetPosition() + worldDelta); }
-    void Rotate(Vector3 eulerDegrees);   // about the local axes
+    void Rotate(Vector3 eulerDegrees); // about the local axes
     void RotateAround(Vector3 point, Vector3 axis, float degrees);
     void LookAt(Vector3 worldTarget, Vector3 up = Vector3::Up());
 

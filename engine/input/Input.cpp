@@ -119,9 +119,12 @@ Touch Input::GetTouch(int index) {
     if (index != 0 || touchCount() == 0) return t;
     t.position = s.position;
     t.deltaPosition = s.down ? Vector2{} : s.position - s.previousPosition;
-    if (s.up) t.phase = TouchPhase::Ended;
-    else if (s.down) t.phase = TouchPhase::Began;
-    else t.phase = (t.deltaPosition == Vector2{}) ? TouchPhase::Stationary : TouchPhase::Moved;
+    if (s.up)
+        t.phase = TouchPhase::Ended;
+    else if (s.down)
+        t.phase = TouchPhase::Began;
+    else
+        t.phase = (t.deltaPosition == Vector2{}) ? TouchPhase::Stationary : TouchPhase::Moved;
     return t;
 }
 

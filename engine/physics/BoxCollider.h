@@ -5,7 +5,7 @@ namespace Engine {
 
 class BoxCollider final : public Collider {
 public:
-    Vector3 GetSize() const { return size_; }   // full edge lengths before scale; 1 x 1 x 1 by default
+    Vector3 GetSize() const { return size_; } // full edge lengths before scale; 1 x 1 x 1 by default
     void SetSize(Vector3 size);
 
 protected:

@@ -7,11 +7,11 @@ namespace Engine {
 // sphere. The radius scales with the larger of the two other axes.
 class CapsuleCollider final : public Collider {
 public:
-    float GetRadius() const { return radius_; }       // 0.5 by default
+    float GetRadius() const { return radius_; } // 0.5 by default
     void SetRadius(float radius);
-    float GetHeight() const { return height_; }       // 2 by default
+    float GetHeight() const { return height_; } // 2 by default
     void SetHeight(float height);
-    int GetDirection() const { return direction_; }   // 0 x, 1 y (default), 2 z
+    int GetDirection() const { return direction_; } // 0 x, 1 y (default), 2 z
     void SetDirection(int direction);
 
 protected:

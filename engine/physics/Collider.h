@@ -31,12 +31,12 @@ struct Body;
 struct ColliderShape {
     enum class Kind { Box, Sphere, Capsule, Mesh };
     Kind kind = Kind::Box;
-    Vector3 size = Vector3::One();                   // box: full edge lengths
-    float radius = 0.5f;                             // sphere, capsule
-    float height = 2.0f;                             // capsule: end to end, caps included
-    int direction = 1;                               // capsule axis: 0 x, 1 y, 2 z
-    const std::vector<Vector3>* vertices = nullptr;  // mesh
-    const std::vector<int>* indices = nullptr;       // mesh: three per triangle
+    Vector3 size = Vector3::One();                  // box: full edge lengths
+    float radius = 0.5f;                            // sphere, capsule
+    float height = 2.0f;                            // capsule: end to end, caps included
+    int direction = 1;                              // capsule axis: 0 x, 1 y, 2 z
+    const std::vector<Vector3>* vertices = nullptr; // mesh
+    const std::vector<int>* indices = nullptr;      // mesh: three per triangle
 };
 
 class Collider : public Component {
@@ -45,7 +45,7 @@ public:
 
     bool GetIsTrigger() const { return isTrigger_; }
     void SetIsTrigger(bool isTrigger);
-    Vector3 GetCenter() const { return center_; }   // local offset of the shape, scaled with the object
+    Vector3 GetCenter() const { return center_; } // local offset of the shape, scaled with the object
     void SetCenter(Vector3 center);
     const PhysicMaterial& GetMaterial() const { return material_; }
     void SetMaterial(const PhysicMaterial& material);
@@ -60,7 +60,7 @@ public:
 protected:
     Collider() = default;
     virtual ColliderShape Describe() const = 0;
-    void ShapeChanged();   // a derived setter changed the geometry: the body is rebuilt before the next step
+    void ShapeChanged(); // a derived setter changed the geometry: the body is rebuilt before the next step
 
 private:
     friend class Physics::World;
@@ -72,7 +72,7 @@ private:
     // Owned by the world while registered.
     bool registered_ = false;
     bool shapeDirty_ = false;
-    std::uint32_t seq_ = 0;               // registration order; orders event delivery
+    std::uint32_t seq_ = 0; // registration order; orders event delivery
     Physics::Body* body_ = nullptr;
     Handle<Rigidbody> attached_;
 };

@@ -13,9 +13,9 @@ class Collider;
 class Rigidbody;
 
 struct ContactPoint {
-    Vector3 point;                      // on the other collider's surface, world space
-    Vector3 normal;                     // unit, pointing from the other collider towards this one
-    float separation = 0;               // negative while penetrating
+    Vector3 point;        // on the other collider's surface, world space
+    Vector3 normal;       // unit, pointing from the other collider towards this one
+    float separation = 0; // negative while penetrating
     Collider* thisCollider = nullptr;
     Collider* otherCollider = nullptr;
 };

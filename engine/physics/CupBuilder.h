@@ -14,11 +14,11 @@ class BoxCollider;
 
 struct CupShape {
     float innerRadius = 0.5f;
-    float height = 0.6f;            // outer height of the wall, floor included
+    float height = 0.6f; // outer height of the wall, floor included
     float wallThickness = 0.08f;
     float floorThickness = 0.08f;
-    int segments = 16;              // wall boxes in the ring; at least 6
-    float triggerHeight = 0.3f;     // of the inner trigger, from the floor's top
+    int segments = 16;          // wall boxes in the ring; at least 6
+    float triggerHeight = 0.3f; // of the inner trigger, from the floor's top
     PhysicMaterial material{0.6f, 0.1f};
     std::string triggerTag = "CupIn";
 };
@@ -26,7 +26,7 @@ struct CupShape {
 struct CupParts {
     GameObject* root = nullptr;
     GameObject* floor = nullptr;
-    GameObject* trigger = nullptr;   // the object of the inner trigger
+    GameObject* trigger = nullptr; // the object of the inner trigger
     BoxCollider* triggerCollider = nullptr;
 };
 

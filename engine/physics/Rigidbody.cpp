@@ -24,7 +24,8 @@ void Rigidbody::OnDisable() {
 
 void Rigidbody::SetMass(float mass) {
     if (!(mass > 0)) {
-        Log::Error("Rigidbody on " + GetGameObject()->GetPath() + ": mass must be above 0, got " + std::to_string(mass));
+        Log::Error("Rigidbody on " + GetGameObject()->GetPath() + ": mass must be above 0, got " +
+                   std::to_string(mass));
         return;
     }
     mass_ = mass;
@@ -96,16 +97,26 @@ void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
     if (isKinematic_) return;
     if (!body_) {
         // No body while the object is inactive: instant modes still change the kept velocity.
-        if (mode == ForceMode::VelocityChange) velocity_ += force;
-        else if (mode == ForceMode::Impulse) velocity_ += force / mass_;
+        if (mode == ForceMode::VelocityChange)
+            velocity_ += force;
+        else if (mode == ForceMode::Impulse)
+            velocity_ += force / mass_;
         return;
     }
     btRigidBody& rb = *body_->rb;
     switch (mode) {
-    case ForceMode::Force: rb.applyCentralForce(ToBt(force)); break;
-    case ForceMode::Acceleration: rb.applyCentralForce(ToBt(force * mass_)); break;
-    case ForceMode::Impulse: rb.applyCentralImpulse(ToBt(force)); break;
-    case ForceMode::VelocityChange: rb.applyCentralImpulse(ToBt(force * mass_)); break;
+    case ForceMode::Force:
+        rb.applyCentralForce(ToBt(force));
+        break;
+    case ForceMode::Acceleration:
+        rb.applyCentralForce(ToBt(force * mass_));
+        break;
+    case ForceMode::Impulse:
+        rb.applyCentralImpulse(ToBt(force));
+        break;
+    case ForceMode::VelocityChange:
+        rb.applyCentralImpulse(ToBt(force * mass_));
+        break;
     }
     rb.activate(true);
 }
@@ -116,10 +127,18 @@ void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
     const btVector3 t = ToBt(torque);
     const btMatrix3x3 inertia = rb.getInvInertiaTensorWorld().inverse();
     switch (mode) {
-    case ForceMode::Force: rb.applyTorque(t); break;
-    case ForceMode::Acceleration: rb.applyTorque(inertia * t); break;
-    case ForceMode::Impulse: rb.applyTorqueImpulse(t); break;
-    case ForceMode::VelocityChange: rb.setAngularVelocity(rb.getAngularVelocity() + t * rb.getAngularFactor()); break;
+    case ForceMode::Force:
+        rb.applyTorque(t);
+        break;
+    case ForceMode::Acceleration:
+        rb.applyTorque(inertia * t);
+        break;
+    case ForceMode::Impulse:
+        rb.applyTorqueImpulse(t);
+        break;
+    case ForceMode::VelocityChange:
+        rb.setAngularVelocity(rb.getAngularVelocity() + t * rb.getAngularFactor());
+        break;
     }
     rb.activate(true);
 }

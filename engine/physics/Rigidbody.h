@@ -19,22 +19,22 @@ struct Body;
 } // namespace Physics
 
 enum class ForceMode {
-    Force,          // mass * distance / s^2, spread over the next fixed step
-    Acceleration,   // distance / s^2 over the next fixed step, whatever the mass
-    Impulse,        // mass * distance / s, at once
-    VelocityChange  // distance / s, at once, whatever the mass
+    Force,         // mass * distance / s^2, spread over the next fixed step
+    Acceleration,  // distance / s^2 over the next fixed step, whatever the mass
+    Impulse,       // mass * distance / s, at once
+    VelocityChange // distance / s, at once, whatever the mass
 };
 
 enum class CollisionDetectionMode {
-    Discrete,   // cheapest; a fast, small body may pass through a thin wall
-    Continuous  // sweeps fast bodies so they do not tunnel (thrown balls)
+    Discrete,  // cheapest; a fast, small body may pass through a thin wall
+    Continuous // sweeps fast bodies so they do not tunnel (thrown balls)
 };
 
 class Rigidbody final : public Component {
 public:
     ~Rigidbody() override;
 
-    float GetMass() const { return mass_; }   // 1 by default; values at or below 0 are refused
+    float GetMass() const { return mass_; } // 1 by default; values at or below 0 are refused
     void SetMass(float mass);
 
     Vector3 GetVelocity() const;               // world units per second
@@ -46,9 +46,9 @@ public:
     void SetIsKinematic(bool kinematic);
     bool GetUseGravity() const { return useGravity_; }
     void SetUseGravity(bool useGravity);
-    float GetDrag() const { return drag_; }                 // linear damping per second; 0 by default
+    float GetDrag() const { return drag_; } // linear damping per second; 0 by default
     void SetDrag(float drag);
-    float GetAngularDrag() const { return angularDrag_; }   // 0.05 by default
+    float GetAngularDrag() const { return angularDrag_; } // 0.05 by default
     void SetAngularDrag(float drag);
     bool GetFreezeRotation() const { return freezeRotation_; }
     void SetFreezeRotation(bool freeze);
@@ -59,11 +59,11 @@ public:
     void AddForce(Vector3 force, ForceMode mode = ForceMode::Force);
     void AddTorque(Vector3 torque, ForceMode mode = ForceMode::Force);
 
-    void Sleep();              // stops it until something wakes it
+    void Sleep(); // stops it until something wakes it
     void WakeUp();
-    bool IsSleeping() const;   // a kinematic body never sleeps
+    bool IsSleeping() const; // a kinematic body never sleeps
 
-    Vector3 GetPosition() const;   // the body's position (its Transform's after each step)
+    Vector3 GetPosition() const; // the body's position (its Transform's after each step)
 
     void OnEnable() final;
     void OnDisable() final;
@@ -78,10 +78,10 @@ private:
     float angularDrag_ = 0.05f;
     bool freezeRotation_ = false;
     CollisionDetectionMode detection_ = CollisionDetectionMode::Discrete;
-    Vector3 velocity_{};          // kept while there is no body (inactive object)
+    Vector3 velocity_{}; // kept while there is no body (inactive object)
     Vector3 angularVelocity_{};
     bool registered_ = false;
-    Physics::Body* body_ = nullptr;   // owned by the world while registered
+    Physics::Body* body_ = nullptr; // owned by the world while registered
 };
 
 } // namespace Engine

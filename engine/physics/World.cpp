@@ -35,29 +35,41 @@ constexpr int GroupAll = 31;
 
 int GroupOf(Motion m, bool trigger) {
     switch (m) {
-    case Motion::Dynamic: return GroupDynamic;
-    case Motion::Kinematic: return trigger ? GroupKinematicTrigger : GroupKinematic;
-    case Motion::Static: return trigger ? GroupStaticTrigger : GroupStatic;
+    case Motion::Dynamic:
+        return GroupDynamic;
+    case Motion::Kinematic:
+        return trigger ? GroupKinematicTrigger : GroupKinematic;
+    case Motion::Static:
+        return trigger ? GroupStaticTrigger : GroupStatic;
     }
     return GroupDynamic;
 }
 
 int MaskOf(int group) {
     switch (group) {
-    case GroupStatic: return GroupDynamic | GroupKinematicTrigger;
-    case GroupKinematic: return GroupDynamic | GroupStaticTrigger | GroupKinematicTrigger;
-    case GroupStaticTrigger: return GroupDynamic | GroupKinematic | GroupKinematicTrigger;
-    case GroupKinematicTrigger: return GroupAll;
-    default: return GroupAll;
+    case GroupStatic:
+        return GroupDynamic | GroupKinematicTrigger;
+    case GroupKinematic:
+        return GroupDynamic | GroupStaticTrigger | GroupKinematicTrigger;
+    case GroupStaticTrigger:
+        return GroupDynamic | GroupKinematic | GroupKinematicTrigger;
+    case GroupKinematicTrigger:
+        return GroupAll;
+    default:
+        return GroupAll;
     }
 }
 
 float CombineValues(PhysicMaterialCombine mode, float a, float b) {
     switch (mode) {
-    case PhysicMaterialCombine::Average: return (a + b) * 0.5f;
-    case PhysicMaterialCombine::Minimum: return std::min(a, b);
-    case PhysicMaterialCombine::Multiply: return a * b;
-    case PhysicMaterialCombine::Maximum: return std::max(a, b);
+    case PhysicMaterialCombine::Average:
+        return (a + b) * 0.5f;
+    case PhysicMaterialCombine::Minimum:
+        return std::min(a, b);
+    case PhysicMaterialCombine::Multiply:
+        return a * b;
+    case PhysicMaterialCombine::Maximum:
+        return std::max(a, b);
     }
     return (a + b) * 0.5f;
 }
@@ -100,15 +112,15 @@ btScalar DampingFor(float drag, float dt) {
 constexpr float FixedStep = 0.02f;
 
 struct PairState {
-    std::uint64_t key = 0;   // (lower seq << 32) | higher seq
-    Handle<Collider> a, b;   // a has the lower seq
+    std::uint64_t key = 0; // (lower seq << 32) | higher seq
+    Handle<Collider> a, b; // a has the lower seq
     bool trigger = false;
-    bool entered = false;    // its enter went out; only then is an exit owed
+    bool entered = false; // its enter went out; only then is an exit owed
 };
 
 struct RawContact {
     Vector3 onA, onB;
-    Vector3 normalToA;   // from b towards a
+    Vector3 normalToA; // from b towards a
     float separation = 0;
 };
 
@@ -117,7 +129,7 @@ struct Event {
     Kind kind = Kind::TriggerExit;
     std::uint64_t key = 0;
     Handle<Collider> a, b;
-    ObjectId skip;            // the removed collider's side gets nothing
+    ObjectId skip; // the removed collider's side gets nothing
     std::vector<RawContact> contacts;
     Vector3 velA, velB;
 };
@@ -147,13 +159,13 @@ struct World::Impl {
     btSphereBoxCollisionAlgorithm::CreateFunc sphereBox;
     btSphereBoxCollisionAlgorithm::CreateFunc boxSphere;
 
-    std::vector<std::unique_ptr<Body>> bodies;   // creation order, so Bullet sees the same order every run
-    std::vector<Collider*> colliders;            // registration order
+    std::vector<std::unique_ptr<Body>> bodies; // creation order, so Bullet sees the same order every run
+    std::vector<Collider*> colliders;          // registration order
     std::vector<Rigidbody*> rigidbodies;
     std::uint32_t nextSeq = 1;
     bool topologyDirty = false;
 
-    std::vector<PairState> pairs;   // sorted by key
+    std::vector<PairState> pairs; // sorted by key
     std::vector<PairState> nextPairs;
     std::vector<Found> found;
     std::vector<Event> events;
@@ -176,8 +188,8 @@ struct World::Impl {
         dispatcher->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
         broadphase = std::make_unique<btDbvtBroadphase>();
         solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-        world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
-                                                          config.get());
+        world =
+            std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
         world->setGravity(ToBt(owner.gravity_));
         // Static bodies' boxes are refreshed when they move (Sync), not every step.
         world->setForceUpdateAllAabbs(false);
@@ -226,8 +238,8 @@ struct World::Impl {
             const std::array<float, 3> sc{scale.x, scale.y, scale.z};
             const int d = s.direction;
             const float along = sc[static_cast<std::size_t>(d)];
-            const float across = std::max(sc[static_cast<std::size_t>((d + 1) % 3)],
-                                          sc[static_cast<std::size_t>((d + 2) % 3)]);
+            const float across =
+                std::max(sc[static_cast<std::size_t>((d + 1) % 3)], sc[static_cast<std::size_t>((d + 2) % 3)]);
             const float r = s.radius * across;
             const float cylinder = std::max(0.0f, s.height * along - 2 * r);
             if (d == 0) return std::make_unique<btCapsuleShapeX>(r, cylinder);
@@ -246,8 +258,7 @@ struct World::Impl {
             mesh->indices = *s.indices;
             mesh->array = std::make_unique<btTriangleIndexVertexArray>(
                 static_cast<int>(mesh->indices.size() / 3), mesh->indices.data(), static_cast<int>(3 * sizeof(int)),
-                static_cast<int>(s.vertices->size()), mesh->vertices.data(),
-                static_cast<int>(3 * sizeof(btScalar)));
+                static_cast<int>(s.vertices->size()), mesh->vertices.data(), static_cast<int>(3 * sizeof(btScalar)));
             auto shape = std::make_unique<btBvhTriangleMeshShape>(mesh->array.get(), true);
             body.meshes.push_back(std::move(mesh));
             return shape;
@@ -276,8 +287,9 @@ struct World::Impl {
             const ColliderShape desc = c->Describe();
             if (desc.kind == ColliderShape::Kind::Mesh && body.motion == Motion::Dynamic) {
                 if (!body.warnedMesh)
-                    Log::Error("MeshCollider on " + c->GetGameObject()->GetPath() +
-                               " is left out: a triangle mesh cannot be moved by forces (make the Rigidbody kinematic)");
+                    Log::Error(
+                        "MeshCollider on " + c->GetGameObject()->GetPath() +
+                        " is left out: a triangle mesh cannot be moved by forces (make the Rigidbody kinematic)");
                 body.warnedMesh = true;
                 continue;
             }
@@ -291,7 +303,8 @@ struct World::Impl {
             locals.push_back(refInverse * world);
             body.shapes.push_back(std::move(shape));
             body.shapeParts.push_back(c);
-            body.partVersions.push_back(c->GetGameObject() == body.ref ? 0 : ChainVersion(c->GetGameObject(), body.ref));
+            body.partVersions.push_back(c->GetGameObject() == body.ref ? 0
+                                                                       : ChainVersion(c->GetGameObject(), body.ref));
         }
 
         body.compound = body.shapes.size() > 1;
@@ -306,7 +319,8 @@ struct World::Impl {
             body.offsetInverse = l.inverse();
         } else if (body.compound) {
             auto compound = std::make_unique<btCompoundShape>();
-            for (std::size_t i = 0; i < body.shapes.size(); ++i) compound->addChildShape(locals[i], body.shapes[i].get());
+            for (std::size_t i = 0; i < body.shapes.size(); ++i)
+                compound->addChildShape(locals[i], body.shapes[i].get());
             root = compound.get();
             body.shapes.push_back(std::move(compound));
         }
@@ -331,7 +345,7 @@ struct World::Impl {
     btVector3 InertiaOf(const Body& body, btScalar mass) const {
         btVector3 inertia(0, 0, 0);
         if (body.shapeParts.empty()) {
-            const btScalar i = mass * 0.1f;   // a solid ball of radius 0.5
+            const btScalar i = mass * 0.1f; // a solid ball of radius 0.5
             return {i, i, i};
         }
         if (!body.compound) {
@@ -371,9 +385,9 @@ struct World::Impl {
         body.motion = MotionOf(body);
         body.trigger = body.own && body.own->GetIsTrigger();
 
-        int flags = rb.getCollisionFlags() &
-                    ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
-                      btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        int flags =
+            rb.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
+                                       btCollisionObject::CF_NO_CONTACT_RESPONSE);
         if (body.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         const Rigidbody* r = body.rigidbody;
         switch (body.motion) {
@@ -617,7 +631,7 @@ struct World::Impl {
                 const bool aIs0 = c0 == a;
                 const Vector3 onA = FromBt(aIs0 ? p.getPositionWorldOnA() : p.getPositionWorldOnB());
                 const Vector3 onB = FromBt(aIs0 ? p.getPositionWorldOnB() : p.getPositionWorldOnA());
-                const Vector3 n = FromBt(p.m_normalWorldOnB);   // from body1 towards body0
+                const Vector3 n = FromBt(p.m_normalWorldOnB); // from body1 towards body0
                 rc.onA = onA;
                 rc.onB = onB;
                 rc.normalToA = aIs0 ? n : -n;
@@ -725,8 +739,12 @@ struct World::Impl {
                 TaskScope::Use use(scene ? scene->Tasks() : TaskScope::Process());
                 try {
                     switch (ev.kind) {
-                    case Event::Kind::TriggerExit: comp->OnTriggerExit(*other); break;
-                    case Event::Kind::TriggerEnter: comp->OnTriggerEnter(*other); break;
+                    case Event::Kind::TriggerExit:
+                        comp->OnTriggerExit(*other);
+                        break;
+                    case Event::Kind::TriggerEnter:
+                        comp->OnTriggerEnter(*other);
+                        break;
                     case Event::Kind::CollisionEnter:
                         if (!collision) collision = MakeCollision(ev, *self, *other, selfIsA);
                         comp->OnCollisionEnter(*collision);
@@ -759,7 +777,7 @@ struct World::Impl {
                 p->entered = true;
             }
             if (!(ev.a.Id() == ev.skip)) DeliverSide(ev, ev.a, ev.b, true);
-            if (enter && !stillPaired()) continue;   // b was taken out meanwhile: it gets neither enter nor exit
+            if (enter && !stillPaired()) continue; // b was taken out meanwhile: it gets neither enter nor exit
             if (!(ev.b.Id() == ev.skip)) DeliverSide(ev, ev.b, ev.a, false);
         }
         events.clear();
@@ -909,7 +927,7 @@ void World::AddRigidbody(Rigidbody& r) {
     Body& body = s.NewBody(r.GetGameObject());
     body.rigidbody = &r;
     r.body_ = &body;
-    s.BuildShape(body);   // no members yet; the topology pass below the next step brings them in
+    s.BuildShape(body); // no members yet; the topology pass below the next step brings them in
     if (body.motion == Motion::Dynamic) {
         body.rb->setLinearVelocity(ToBt(r.velocity_));
         body.rb->setAngularVelocity(ToBt(r.angularVelocity_));
@@ -937,9 +955,8 @@ void World::RemoveRigidbody(Rigidbody& r) {
 void World::RigidbodyChanged(Rigidbody& r) {
     if (!r.registered_ || !r.body_) return;
     Body& body = *r.body_;
-    const bool hasMesh = std::any_of(body.parts.begin(), body.parts.end(), [](const Collider* c) {
-        return c->Describe().kind == ColliderShape::Kind::Mesh;
-    });
+    const bool hasMesh = std::any_of(body.parts.begin(), body.parts.end(),
+                                     [](const Collider* c) { return c->Describe().kind == ColliderShape::Kind::Mesh; });
     if (hasMesh) {
         // A mesh joins or leaves the shape with the kinematic flag.
         body.motion = impl().MotionOf(body);

@@ -32,8 +32,8 @@ class Collider;
 class Rigidbody;
 
 struct RaycastHit {
-    Collider* collider = nullptr;     // valid until the end of the frame at most; keep a Handle beyond that
-    Rigidbody* rigidbody = nullptr;   // null for a static collider
+    Collider* collider = nullptr;   // valid until the end of the frame at most; keep a Handle beyond that
+    Rigidbody* rigidbody = nullptr; // null for a static collider
     Vector3 point;
     Vector3 normal;
     float distance = 0;
@@ -49,7 +49,7 @@ public:
 
     void OnFixedStep(float dt) override;
 
-    Vector3 GetGravity() const { return gravity_; }   // (0, -9.81, 0) by default
+    Vector3 GetGravity() const { return gravity_; } // (0, -9.81, 0) by default
     void SetGravity(Vector3 gravity);
 
     // The nearest collider along the ray within maxDistance; triggers only when hitTriggers. The direction need
@@ -57,7 +57,7 @@ public:
     std::optional<RaycastHit> Raycast(Vector3 origin, Vector3 direction, float maxDistance = 1e5f,
                                       bool hitTriggers = false);
 
-    std::size_t BodyCount() const;           // bodies in Bullet now (tests, the debug readout)
+    std::size_t BodyCount() const; // bodies in Bullet now (tests, the debug readout)
     std::uint64_t StepCount() const { return steps_; }
 
     World(const World&) = delete;
@@ -79,7 +79,7 @@ private:
     void ColliderChanged(Collider& c);
     void AddRigidbody(Rigidbody& r);
     void RemoveRigidbody(Rigidbody& r);
-    void RigidbodyChanged(Rigidbody& r);   // kinematic, gravity, mass, drag, detection mode
+    void RigidbodyChanged(Rigidbody& r); // kinematic, gravity, mass, drag, detection mode
 
     std::unique_ptr<Impl> impl_;
     Vector3 gravity_{0, -9.81f, 0};

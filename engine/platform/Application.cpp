@@ -64,7 +64,7 @@ std::string NewDeviceId() {
         const ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
         if (n < 0) {
             if (errno == EINTR) continue;
-            std::random_device fallback;   // kernels without getrandom(): /dev/urandom
+            std::random_device fallback; // kernels without getrandom(): /dev/urandom
             for (size_t i = got; i < sizeof bytes; ++i) bytes[i] = static_cast<unsigned char>(fallback());
             break;
         }
@@ -152,19 +152,32 @@ SystemLanguage Application::LanguageFromLocale(std::string_view locale) {
 
 std::string_view Application::LanguageName(SystemLanguage language) {
     switch (language) {
-    case SystemLanguage::English: return "English";
-    case SystemLanguage::Japanese: return "Japanese";
-    case SystemLanguage::Chinese: return "Chinese";
-    case SystemLanguage::ChineseSimplified: return "ChineseSimplified";
-    case SystemLanguage::ChineseTraditional: return "ChineseTraditional";
-    case SystemLanguage::Korean: return "Korean";
-    case SystemLanguage::French: return "French";
-    case SystemLanguage::German: return "German";
-    case SystemLanguage::Spanish: return "Spanish";
-    case SystemLanguage::Italian: return "Italian";
-    case SystemLanguage::Portuguese: return "Portuguese";
-    case SystemLanguage::Russian: return "Russian";
-    case SystemLanguage::Unknown: break;
+    case SystemLanguage::English:
+        return "English";
+    case SystemLanguage::Japanese:
+        return "Japanese";
+    case SystemLanguage::Chinese:
+        return "Chinese";
+    case SystemLanguage::ChineseSimplified:
+        return "ChineseSimplified";
+    case SystemLanguage::ChineseTraditional:
+        return "ChineseTraditional";
+    case SystemLanguage::Korean:
+        return "Korean";
+    case SystemLanguage::French:
+        return "French";
+    case SystemLanguage::German:
+        return "German";
+    case SystemLanguage::Spanish:
+        return "Spanish";
+    case SystemLanguage::Italian:
+        return "Italian";
+    case SystemLanguage::Portuguese:
+        return "Portuguese";
+    case SystemLanguage::Russian:
+        return "Russian";
+    case SystemLanguage::Unknown:
+        break;
     }
     return "Unknown";
 }
@@ -238,8 +251,7 @@ bool Application::OpenURL(std::string_view url) {
     try {
         std::thread([pid] {
             int status = 0;
-            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
         }).detach();
     } catch (const std::system_error& e) {
         Log::Error(std::string("Application: the opener started but cannot be waited for: ") + e.what());

@@ -32,35 +32,35 @@ enum class NetworkReachability { NotReachable, ReachableViaLocalAreaNetwork };
 
 class Application {
 public:
-    Application();   // reads LC_ALL / LC_MESSAGES / LANG and uname()
+    Application(); // reads LC_ALL / LC_MESSAGES / LANG and uname()
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    static Application& Instance();   // the process-wide facts the game reads
+    static Application& Instance(); // the process-wide facts the game reads
 
-    const std::string& Version() const { return version_; }   // "0.1.0" unless the app sets it
+    const std::string& Version() const { return version_; } // "0.1.0" unless the app sets it
     void SetVersion(std::string version) { version_ = std::move(version); }
 
     // The language part of the locale, lower case ("ja" for ja_JP.UTF-8); "en" for the C/POSIX locale.
     const std::string& SystemLanguageCode() const { return languageCode_; }
     SystemLanguage GetSystemLanguage() const { return language_; }
     std::string_view SystemLanguageName() const { return LanguageName(language_); }
-    void SetSystemLanguage(std::string_view locale);   // a code or a whole locale: "zh", "zh_TW.UTF-8"
+    void SetSystemLanguage(std::string_view locale); // a code or a whole locale: "zh", "zh_TW.UTF-8"
 
     static SystemLanguage LanguageFromLocale(std::string_view locale);
-    static std::string_view LanguageName(SystemLanguage language);   // "Japanese", "ChineseSimplified", ...
+    static std::string_view LanguageName(SystemLanguage language); // "Japanese", "ChineseSimplified", ...
 
-    const std::string& DeviceModel() const { return deviceModel_; }       // uname machine, e.g. "x86_64"
-    const std::string& OperatingSystem() const { return operatingSystem_; }   // e.g. "Linux 6.1.0-18-amd64"
+    const std::string& DeviceModel() const { return deviceModel_; }         // uname machine, e.g. "x86_64"
+    const std::string& OperatingSystem() const { return operatingSystem_; } // e.g. "Linux 6.1.0-18-amd64"
     void SetDeviceModel(std::string model) { deviceModel_ = std::move(model); }
     void SetOperatingSystem(std::string os) { operatingSystem_ = std::move(os); }
 
     // 32 lower-case hex digits (128 random bits). Without a data directory it lasts for this run only.
     const std::string& DeviceUniqueIdentifier();
-    void SetDataDirectory(std::string dir);   // where device_id is kept; forgets an id read from elsewhere
+    void SetDataDirectory(std::string dir); // where device_id is kept; forgets an id read from elsewhere
     void SetDeviceUniqueIdentifier(std::string id) { deviceId_ = std::move(id); }
 
-    int ScreenWidth() const { return screenWidth_; }     // pixels; set by the backend
+    int ScreenWidth() const { return screenWidth_; } // pixels; set by the backend
     int ScreenHeight() const { return screenHeight_; }
     void SetScreenSize(int width, int height);
 
@@ -70,17 +70,17 @@ public:
     bool OpenURL(std::string_view url);
     void SetHeadless(bool headless) { headless_ = headless; }
     bool IsHeadless() const { return headless_; }
-    const std::vector<std::string>& OpenedUrls() const { return openedUrls_; }   // headless: every accepted link
-    void SetUrlOpener(std::string program) { urlOpener_ = std::move(program); }   // default "xdg-open"
+    const std::vector<std::string>& OpenedUrls() const { return openedUrls_; }  // headless: every accepted link
+    void SetUrlOpener(std::string program) { urlOpener_ = std::move(program); } // default "xdg-open"
 
-    void Quit() { quitRequested_ = true; }   // the frame loop ends the run after the current frame
+    void Quit() { quitRequested_ = true; } // the frame loop ends the run after the current frame
     bool IsQuitRequested() const { return quitRequested_; }
 
     NetworkReachability InternetReachability() const {
         return forcedNotReachable_ ? NetworkReachability::NotReachable
                                    : NetworkReachability::ReachableViaLocalAreaNetwork;
     }
-    void SetForcedNotReachable(bool notReachable) { forcedNotReachable_ = notReachable; }   // --offline
+    void SetForcedNotReachable(bool notReachable) { forcedNotReachable_ = notReachable; } // --offline
 
 private:
     std::string version_ = "0.1.0";
@@ -89,10 +89,10 @@ private:
     std::string deviceModel_;
     std::string operatingSystem_;
     std::string dataDir_;
-    std::string deviceId_;   // empty until first asked for
+    std::string deviceId_; // empty until first asked for
     int screenWidth_ = 1080;
     int screenHeight_ = 1920;
-    bool headless_ = true;   // the desktop backend turns it off; until then nothing is ever spawned
+    bool headless_ = true; // the desktop backend turns it off; until then nothing is ever spawned
     std::vector<std::string> openedUrls_;
     std::string urlOpener_ = "xdg-open";
     bool quitRequested_ = false;

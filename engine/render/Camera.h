@@ -29,16 +29,16 @@ class Camera final : public Component {
 public:
     ~Camera() override;
 
-    float fieldOfView = 60;       // vertical, degrees (perspective)
+    float fieldOfView = 60; // vertical, degrees (perspective)
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000;
     bool orthographic = false;
-    float orthographicSize = 5;   // half the visible height in world units (orthographic)
-    Rect rect{0, 0, 1, 1};        // normalised part of the screen, origin top left
-    float depth = 0;              // cameras draw in ascending depth
+    float orthographicSize = 5; // half the visible height in world units (orthographic)
+    Rect rect{0, 0, 1, 1};      // normalised part of the screen, origin top left
+    float depth = 0;            // cameras draw in ascending depth
     CameraClearFlags clearFlags = CameraClearFlags::Skybox;
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
-    int cullingMask = -1;         // bit per object layer; the renderer draws objects whose layer bit is set
+    int cullingMask = -1; // bit per object layer; the renderer draws objects whose layer bit is set
 
     // The camera tagged "MainCamera", or null.
     static Camera* main();
@@ -48,11 +48,11 @@ public:
     // game's camera rig has it). It clears only depth and draws after the main camera.
     static Camera* AddCanvasCamera(GameObject& parent, std::string name = "CanvasCamera");
 
-    Rect PixelRect() const;   // screen pixels, origin top left
-    float Aspect() const;     // width / height of PixelRect
+    Rect PixelRect() const; // screen pixels, origin top left
+    float Aspect() const;   // width / height of PixelRect
 
     Vector3 WorldToScreenPoint(Vector3 world) const;
-    Vector3 ScreenToWorldPoint(Vector3 screen) const;   // screen.z: depth in front of the camera
+    Vector3 ScreenToWorldPoint(Vector3 screen) const; // screen.z: depth in front of the camera
     Vector3 WorldToViewportPoint(Vector3 world) const;
     Vector3 ViewportToWorldPoint(Vector3 viewport) const;
     Vector3 ScreenToViewportPoint(Vector3 screen) const;
@@ -61,8 +61,8 @@ public:
     Ray ScreenPointToRay(Vector3 screen) const;
     Ray ViewportPointToRay(Vector3 viewport) const;
 
-    Matrix4x4 WorldToCameraMatrix() const;   // view: camera at the origin looking along +z
-    Matrix4x4 ProjectionMatrix() const;      // to clip space with z in -1..1
+    Matrix4x4 WorldToCameraMatrix() const; // view: camera at the origin looking along +z
+    Matrix4x4 ProjectionMatrix() const;    // to clip space with z in -1..1
 
     void OnEnable() override;
     void OnDisable() override;
@@ -70,7 +70,7 @@ public:
 private:
     Vector3 ToView(Vector3 world) const;
     Vector3 FromView(Vector3 view) const;
-    Vector2 HalfExtentAtDepth(float z) const;   // half width and height of the view at depth z
+    Vector2 HalfExtentAtDepth(float z) const; // half width and height of the view at depth z
 };
 
 } // namespace Engine

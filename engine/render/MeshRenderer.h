@@ -37,10 +37,10 @@ struct Material {
     // "tiles", "marble", "noise". Unknown names draw plain.
     std::string pattern;
     Color patternColor = Color(0, 0, 0, 0.15f);
-    float patternScale = 1.0f;   // repeats per world metre
-    float smoothness = 0.3f;     // 0 matte .. 1 glossy
-    bool unlit = false;          // drawn in its colour without lighting (effects, glows)
-    bool transparent = false;    // alpha-blended (color.a)
+    float patternScale = 1.0f; // repeats per world metre
+    float smoothness = 0.3f;   // 0 matte .. 1 glossy
+    bool unlit = false;        // drawn in its colour without lighting (effects, glows)
+    bool transparent = false;  // alpha-blended (color.a)
 };
 
 class MeshRenderer : public Component {
@@ -49,10 +49,10 @@ public:
     explicit MeshRenderer(PrimitiveMesh m, Material mat = {}) : mesh(m), material(std::move(mat)) {}
 
     PrimitiveMesh mesh = PrimitiveMesh::Box;
-    std::shared_ptr<const Mesh> customMesh;   // used when mesh == Custom
+    std::shared_ptr<const Mesh> customMesh; // used when mesh == Custom
     Material material;
     bool castShadows = true;
-    int sortingOrder = 0;   // among transparent renderers: higher draws later
+    int sortingOrder = 0; // among transparent renderers: higher draws later
 };
 
 } // namespace Engine

@@ -12,7 +12,7 @@ namespace {
 
 struct Queue {
     std::mutex mutex;
-    std::vector<std::function<void()>> foreign;   // from other threads
+    std::vector<std::function<void()>> foreign; // from other threads
     std::deque<std::shared_ptr<detail::TaskStateBase>> resumes;
 };
 

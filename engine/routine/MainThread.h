@@ -12,7 +12,7 @@ struct TaskStateBase;
 
 class MainThread {
 public:
-    static void Post(std::function<void()> action);   // any thread
+    static void Post(std::function<void()> action); // any thread
     // Main thread: resume whoever awaits 'state' at the next drain (if the awaiter still exists then).
     static void PostResume(std::shared_ptr<detail::TaskStateBase> state);
     // Runs everything queued, including what the queued actions post meanwhile; returns how many ran.

@@ -38,13 +38,13 @@ public:
     }
     static void Step() {
         auto& slots = Slots();
-        const std::uint64_t frame = Time::FrameCount() + 1;   // index of this frame, counted from 1
-        const std::size_t n = slots.size();   // waits added while stepping start counting next frame
+        const std::uint64_t frame = Time::FrameCount() + 1; // index of this frame, counted from 1
+        const std::size_t n = slots.size();                 // waits added while stepping start counting next frame
         for (std::size_t i = 0; i < n; ++i) {
             FrameWait* w = slots[i];
             if (!w || w->startFrame_ >= frame) continue;
             if (!w->Ready()) continue;
-            w = slots[i];   // Ready() may have stopped routines
+            w = slots[i]; // Ready() may have stopped routines
             if (!w) continue;
             Remove(*w);
             std::coroutine_handle<> h = w->handle_;
@@ -139,7 +139,7 @@ void Reap() {
             ++it;
         }
     }
-    dying.clear();   // destroying frames may stop other routines: the list is already consistent
+    dying.clear(); // destroying frames may stop other routines: the list is already consistent
 }
 
 void StopWhere(auto&& pred) {
@@ -180,7 +180,7 @@ RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
             e.routine = std::move(local);
             return RoutineHandle{id};
         }
-    return RoutineHandle{id};   // stopped meanwhile; 'local' is destroyed here, outside any resume
+    return RoutineHandle{id}; // stopped meanwhile; 'local' is destroyed here, outside any resume
 }
 
 void RoutineScheduler::Stop(RoutineHandle routine) {

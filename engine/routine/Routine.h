@@ -33,12 +33,12 @@ public:
     void await_suspend(std::coroutine_handle<> h);
     void await_resume() {}
 
-    virtual bool Ready() = 0;   // checked in the routine step of each frame after the one it started in
+    virtual bool Ready() = 0; // checked in the routine step of each frame after the one it started in
 
 protected:
     friend class WaitList;
     std::coroutine_handle<> handle_;
-    void* scope_ = nullptr;           // TaskScope current at suspension
+    void* scope_ = nullptr; // TaskScope current at suspension
     std::size_t slot_ = static_cast<std::size_t>(-1);
     std::uint64_t startFrame_ = 0;
 };
@@ -90,7 +90,7 @@ private:
 class [[nodiscard]] Routine {
 public:
     struct promise_type {
-        std::coroutine_handle<> continuation;   // the routine awaiting this one as a nested routine
+        std::coroutine_handle<> continuation; // the routine awaiting this one as a nested routine
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
@@ -103,7 +103,7 @@ public:
         };
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
-        void unhandled_exception();   // logged; the routine ends
+        void unhandled_exception(); // logged; the routine ends
     };
 
     Routine() = default;
@@ -158,8 +158,8 @@ public:
     static void StopAll(const Component& owner);
     static bool IsRunning(RoutineHandle routine);
     static std::size_t RunningCount();
-    static void Step();       // resumes the waits that are ready, then drops ended and orphaned routines
-    static void Shutdown();   // destroys every routine (end of the process)
+    static void Step();     // resumes the waits that are ready, then drops ended and orphaned routines
+    static void Shutdown(); // destroys every routine (end of the process)
 };
 
 // Frame-driven waits for tasks too: a task can co_await any of the waits above directly.

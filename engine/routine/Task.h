@@ -38,15 +38,15 @@ struct Waiter {
 
 struct TaskStateBase {
     bool done = false;
-    bool observed = false;    // somebody read the outcome
-    bool forgotten = false;   // fire-and-forget: log a failure at once
-    bool reported = false;    // the failure went to the log already
+    bool observed = false;  // somebody read the outcome
+    bool forgotten = false; // fire-and-forget: log a failure at once
+    bool reported = false;  // the failure went to the log already
     std::exception_ptr error;
-    Waiter* waiter = nullptr;   // the one awaiter, if any; it unlinks itself when its frame is destroyed
+    Waiter* waiter = nullptr; // the one awaiter, if any; it unlinks itself when its frame is destroyed
 
     virtual ~TaskStateBase();
     void ReportFailureIfUnobserved();
-    void Fail(std::exception_ptr e);   // done with an error; the caller queues the awaiter's resumption
+    void Fail(std::exception_ptr e); // done with an error; the caller queues the awaiter's resumption
     // Resumes the awaiter now, with its scope current. Main thread only.
     static void ResumeWaiter(TaskStateBase& state);
 };
@@ -101,7 +101,7 @@ struct TaskPromiseBase {
             std::shared_ptr<TaskState<T>> st = std::move(p.state);
             TaskScope* sc = p.scope;
             const std::uint64_t t = p.ticket;
-            h.destroy();   // nothing of the frame is touched after this
+            h.destroy(); // nothing of the frame is touched after this
             if (sc) sc->Unregister(t);
             st->done = true;
             if (st->error && st->forgotten) st->ReportFailureIfUnobserved();
@@ -131,7 +131,9 @@ public:
         promise_type() { this->RegisterIn(TaskScope::Current()); }
         Task get_return_object() { return Task(this->state); }
         template <class U>
-        void return_value(U&& v) { this->state->value.emplace(std::forward<U>(v)); }
+        void return_value(U&& v) {
+            this->state->value.emplace(std::forward<U>(v));
+        }
     };
 
     Task() = default;
@@ -221,8 +223,7 @@ private:
         if (state_->waiter) MainThread::PostResume(state_);
     }
     void Abandon() {
-        if (state_ && !state_->done)
-            SetException(std::make_exception_ptr(TaskCanceled("the operation was abandoned")));
+        if (state_ && !state_->done) SetException(std::make_exception_ptr(TaskCanceled("the operation was abandoned")));
     }
     std::shared_ptr<detail::TaskState<T>> state_;
 };

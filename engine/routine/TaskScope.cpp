@@ -37,7 +37,7 @@ void TaskScope::CancelAll() {
         }
         for (Entry& e : entries) {
             if (e.state->done) continue;
-            e.state->reported = true;   // a cancellation is not a failure worth a log line
+            e.state->reported = true; // a cancellation is not a failure worth a log line
             e.state->Fail(std::make_exception_ptr(TaskCanceled("the task's scene was unloaded")));
             if (e.state->waiter) MainThread::PostResume(e.state);
         }

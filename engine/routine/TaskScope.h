@@ -25,9 +25,9 @@ public:
     void CancelAll();
     std::size_t RunningCount() const { return frames_.size(); }
 
-    static TaskScope& Process();   // the scope of tasks started outside any scene
-    static TaskScope& Current();   // where a task started now registers
-    static void SetCurrent(TaskScope* scope);   // null: Process()
+    static TaskScope& Process();              // the scope of tasks started outside any scene
+    static TaskScope& Current();              // where a task started now registers
+    static void SetCurrent(TaskScope* scope); // null: Process()
 
     // Makes 'scope' current for the lifetime of this object.
     class Use {
@@ -50,7 +50,7 @@ private:
         std::coroutine_handle<> frame;
         std::shared_ptr<detail::TaskStateBase> state;
     };
-    std::map<std::uint64_t, Entry> frames_;   // ordered by start, so cancellation order is repeatable
+    std::map<std::uint64_t, Entry> frames_; // ordered by start, so cancellation order is repeatable
     bool cancelling_ = false;
     static inline std::uint64_t nextTicket_ = 1;
     static inline TaskScope* current_ = nullptr;

@@ -32,7 +32,7 @@ constexpr int kTypeInt = 0;
 constexpr int kTypeFloat = 1;
 constexpr int kTypeString = 2;
 
-constexpr double kAutoSaveInterval = 1.0;   // seconds between automatic saves
+constexpr double kAutoSaveInterval = 1.0; // seconds between automatic saves
 
 struct StmtDeleter {
     void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
@@ -101,9 +101,9 @@ bool SameValue(const KeyValueStore::Value& a, const KeyValueStore::Value& b) {
 
 struct KeyValueStore::Impl {
     std::map<std::string, Value, std::less<>> values;
-    std::set<std::string, std::less<>> dirty;   // keys set or deleted since the last successful save
-    bool clearAll = false;                       // DeleteAll() since the last successful save
-    std::optional<double> lastAutoSave;          // caller's clock, seconds
+    std::set<std::string, std::less<>> dirty; // keys set or deleted since the last successful save
+    bool clearAll = false;                    // DeleteAll() since the last successful save
+    std::optional<double> lastAutoSave;       // caller's clock, seconds
 
     std::string path;
     // Statements are declared after the connection so they are finalised first.
@@ -116,7 +116,7 @@ struct KeyValueStore::Impl {
         upsert.reset();
         remove.reset();
         removeAll.reset();
-        db.reset();   // the last connection checkpoints the WAL into the main file
+        db.reset(); // the last connection checkpoints the WAL into the main file
     }
 
     bool Exec(const char* sql, std::string* error) {
@@ -211,7 +211,8 @@ struct KeyValueStore::Impl {
     OpenResult CheckSchema(bool& fresh) {
         sqlite3_stmt* raw = nullptr;
         int rc = sqlite3_prepare_v2(db.get(),
-            "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'", -1, &raw, nullptr);
+                                    "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'",
+                                    -1, &raw, nullptr);
         Stmt tables(raw);
         if (rc != SQLITE_OK) return FailSqlite(rc, "schema");
         bool hasKv = false;
@@ -311,8 +312,8 @@ struct KeyValueStore::Impl {
         std::string target = file + ".corrupt-" + UtcStamp();
         for (int n = 1; Exists(target); ++n) target = file + ".corrupt-" + UtcStamp() + "-" + std::to_string(n);
         if (::rename(file.c_str(), target.c_str()) != 0) {
-            Log::Error("KeyValueStore: " + file + " is unusable (" + reason + ") and could not be moved aside: " +
-                       std::strerror(errno));
+            Log::Error("KeyValueStore: " + file + " is unusable (" + reason +
+                       ") and could not be moved aside: " + std::strerror(errno));
             return false;
         }
         for (const char* side : {"-wal", "-shm", "-journal"}) {
@@ -326,7 +327,7 @@ struct KeyValueStore::Impl {
         return true;
     }
 
-    std::string lastError;   // of the last failed BindAndStep
+    std::string lastError; // of the last failed BindAndStep
 
     bool BindAndStep(sqlite3_stmt* s) {
         const int rc = sqlite3_step(s);
@@ -361,7 +362,7 @@ struct KeyValueStore::Impl {
     }
 
     void MarkDirty(std::string_view key) {
-        if (!db) return;   // memory only: there is nothing to save to
+        if (!db) return; // memory only: there is nothing to save to
         if (dirty.find(key) == dirty.end()) dirty.emplace(key);
     }
 };
@@ -505,8 +506,10 @@ void KeyValueStore::Save() {
     }
     bool ok = !d.clearAll || d.BindAndStep(d.removeAll.get());
     for (auto it = d.dirty.begin(); ok && it != d.dirty.end(); ++it) ok = d.WriteKey(*it);
-    if (ok) ok = d.Exec("COMMIT", &error);
-    else error = d.lastError;
+    if (ok)
+        ok = d.Exec("COMMIT", &error);
+    else
+        error = d.lastError;
 
     if (!ok) {
         // The in-memory values stay as they are and stay marked, so the next save writes them again.

@@ -23,7 +23,7 @@ public:
     };
 
     KeyValueStore();
-    ~KeyValueStore();   // saves pending changes
+    ~KeyValueStore(); // saves pending changes
     KeyValueStore(const KeyValueStore&) = delete;
     KeyValueStore& operator=(const KeyValueStore&) = delete;
 
@@ -33,7 +33,7 @@ public:
     // Replaces what is in memory with the file's contents. Creates missing folders and the file (mode 0600).
     // False only when no store at all could be created there; the store then works in memory only.
     bool Open(const std::string& path);
-    void Close();                         // saves, then works in memory only (the values stay readable)
+    void Close(); // saves, then works in memory only (the values stay readable)
     bool IsOpen() const;
     const std::string& Path() const;
 
@@ -52,10 +52,10 @@ public:
     // Writes the changed keys and deletions in one transaction; no-op when none changed. A failed write is
     // logged and everything stays marked, so the next Save() writes it again.
     void Save();
-    void SaveIfDue(double unscaledNowSeconds);      // saves when keys changed and >= 1 s since the last save
-    bool HasUnsavedChanges() const;                 // always false while working in memory only
+    void SaveIfDue(double unscaledNowSeconds); // saves when keys changed and >= 1 s since the last save
+    bool HasUnsavedChanges() const;            // always false while working in memory only
 
-    std::vector<Entry> Entries() const;   // every key, sorted by key (the headless dump)
+    std::vector<Entry> Entries() const; // every key, sorted by key (the headless dump)
 
 private:
     struct Impl;

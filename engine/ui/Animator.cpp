@@ -99,8 +99,7 @@ float Animator::NormalizedTime(const AnimatorLayer& layer, const LayerState& s) 
 
 AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
     AnimatorStateInfo info;
-    if (!controller_ || layer < 0 || layer >= GetLayerCount() || layer >= static_cast<int>(layers_.size()))
-        return info;
+    if (!controller_ || layer < 0 || layer >= GetLayerCount() || layer >= static_cast<int>(layers_.size())) return info;
     const AnimatorLayer& l = controller_->layers[layer];
     const LayerState& s = layers_[layer];
     if (s.state < 0) return info;
@@ -135,12 +134,24 @@ bool Animator::Holds(const AnimatorTransition& t, const AnimatorLayer& layer, co
         bool ok = false;
         switch (c.mode) {
         case AnimatorConditionMode::Trigger:
-        case AnimatorConditionMode::If: ok = v != 0; break;
-        case AnimatorConditionMode::IfNot: ok = v == 0; break;
-        case AnimatorConditionMode::Equals: ok = v == c.threshold; break;
-        case AnimatorConditionMode::NotEqual: ok = v != c.threshold; break;
-        case AnimatorConditionMode::Greater: ok = v > c.threshold; break;
-        case AnimatorConditionMode::Less: ok = v < c.threshold; break;
+        case AnimatorConditionMode::If:
+            ok = v != 0;
+            break;
+        case AnimatorConditionMode::IfNot:
+            ok = v == 0;
+            break;
+        case AnimatorConditionMode::Equals:
+            ok = v == c.threshold;
+            break;
+        case AnimatorConditionMode::NotEqual:
+            ok = v != c.threshold;
+            break;
+        case AnimatorConditionMode::Greater:
+            ok = v > c.threshold;
+            break;
+        case AnimatorConditionMode::Less:
+            ok = v < c.threshold;
+            break;
         }
         if (!ok) return false;
     }
@@ -171,8 +182,7 @@ void Animator::Step(float seconds) {
         if (!fired) continue;
         const int target = FindState(layer, fired->to);
         if (target < 0) {
-            Log::Error("Animator: transition to unknown state \"" + fired->to + "\" on " +
-                       GetGameObject()->GetName());
+            Log::Error("Animator: transition to unknown state \"" + fired->to + "\" on " + GetGameObject()->GetName());
             continue;
         }
         for (const AnimatorCondition& c : fired->conditions)

@@ -24,7 +24,7 @@ namespace Engine {
 
 struct AnimatorState {
     std::string name;
-    float length = 1;   // seconds; 0 ends at once
+    float length = 1; // seconds; 0 ends at once
     bool loop = false;
     float speed = 1;
 };
@@ -34,20 +34,20 @@ enum class AnimatorConditionMode { Trigger, If, IfNot, Equals, NotEqual, Greater
 struct AnimatorCondition {
     AnimatorConditionMode mode = AnimatorConditionMode::Trigger;
     std::string parameter;
-    int threshold = 0;   // Equals, NotEqual, Greater, Less
+    int threshold = 0; // Equals, NotEqual, Greater, Less
 };
 
 struct AnimatorTransition {
-    std::string from;   // empty: from any state (except the target itself)
+    std::string from; // empty: from any state (except the target itself)
     std::string to;
-    std::vector<AnimatorCondition> conditions;   // all must hold; none and no exit time never fires
-    float exitTime = -1;                         // >= 0: also wait for this normalised time of the source
+    std::vector<AnimatorCondition> conditions; // all must hold; none and no exit time never fires
+    float exitTime = -1;                       // >= 0: also wait for this normalised time of the source
 };
 
 struct AnimatorLayer {
     std::string name = "Base Layer";
     std::vector<AnimatorState> states;
-    std::string defaultState;   // empty: the first state
+    std::string defaultState; // empty: the first state
     std::vector<AnimatorTransition> transitions;
 };
 
@@ -57,11 +57,11 @@ struct AnimatorController {
     // Convenience for building one-layer controllers.
     AnimatorController& State(std::string name, float length, bool loop = false);
     AnimatorController& OnTrigger(std::string trigger, std::string from, std::string to);
-    AnimatorController& AfterEnd(std::string from, std::string to);   // exit time 1, no condition
+    AnimatorController& AfterEnd(std::string from, std::string to); // exit time 1, no condition
 };
 
 struct AnimatorStateInfo {
-    std::string name;           // empty when there is no controller or layer
+    std::string name; // empty when there is no controller or layer
     float length = 0;
     float normalizedTime = 0;
     bool loop = false;
@@ -109,12 +109,12 @@ public:
 
 private:
     struct LayerState {
-        int state = -1;   // index into the layer's states
-        float time = 0;   // seconds into the state
+        int state = -1; // index into the layer's states
+        float time = 0; // seconds into the state
     };
     struct Parameter {
         std::string name;
-        int value = 0;   // triggers and bools: 0 or 1
+        int value = 0; // triggers and bools: 0 or 1
     };
     void StartDefaults();
     Parameter& Param(std::string_view name);

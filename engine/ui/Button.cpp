@@ -5,9 +5,7 @@
 
 namespace Engine {
 
-bool Button::IsInteractable() const {
-    return interactable && CanvasGroup::EffectOn(*GetGameObject()).interactable;
-}
+bool Button::IsInteractable() const { return interactable && CanvasGroup::EffectOn(*GetGameObject()).interactable; }
 
 void Button::Press() {
     if (IsActiveAndEnabled() && IsInteractable()) onClick.Invoke();

@@ -24,9 +24,9 @@ enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 
 // Canvas units ↔ screen pixels for one canvas.
 struct CanvasMapping {
-    Rect pixelRect;          // screen pixels the canvas covers, origin top left
-    float scaleFactor = 1;   // pixels per canvas unit
-    Vector2 size;            // canvas units
+    Rect pixelRect;        // screen pixels the canvas covers, origin top left
+    float scaleFactor = 1; // pixels per canvas unit
+    Vector2 size;          // canvas units
     Vector2 ToScreen(Vector2 canvasPoint) const {
         return {pixelRect.x + canvasPoint.x * scaleFactor, pixelRect.y + (size.y - canvasPoint.y) * scaleFactor};
     }
@@ -45,17 +45,17 @@ public:
     ~Canvas() override;
 
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
-    Handle<Camera> worldCamera;   // camera mode: the canvas covers this camera's pixel rectangle
-    float planeDistance = 100;    // camera mode: depth of the canvas plane in front of the camera (drawing)
+    Handle<Camera> worldCamera; // camera mode: the canvas covers this camera's pixel rectangle
+    float planeDistance = 100;  // camera mode: depth of the canvas plane in front of the camera (drawing)
     int sortingOrder = 0;
     ScaleMode scaleMode = ScaleMode::ScaleWithScreenSize;
     Vector2 referenceResolution{1080, 1920};
     float matchWidthOrHeight = 0;
-    float constantScaleFactor = 1;   // ConstantPixelSize
+    float constantScaleFactor = 1; // ConstantPixelSize
 
     float ScaleFactor() const;
     Rect PixelRect() const;
-    Vector2 Size() const;   // canvas units
+    Vector2 Size() const; // canvas units
     CanvasMapping Mapping() const;
 
     // Every enabled canvas on an active object, in the order they were enabled (the draw list sorts them).

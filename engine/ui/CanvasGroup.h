@@ -11,7 +11,7 @@ class GameObject;
 
 class CanvasGroup final : public Component {
 public:
-    float alpha = 1;   // clamped to 0..1 when used
+    float alpha = 1; // clamped to 0..1 when used
     bool interactable = true;
     bool blocksRaycasts = true;
     bool ignoreParentGroups = false;

@@ -10,9 +10,9 @@
 namespace Engine {
 
 struct PointerEventData {
-    Vector2 position;        // screen pixels, origin top left
-    Vector2 pressPosition;   // where the press happened
-    Vector2 delta;           // pointer movement since the previous frame (drags)
+    Vector2 position;      // screen pixels, origin top left
+    Vector2 pressPosition; // where the press happened
+    Vector2 delta;         // pointer movement since the previous frame (drags)
 };
 
 class IPointerDownHandler {
@@ -40,7 +40,7 @@ public:
 class IDragHandler {
 public:
     virtual ~IDragHandler() = default;
-    virtual void OnInitializePotentialDrag(const PointerEventData& data) {}   // at the press
+    virtual void OnInitializePotentialDrag(const PointerEventData& data) {} // at the press
     virtual void OnBeginDrag(const PointerEventData& data) = 0;
     virtual void OnDrag(const PointerEventData& data) = 0;
     virtual void OnEndDrag(const PointerEventData& data) = 0;

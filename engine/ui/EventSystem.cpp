@@ -12,7 +12,7 @@
 namespace Engine {
 namespace {
 
-constexpr int EventSystemOrder = -900;   // after Input's step
+constexpr int EventSystemOrder = -900; // after Input's step
 
 template <class I>
 bool HasHandler(const GameObject& o) {
@@ -173,8 +173,7 @@ void EventSystem::Release(GameObject* hit, Vector2 position) {
     GameObject* clickTarget = pointerClick_.Get();
     if (eligibleForClick_ && clickTarget && FindHandler<IPointerClickHandler>(hit) == clickTarget)
         Send<IPointerClickHandler>(clickTarget, [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
-    if (dragging_)
-        Send<IDragHandler>(pointerDrag_.Get(), [&](IDragHandler& h) { h.OnEndDrag(data); });
+    if (dragging_) Send<IDragHandler>(pointerDrag_.Get(), [&](IDragHandler& h) { h.OnEndDrag(data); });
     pointerPress_ = pointerClick_ = pointerDrag_ = nullptr;
     pressing_ = eligibleForClick_ = dragging_ = false;
 }
@@ -189,8 +188,10 @@ void EventSystem::DeliverText() {
     for (const TextInputEvent& e : copy) {
         if (!target || selected_.Get() != target) return;
         Send<ISelectHandler>(target, [&](ISelectHandler& h) {
-            if (e.key == KeyCode::None) h.OnTextInput(e.text);
-            else h.OnKey(e.key);
+            if (e.key == KeyCode::None)
+                h.OnTextInput(e.text);
+            else
+                h.OnKey(e.key);
         });
     }
 }

@@ -23,18 +23,18 @@ class GameObject;
 class EventSystem final : public FrameSystem {
 public:
     static EventSystem& current();
-    static void Install();     // also installs Input; safe to call again
+    static void Install(); // also installs Input; safe to call again
     static void Uninstall();
 
-    float pixelDragThreshold = 10;   // pointer travel, in pixels, after which a press on a draggable element drags
+    float pixelDragThreshold = 10; // pointer travel, in pixels, after which a press on a draggable element drags
 
     bool IsPointerOverGameObject() const { return hovered_.IsAlive(); }
-    GameObject* GetPointerOverGameObject() const { return hovered_.Get(); }   // the hit graphic's object
+    GameObject* GetPointerOverGameObject() const { return hovered_.Get(); } // the hit graphic's object
     // Hit test now, against the interface as it stands (not the answer cached at the input step).
     static GameObject* RaycastAt(Vector2 screenPoint);
 
     GameObject* currentSelectedGameObject() const { return selected_.Get(); }
-    void SetSelectedGameObject(GameObject* object);   // deselects the previous one first
+    void SetSelectedGameObject(GameObject* object); // deselects the previous one first
 
     // The centre of an element's rectangle on the screen; none when it has no rectangle or is inactive.
     static std::optional<Vector2> ScreenCenterOf(const GameObject& object);
@@ -44,8 +44,8 @@ public:
     // Whatever is on top there receives them, as with a real finger.
     static bool FeedClick(const GameObject& object);
 
-    void Process();   // the frame's step (the installed system runs it)
-    void Reset();     // drops the press, the hover and the selection (tests, scene teardown)
+    void Process(); // the frame's step (the installed system runs it)
+    void Reset();   // drops the press, the hover and the selection (tests, scene teardown)
 
     void OnInput() override { Process(); }
 
@@ -57,8 +57,8 @@ private:
 
     Handle<GameObject> hovered_;
     Handle<GameObject> selected_;
-    Handle<GameObject> pointerPress_;   // receives the pointer-up
-    Handle<GameObject> pointerClick_;   // the click handler the release must be over
+    Handle<GameObject> pointerPress_; // receives the pointer-up
+    Handle<GameObject> pointerClick_; // the click handler the release must be over
     Handle<GameObject> pointerDrag_;
     bool pressing_ = false;
     bool eligibleForClick_ = false;

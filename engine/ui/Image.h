@@ -15,12 +15,12 @@ public:
     std::string sprite;
     ImageType type = ImageType::Simple;
     FillMethod fillMethod = FillMethod::Radial360;
-    int fillOrigin = 0;        // the edge or corner the fill starts from (0: left / bottom / the first corner)
+    int fillOrigin = 0; // the edge or corner the fill starts from (0: left / bottom / the first corner)
     bool fillClockwise = true;
     bool preserveAspect = false;
 
     float GetFillAmount() const { return fillAmount_; }
-    void SetFillAmount(float amount);   // clamped to 0..1; NaN counts as 0
+    void SetFillAmount(float amount); // clamped to 0..1; NaN counts as 0
 
 private:
     float fillAmount_ = 1;

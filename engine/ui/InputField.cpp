@@ -35,9 +35,7 @@ std::string InputField::TruncateToCharacters(std::string_view s, int limit) {
     return std::string(s.substr(0, i));
 }
 
-bool InputField::IsInteractable() const {
-    return interactable && CanvasGroup::EffectOn(*GetGameObject()).interactable;
-}
+bool InputField::IsInteractable() const { return interactable && CanvasGroup::EffectOn(*GetGameObject()).interactable; }
 
 void InputField::SetTextWithoutNotify(std::string_view text) { text_ = TruncateToCharacters(text, characterLimit_); }
 
@@ -109,8 +107,10 @@ void InputField::OnKey(KeyCode key) {
         }
         break;
     case KeyCode::Return:
-        if (lineType == LineType::MultiLineNewline) Append("\n");
-        else DeactivateInputField();
+        if (lineType == LineType::MultiLineNewline)
+            Append("\n");
+        else
+            DeactivateInputField();
         break;
     case KeyCode::Escape:
         SetText(textBeforeEdit_);

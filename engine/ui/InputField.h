@@ -29,15 +29,15 @@ public:
     UIEvent<const std::string&> onEndEdit;
 
     const std::string& GetText() const { return text_; }
-    void SetText(std::string_view text);              // cut to the limit; onValueChanged when it changed
+    void SetText(std::string_view text); // cut to the limit; onValueChanged when it changed
     void SetTextWithoutNotify(std::string_view text);
     int GetCharacterLimit() const { return characterLimit_; }
-    void SetCharacterLimit(int limit);                 // cuts the current text too
+    void SetCharacterLimit(int limit); // cuts the current text too
     bool IsFocused() const { return focused_; }
     bool IsInteractable() const;
 
-    void ActivateInputField();     // selects it, as a press would
-    void DeactivateInputField();   // ends editing (onEndEdit)
+    void ActivateInputField();   // selects it, as a press would
+    void DeactivateInputField(); // ends editing (onEndEdit)
 
     // Cuts UTF-8 text to at most 'limit' code points (0: no limit); a broken sequence counts byte by byte.
     static std::string TruncateToCharacters(std::string_view utf8, int limit);

@@ -45,7 +45,7 @@ CanvasMapping RectTransform::GetMapping() const {
 RectTransform::Frame RectTransform::GetFrame() const {
     const Canvas* canvas = GetCanvas();
     const GameObject* top = canvas ? canvas->GetGameObject() : nullptr;
-    std::vector<const GameObject*> chain;   // this object up to (not including) the canvas object
+    std::vector<const GameObject*> chain; // this object up to (not including) the canvas object
     for (const GameObject* o = GetGameObject(); o && o != top; o = o->GetParent()) chain.push_back(o);
     const Vector2 size = canvas ? canvas->Size() : CanvasMapping::Screen().size;
     Frame frame = Frame::ForCanvas(size);
@@ -84,8 +84,7 @@ bool RectTransform::RectangleContainsScreenPoint(const RectTransform& rect, Vect
     return rect.GetScreenRect().Contains(screenPoint);
 }
 
-bool RectTransform::ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 screenPoint,
-                                                       Vector2* local) {
+bool RectTransform::ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 screenPoint, Vector2* local) {
     const Frame frame = rect.GetFrame();
     if (frame.scale.x == 0 || frame.scale.y == 0) return false;
     const Vector2 p = frame.FromCanvas(rect.GetMapping().FromScreen(screenPoint));

@@ -48,16 +48,18 @@ public:
         Frame Child(const RectTransform& child, Vector2 childScale) const;
     };
 
-    Rect GetRect() const;         // own units, relative to the pivot (x, y: the bottom-left corner)
+    Rect GetRect() const; // own units, relative to the pivot (x, y: the bottom-left corner)
     Vector2 GetSize() const { return GetRect().size(); }
-    Rect GetCanvasRect() const;   // canvas units, y up
-    Rect GetScreenRect() const;   // screen pixels, origin top left
+    Rect GetCanvasRect() const; // canvas units, y up
+    Rect GetScreenRect() const; // screen pixels, origin top left
     Frame GetFrame() const;
-    CanvasMapping GetMapping() const;   // of the canvas the element is on (the screen when on none)
-    Canvas* GetCanvas() const;          // the outermost canvas above (or on) this object; null when none
+    CanvasMapping GetMapping() const; // of the canvas the element is on (the screen when on none)
+    Canvas* GetCanvas() const;        // the outermost canvas above (or on) this object; null when none
 
     // The edges' offsets from their anchors; setting one keeps the opposite edge where it is.
-    Vector2 GetOffsetMin() const { return {anchoredPosition.x - sizeDelta.x * pivot.x, anchoredPosition.y - sizeDelta.y * pivot.y}; }
+    Vector2 GetOffsetMin() const {
+        return {anchoredPosition.x - sizeDelta.x * pivot.x, anchoredPosition.y - sizeDelta.y * pivot.y};
+    }
     Vector2 GetOffsetMax() const {
         return {anchoredPosition.x + sizeDelta.x * (1 - pivot.x), anchoredPosition.y + sizeDelta.y * (1 - pivot.y)};
     }

@@ -46,11 +46,15 @@ Vector2 ScrollRect::Offset(const Bounds& b, Vector2 delta) const {
         // Content smaller than the view is held at its end nearest the top / left start.
         const float shortBy = (vMax - vMin) - (cMax - cMin);
         if (shortBy > 0) {
-            if (axis == 1) cMin -= shortBy;
-            else cMax += shortBy;
+            if (axis == 1)
+                cMin -= shortBy;
+            else
+                cMax += shortBy;
         }
-        if (cMin > vMin) SetAxis(offset, axis, vMin - cMin);
-        else if (cMax < vMax) SetAxis(offset, axis, vMax - cMax);
+        if (cMin > vMin)
+            SetAxis(offset, axis, vMin - cMin);
+        else if (cMax < vMax)
+            SetAxis(offset, axis, vMax - cMax);
     }
     return offset;
 }
@@ -111,7 +115,8 @@ void ScrollRect::Update() {
         if (inertia) {
             const Vector2 now = c->anchoredPosition;
             const Vector2 v = Vector2{(now.x - previousPosition_.x) * b.parentScale.x,
-                                      (now.y - previousPosition_.y) * b.parentScale.y} / dt;
+                                      (now.y - previousPosition_.y) * b.parentScale.y} /
+                              dt;
             const float k = Mathf::Clamp01(dt * 10);
             velocity = velocity + (v - velocity) * k;
             previousPosition_ = now;

@@ -20,15 +20,15 @@ enum class MovementType { Unrestricted, Elastic, Clamped };
 class ScrollRect final : public Component, public IDragHandler {
 public:
     Handle<RectTransform> content;
-    Handle<RectTransform> viewport;   // null: this object's rectangle
+    Handle<RectTransform> viewport; // null: this object's rectangle
     bool horizontal = true;
     bool vertical = true;
     MovementType movementType = MovementType::Elastic;
-    float elasticity = 0.1f;          // seconds the spring-back takes, roughly
+    float elasticity = 0.1f; // seconds the spring-back takes, roughly
     bool inertia = true;
-    float decelerationRate = 0.135f;  // velocity kept after one second
-    Vector2 velocity;                 // canvas units per second
-    UIEvent<Vector2> onValueChanged;  // the normalised position after every move
+    float decelerationRate = 0.135f; // velocity kept after one second
+    Vector2 velocity;                // canvas units per second
+    UIEvent<Vector2> onValueChanged; // the normalised position after every move
 
     float GetHorizontalNormalizedPosition() const;
     float GetVerticalNormalizedPosition() const;
@@ -45,9 +45,9 @@ public:
 
 private:
     struct Bounds {
-        Rect view, content;   // canvas units
-        Vector2 parentScale{1, 1};   // canvas units per unit of the content's anchored position
-        float scaleFactor = 1;        // pixels per canvas unit
+        Rect view, content;        // canvas units
+        Vector2 parentScale{1, 1}; // canvas units per unit of the content's anchored position
+        float scaleFactor = 1;     // pixels per canvas unit
     };
     bool GetBounds(Bounds& out) const;
     // The correction that would bring the content (moved by 'delta' canvas units) back within the bounds.
@@ -57,9 +57,9 @@ private:
     void SetNormalizedOn(int axis, float value);
 
     bool dragging_ = false;
-    Vector2 pointerStart_;        // canvas units
-    Vector2 contentStart_;        // the content's anchored position at the drag start
-    Vector2 previousPosition_;    // for the drag's velocity
+    Vector2 pointerStart_;     // canvas units
+    Vector2 contentStart_;     // the content's anchored position at the drag start
+    Vector2 previousPosition_; // for the drag's velocity
 };
 
 } // namespace Engine

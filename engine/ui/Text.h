@@ -7,8 +7,17 @@
 
 namespace Engine {
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight,
-                        LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 enum class FontStyle { Normal, Bold, Italic, BoldAndItalic };
 
 class Text final : public Graphic {
@@ -19,7 +28,7 @@ public:
     FontStyle fontStyle = FontStyle::Normal;
     TextAnchor alignment = TextAnchor::UpperLeft;
     float lineSpacing = 1;
-    bool resizeTextForBestFit = false;   // shrink (down to resizeTextMinSize) until the text fits
+    bool resizeTextForBestFit = false; // shrink (down to resizeTextMinSize) until the text fits
     int resizeTextMinSize = 10;
     int resizeTextMaxSize = 40;
 };

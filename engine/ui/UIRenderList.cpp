@@ -41,7 +41,7 @@ std::uint8_t KindOf(Component* c) {
 bool HasCanvasAbove(const GameObject& o) {
     for (const GameObject* p = o.GetParent(); p; p = p->GetParent())
         for (const auto& c : p->Components())
-            if (KindOf(c.get()) & IsCanvas) return true;   // enabled or not: a disabled one hides its tree
+            if (KindOf(c.get()) & IsCanvas) return true; // enabled or not: a disabled one hides its tree
     return false;
 }
 

@@ -18,12 +18,12 @@ class Graphic;
 struct UIRenderItem {
     Graphic* graphic = nullptr;
     const Canvas* canvas = nullptr;
-    Rect screenRect;          // pixels, origin top left
-    Rect clip;                // pixels; drawing and hits are limited to it (the canvas area, narrowed by masks)
-    float alpha = 1;          // the CanvasGroup alphas above, multiplied; the graphic's colour alpha is separate
+    Rect screenRect; // pixels, origin top left
+    Rect clip;       // pixels; drawing and hits are limited to it (the canvas area, narrowed by masks)
+    float alpha = 1; // the CanvasGroup alphas above, multiplied; the graphic's colour alpha is separate
     bool blocksRaycasts = true;
-    float scaleFactor = 1;    // the canvas's pixels per unit (font sizes)
-    Color DrawColor() const;  // the graphic's colour with the group alpha applied
+    float scaleFactor = 1;   // the canvas's pixels per unit (font sizes)
+    Color DrawColor() const; // the graphic's colour with the group alpha applied
 };
 
 class UIRenderList {
@@ -34,7 +34,7 @@ public:
     static const UIRenderItem* Raycast(const std::vector<UIRenderItem>& items, Vector2 screenPoint);
 
 private:
-    static inline std::size_t lastSize_ = 0;   // the previous list's length: the next one reserves as much
+    static inline std::size_t lastSize_ = 0; // the previous list's length: the next one reserves as much
 };
 
 } // namespace Engine

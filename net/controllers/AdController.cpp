@@ -8,10 +8,10 @@ AdController::AdController(std::string_view url) : ControllerBase(url, "AdContro
 
 auto AdController::GetAdList(int ver, FormValue app_ver, FormValue language) const -> Engine::Task<AdInfoesMpo> {
     return PostRecord<AdInfoesMpo>("GetAdList", FormFields{
-        {"ver", std::to_string(ver)},
-        {"app_ver", app_ver},
-        {"language", language},
-    });
+                                                    {"ver", std::to_string(ver)},
+                                                    {"app_ver", app_ver},
+                                                    {"language", language},
+                                                });
 }
 
 } // namespace Lumo4::Ad

@@ -15,7 +15,7 @@ public:
     using FormValue = Lumo4::Network::FormValue;
     using AdInfoesMpo = Lumo4::Ad::Mpo::AdInfoesMpo;
 
-    explicit AdController(std::string_view url);   // url: Url::WebAPI()
+    explicit AdController(std::string_view url); // url: Url::WebAPI()
 
     // ver is the cached list's version (0 when none).
     Engine::Task<AdInfoesMpo> GetAdList(int ver, FormValue app_ver, FormValue language) const;

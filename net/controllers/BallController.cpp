@@ -12,15 +12,15 @@ auto BallController::GetBallMst() const -> Engine::Task<BallMstListMpo> {
 
 auto BallController::InsertBallTbl(FormValue generate_id, int ball_id) const -> Engine::Task<BallTblListMpo> {
     return PostRecord<BallTblListMpo>("InsertBallTbl", FormFields{
-        {"generate_id", generate_id},
-        {"ball_id", std::to_string(ball_id)},
-    });
+                                                           {"generate_id", generate_id},
+                                                           {"ball_id", std::to_string(ball_id)},
+                                                       });
 }
 
 auto BallController::GetBallTbl(FormValue generate_id) const -> Engine::Task<BallTblListMpo> {
     return PostRecord<BallTblListMpo>("GetBallTbl", FormFields{
-        {"generate_id", generate_id},
-    });
+                                                        {"generate_id", generate_id},
+                                                    });
 }
 
 } // namespace WebAPI

@@ -17,7 +17,7 @@ public:
     using BallMstListMpo = TosswayWebAPI::ServerShared::Ball::BallMstListMpo;
     using BallTblListMpo = TosswayWebAPI::ServerShared::Ball::BallTblListMpo;
 
-    explicit BallController(std::string_view url);   // url: Url::WebAPI()
+    explicit BallController(std::string_view url); // url: Url::WebAPI()
 
     Engine::Task<BallMstListMpo> GetBallMst() const;
     Engine::Task<BallTblListMpo> InsertBallTbl(FormValue generate_id, int ball_id) const;

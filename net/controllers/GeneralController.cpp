@@ -8,8 +8,8 @@ GeneralController::GeneralController(std::string_view url) : ControllerBase(url,
 
 auto GeneralController::GetGeneral(FormValue app_ver) const -> Engine::Task<GeneralListMpo> {
     return PostRecord<GeneralListMpo>("GetGeneral", FormFields{
-        {"app_ver", app_ver},
-    });
+                                                        {"app_ver", app_ver},
+                                                    });
 }
 
 } // namespace WebAPI

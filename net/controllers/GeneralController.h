@@ -15,7 +15,7 @@ public:
     using FormValue = Lumo4::Network::FormValue;
     using GeneralListMpo = TosswayWebAPI::ServerShared::General::GeneralListMpo;
 
-    explicit GeneralController(std::string_view url);   // url: Url::WebAPI()
+    explicit GeneralController(std::string_view url); // url: Url::WebAPI()
 
     Engine::Task<GeneralListMpo> GetGeneral(FormValue app_ver) const;
 };

@@ -19,12 +19,11 @@ public:
     using FormValue = Lumo4::Network::FormValue;
     using HistorySendCheckMpo = TosswayWebAPI::ServerShared::History::HistorySendCheckMpo;
 
-    explicit HistoryController(std::string_view url);   // url: Url::WebAPI()
+    explicit HistoryController(std::string_view url); // url: Url::WebAPI()
 
     Engine::Task<HistorySendCheckMpo> GetVideoSkipTicket(FormValue generate_id, int get_type, int ticket_id,
-                                                         int get_ticket_num, int rest_ticket_num,
-                                                         int use_diamond_num, int rest_diamond_num, int debug,
-                                                         FormValue app_ver) const;
+                                                         int get_ticket_num, int rest_ticket_num, int use_diamond_num,
+                                                         int rest_diamond_num, int debug, FormValue app_ver) const;
     Engine::Task<HistorySendCheckMpo> UseVideoSkipTicket(FormValue generate_id, int use_type, int use_ticket_num,
                                                          int rest_ticket_num, int debug, FormValue app_ver) const;
     Engine::Task<HistorySendCheckMpo> UseTimeTicket(FormValue generate_id, int use_type, int ticket_id,
@@ -34,8 +33,8 @@ public:
                                                FormValue get_value, int debug) const;
     // app_ver comes before debug here, unlike the other history forms.
     Engine::Task<HistorySendCheckMpo> HstDiamond(FormValue generate_id, int type_id, FormValue type_name,
-                                                 int before_value, int add_value, int after_value,
-                                                 FormValue app_ver, int debug) const;
+                                                 int before_value, int add_value, int after_value, FormValue app_ver,
+                                                 int debug) const;
     // clearValue as ClearValue() writes it; an absent one fails before posting.
     Engine::Task<HistorySendCheckMpo> TutorialClear(FormValue generate_id, FormValue clearValue,
                                                     FormValue app_ver) const;

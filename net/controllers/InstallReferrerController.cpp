@@ -4,18 +4,20 @@ namespace Lumo4::InstallReferrer {
 
 using Lumo4::Network::FormFields;
 
-InstallReferrerController::InstallReferrerController(std::string_view url) : ControllerBase(url, "InstallReferrerController") {}
+InstallReferrerController::InstallReferrerController(std::string_view url)
+    : ControllerBase(url, "InstallReferrerController") {}
 
-auto InstallReferrerController::InsertInstallReferrerHistory(
-    FormValue generate_id, FormValue referrer, Engine::DateTime click_datetime,
-    Engine::DateTime install_begin_datetime
-) const -> Engine::Task<void> {
-    return PostIgnoringAnswer("InsertInstallReferrerHistory", FormFields{
-        {"generate_id", generate_id},
-        {"referrer", referrer},
-        {"click_datetime", click_datetime.ToString()},
-        {"install_begin_datetime", install_begin_datetime.ToString()},
-    });
+auto InstallReferrerController::InsertInstallReferrerHistory(FormValue generate_id, FormValue referrer,
+                                                             Engine::DateTime click_datetime,
+                                                             Engine::DateTime install_begin_datetime) const
+    -> Engine::Task<void> {
+    return PostIgnoringAnswer("InsertInstallReferrerHistory",
+                              FormFields{
+                                  {"generate_id", generate_id},
+                                  {"referrer", referrer},
+                                  {"click_datetime", click_datetime.ToString()},
+                                  {"install_begin_datetime", install_begin_datetime.ToString()},
+                              });
 }
 
 } // namespace Lumo4::InstallReferrer

@@ -14,7 +14,7 @@ class InstallReferrerController : public Lumo4::Network::ControllerBase {
 public:
     using FormValue = Lumo4::Network::FormValue;
 
-    explicit InstallReferrerController(std::string_view url);   // url: Url::WebAPI()
+    explicit InstallReferrerController(std::string_view url); // url: Url::WebAPI()
 
     // the times go as "MM/dd/yyyy HH:mm:ss"; the answer is ignored.
     Engine::Task<void> InsertInstallReferrerHistory(FormValue generate_id, FormValue referrer,

@@ -10,13 +10,12 @@ auto MissionController::GetMission() const -> Engine::Task<MissionMstListMpo> {
     return PostRecord<MissionMstListMpo>("GetMission", FormFields());
 }
 
-auto MissionController::InsertClearMission(
-    FormValue generate_id, int mission_id
-) const -> Engine::Task<MissionTblListMpo> {
+auto MissionController::InsertClearMission(FormValue generate_id, int mission_id) const
+    -> Engine::Task<MissionTblListMpo> {
     return PostRecord<MissionTblListMpo>("InsertClearMission", FormFields{
-        {"generate_id", generate_id},
-        {"mission_id", std::to_string(mission_id)},
-    });
+                                                                   {"generate_id", generate_id},
+                                                                   {"mission_id", std::to_string(mission_id)},
+                                                               });
 }
 
 } // namespace WebAPI

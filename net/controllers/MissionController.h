@@ -17,7 +17,7 @@ public:
     using MissionMstListMpo = TosswayWebAPI::ServerShared::Mission::MissionMstListMpo;
     using MissionTblListMpo = TosswayWebAPI::ServerShared::Mission::MissionTblListMpo;
 
-    explicit MissionController(std::string_view url);   // url: Url::WebAPI()
+    explicit MissionController(std::string_view url); // url: Url::WebAPI()
 
     Engine::Task<MissionMstListMpo> GetMission() const;
     Engine::Task<MissionTblListMpo> InsertClearMission(FormValue generate_id, int mission_id) const;

@@ -15,7 +15,7 @@ public:
     using FormValue = Lumo4::Network::FormValue;
     using MstListMpo = TosswayWebAPI::ServerShared::MstData::MstListMpo;
 
-    explicit MstDataController(std::string_view url);   // url: Url::WebAPI()
+    explicit MstDataController(std::string_view url); // url: Url::WebAPI()
 
     // posts an empty body.
     Engine::Task<MstListMpo> GetGameMst() const;

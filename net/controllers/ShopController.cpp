@@ -12,9 +12,9 @@ auto ShopController::GetTicketMst() const -> Engine::Task<TicketListMpo> {
 
 auto ShopController::AdDiamondGet(FormValue generate_id, int code) const -> Engine::Task<PropertyDataMpo> {
     return PostRecord<PropertyDataMpo>("AdDiamondGet", FormFields{
-        {"generate_id", generate_id},
-        {"code", std::to_string(code)},
-    });
+                                                           {"generate_id", generate_id},
+                                                           {"code", std::to_string(code)},
+                                                       });
 }
 
 } // namespace WebAPI

@@ -17,7 +17,7 @@ public:
     using PropertyDataMpo = TosswayWebAPI::ServerShared::UserProperty::PropertyDataMpo;
     using TicketListMpo = TosswayWebAPI::ServerShared::Shop::TicketListMpo;
 
-    explicit ShopController(std::string_view url);   // url: Url::WebAPI()
+    explicit ShopController(std::string_view url); // url: Url::WebAPI()
 
     Engine::Task<TicketListMpo> GetTicketMst() const;
     // the game always sends code 2.

@@ -12,15 +12,15 @@ auto SkillController::GetSkillMst() const -> Engine::Task<SkillMstListMpo> {
 
 auto SkillController::GetSkillTbl(FormValue generate_id) const -> Engine::Task<SkillTblListMpo> {
     return PostRecord<SkillTblListMpo>("GetSkillTbl", FormFields{
-        {"generate_id", generate_id},
-    });
+                                                          {"generate_id", generate_id},
+                                                      });
 }
 
 auto SkillController::UpdateSkillTbl(FormValue generate_id, int skill_id) const -> Engine::Task<SkillTblListMpo> {
     return PostRecord<SkillTblListMpo>("UpdateSkillTbl", FormFields{
-        {"generate_id", generate_id},
-        {"skill_id", std::to_string(skill_id)},
-    });
+                                                             {"generate_id", generate_id},
+                                                             {"skill_id", std::to_string(skill_id)},
+                                                         });
 }
 
 } // namespace WebAPI

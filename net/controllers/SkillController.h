@@ -17,7 +17,7 @@ public:
     using SkillMstListMpo = TosswayWebAPI::ServerShared::Skill::SkillMstListMpo;
     using SkillTblListMpo = TosswayWebAPI::ServerShared::Skill::SkillTblListMpo;
 
-    explicit SkillController(std::string_view url);   // url: Url::WebAPI()
+    explicit SkillController(std::string_view url); // url: Url::WebAPI()
 
     Engine::Task<SkillMstListMpo> GetSkillMst() const;
     Engine::Task<SkillTblListMpo> GetSkillTbl(FormValue generate_id) const;

@@ -18,45 +18,44 @@ auto StageObjeController::GetStageObjeMst() const -> Engine::Task<StageObjeMstLi
     return PostRecord<StageObjeMstListMpo>("GetStageObjeMst", FormFields());
 }
 
-auto StageObjeController::InsertStageObjeTbl(
-    FormValue generate_id, int obje_id
-) const -> Engine::Task<StageObjeTblListMpo> {
+auto StageObjeController::InsertStageObjeTbl(FormValue generate_id, int obje_id) const
+    -> Engine::Task<StageObjeTblListMpo> {
     return PostRecord<StageObjeTblListMpo>("InsertStageObjeTbl", FormFields{
-        {"generate_id", generate_id},
-        {"obje_id", std::to_string(obje_id)},
-    });
+                                                                     {"generate_id", generate_id},
+                                                                     {"obje_id", std::to_string(obje_id)},
+                                                                 });
 }
 
-auto StageObjeController::InsertCupTbl(
-    FormValue generate_id, int cup_id, int level
-) const -> Engine::Task<CupTblListMpo> {
+auto StageObjeController::InsertCupTbl(FormValue generate_id, int cup_id, int level) const
+    -> Engine::Task<CupTblListMpo> {
     return PostRecord<CupTblListMpo>("InsertCupTbl", FormFields{
-        {"generate_id", generate_id},
-        {"cup_id", std::to_string(cup_id)},
-        {"level", std::to_string(level)},
-    });
+                                                         {"generate_id", generate_id},
+                                                         {"cup_id", std::to_string(cup_id)},
+                                                         {"level", std::to_string(level)},
+                                                     });
 }
 
 auto StageObjeController::GetCupTbl(FormValue generate_id) const -> Engine::Task<CupTblListMpo> {
     return PostRecord<CupTblListMpo>("GetCupTbl", FormFields{
-        {"generate_id", generate_id},
-    });
+                                                      {"generate_id", generate_id},
+                                                  });
 }
 
 auto StageObjeController::GetStageObjeTbl(FormValue generate_id) const -> Engine::Task<StageObjeTblListMpo> {
     return PostRecord<StageObjeTblListMpo>("GetStageObjeTbl", FormFields{
-        {"generate_id", generate_id},
-    });
+                                                                  {"generate_id", generate_id},
+                                                              });
 }
 
-auto StageObjeController::UpdateCupTbl(
-    FormValue generate_id, FormValue cupTblMpoStr
-) const -> Engine::Task<CupTblListMpo> {
-    if (!cupTblMpoStr) return Failed<CupTblListMpo>(std::make_exception_ptr(std::invalid_argument("UpdateCupTbl: cupTblMpoStr is absent")));
+auto StageObjeController::UpdateCupTbl(FormValue generate_id, FormValue cupTblMpoStr) const
+    -> Engine::Task<CupTblListMpo> {
+    if (!cupTblMpoStr)
+        return Failed<CupTblListMpo>(
+            std::make_exception_ptr(std::invalid_argument("UpdateCupTbl: cupTblMpoStr is absent")));
     return PostRecord<CupTblListMpo>("UpdateCupTbl", FormFields{
-        {"generate_id", generate_id},
-        {"cupTblMpoStr", cupTblMpoStr},
-    });
+                                                         {"generate_id", generate_id},
+                                                         {"cupTblMpoStr", cupTblMpoStr},
+                                                     });
 }
 
 auto StageObjeController::GetDecoObjeMst() const -> Engine::Task<DecoObjeMstListMpo> {
@@ -65,58 +64,56 @@ auto StageObjeController::GetDecoObjeMst() const -> Engine::Task<DecoObjeMstList
 
 auto StageObjeController::GetDecoObjeTbl(FormValue generate_id) const -> Engine::Task<DecoObjeTblListMpo> {
     return PostRecord<DecoObjeTblListMpo>("GetDecoObjeTbl", FormFields{
-        {"generate_id", generate_id},
-    });
+                                                                {"generate_id", generate_id},
+                                                            });
 }
 
-auto StageObjeController::InsertDecoObjeTbl(
-    FormValue generate_id, int obje_id
-) const -> Engine::Task<DecoObjeTblListMpo> {
+auto StageObjeController::InsertDecoObjeTbl(FormValue generate_id, int obje_id) const
+    -> Engine::Task<DecoObjeTblListMpo> {
     return PostRecord<DecoObjeTblListMpo>("InsertDecoObjeTbl", FormFields{
-        {"generate_id", generate_id},
-        {"obje_id", std::to_string(obje_id)},
-    });
+                                                                   {"generate_id", generate_id},
+                                                                   {"obje_id", std::to_string(obje_id)},
+                                                               });
 }
 
 auto StageObjeController::GetThrowPositionMst() const -> Engine::Task<ThrowPositionMstListMpo> {
     return PostRecord<ThrowPositionMstListMpo>("GetThrowPositionMst", FormFields());
 }
 
-auto StageObjeController::InsertThrowPosition(
-    FormValue generate_id, int id, float best_rate
-) const -> Engine::Task<ThrowPositionTblListMpo> {
-    return PostRecord<ThrowPositionTblListMpo>("InsertThrowPosition", FormFields{
-        {"generate_id", generate_id},
-        {"id", std::to_string(id)},
-        {"best_rate", Engine::Format::Float(best_rate)},
-    });
+auto StageObjeController::InsertThrowPosition(FormValue generate_id, int id, float best_rate) const
+    -> Engine::Task<ThrowPositionTblListMpo> {
+    return PostRecord<ThrowPositionTblListMpo>("InsertThrowPosition",
+                                               FormFields{
+                                                   {"generate_id", generate_id},
+                                                   {"id", std::to_string(id)},
+                                                   {"best_rate", Engine::Format::Float(best_rate)},
+                                               });
 }
 
-auto StageObjeController::UpdateThrowPosition(
-    FormValue generate_id, int id, float best_rate
-) const -> Engine::Task<ThrowPositionTblListMpo> {
-    return PostRecord<ThrowPositionTblListMpo>("UpdateThrowPosition", FormFields{
-        {"generate_id", generate_id},
-        {"id", std::to_string(id)},
-        {"best_rate", Engine::Format::Float(best_rate)},
-    });
+auto StageObjeController::UpdateThrowPosition(FormValue generate_id, int id, float best_rate) const
+    -> Engine::Task<ThrowPositionTblListMpo> {
+    return PostRecord<ThrowPositionTblListMpo>("UpdateThrowPosition",
+                                               FormFields{
+                                                   {"generate_id", generate_id},
+                                                   {"id", std::to_string(id)},
+                                                   {"best_rate", Engine::Format::Float(best_rate)},
+                                               });
 }
 
-auto StageObjeController::UpdateAllThrowPosition(
-    FormValue generate_id, FormValue throwPositionTblMpoStr
-) const -> Engine::Task<ThrowPositionTblListMpo> {
-    return PostRecord<ThrowPositionTblListMpo>("UpdateAllThrowPosition", FormFields{
-        {"generate_id", generate_id},
-        {"throwPositionTblMpoStr", throwPositionTblMpoStr},
-    });
+auto StageObjeController::UpdateAllThrowPosition(FormValue generate_id, FormValue throwPositionTblMpoStr) const
+    -> Engine::Task<ThrowPositionTblListMpo> {
+    return PostRecord<ThrowPositionTblListMpo>("UpdateAllThrowPosition",
+                                               FormFields{
+                                                   {"generate_id", generate_id},
+                                                   {"throwPositionTblMpoStr", throwPositionTblMpoStr},
+                                               });
 }
 
-auto StageObjeController::DebugAllCupThrowPositionRelease(
-    FormValue generate_id
-) const -> Engine::Task<ThrowPositionTblListMpo> {
+auto StageObjeController::DebugAllCupThrowPositionRelease(FormValue generate_id) const
+    -> Engine::Task<ThrowPositionTblListMpo> {
     return PostRecord<ThrowPositionTblListMpo>("DebugAllCupThrowPositionRelease", FormFields{
-        {"generate_id", generate_id},
-    });
+                                                                                      {"generate_id", generate_id},
+                                                                                  });
 }
 
 std::string StageObjeController::CupTblMpoStr(const std::vector<std::pair<int, int>>& cupLevels) {
@@ -130,7 +127,8 @@ std::string StageObjeController::CupTblMpoStr(const std::vector<std::pair<int, i
     return text;
 }
 
-std::string StageObjeController::ThrowPositionTblMpoStr(const std::vector<std::pair<int, std::optional<float>>>& positions) {
+std::string
+StageObjeController::ThrowPositionTblMpoStr(const std::vector<std::pair<int, std::optional<float>>>& positions) {
     std::string text;
     for (const auto& [id, bestRate] : positions) {
         text += std::to_string(id);

@@ -33,7 +33,7 @@ public:
     using ThrowPositionMstListMpo = TosswayWebAPI::ServerShared::StageObje::ThrowPositionMstListMpo;
     using ThrowPositionTblListMpo = TosswayWebAPI::ServerShared::StageObje::ThrowPositionTblListMpo;
 
-    explicit StageObjeController(std::string_view url);   // url: Url::WebAPI()
+    explicit StageObjeController(std::string_view url); // url: Url::WebAPI()
 
     Engine::Task<CupMstListMpo> GetCupMst() const;
     Engine::Task<StageObjeMstListMpo> GetStageObjeMst() const;

@@ -19,7 +19,7 @@ public:
     using UserRegisterMpo = TosswayWebAPI::ServerShared::User::UserRegisterMpo;
     using UserTimeDataMpo = TosswayWebAPI::ServerShared::User::UserTimeDataMpo;
 
-    explicit UserController(std::string_view url);   // url: Url::WebAPI()
+    explicit UserController(std::string_view url); // url: Url::WebAPI()
 
     // once, when no generate_id is stored; name is always absent.
     Engine::Task<UserRegisterMpo> Register(FormValue language, FormValue name, FormValue app_ver, FormValue os,

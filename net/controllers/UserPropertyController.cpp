@@ -8,67 +8,62 @@ UserPropertyController::UserPropertyController(std::string_view url) : Controlle
 
 auto UserPropertyController::GetUserPropertyData(FormValue generate_id) const -> Engine::Task<PropertyDataMpo> {
     return PostRecord<PropertyDataMpo>("GetUserPropertyData", FormFields{
-        {"generate_id", generate_id},
-    });
+                                                                  {"generate_id", generate_id},
+                                                              });
 }
 
-auto UserPropertyController::MemoryPointCheck(
-    FormValue generate_id, int cost_memory_point
-) const -> Engine::Task<PointJudgeMpo> {
+auto UserPropertyController::MemoryPointCheck(FormValue generate_id, int cost_memory_point) const
+    -> Engine::Task<PointJudgeMpo> {
     return PostRecord<PointJudgeMpo>("MemoryPointCheck", FormFields{
-        {"generate_id", generate_id},
-        {"cost_memory_point", std::to_string(cost_memory_point)},
-    });
+                                                             {"generate_id", generate_id},
+                                                             {"cost_memory_point", std::to_string(cost_memory_point)},
+                                                         });
 }
 
-auto UserPropertyController::DiamondUseCheck(
-    FormValue generate_id, int use_diamond
-) const -> Engine::Task<DiamondJudgeMpo> {
+auto UserPropertyController::DiamondUseCheck(FormValue generate_id, int use_diamond) const
+    -> Engine::Task<DiamondJudgeMpo> {
     return PostRecord<DiamondJudgeMpo>("DiamondUseCheck", FormFields{
-        {"generate_id", generate_id},
-        {"use_diamond", std::to_string(use_diamond)},
-    });
+                                                              {"generate_id", generate_id},
+                                                              {"use_diamond", std::to_string(use_diamond)},
+                                                          });
 }
 
-auto UserPropertyController::UpdateUserPropertyData(
-    FormValue generate_id, FormValue game_point, int memory_point
-) const -> Engine::Task<PropertyDataMpo> {
+auto UserPropertyController::UpdateUserPropertyData(FormValue generate_id, FormValue game_point, int memory_point) const
+    -> Engine::Task<PropertyDataMpo> {
     return PostRecord<PropertyDataMpo>("UpdateUserPropertyData", FormFields{
-        {"generate_id", generate_id},
-        {"game_point", game_point},
-        {"memory_point", std::to_string(memory_point)},
-    });
+                                                                     {"generate_id", generate_id},
+                                                                     {"game_point", game_point},
+                                                                     {"memory_point", std::to_string(memory_point)},
+                                                                 });
 }
 
-auto UserPropertyController::VideoTicketUpdate(
-    FormValue generate_id, int move_video_ticket_value, int use_diamond
-) const -> Engine::Task<VideoSkipTicketMpo> {
-    return PostRecord<VideoSkipTicketMpo>("VideoTicketUpdate", FormFields{
-        {"generate_id", generate_id},
-        {"move_video_ticket_value", std::to_string(move_video_ticket_value)},
-        {"use_diamond", std::to_string(use_diamond)},
-    });
+auto UserPropertyController::VideoTicketUpdate(FormValue generate_id, int move_video_ticket_value,
+                                               int use_diamond) const -> Engine::Task<VideoSkipTicketMpo> {
+    return PostRecord<VideoSkipTicketMpo>("VideoTicketUpdate",
+                                          FormFields{
+                                              {"generate_id", generate_id},
+                                              {"move_video_ticket_value", std::to_string(move_video_ticket_value)},
+                                              {"use_diamond", std::to_string(use_diamond)},
+                                          });
 }
 
-auto UserPropertyController::DecoObjeInsert(
-    FormValue generate_id, int obje_id, int use_diamond
-) const -> Engine::Task<DecorationObjeMpo> {
+auto UserPropertyController::DecoObjeInsert(FormValue generate_id, int obje_id, int use_diamond) const
+    -> Engine::Task<DecorationObjeMpo> {
     return PostRecord<DecorationObjeMpo>("DecoObjeInsert", FormFields{
-        {"generate_id", generate_id},
-        {"obje_id", std::to_string(obje_id)},
-        {"use_diamond", std::to_string(use_diamond)},
-    });
+                                                               {"generate_id", generate_id},
+                                                               {"obje_id", std::to_string(obje_id)},
+                                                               {"use_diamond", std::to_string(use_diamond)},
+                                                           });
 }
 
-auto UserPropertyController::TimeTicketUpdate(
-    FormValue generate_id, int move_short_value, int move_midium_value, int move_long_value
-) const -> Engine::Task<TimeTicketMpo> {
+auto UserPropertyController::TimeTicketUpdate(FormValue generate_id, int move_short_value, int move_midium_value,
+                                              int move_long_value) const -> Engine::Task<TimeTicketMpo> {
     return PostRecord<TimeTicketMpo>("TimeTicketUpdate", FormFields{
-        {"generate_id", generate_id},
-        {"move_short_value", std::to_string(move_short_value)},
-        {"move_midium_value", std::to_string(move_midium_value)},
-        {"move_long_value", std::to_string(move_long_value)},
-    });
+                                                             {"generate_id", generate_id},
+                                                             {"move_short_value", std::to_string(move_short_value)},
+                                                             {"move_midium_value", std::to_string(move_midium_value)},
+                                                             {"move_long_value", std::to_string(move_long_value)},
+                                                         });
 }
 
 } // namespace WebAPI

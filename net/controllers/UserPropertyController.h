@@ -25,7 +25,7 @@ public:
     using TimeTicketMpo = TosswayWebAPI::ServerShared::UserProperty::TimeTicketMpo;
     using VideoSkipTicketMpo = TosswayWebAPI::ServerShared::UserProperty::VideoSkipTicketMpo;
 
-    explicit UserPropertyController(std::string_view url);   // url: Url::WebAPI()
+    explicit UserPropertyController(std::string_view url); // url: Url::WebAPI()
 
     Engine::Task<PropertyDataMpo> GetUserPropertyData(FormValue generate_id) const;
     // isPointUseable 1 when the user has that many.

@@ -42,4 +42,4 @@ std::string Encode(const std::optional<T>& record);
 // are not one complete document.
 std::string ToJson(std::string_view bytes);
 
-}  // namespace TosswayWebAPI::ServerShared
+} // namespace TosswayWebAPI::ServerShared

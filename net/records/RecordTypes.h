@@ -19,8 +19,8 @@ using MpoList = std::optional<std::vector<std::optional<R>>>;
 // What makes a struct a wire record: its name and its members in key order.
 template <class T>
 concept WireRecord = requires {
-  { T::kName } -> std::convertible_to<std::string_view>;
-  T::Members();
+    { T::kName } -> std::convertible_to<std::string_view>;
+    T::Members();
 };
 
-}  // namespace TosswayWebAPI::ServerShared
+} // namespace TosswayWebAPI::ServerShared

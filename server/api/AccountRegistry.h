@@ -22,39 +22,39 @@ namespace TosswayServer {
 // ServerContext::WithUser) while other accounts proceed in parallel.
 // Entries stay for the life of the process (NOTE: there is no eviction yet).
 class AccountRegistry {
- public:
-  // One request waiting to run against an account's state.
-  struct PendingChange {
-    std::function<Answer(UserState&, UserChange&, TimePoint)> fn;
-    Answer answer;
-    std::exception_ptr error;
-    bool done = false;
-    std::condition_variable wake;  // with the account's mutex: done, or the account is free for this request
-  };
-  struct Account {
-    std::mutex mutex;
-    UserState state;                     // guarded by mutex; always equal to what the store holds
-    std::deque<PendingChange*> waiting;  // guarded by mutex
-    bool busy = false;                   // a thread is running a batch of this account's changes
-  };
+public:
+    // One request waiting to run against an account's state.
+    struct PendingChange {
+        std::function<Answer(UserState&, UserChange&, TimePoint)> fn;
+        Answer answer;
+        std::exception_ptr error;
+        bool done = false;
+        std::condition_variable wake; // with the account's mutex: done, or the account is free for this request
+    };
+    struct Account {
+        std::mutex mutex;
+        UserState state;                    // guarded by mutex; always equal to what the store holds
+        std::deque<PendingChange*> waiting; // guarded by mutex
+        bool busy = false;                  // a thread is running a batch of this account's changes
+    };
 
-  // seed: ids come from a generator seeded with it (repeatable runs); otherwise from the system's
-  // entropy source.
-  AccountRegistry(Store& store, std::optional<std::uint64_t> seed);
+    // seed: ids come from a generator seeded with it (repeatable runs); otherwise from the system's
+    // entropy source.
+    AccountRegistry(Store& store, std::optional<std::uint64_t> seed);
 
-  std::string NewId();  // 32 lower-case hex characters, 128 random bits
-  static bool IsWellFormedId(const std::string& id);
-  // The account of a well-formed id, loaded from the store on first use; null for an unknown id.
-  std::shared_ptr<Account> Find(const std::string& generateId);
-  std::shared_ptr<Account> Add(const std::string& idHash, UserState state);
+    std::string NewId(); // 32 lower-case hex characters, 128 random bits
+    static bool IsWellFormedId(const std::string& id);
+    // The account of a well-formed id, loaded from the store on first use; null for an unknown id.
+    std::shared_ptr<Account> Find(const std::string& generateId);
+    std::shared_ptr<Account> Add(const std::string& idHash, UserState state);
 
- private:
-  Store& store_;
-  std::shared_mutex mapMutex_;
-  std::unordered_map<std::string, std::shared_ptr<Account>> accounts_;
-  std::mutex randomMutex_;
-  std::optional<std::mt19937_64> seeded_;
-  std::random_device entropy_;
+private:
+    Store& store_;
+    std::shared_mutex mapMutex_;
+    std::unordered_map<std::string, std::shared_ptr<Account>> accounts_;
+    std::mutex randomMutex_;
+    std::optional<std::mt19937_64> seeded_;
+    std::random_device entropy_;
 };
 
-}  // namespace TosswayServer
+} // namespace TosswayServer

@@ -6,9 +6,9 @@ namespace TosswayServer {
 
 // The measurement endpoint of the analytics hits (GET /collect?v=1&...); every accepted hit is stored.
 class AnalyticsCollector {
- public:
-  static constexpr const char* kPath = "/collect";
-  static void Routes(HttpListener& listener, ServerContext& context);
+public:
+    static constexpr const char* kPath = "/collect";
+    static void Routes(HttpListener& listener, ServerContext& context);
 };
 
-}  // namespace TosswayServer
+} // namespace TosswayServer

@@ -15,56 +15,56 @@ namespace TosswayServer::Economy {
 inline bool Contains(const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 
 inline const std::pair<int, int>* FindCup(const UserState& s, int cupId) {
-  for (const auto& c : s.cups) {
-    if (c.first == cupId) return &c;
-  }
-  return nullptr;
+    for (const auto& c : s.cups) {
+        if (c.first == cupId) return &c;
+    }
+    return nullptr;
 }
 
 // The cup the memory-point shop offers next: the lowest id not owned, 0 when every cup is owned.
 inline int NextReleasableCup(const UserState& s, const MasterData& m) {
-  for (const auto& cup : m.cups) {
-    if (!FindCup(s, cup.id)) return cup.id;
-  }
-  return 0;
+    for (const auto& cup : m.cups) {
+        if (!FindCup(s, cup.id)) return cup.id;
+    }
+    return 0;
 }
 
 // Adds `amount` (which may be negative) without leaving 0..INT_MAX; false, and nothing changed, otherwise.
 inline bool Move(int& balance, int amount) {
-  const long long next = static_cast<long long>(balance) + amount;
-  if (next < 0 || next > INT_MAX) return false;
-  balance = static_cast<int>(next);
-  return true;
+    const long long next = static_cast<long long>(balance) + amount;
+    if (next < 0 || next > INT_MAX) return false;
+    balance = static_cast<int>(next);
+    return true;
 }
 
 // Every change of the diamond balance goes through here, so none escapes the history.
 inline bool MoveDiamonds(UserState& s, UserChange& c, int amount, const std::string& reason, int itemId) {
-  const int before = s.diamond;
-  if (!Move(s.diamond, amount)) return false;
-  c.property = true;
-  c.diamondMovements.push_back({before, s.diamond, reason, itemId});
-  return true;
+    const int before = s.diamond;
+    if (!Move(s.diamond, amount)) return false;
+    c.property = true;
+    c.diamondMovements.push_back({before, s.diamond, reason, itemId});
+    return true;
 }
 
 // A throw position may be rated once its cup is owned at the position's unlock level.
 inline bool IsPositionUnlocked(const UserState& s, const Wire::StageObje::ThrowPositionMstDataMpo& p) {
-  const auto* cup = FindCup(s, p.cup_id);
-  return cup && cup->second >= p.unlock_level;
+    const auto* cup = FindCup(s, p.cup_id);
+    return cup && cup->second >= p.unlock_level;
 }
 
 // Best rates only grow; returns whether the stored rate changed.
 inline bool RaiseBestRate(UserState& s, UserChange& c, int positionId, float rate) {
-  for (auto& [id, best] : s.throwPositions) {
-    if (id == positionId) {
-      if (rate <= best) return false;
-      best = rate;
-      c.throwPositionUpserts.emplace_back(id, rate);
-      return true;
+    for (auto& [id, best] : s.throwPositions) {
+        if (id == positionId) {
+            if (rate <= best) return false;
+            best = rate;
+            c.throwPositionUpserts.emplace_back(id, rate);
+            return true;
+        }
     }
-  }
-  s.throwPositions.emplace_back(positionId, rate);
-  c.throwPositionUpserts.emplace_back(positionId, rate);
-  return true;
+    s.throwPositions.emplace_back(positionId, rate);
+    c.throwPositionUpserts.emplace_back(positionId, rate);
+    return true;
 }
 
-}  // namespace TosswayServer::Economy
+} // namespace TosswayServer::Economy

@@ -3,8 +3,8 @@
 namespace TosswayServer {
 
 void MstDataService::Routes(HttpListener& listener, ServerContext& ctx) {
-  listener.Post(FunctionPath("MstData", "GetGameMst"),
-                [&ctx](const Request&) { return ServerContext::ReplyEncoded(ctx.master.encoded.gameMst); });
+    listener.Post(FunctionPath("MstData", "GetGameMst"),
+                  [&ctx](const Request&) { return ServerContext::ReplyEncoded(ctx.master.encoded.gameMst); });
 }
 
-}  // namespace TosswayServer
+} // namespace TosswayServer

@@ -6,8 +6,8 @@ namespace TosswayServer {
 
 // The functions of the server area "UserProperty".
 class UserPropertyService {
- public:
-  static void Routes(HttpListener& listener, ServerContext& context);  // context outlives listener
+public:
+    static void Routes(HttpListener& listener, ServerContext& context); // context outlives listener
 };
 
-}  // namespace TosswayServer
+} // namespace TosswayServer

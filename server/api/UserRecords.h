@@ -11,8 +11,8 @@ namespace TosswayServer::UserRecords {
 
 namespace Wire = TosswayWebAPI::ServerShared;
 
-Wire::Instant ToInstant(const std::optional<TimePoint>& t);  // an unset stamp is the zero date-time
-std::string FormatRate(float rate);                           // general format, at most 7 significant digits
+Wire::Instant ToInstant(const std::optional<TimePoint>& t); // an unset stamp is the zero date-time
+std::string FormatRate(float rate);                         // general format, at most 7 significant digits
 
 Wire::UserProperty::PropertyDataMpo Property(const UserState& s);
 Wire::User::UserTimeDataMpo Times(const UserState& s, TimePoint now);
@@ -25,4 +25,4 @@ Wire::Ball::BallTblListMpo Balls(const UserState& s);
 Wire::Skill::SkillTblListMpo Skills(const UserState& s);
 Wire::Mission::MissionTblListMpo Missions(const UserState& s);
 
-}  // namespace TosswayServer::UserRecords
+} // namespace TosswayServer::UserRecords

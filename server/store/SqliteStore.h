@@ -1,10 +1,10 @@
 #pragma once
 
+#include <condition_variable>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <condition_variable>
-#include <exception>
 #include <unordered_map>
 #include <vector>
 
@@ -19,47 +19,47 @@ namespace TosswayServer {
 // concurrent requests are committed together (group commit); each Apply() returns once its change is durable
 // or throws its own error.
 class SqliteStore final : public Store {
- public:
-  // path ":memory:" keeps everything in memory; a new file is created with mode 0600.
-  // Throws std::runtime_error when the file cannot be opened or its schema is not ours.
-  explicit SqliteStore(const std::string& path, bool fullSync = false);
-  ~SqliteStore() override;
-  SqliteStore(const SqliteStore&) = delete;
-  SqliteStore& operator=(const SqliteStore&) = delete;
+public:
+    // path ":memory:" keeps everything in memory; a new file is created with mode 0600.
+    // Throws std::runtime_error when the file cannot be opened or its schema is not ours.
+    explicit SqliteStore(const std::string& path, bool fullSync = false);
+    ~SqliteStore() override;
+    SqliteStore(const SqliteStore&) = delete;
+    SqliteStore& operator=(const SqliteStore&) = delete;
 
-  std::int64_t CreateUser(const std::string& idHash, const RegisterInfo& info, const UserState& initial) override;
-  std::optional<UserState> LoadUser(const std::string& idHash) override;
-  void Apply(const UserState& after, const UserChange& change, TimePoint now) override;
-  void InsertAnalyticsHit(const std::string& hitType, const std::string& query, TimePoint now) override;
-  void SetDebug(const std::string& idHash, bool debug) override;
+    std::int64_t CreateUser(const std::string& idHash, const RegisterInfo& info, const UserState& initial) override;
+    std::optional<UserState> LoadUser(const std::string& idHash) override;
+    void Apply(const UserState& after, const UserChange& change, TimePoint now) override;
+    void InsertAnalyticsHit(const std::string& hitType, const std::string& query, TimePoint now) override;
+    void SetDebug(const std::string& idHash, bool debug) override;
 
-  // For tests and tools: runs one query and returns the first column of the first row as text.
-  std::string QueryText(const std::string& sql);
+    // For tests and tools: runs one query and returns the first column of the first row as text.
+    std::string QueryText(const std::string& sql);
 
- private:
-  class Statement;
-  Statement& Prepare(const char* sql);  // cached for the life of the connection; mutex held
-  void Exec(const char* sql);
-  std::string QueryTextUnlocked(const std::string& sql);
-  void WriteRows(const UserState& after, const UserChange& change, TimePoint now);
+private:
+    class Statement;
+    Statement& Prepare(const char* sql); // cached for the life of the connection; mutex held
+    void Exec(const char* sql);
+    std::string QueryTextUnlocked(const std::string& sql);
+    void WriteRows(const UserState& after, const UserChange& change, TimePoint now);
 
-  struct PendingWrite {
-    PendingWrite(const UserState* a, const UserChange* c, TimePoint t) : after(a), change(c), now(t) {}
-    const UserState* after;
-    const UserChange* change;
-    TimePoint now;
-    bool done = false;
-    std::exception_ptr error;
-    std::condition_variable wake;   // with queueMutex_
-  };
-  void CommitBatch(const std::vector<PendingWrite*>& batch);   // takes mutex_
+    struct PendingWrite {
+        PendingWrite(const UserState* a, const UserChange* c, TimePoint t) : after(a), change(c), now(t) {}
+        const UserState* after;
+        const UserChange* change;
+        TimePoint now;
+        bool done = false;
+        std::exception_ptr error;
+        std::condition_variable wake; // with queueMutex_
+    };
+    void CommitBatch(const std::vector<PendingWrite*>& batch); // takes mutex_
 
-  std::mutex queueMutex_;                 // guards queue_, committing_ and the waiters' fields
-  std::vector<PendingWrite*> queue_;      // changes waiting for the next commit
-  bool committing_ = false;
-  std::mutex mutex_;
-  sqlite3* db_ = nullptr;
-  std::unordered_map<const char*, std::unique_ptr<Statement>> statements_;  // before db_ closes
+    std::mutex queueMutex_;            // guards queue_, committing_ and the waiters' fields
+    std::vector<PendingWrite*> queue_; // changes waiting for the next commit
+    bool committing_ = false;
+    std::mutex mutex_;
+    sqlite3* db_ = nullptr;
+    std::unordered_map<const char*, std::unique_ptr<Statement>> statements_; // before db_ closes
 };
 
-}  // namespace TosswayServer
+} // namespace TosswayServer

@@ -10,16 +10,16 @@ namespace TosswayServer {
 // Durable storage of accounts. Implementations are safe to call from several threads; the caller
 // serialises the requests of one account, the store serialises its own writes.
 class Store {
- public:
-  virtual ~Store() = default;
+public:
+    virtual ~Store() = default;
 
-  // Creates the account with its starting rows; idHash is the SHA-256 hex of the issued id.
-  virtual std::int64_t CreateUser(const std::string& idHash, const RegisterInfo& info, const UserState& initial) = 0;
-  virtual std::optional<UserState> LoadUser(const std::string& idHash) = 0;
-  // `after` is the account's state with `change` applied; all of it commits or none of it does.
-  virtual void Apply(const UserState& after, const UserChange& change, TimePoint now) = 0;
-  virtual void InsertAnalyticsHit(const std::string& hitType, const std::string& query, TimePoint now) = 0;
-  virtual void SetDebug(const std::string& idHash, bool debug) = 0;  // operator tool; no API reaches it
+    // Creates the account with its starting rows; idHash is the SHA-256 hex of the issued id.
+    virtual std::int64_t CreateUser(const std::string& idHash, const RegisterInfo& info, const UserState& initial) = 0;
+    virtual std::optional<UserState> LoadUser(const std::string& idHash) = 0;
+    // `after` is the account's state with `change` applied; all of it commits or none of it does.
+    virtual void Apply(const UserState& after, const UserChange& change, TimePoint now) = 0;
+    virtual void InsertAnalyticsHit(const std::string& hitType, const std::string& query, TimePoint now) = 0;
+    virtual void SetDebug(const std::string& idHash, bool debug) = 0; // operator tool; no API reaches it
 };
 
-}  // namespace TosswayServer
+} // namespace TosswayServer

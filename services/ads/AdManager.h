@@ -32,7 +32,7 @@ public:
 
     // The cached list: nothing when none is stored. A cache that does not parse is deleted and the read throws.
     std::optional<AdInfoesMpo> GetCache() const;
-    void SetCache(const std::optional<AdInfoesMpo>& value) const;   // nothing: delete; else write and flush
+    void SetCache(const std::optional<AdInfoesMpo>& value) const; // nothing: delete; else write and flush
     int DataVer() const;
     void SetDataVer(int value) const;
 
@@ -43,7 +43,7 @@ private:
     Engine::Task<void> LoadAdAsync();
 
     AdController adController;
-    std::string cacheKey;     // empty: the cache is inactive
+    std::string cacheKey; // empty: the cache is inactive
     std::string dataVerKey;
     std::optional<AdInfoesMpo> adInfoMpoes;
 };

@@ -10,6 +10,5 @@ public:
     void Initialize() {}
     void AdRewardUpdate() {}
     // slot 0: point-get video, 1: point boost, 2: air flow.
-    void RewardStart(int slot, std::function<void()> reward, std::function<void()> start,
-                     std::function<void()> close);
+    void RewardStart(int slot, std::function<void()> reward, std::function<void()> start, std::function<void()> close);
 };

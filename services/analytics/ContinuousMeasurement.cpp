@@ -7,7 +7,7 @@
 
 namespace {
 Engine::KeyValueStore& Store() { return Engine::KeyValueStore::Instance(); }
-}
+} // namespace
 
 ContinuousMeasurement::ContinuousMeasurement(int next, int period, std::string eventName,
                                              std::optional<std::string> saveKey)
@@ -33,7 +33,8 @@ void ContinuousMeasurement::Delete() {
 }
 
 Engine::DateTime ContinuousMeasurement::FirstTime() const {
-    return Engine::DateTime::TryParse(Store().GetString(SaveKey + FirstTimeSaveKey)).value_or(Engine::DateTime::MinValue());
+    return Engine::DateTime::TryParse(Store().GetString(SaveKey + FirstTimeSaveKey))
+        .value_or(Engine::DateTime::MinValue());
 }
 
 void ContinuousMeasurement::SetFirstTime(Engine::DateTime value) {

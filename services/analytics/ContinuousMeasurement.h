@@ -12,18 +12,19 @@ public:
     static constexpr const char* FirstTimeSaveKey = ".FirstTime";
     static constexpr const char* IsFinishSaveKey = ".IsFinish";
 
-    double Next = 0;     // seconds after the first start
-    double Period = 0;   // seconds
+    double Next = 0;   // seconds after the first start
+    double Period = 0; // seconds
     std::string EventName;
-    std::string SaveKey;   // the event name when no key is given
+    std::string SaveKey; // the event name when no key is given
 
     // next and period in whole hours.
-    ContinuousMeasurement(int next, int period, std::string eventName, std::optional<std::string> saveKey = std::nullopt);
+    ContinuousMeasurement(int next, int period, std::string eventName,
+                          std::optional<std::string> saveKey = std::nullopt);
 
     void Measure();
     void Delete();
 
-    Engine::DateTime FirstTime() const;   // MinValue when nothing (or a text that does not parse) is stored
+    Engine::DateTime FirstTime() const; // MinValue when nothing (or a text that does not parse) is stored
     void SetFirstTime(Engine::DateTime value);
     bool IsFinish() const;
     void SetIsFinish(bool value);

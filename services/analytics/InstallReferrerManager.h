@@ -11,14 +11,14 @@
 namespace Lumo4::InstallReferrer {
 
 struct InstallReferrerData {
-    std::optional<std::string> referrer;   // absent when the plugin answered nothing
-    Engine::DateTime click_datetime;       // UTC; the zero date-time when absent
+    std::optional<std::string> referrer; // absent when the plugin answered nothing
+    Engine::DateTime click_datetime;     // UTC; the zero date-time when absent
     Engine::DateTime install_begin_datetime;
 };
 
 class InstallReferrerManager {
 public:
-    explicit InstallReferrerManager(std::string_view url);   // url: Url::WebAPI()
+    explicit InstallReferrerManager(std::string_view url); // url: Url::WebAPI()
 
     // Fails with the receiver's error, or when the message has fewer than three ","-separated pieces.
     Engine::Task<InstallReferrerData> GetInstallReferrer(float lmit);

@@ -20,7 +20,7 @@ public:
     // object of that name, or throw. This desktop build has no app store: its plugin answers an empty
     // referrer at once. Tests replace it.
     using Plugin = std::function<void(const std::string& objectName, const std::string& methodName)>;
-    static void SetPlugin(Plugin plugin);   // null: the platform's default
+    static void SetPlugin(Plugin plugin); // null: the platform's default
     static Plugin DefaultPlugin();
 
     // The raw message; fails with "制限時間を超過しました。" when no answer came within limit seconds (limit > 0).

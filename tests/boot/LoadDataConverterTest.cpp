@@ -20,7 +20,6 @@ TosswayWebAPI::ServerShared::MpoList<R> L(std::initializer_list<R> rows) {
     return out;
 }
 
-
 R::MstData::MstListMpo SmallMasterList() {
     R::MstData::MstListMpo m;
     R::StageObje::CupMstDataMpo cup;
@@ -68,8 +67,8 @@ TEST_F(LoadDataConverterTest, MasterRowsMapFieldByFieldAndABadBallPriceDropsOnly
     EXPECT_EQ(MstData::ThrowPositionMsts, std::vector<ThrowPositionMst>{ThrowPositionMst(1, 1, 1, 100, 1, "A")});
     EXPECT_EQ(MstData::MissionMsts, std::vector<MissionMst>{MissionMst(1, 3, 10, 0, 5, "投げる", "10回")});
     EXPECT_EQ(MstData::SkillMsts, std::vector<SkillMst>{SkillMst(1, 1000.0, 30, 120, 5, 10)});
-    EXPECT_EQ(MstData::BallMsts, (std::vector<BallMst>{BallMst(1, "白", 0, 100, 0.0, 0, 0),
-                                                       BallMst(3, "青", 20, 150, 2.5e6, 1, 3)}));
+    EXPECT_EQ(MstData::BallMsts,
+              (std::vector<BallMst>{BallMst(1, "白", 0, 100, 0.0, 0, 0), BallMst(3, "青", 20, 150, 2.5e6, 1, 3)}));
     EXPECT_EQ(log.errors(), std::vector<std::string>{"ボールID 2 番のマスターの取得失敗 : lots"});
 }
 

@@ -23,7 +23,8 @@ using namespace Engine;
 // A scene-loaded listener for the length of a test (listeners outlive scene resets).
 struct ListenerGuard {
     int id;
-    explicit ListenerGuard(std::function<void(Engine::Scene&)> f) : id(Engine::SceneManager::AddSceneLoadedListener(std::move(f))) {}
+    explicit ListenerGuard(std::function<void(Engine::Scene&)> f)
+        : id(Engine::SceneManager::AddSceneLoadedListener(std::move(f))) {}
     ~ListenerGuard() { Engine::SceneManager::RemoveSceneLoadedListener(id); }
 };
 
@@ -35,7 +36,6 @@ TosswayWebAPI::ServerShared::MpoList<R> L(std::initializer_list<R> rows) {
     std::vector<std::optional<R>> out(rows.begin(), rows.end());
     return out;
 }
-
 
 R::Instant At(const DateTime& t) { return R::Instant::FromTicks(t.Ticks()); }
 
@@ -119,7 +119,7 @@ TEST_F(LoadManagerTest, AnUnsentPointVideoTimeWinsAndABadOneFailsAfterTheEarlier
 TEST_F(LoadManagerTest, GeneralParametersApplyByIdAndAnEmptyUpdateListStopsTheRest) {
     R::General::GeneralListMpo g;
     g.adParameterMstMpoList = L({R::General::AdParameterMstMpo{1, 90, {}}, R::General::AdParameterMstMpo{2, 15, {}},
-                                     R::General::AdParameterMstMpo{3, 600, {}}, R::General::AdParameterMstMpo{9, 1, {}}});
+                                 R::General::AdParameterMstMpo{3, 600, {}}, R::General::AdParameterMstMpo{9, 1, {}}});
     g.updateParameterMstMpoList.emplace();
     R::General::ReviewParameterMstMpo review;
     review.value = 7;
@@ -141,7 +141,7 @@ TEST_F(LoadManagerTest, GeneralParametersApplyByIdAndAnEmptyUpdateListStopsTheRe
 TEST_F(LoadManagerTest, WithoutServerOrDeviceCopyLoadingStopsAtTheFailureDialogAfterFiveSeconds) {
     LogCapture log;
     SceneManager::LoadSceneImmediate("Load");
-    Frames(60 * 4 + 50);   // 4.83 s
+    Frames(60 * 4 + 50); // 4.83 s
     EXPECT_TRUE(load->communicationFailureDialogOpenFlag);
     EXPECT_FALSE(load->communicationFailureDialog->GetActiveSelf());
     EXPECT_EQ(load->loadPhase, 0);
@@ -160,7 +160,7 @@ TEST_F(LoadManagerTest, RetryReloadsTheLoadSceneAndStartsOver) {
     SceneManager::LoadSceneImmediate("Load");
     Frames(60 * 6);
     ASSERT_TRUE(load->communicationFailureDialog->GetActiveSelf());
-    Engine::Handle<LoadManager> first(load);   // a new manager may reuse the old one's address: compare ids
+    Engine::Handle<LoadManager> first(load); // a new manager may reuse the old one's address: compare ids
     LoadManager::ReloadLoadManager();
     Frames(120);
     EXPECT_EQ(Active(), "Load");
@@ -173,7 +173,8 @@ TEST_F(LoadManagerTest, RetryReloadsTheLoadSceneAndStartsOver) {
 
 TEST_F(LoadManagerTest, ReturningOfflineStartPlaysOnTheDeviceCopiesAfterOneSecond) {
     // A device copy from an earlier start: one cup table of two rows and owned lists.
-    std::vector<CupMst> cups{CupMst(1, 1.1f, 1, 1.3f, 10, "A", 1, 1.0, "R1"), CupMst(2, 1.2f, 5, 1.4f, 10, "B", 2, 9.0, "R2")};
+    std::vector<CupMst> cups{CupMst(1, 1.1f, 1, 1.3f, 10, "A", 1, 1.0, "R1"),
+                             CupMst(2, 1.2f, 5, 1.4f, 10, "B", 2, 9.0, "R2")};
     SaveData::SaveCupMstLocal(cups);
     SaveData::SaveStageObjeMst(MstData::StageObjeMst);
     SaveData::SaveDecorationObjeMst(MstData::DecorationObjeMst);

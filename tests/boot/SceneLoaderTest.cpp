@@ -23,10 +23,10 @@ using namespace Engine;
 // A scene-loaded listener for the length of a test (listeners outlive scene resets).
 struct ListenerGuard {
     int id;
-    explicit ListenerGuard(std::function<void(Engine::Scene&)> f) : id(Engine::SceneManager::AddSceneLoadedListener(std::move(f))) {}
+    explicit ListenerGuard(std::function<void(Engine::Scene&)> f)
+        : id(Engine::SceneManager::AddSceneLoadedListener(std::move(f))) {}
     ~ListenerGuard() { Engine::SceneManager::RemoveSceneLoadedListener(id); }
 };
-
 
 // Counts the frames each step took and when the scene was replaced.
 class ProbeEffect final : public ISceneLoadEvent {
@@ -80,8 +80,8 @@ TEST_F(SceneLoaderTest, StepsRunInOrderAndTheSceneIsReplacedOnlyOnceCovered) {
     EXPECT_EQ(journal, std::vector<std::string>{"Start@Test"}) << "the first step runs at once";
     ASSERT_GT(RunUntilIdle(), 0);
     // Out reports covered on its second call; the load happens at the end of that frame.
-    EXPECT_EQ(journal, (std::vector<std::string>{"Start@Test", "Out@Test", "Out@Test", "Idle@Game", "In@Game",
-                                                 "End@Game"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"Start@Test", "Out@Test", "Out@Test", "Idle@Game", "In@Game", "End@Game"}));
     EXPECT_EQ(Active(), "Game");
     const SceneLoaderThread& loader = SceneLoader::GetLoader();
     EXPECT_FALSE(loader.GetGameObject()->GetActiveSelf());

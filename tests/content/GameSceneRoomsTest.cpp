@@ -124,15 +124,18 @@ TEST_F(GameSceneRoomsTest, EverySolidPartSoundsLikeWhatItIs) {
         }
         const auto* floor = room.root->FindChild("Shell/Floor")->GetComponent<HitSeCall>();
         EXPECT_TRUE(SoundName::ToString(floor->se).rfind("SE_Floor_", 0) == 0);
-        EXPECT_EQ(room.cup->GetComponentInChildren<HitSeCall>(true)->se, static_cast<SoundName::Se>(static_cast<int>(SoundName::Se::SE_Pot_1) + (cupId - 1) % 4));
+        EXPECT_EQ(room.cup->GetComponentInChildren<HitSeCall>(true)->se,
+                  static_cast<SoundName::Se>(static_cast<int>(SoundName::Se::SE_Pot_1) + (cupId - 1) % 4));
         // The sofa (where a room has one) sounds like a sofa, the window like glass.
         for (std::size_t i = 0; i < layout.props.size(); ++i) {
             const Content::PropKind kind = layout.props[i].kind;
             if (kind != Content::PropKind::Sofa && kind != Content::PropKind::Window) continue;
-            const auto cues = room.root->FindChild("Furniture")->GetChildren()[i]->GetComponentsInChildren<HitSeCall>(true);
+            const auto cues =
+                room.root->FindChild("Furniture")->GetChildren()[i]->GetComponentsInChildren<HitSeCall>(true);
             ASSERT_FALSE(cues.empty());
             for (const HitSeCall* cue : cues)
-                EXPECT_EQ(cue->se, kind == Content::PropKind::Sofa ? SoundName::Se::SE_Sofa : SoundName::Se::SE_WindowGlass);
+                EXPECT_EQ(cue->se,
+                          kind == Content::PropKind::Sofa ? SoundName::Se::SE_Sofa : SoundName::Se::SE_WindowGlass);
         }
         Engine::GameObject::Destroy(room.root);
         Frames(1);

@@ -15,6 +15,11 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/storage/KeyValueStore.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "play/Ball.h"
 #include "play/BallThrow.h"
 #include "play/CameraMove.h"
@@ -27,11 +32,6 @@
 #include "play/ThrowPosition.h"
 #include "play/WorldEffectManager.h"
 #include "progression/DoubleExtensions.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/InputField.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/Text.h"
 #include "tests/support/EngineFixture.h"
 
 using namespace Engine;
@@ -48,9 +48,9 @@ public:
 };
 
 struct SwipeSpec {
-    float up;           // screen pixels upwards
-    float side;         // screen pixels to the right
-    int frames;         // frames from press to release
+    float up;   // screen pixels upwards
+    float side; // screen pixels to the right
+    int frames; // frames from press to release
 };
 
 // The medium swipe the room layout is tuned for (content/README.md).
@@ -87,8 +87,10 @@ protected:
         Frames(1);
         for (int i = 1; i <= s.frames; ++i) {
             const float f = static_cast<float>(i) / static_cast<float>(s.frames);
-            if (i < s.frames) Input::FeedPointerMove(x0 + s.side * f, y0 - s.up * f);
-            else Input::FeedPointerUp(x0 + s.side, y0 - s.up);
+            if (i < s.frames)
+                Input::FeedPointerMove(x0 + s.side * f, y0 - s.up * f);
+            else
+                Input::FeedPointerUp(x0 + s.side, y0 - s.up);
             Frames(1);
         }
     }
@@ -188,9 +190,9 @@ TEST_F(GameSceneTest, ACupInAndItsPayoutsShowTheirFeedback) {
     PointGetEffect* amount = cup1->pointGetEffectList[0];
     EXPECT_TRUE(amount->GetGameObject()->GetActiveInHierarchy());
     EXPECT_EQ(amount->GetGameObject()->GetTransform().GetParent(), &cup1->gaugeParent->GetTransform());
-    EXPECT_EQ(amount->pointValueText->text, DoubleExtensions::ToReadableString(
-                                                controller->GetCupInPoint(cup1->defaultPoint, cup1->PointRate,
-                                                                          cup1->GetThisLevel(), cup1->highScoreRate)));
+    EXPECT_EQ(amount->pointValueText->text,
+              DoubleExtensions::ToReadableString(controller->GetCupInPoint(cup1->defaultPoint, cup1->PointRate,
+                                                                           cup1->GetThisLevel(), cup1->highScoreRate)));
     ASSERT_NE(amount->boundCountText, nullptr);
     EXPECT_FALSE(amount->boundCountText->text.empty());
     WorldEffectManager* effects = controller->worldEffectManager;
@@ -259,7 +261,9 @@ TEST_F(GameSceneTest, SkillEffectsOffersFailureDialogAndDebugPanelHaveTheirConte
     EXPECT_EQ(GameController::GamePoint, before + 1.3e15);
     ASSERT_NE(controller->ballThrow->powerChangeInputField, nullptr);
     controller->ballThrow->powerChangeInputField->SetText("6");
-    GameObject::Find("Canvas/DebugParent/DebugUis/ThrowPower/PowerApplyButton")->GetComponent<Button>()->onClick.Invoke();
+    GameObject::Find("Canvas/DebugParent/DebugUis/ThrowPower/PowerApplyButton")
+        ->GetComponent<Button>()
+        ->onClick.Invoke();
     EXPECT_FLOAT_EQ(controller->ballThrow->ballThrowPower, 6 + 4 / 100.0f * 7);
 }
 
@@ -267,8 +271,10 @@ TEST_F(GameSceneTest, SweepOfLengthsAndSpeedsLandsSomeAndMissesSome) {
     int hits = 0, misses = 0;
     for (float up : {700.0f, 1050.0f, 1150.0f, 1250.0f, 1700.0f})
         for (int frames : {4, 6, 9}) {
-            if (ThrowAndWait({up, 0, frames})) ++hits;
-            else ++misses;
+            if (ThrowAndWait({up, 0, frames}))
+                ++hits;
+            else
+                ++misses;
         }
     EXPECT_GT(hits, 0);
     EXPECT_GT(misses, 0);
@@ -321,8 +327,8 @@ TEST_F(GameSceneTest, EveryCupOfTheMasterIsWiredToItsRoom) {
     EXPECT_EQ(controller->stageManager->GetDecorationObjeList().size(), MstData::DecorationObjeMst.size());
     EXPECT_EQ(controller->stageManager->ActiveObjectCount(), 0);
     EXPECT_EQ(controller->stageManager->ActiveDecorationObjectCount(), 2);
-    for (const char* path : {"Canvas/Header/GamePointText", "Canvas/Header/MemoryPointText",
-                             "Canvas/Footer/ShopButton", "Main Camera/BallModel/BallOriginal"})
+    for (const char* path : {"Canvas/Header/GamePointText", "Canvas/Header/MemoryPointText", "Canvas/Footer/ShopButton",
+                             "Main Camera/BallModel/BallOriginal"})
         EXPECT_NE(GameObject::FindIncludingInactive(path), nullptr) << path;
     EXPECT_NE(GameObject::FindWithTag("MainCamera"), nullptr);
 }

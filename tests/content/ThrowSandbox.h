@@ -45,8 +45,8 @@ inline Engine::Vector3 SwipeVelocity(const Swipe& s, Engine::Quaternion cameraRo
         power = (q - 1) * 0.4f + 0.8f;
     }
     const float a = std::clamp(dy / 10.0f * 45.0f, -30.0f, 45.0f) * 0.017453292f;
-    const Engine::Vector3 v = cameraRotation * Engine::Vector3::Forward() +
-                              cameraRotation * Engine::Vector3::Right() * xMove;
+    const Engine::Vector3 v =
+        cameraRotation * Engine::Vector3::Forward() + cameraRotation * Engine::Vector3::Right() * xMove;
     float throwPower = 1;
     if (auto mst = MstData::GetBallMstFromId(ballId)) throwPower = 5 + static_cast<float>(mst->throwPower) / 100 * 7;
     return Engine::Vector3{v.x * std::cos(a), std::sin(a), v.z * std::cos(a)} * (throwPower * power);

@@ -69,7 +69,7 @@ TEST_F(MstDataTest, BuiltInBallsObjectsPositionsAndMission) {
 
 TEST_F(MstDataTest, GetBallMstFromId) {
     EXPECT_EQ(MstData::GetBallMstFromId(5)->ballId, 5);
-    EXPECT_EQ(MstData::GetBallMstFromId(99)->ballId, 1);   // an unknown id falls back to the first row
+    EXPECT_EQ(MstData::GetBallMstFromId(99)->ballId, 1); // an unknown id falls back to the first row
     MstData::BallMsts = {BallMst(7, "a", 1, 1, 1.0, 0, 0), BallMst(7, "b", 1, 1, 1.0, 0, 0)};
     EXPECT_EQ(MstData::GetBallMstFromId(7)->name, "a");
     MstData::BallMsts.clear();
@@ -81,15 +81,12 @@ TEST_F(MstDataTest, GetNowMissionSkipsClearedRows) {
                             MissionMst(3, 1, 5, 2, 1, "c", "")};
     struct Case {
         std::vector<int> cleared;
-        int expectedId;   // 0: none
+        int expectedId; // 0: none
         const char* logLine;
     };
     const Case cases[] = {
-        {{}, 1, "未クリア : 0"},
-        {{1}, 2, "未クリア : 1"},
-        {{2, 1}, 3, "未クリア : 2"},
-        {{2}, 1, "未クリア : 0"},
-        {{1, 2, 3}, 0, nullptr},
+        {{}, 1, "未クリア : 0"},  {{1}, 2, "未クリア : 1"}, {{2, 1}, 3, "未クリア : 2"},
+        {{2}, 1, "未クリア : 0"}, {{1, 2, 3}, 0, nullptr},
     };
     for (const auto& c : cases) {
         UserData::MissionClearList.clear();

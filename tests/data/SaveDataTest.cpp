@@ -48,46 +48,82 @@ TEST_F(SaveDataTest, EveryAccessorHasItsKeyTypeAndDefault) {
         const char* written;
     };
     const Case cases[] = {
-        {"Lumo.User.GenerateId.Key", [] { return Text(SaveData::GenerateId()); }, [] { SaveData::SetGenerateId("x"); }, "", "x"},
-        {"LanguageKeySave", [] { return Text(SaveData::LanguageKey()); }, [] { SaveData::SetLanguageKey(7); }, "-1", "7"},
+        {"Lumo.User.GenerateId.Key", [] { return Text(SaveData::GenerateId()); }, [] { SaveData::SetGenerateId("x"); },
+         "", "x"},
+        {"LanguageKeySave", [] { return Text(SaveData::LanguageKey()); }, [] { SaveData::SetLanguageKey(7); }, "-1",
+         "7"},
         {"ConfigBGMSave", [] { return Text(SaveData::ConfigBGM()); }, [] { SaveData::SetConfigBGM(7); }, "1", "7"},
         {"ConfigSESave", [] { return Text(SaveData::ConfigSE()); }, [] { SaveData::SetConfigSE(7); }, "1", "7"},
         {"SetBallIdSave", [] { return Text(SaveData::SetBallId()); }, [] { SaveData::SetSetBallId(7); }, "1", "7"},
-        {"ApplicationCloseTimeSave", [] { return Text(SaveData::ApplicationCloseTime()); }, [] { SaveData::SetApplicationCloseTime("x"); }, "", "x"},
-        {"IsApplicationCloseSendSave", [] { return Text(SaveData::IsApplicationCloseSend()); }, [] { SaveData::SetIsApplicationCloseSend(7); }, "1", "7"},
-        {"AutoThrowBoostSecondSave", [] { return Text(SaveData::AutoThrowBoostSecond()); }, [] { SaveData::SetAutoThrowBoostSecond(2.5f); }, "0", "2.5"},
-        {"UserGamePointSave", [] { return Text(SaveData::UserGamePoint()); }, [] { SaveData::SetUserGamePoint("x"); }, "1.000000E000", "x"},
-        {"UserMemoryPointSaveKey", [] { return Text(SaveData::UserMemoryPoint()); }, [] { SaveData::SetUserMemoryPoint(7); }, "0", "7"},
-        {"LastMapIdSaveKey", [] { return Text(SaveData::LastPageIdSave()); }, [] { SaveData::SetLastPageIdSave(7); }, "1", "7"},
-        {"LastStageIdSaveKey", [] { return Text(SaveData::LastStageIdSave()); }, [] { SaveData::SetLastStageIdSave(7); }, "1", "7"},
-        {"MemoryPointReleaseObjeKey", [] { return Text(SaveData::MemoryPointReleaseObjeCupId()); }, [] { SaveData::SetMemoryPointReleaseObjeCupId("x"); }, "", "x"},
-        {"MemoryPointReleasePriceKey", [] { return Text(SaveData::MemoryPointReleasePrice()); }, [] { SaveData::SetMemoryPointReleasePrice("x"); }, "", "x"},
-        {"MemoryPointReleaseNameKey", [] { return Text(SaveData::MemoryPointReleaseName()); }, [] { SaveData::SetMemoryPointReleaseName("x"); }, "", "x"},
-        {"DecorationObjeCupIdKey", [] { return Text(SaveData::DecorationObjeCupId()); }, [] { SaveData::SetDecorationObjeCupId("x"); }, "", "x"},
-        {"DecorationObjePriceKey", [] { return Text(SaveData::DecorationObjePrice()); }, [] { SaveData::SetDecorationObjePrice("x"); }, "", "x"},
-        {"DecorationObjeNameKey", [] { return Text(SaveData::DecorationObjeName()); }, [] { SaveData::SetDecorationObjeName("x"); }, "", "x"},
-        {"CupMstStringSaveKey", [] { return Text(SaveData::CupMstStringSave()); }, [] { SaveData::SetCupMstStringSave("x"); }, "", "x"},
-        {"ThrowPositionMstStringSaveKey", [] { return Text(SaveData::ThrowPositionMstStringSave()); }, [] { SaveData::SetThrowPositionMstStringSave("x"); }, "", "x"},
-        {"MissionMstStringSaveKey", [] { return Text(SaveData::MissionMstStringSave()); }, [] { SaveData::SetMissionMstStringSave("x"); }, "", "x"},
-        {"BallMstStringSaveKey", [] { return Text(SaveData::BallMstStringSave()); }, [] { SaveData::SetBallMstStringSave("x"); }, "", "x"},
-        {"MstLocalSaveFlagKey", [] { return Text(SaveData::MstLocalSaveFlag()); }, [] { SaveData::SetMstLocalSaveFlag(7); }, "0", "7"},
-        {"TutorialSendFailureSave", [] { return Text(SaveData::TutorialSendFailure()); }, [] { SaveData::SetTutorialSendFailure(7); }, "0", "7"},
-        {"MissionValueSave", [] { return Text(SaveData::MissionValue()); }, [] { SaveData::SetMissionValue(7); }, "0", "7"},
-        {"IsObjePurChaseSaleKey", [] { return Text(SaveData::IsObjePurChaseSale()); }, [] { SaveData::SetIsObjePurChaseSale(7); }, "0", "7"},
-        {"ObjePurChaseSaleStartTimeKey", [] { return Text(SaveData::ObjePurChaseSaleStartTime()); }, [] { SaveData::SetObjePurChaseSaleStartTime("x"); }, "", "x"},
-        {"CommunicationErrorSaveKey", [] { return Text(SaveData::CommunicationErrorSave()); }, [] { SaveData::SetCommunicationErrorSave(7); }, "0", "7"},
-        {"LastPointGetVideoTimeSave", [] { return Text(SaveData::LastPointGetVideoTime()); }, [] { SaveData::SetLastPointGetVideoTime("x"); }, "", "x"},
-        {"LastPointGetVideoSendFilerSave", [] { return Text(SaveData::LastPointGetVideoSendFiler()); }, [] { SaveData::SetLastPointGetVideoSendFiler(7); }, "0", "7"},
-        {"AdDiamondRequestFlagKey", [] { return Text(SaveData::AdDiamondRequestFlag()); }, [] { SaveData::SetAdDiamondRequestFlag(7); }, "0", "7"},
+        {"ApplicationCloseTimeSave", [] { return Text(SaveData::ApplicationCloseTime()); },
+         [] { SaveData::SetApplicationCloseTime("x"); }, "", "x"},
+        {"IsApplicationCloseSendSave", [] { return Text(SaveData::IsApplicationCloseSend()); },
+         [] { SaveData::SetIsApplicationCloseSend(7); }, "1", "7"},
+        {"AutoThrowBoostSecondSave", [] { return Text(SaveData::AutoThrowBoostSecond()); },
+         [] { SaveData::SetAutoThrowBoostSecond(2.5f); }, "0", "2.5"},
+        {"UserGamePointSave", [] { return Text(SaveData::UserGamePoint()); }, [] { SaveData::SetUserGamePoint("x"); },
+         "1.000000E000", "x"},
+        {"UserMemoryPointSaveKey", [] { return Text(SaveData::UserMemoryPoint()); },
+         [] { SaveData::SetUserMemoryPoint(7); }, "0", "7"},
+        {"LastMapIdSaveKey", [] { return Text(SaveData::LastPageIdSave()); }, [] { SaveData::SetLastPageIdSave(7); },
+         "1", "7"},
+        {"LastStageIdSaveKey", [] { return Text(SaveData::LastStageIdSave()); },
+         [] { SaveData::SetLastStageIdSave(7); }, "1", "7"},
+        {"MemoryPointReleaseObjeKey", [] { return Text(SaveData::MemoryPointReleaseObjeCupId()); },
+         [] { SaveData::SetMemoryPointReleaseObjeCupId("x"); }, "", "x"},
+        {"MemoryPointReleasePriceKey", [] { return Text(SaveData::MemoryPointReleasePrice()); },
+         [] { SaveData::SetMemoryPointReleasePrice("x"); }, "", "x"},
+        {"MemoryPointReleaseNameKey", [] { return Text(SaveData::MemoryPointReleaseName()); },
+         [] { SaveData::SetMemoryPointReleaseName("x"); }, "", "x"},
+        {"DecorationObjeCupIdKey", [] { return Text(SaveData::DecorationObjeCupId()); },
+         [] { SaveData::SetDecorationObjeCupId("x"); }, "", "x"},
+        {"DecorationObjePriceKey", [] { return Text(SaveData::DecorationObjePrice()); },
+         [] { SaveData::SetDecorationObjePrice("x"); }, "", "x"},
+        {"DecorationObjeNameKey", [] { return Text(SaveData::DecorationObjeName()); },
+         [] { SaveData::SetDecorationObjeName("x"); }, "", "x"},
+        {"CupMstStringSaveKey", [] { return Text(SaveData::CupMstStringSave()); },
+         [] { SaveData::SetCupMstStringSave("x"); }, "", "x"},
+        {"ThrowPositionMstStringSaveKey", [] { return Text(SaveData::ThrowPositionMstStringSave()); },
+         [] { SaveData::SetThrowPositionMstStringSave("x"); }, "", "x"},
+        {"MissionMstStringSaveKey", [] { return Text(SaveData::MissionMstStringSave()); },
+         [] { SaveData::SetMissionMstStringSave("x"); }, "", "x"},
+        {"BallMstStringSaveKey", [] { return Text(SaveData::BallMstStringSave()); },
+         [] { SaveData::SetBallMstStringSave("x"); }, "", "x"},
+        {"MstLocalSaveFlagKey", [] { return Text(SaveData::MstLocalSaveFlag()); },
+         [] { SaveData::SetMstLocalSaveFlag(7); }, "0", "7"},
+        {"TutorialSendFailureSave", [] { return Text(SaveData::TutorialSendFailure()); },
+         [] { SaveData::SetTutorialSendFailure(7); }, "0", "7"},
+        {"MissionValueSave", [] { return Text(SaveData::MissionValue()); }, [] { SaveData::SetMissionValue(7); }, "0",
+         "7"},
+        {"IsObjePurChaseSaleKey", [] { return Text(SaveData::IsObjePurChaseSale()); },
+         [] { SaveData::SetIsObjePurChaseSale(7); }, "0", "7"},
+        {"ObjePurChaseSaleStartTimeKey", [] { return Text(SaveData::ObjePurChaseSaleStartTime()); },
+         [] { SaveData::SetObjePurChaseSaleStartTime("x"); }, "", "x"},
+        {"CommunicationErrorSaveKey", [] { return Text(SaveData::CommunicationErrorSave()); },
+         [] { SaveData::SetCommunicationErrorSave(7); }, "0", "7"},
+        {"LastPointGetVideoTimeSave", [] { return Text(SaveData::LastPointGetVideoTime()); },
+         [] { SaveData::SetLastPointGetVideoTime("x"); }, "", "x"},
+        {"LastPointGetVideoSendFilerSave", [] { return Text(SaveData::LastPointGetVideoSendFiler()); },
+         [] { SaveData::SetLastPointGetVideoSendFiler(7); }, "0", "7"},
+        {"AdDiamondRequestFlagKey", [] { return Text(SaveData::AdDiamondRequestFlag()); },
+         [] { SaveData::SetAdDiamondRequestFlag(7); }, "0", "7"},
         {"AppRateFlgSave", [] { return Text(SaveData::AppRateFlg()); }, [] { SaveData::SetAppRateFlg(7); }, "0", "7"},
-        {"AppRateCountSave", [] { return Text(SaveData::AppRateCount()); }, [] { SaveData::SetAppRateCount(7); }, "0", "7"},
-        {"AppRateLaterFlgSave", [] { return Text(SaveData::AppRateLaterFlg()); }, [] { SaveData::SetAppRateLaterFlg(7); }, "0", "7"},
-        {"CupPlayDataSaveKey", [] { return Text(SaveData::PlayData::CupPlayDataSave()); }, [] { SaveData::PlayData::SetCupPlayDataSave("x"); }, "1_1", "x"},
-        {"StageObjePlayDataSaveKey", [] { return Text(SaveData::PlayData::StageObjePlayDataSave()); }, [] { SaveData::PlayData::SetStageObjePlayDataSave("x"); }, "", "x"},
-        {"DecoObjePlayDataSaveKey", [] { return Text(SaveData::PlayData::DecoObjePlayDataSave()); }, [] { SaveData::PlayData::SetDecoObjePlayDataSave("x"); }, "", "x"},
-        {"throwPositionPlayDataSaveKey", [] { return Text(SaveData::PlayData::throwPositionPlayDataSave()); }, [] { SaveData::PlayData::SetThrowPositionPlayDataSave("x"); }, "", "x"},
-        {"BallPlayDataSaveKey", [] { return Text(SaveData::PlayData::BallPlayDataSave()); }, [] { SaveData::PlayData::SetBallPlayDataSave("x"); }, "", "x"},
-        {"AdInterstitialWaitSecondSave", [] { return Text(SaverSaveData::AdInterstitialWaitSecond()); }, [] { SaverSaveData::SetAdInterstitialWaitSecond(7); }, "0", "7"},
+        {"AppRateCountSave", [] { return Text(SaveData::AppRateCount()); }, [] { SaveData::SetAppRateCount(7); }, "0",
+         "7"},
+        {"AppRateLaterFlgSave", [] { return Text(SaveData::AppRateLaterFlg()); },
+         [] { SaveData::SetAppRateLaterFlg(7); }, "0", "7"},
+        {"CupPlayDataSaveKey", [] { return Text(SaveData::PlayData::CupPlayDataSave()); },
+         [] { SaveData::PlayData::SetCupPlayDataSave("x"); }, "1_1", "x"},
+        {"StageObjePlayDataSaveKey", [] { return Text(SaveData::PlayData::StageObjePlayDataSave()); },
+         [] { SaveData::PlayData::SetStageObjePlayDataSave("x"); }, "", "x"},
+        {"DecoObjePlayDataSaveKey", [] { return Text(SaveData::PlayData::DecoObjePlayDataSave()); },
+         [] { SaveData::PlayData::SetDecoObjePlayDataSave("x"); }, "", "x"},
+        {"throwPositionPlayDataSaveKey", [] { return Text(SaveData::PlayData::throwPositionPlayDataSave()); },
+         [] { SaveData::PlayData::SetThrowPositionPlayDataSave("x"); }, "", "x"},
+        {"BallPlayDataSaveKey", [] { return Text(SaveData::PlayData::BallPlayDataSave()); },
+         [] { SaveData::PlayData::SetBallPlayDataSave("x"); }, "", "x"},
+        {"AdInterstitialWaitSecondSave", [] { return Text(SaverSaveData::AdInterstitialWaitSecond()); },
+         [] { SaverSaveData::SetAdInterstitialWaitSecond(7); }, "0", "7"},
     };
     for (const auto& c : cases) {
         Store().DeleteAll();
@@ -109,7 +145,7 @@ TEST_F(SaveDataTest, TutorialChecksAreKeyedById) {
 }
 
 TEST_F(SaveDataTest, GamePointsAreStoredInScientificText) {
-    EXPECT_DOUBLE_EQ(SaveData::LoadUserGamePoint(), 1.0);   // the default text "1.000000E000"
+    EXPECT_DOUBLE_EQ(SaveData::LoadUserGamePoint(), 1.0); // the default text "1.000000E000"
     SaveData::SaveUserGamePoint(1234.5);
     EXPECT_EQ(Stored("UserGamePointSave"), "1.23450000E003");
     EXPECT_DOUBLE_EQ(SaveData::LoadUserGamePoint(), 1234.5);
@@ -161,7 +197,8 @@ TEST_F(SaveDataTest, CupCopyFormatAndRoundTrip) {
 
 TEST_F(SaveDataTest, MasterCopiesAreWrittenInIdOrder) {
     // Rows arrive out of order; the copy follows the ids.
-    std::vector<CupMst> cups = {CupMst(2, 1.2f, 3, 1.3f, 20, "b", 2, 5.0, "r2"), CupMst(1, 1.1f, 2, 1.1f, 10, "a", 1, 1.5, "r1")};
+    std::vector<CupMst> cups = {CupMst(2, 1.2f, 3, 1.3f, 20, "b", 2, 5.0, "r2"),
+                                CupMst(1, 1.1f, 2, 1.1f, 10, "a", 1, 1.5, "r1")};
     SaveData::SaveCupMstLocal(cups);
     EXPECT_EQ(SaveData::CupMstStringSave(), "1.1_1.1_2_10_1.5_1_a_r1,1.2_1.3_3_20_5_2_b_r2");
 
@@ -193,24 +230,45 @@ TEST_F(SaveDataTest, BadMasterEntriesAreSkippedOneByOne) {
         std::vector<std::string> errors;
     };
     const Case cases[] = {
-        {"CupMstStringSaveKey", "1.1_1.1_2_10_10_1_a_r1,x_1.1_2_10_10_1_b_r2,1.1_1.1_2_10_1E+15_1_c_r3",
-         SaveData::LoadCupMstLocal, [] { return MstData::CupMsts.size(); },
+        {"CupMstStringSaveKey",
+         "1.1_1.1_2_10_10_1_a_r1,x_1.1_2_10_10_1_b_r2,1.1_1.1_2_10_1E+15_1_c_r3",
+         SaveData::LoadCupMstLocal,
+         [] { return MstData::CupMsts.size(); },
          {"フロントオブジェクトMst読み込みエラー  位置: 1"}},
-        {"CupMstStringSaveKey", "", SaveData::LoadCupMstLocal, [] { return MstData::CupMsts.size(); },
+        {"CupMstStringSaveKey",
+         "",
+         SaveData::LoadCupMstLocal,
+         [] { return MstData::CupMsts.size(); },
          {"フロントオブジェクトMst読み込みエラー  位置: 0"}},
-        {"ThrowPositionMstStringSaveKey", "1_1_1_3_1_,2_1_x_3_10_,3_2_1_3_1", SaveData::LoadThrowPositionMstLocal,
+        {"ThrowPositionMstStringSaveKey",
+         "1_1_1_3_1_,2_1_x_3_10_,3_2_1_3_1",
+         SaveData::LoadThrowPositionMstLocal,
          [] { return MstData::ThrowPositionMsts.size(); },
          {"フロントオブジェクトMst読み込みエラー  位置: 1", "フロントオブジェクトMst読み込みエラー  位置: 2"}},
-        {"ThrowPositionMstStringSaveKey", "", SaveData::LoadThrowPositionMstLocal,
-         [] { return MstData::ThrowPositionMsts.size(); }, {"フロントオブジェクトMst読み込みエラー  位置: 0"}},
-        {"MissionMstStringSaveKey", "1~0~15~0~1~a~d|2~0~1.5~0~1~b~d|3~0~1~0", SaveData::LoadMissionMstLocal,
+        {"ThrowPositionMstStringSaveKey",
+         "",
+         SaveData::LoadThrowPositionMstLocal,
+         [] { return MstData::ThrowPositionMsts.size(); },
+         {"フロントオブジェクトMst読み込みエラー  位置: 0"}},
+        {"MissionMstStringSaveKey",
+         "1~0~15~0~1~a~d|2~0~1.5~0~1~b~d|3~0~1~0",
+         SaveData::LoadMissionMstLocal,
          [] { return MstData::MissionMsts.size(); },
          {"MissionMst読み込みエラー  位置: 1", "MissionMst読み込みエラー  位置: 2"}},
-        {"MissionMstStringSaveKey", "", SaveData::LoadMissionMstLocal, [] { return MstData::MissionMsts.size(); },
+        {"MissionMstStringSaveKey",
+         "",
+         SaveData::LoadMissionMstLocal,
+         [] { return MstData::MissionMsts.size(); },
          {"MissionMst読み込みエラー  位置: 0"}},
-        {"BallMstStringSaveKey", "1~a~4~1~0~0~0.000000E000|2~b~4~150~0~0~abc|3~c~4~150~0~0~1.000000E002",
-         SaveData::LoadBallMstLocal, [] { return MstData::BallMsts.size(); }, {"BallMst読み込みエラー  位置: 1"}},
-        {"BallMstStringSaveKey", "", SaveData::LoadBallMstLocal, [] { return MstData::BallMsts.size(); },
+        {"BallMstStringSaveKey",
+         "1~a~4~1~0~0~0.000000E000|2~b~4~150~0~0~abc|3~c~4~150~0~0~1.000000E002",
+         SaveData::LoadBallMstLocal,
+         [] { return MstData::BallMsts.size(); },
+         {"BallMst読み込みエラー  位置: 1"}},
+        {"BallMstStringSaveKey",
+         "",
+         SaveData::LoadBallMstLocal,
+         [] { return MstData::BallMsts.size(); },
          {"BallMst読み込みエラー  位置: 0"}},
     };
     const std::size_t expectedRows[] = {2, 0, 1, 0, 1, 0, 2, 0};
@@ -265,7 +323,7 @@ TEST_F(SaveDataTest, ObjectCopiesWithMissingOrBadPieces) {
 
     log.Clear();
     SaveData::SetDecorationObjeCupId("1,2,x,3");
-    SaveData::SetDecorationObjePrice("100,y,100");   // a price short
+    SaveData::SetDecorationObjePrice("100,y,100"); // a price short
     SaveData::SetDecorationObjeName("a,b,c,d");
     SaveData::LoadDecorationObjeMst();
     EXPECT_EQ(MstData::DecorationObjeMst, std::vector<DecorationObjeMst>{DecorationObjeMst(1, 1, 100, "a")});
@@ -312,7 +370,8 @@ TEST_F(SaveDataTest, CupListFormatAndUnreadableEntries) {
     EXPECT_EQ(SaveData::PlayData::CupPlayDataSave(), "1_12,3_1,2_100");
     UserData::CupLevelList.clear();
     SaveData::LoadCupLevelListLocal();
-    EXPECT_EQ(UserData::CupLevelList, (std::vector<CupLevelMpo>{CupLevelMpo(1, 12), CupLevelMpo(3, 1), CupLevelMpo(2, 100)}));
+    EXPECT_EQ(UserData::CupLevelList,
+              (std::vector<CupLevelMpo>{CupLevelMpo(1, 12), CupLevelMpo(3, 1), CupLevelMpo(2, 100)}));
 
     UserData::CupLevelList.clear();
     SaveData::PlayData::SetCupPlayDataSave("1_5,2_x,y_3,4");
@@ -346,7 +405,8 @@ TEST_F(SaveDataTest, StageObjectFlagsCoverTheWholeTable) {
     Engine::LogCapture log;
     SaveData::LoadStageObjeListLocal();
     EXPECT_EQ(UserData::StageObjeList, (std::vector<StageObjeMpo>{StageObjeMpo(1), StageObjeMpo(4)}));
-    EXPECT_EQ(log.debug(), (std::vector<std::string>{"staegObjeセーブデータ復元失敗", "staegObjeセーブデータ復元失敗"}));
+    EXPECT_EQ(log.debug(),
+              (std::vector<std::string>{"staegObjeセーブデータ復元失敗", "staegObjeセーブデータ復元失敗"}));
 
     SaveData::ResetObjeState();
     UserData::StageObjeList.clear();
@@ -368,13 +428,15 @@ TEST_F(SaveDataTest, LoadedDecorationsAppendToTheStartingOnes) {
 }
 
 TEST_F(SaveDataTest, ThrowPositionListEndsEveryEntryWithAComma) {
-    UserData::ThrowPositionDataList = {ThrowPositionData(4, 2.0f), ThrowPositionData(99, 3.0f), ThrowPositionData(3, 1.5f)};
+    UserData::ThrowPositionDataList = {ThrowPositionData(4, 2.0f), ThrowPositionData(99, 3.0f),
+                                       ThrowPositionData(3, 1.5f)};
     SaveData::SaveThrowPositionList();
-    EXPECT_EQ(SaveData::PlayData::throwPositionPlayDataSave(), "3_1.5,4_2,");   // table order; 99 is not in the table
+    EXPECT_EQ(SaveData::PlayData::throwPositionPlayDataSave(), "3_1.5,4_2,"); // table order; 99 is not in the table
 
     UserData::ThrowPositionDataList.clear();
     SaveData::LoadThrowPositionListLocal();
-    EXPECT_EQ(UserData::ThrowPositionDataList, (std::vector<ThrowPositionData>{ThrowPositionData(3, 1.5f), ThrowPositionData(4, 2.0f)}));
+    EXPECT_EQ(UserData::ThrowPositionDataList,
+              (std::vector<ThrowPositionData>{ThrowPositionData(3, 1.5f), ThrowPositionData(4, 2.0f)}));
 
     struct Case {
         const char* text;
@@ -385,7 +447,7 @@ TEST_F(SaveDataTest, ThrowPositionListEndsEveryEntryWithAComma) {
         {"", {}, 0},
         {"1_x,2_1.25,", {ThrowPositionData(2, 1.25f)}, 1},
         {"1_1,,2_2,", {ThrowPositionData(1, 1.0f), ThrowPositionData(2, 2.0f)}, 1},
-        {"1_1,2_2", {ThrowPositionData(1, 1.0f), ThrowPositionData(2, 2.0f)}, 0},   // a final comma lost: keep the entry
+        {"1_1,2_2", {ThrowPositionData(1, 1.0f), ThrowPositionData(2, 2.0f)}, 0}, // a final comma lost: keep the entry
     };
     for (const auto& c : cases) {
         UserData::ThrowPositionDataList.clear();

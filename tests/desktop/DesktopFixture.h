@@ -58,7 +58,8 @@ struct Rgb {
 };
 
 inline Rgb PixelAt(const Engine::Pixels& p, float x, float y) {
-    const int xi = std::clamp(static_cast<int>(x), 0, p.width - 1), yi = std::clamp(static_cast<int>(y), 0, p.height - 1);
+    const int xi = std::clamp(static_cast<int>(x), 0, p.width - 1),
+              yi = std::clamp(static_cast<int>(y), 0, p.height - 1);
     const auto* px = p.At(xi, yi);
     return {px[0], px[1], px[2]};
 }

@@ -46,7 +46,7 @@ protected:
         e.window.event = event;
         Push(e);
     }
-    std::vector<std::string> journal;   // outlives the scene: its objects note OnDestroy at teardown
+    std::vector<std::string> journal; // outlives the scene: its objects note OnDestroy at teardown
 };
 
 TEST_F(DesktopRunnerTest, TheMouseIsThePrimaryPointer) {
@@ -71,7 +71,7 @@ TEST_F(DesktopRunnerTest, TheFirstTouchIsThePointerAndTapsCountOnce) {
     EXPECT_TRUE(Input::GetMouseButtonDown(0));
     EXPECT_FLOAT_EQ(Input::PressPosition().x, 0.25f * width);
     EXPECT_FLOAT_EQ(Input::PressPosition().y, 0.5f * height);
-    Finger(SDL_FINGERUP, 8, 0.9f, 0.9f);   // not the pointer: the press holds
+    Finger(SDL_FINGERUP, 8, 0.9f, 0.9f); // not the pointer: the press holds
     runner->Step();
     EXPECT_TRUE(Input::GetMouseButton(0));
     Finger(SDL_FINGERMOTION, 7, 0.5f, 0.5f);
@@ -86,9 +86,9 @@ TEST_F(DesktopRunnerTest, LosingFocusOrMinimisingPausesAndComingBackResumes) {
     runner->Step();
     journal.clear();
     Window(SDL_WINDOWEVENT_FOCUS_LOST);
-    Window(SDL_WINDOWEVENT_MINIMIZED);   // already paused: no second pause
+    Window(SDL_WINDOWEVENT_MINIMIZED); // already paused: no second pause
     runner->Step();
-    Window(SDL_WINDOWEVENT_RESTORED);    // still without focus
+    Window(SDL_WINDOWEVENT_RESTORED); // still without focus
     runner->Step();
     Window(SDL_WINDOWEVENT_FOCUS_GAINED);
     runner->Step();
@@ -149,7 +149,7 @@ TEST_F(TosswayWindowTest, ScreenshotOfTheGameScene) {
         colours.insert((static_cast<std::uint32_t>(data[i * 4]) << 16) | (data[i * 4 + 1] << 8) | data[i * 4 + 2]);
     }
     stbi_image_free(data);
-    EXPECT_GT(colours.size(), 200u);   // a furnished room, not a cleared screen
+    EXPECT_GT(colours.size(), 200u); // a furnished room, not a cleared screen
     EXPECT_TRUE(std::filesystem::exists(dir / "data" / "prefs.sqlite3"));
 }
 

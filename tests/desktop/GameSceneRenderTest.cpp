@@ -86,7 +86,7 @@ TEST_F(GameSceneRenderTest, TheRoomsFloorIsDrawnUnderTheCup) {
     const Vector2 at = ScreenOf({floorPoint.x, 0.01f, floorPoint.z});
     const Pixels frame = Render();
     const auto floor = TestSupport::PixelAt(frame, at.x, at.y);
-    const auto sky = TestSupport::PixelAt(frame, at.x, 5);   // the header panel at the very top
+    const auto sky = TestSupport::PixelAt(frame, at.x, 5); // the header panel at the very top
     EXPECT_GT(std::abs(floor.r - sky.r) + std::abs(floor.g - sky.g) + std::abs(floor.b - sky.b), 30)
         << "the floor is drawn, not the clear colour or the interface";
 }

@@ -26,7 +26,7 @@ Extent ExtentOf(const MeshData& m) {
 struct PrimitiveCase {
     const char* name;
     PrimitiveMesh kind;
-    Extent expected;   // the documented unit size
+    Extent expected; // the documented unit size
 };
 
 class PrimitiveMeshesTest : public ::testing::TestWithParam<PrimitiveCase> {};
@@ -91,8 +91,8 @@ TEST(CustomMeshTest, BadIndicesAndNormalsAreDroppedNotRead) {
     LogCapture log;
     Mesh mesh;
     mesh.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-    mesh.normals = {{0, 0, -1}, {0, 0, -1}};   // one short: not trusted
-    mesh.indices = {0, 1, 2, 0, 1, 7, 2};      // a triangle naming vertex 7 and a dangling index
+    mesh.normals = {{0, 0, -1}, {0, 0, -1}}; // one short: not trusted
+    mesh.indices = {0, 1, 2, 0, 1, 7, 2};    // a triangle naming vertex 7 and a dangling index
     const MeshData m = BuildCustomMesh(mesh);
     EXPECT_EQ(m.indices.size(), 3u);
     for (const auto& v : m.vertices) EXPECT_NEAR(v.normal.z, -1.0f, 1e-5f);

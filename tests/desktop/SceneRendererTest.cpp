@@ -23,7 +23,7 @@ TEST(SceneRendererPatternTest, EveryDocumentedPatternHasItsOwnShaderIndex) {
         EXPECT_TRUE(seen.insert(index).second) << name;
     }
     EXPECT_EQ(SceneRenderer::PatternIndex(""), 0);
-    EXPECT_EQ(SceneRenderer::PatternIndex("Wood"), 0);   // names are exact; unknown ones draw plain
+    EXPECT_EQ(SceneRenderer::PatternIndex("Wood"), 0); // names are exact; unknown ones draw plain
     EXPECT_EQ(SceneRenderer::PatternIndex("velvet"), 0);
 }
 
@@ -65,7 +65,8 @@ TEST_F(SceneRendererTest, DrawsTheRoomAndTheCupWhereTheCameraSeesThem) {
     // Something inside a closed box stays hidden: only a wrong winding (culling the near faces) shows it.
     Thing("Crate", PrimitiveMesh::Box, {1.6f, 2.8f, 3}, {1.2f, 1.2f, 1.2f}, {0.6f, 0.4f, 0.2f});
     Thing("Inside", PrimitiveMesh::Sphere, {1.6f, 2.8f, 3}, {0.6f, 0.6f, 0.6f}, {1, 0, 1})
-        ->GetComponent<MeshRenderer>()->material.unlit = true;
+        ->GetComponent<MeshRenderer>()
+        ->material.unlit = true;
 
     const Pixels& p = Render();
     ASSERT_EQ(p.width, width);
@@ -73,9 +74,9 @@ TEST_F(SceneRendererTest, DrawsTheRoomAndTheCupWhereTheCameraSeesThem) {
     EXPECT_FALSE(crate.r > 200 && crate.b > 200 && crate.g < 60) << "the sphere inside the crate shows through";
     EXPECT_GT(crate.r, crate.b + 30);
     const Vector3 cupOnScreen = cam->WorldToScreenPoint({-1.5f, 0.5f, 0});
-    EXPECT_LT(cupOnScreen.x, width / 2.0f);   // the layout of the test itself: the cup is on the left
+    EXPECT_LT(cupOnScreen.x, width / 2.0f); // the layout of the test itself: the cup is on the left
 
-    const Rgb cup = At(p, *cam, {-1.5f, 0.5f, -0.4f});   // its near side
+    const Rgb cup = At(p, *cam, {-1.5f, 0.5f, -0.4f}); // its near side
     EXPECT_GT(cup.r, cup.g + 60);
     EXPECT_GT(cup.r, cup.b + 60);
     const Rgb ballPx = At(p, *cam, {1.5f, 1, -0.4f});
@@ -85,7 +86,7 @@ TEST_F(SceneRendererTest, DrawsTheRoomAndTheCupWhereTheCameraSeesThem) {
     EXPECT_GT(floor.r, floor.b + 30);
     EXPECT_GT(floor.g, floor.b);
     const Rgb wall = At(p, *cam, {0, 2.5f, 5.7f});
-    EXPECT_GT(wall.r + wall.g + wall.b, floor.r + floor.g + floor.b);   // cream above brown
+    EXPECT_GT(wall.r + wall.g + wall.b, floor.r + floor.g + floor.b); // cream above brown
 }
 
 // Unlit draws its colour exactly; inactive objects, disabled renderers and layers outside the camera's mask
@@ -96,13 +97,16 @@ TEST_F(SceneRendererTest, HonoursUnlitActivationMaskAndTransparency) {
     cam->backgroundColor = {0, 0, 0, 1};
     cam->cullingMask = ~(1 << 5);
     Thing("Glow", PrimitiveMesh::Box, {-1.5f, 1, 0}, {0.8f, 0.8f, 0.8f}, {0.2f, 0.8f, 0.3f})
-        ->GetComponent<MeshRenderer>()->material.unlit = true;
+        ->GetComponent<MeshRenderer>()
+        ->material.unlit = true;
     Thing("Inactive", PrimitiveMesh::Box, {1.5f, 1, 0}, {0.8f, 0.8f, 0.8f}, {1, 0, 1})->SetActive(false);
     Thing("Disabled", PrimitiveMesh::Box, {0, 2, 0}, {0.8f, 0.8f, 0.8f}, {1, 0, 1})
-        ->GetComponent<MeshRenderer>()->SetEnabled(false);
+        ->GetComponent<MeshRenderer>()
+        ->SetEnabled(false);
     Thing("Masked", PrimitiveMesh::Box, {0, 0, 0}, {0.8f, 0.8f, 0.8f}, {1, 1, 0})->SetLayer(5);
     Thing("Behind", PrimitiveMesh::Box, {1.5f, -0.5f, 1}, {1, 1, 0.2f}, {1, 1, 1})
-        ->GetComponent<MeshRenderer>()->material.unlit = true;
+        ->GetComponent<MeshRenderer>()
+        ->material.unlit = true;
     GameObject* glass = Thing("Glass", PrimitiveMesh::Quad, {1.5f, -0.5f, 0}, {1, 1, 1}, {0, 0, 1, 0.5f});
     glass->GetComponent<MeshRenderer>()->material.unlit = true;
     glass->GetComponent<MeshRenderer>()->material.transparent = true;
@@ -116,7 +120,7 @@ TEST_F(SceneRendererTest, HonoursUnlitActivationMaskAndTransparency) {
         const Rgb px = At(p, *cam, hidden);
         EXPECT_LT(px.r + px.g + px.b, 30) << hidden.x << "," << hidden.y;
     }
-    const Rgb mixed = At(p, *cam, {1.5f, -0.5f, 0});   // half blue over the white box
+    const Rgb mixed = At(p, *cam, {1.5f, -0.5f, 0}); // half blue over the white box
     EXPECT_NEAR(mixed.r, 128, 6);
     EXPECT_NEAR(mixed.b, 255, 3);
 }

@@ -58,10 +58,10 @@ TEST_F(SdlAudioBackendTest, MixesPlayingVoicesAtTheirGain) {
     params.gain = 0.5f;
     audio.Play(1, Tone(0.3f, 0.8f), params);
     audio.Play(2, Tone(0.3f, 0.8f), {});
-    audio.Stop(2);   // stopped before it was heard
-    audio.Stop(99);  // unknown voices are ignored
+    audio.Stop(2);  // stopped before it was heard
+    audio.Stop(99); // unknown voices are ignored
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
-    EXPECT_EQ(audio.VoiceCount(), 0u);   // the clip ran out and its voice was dropped
+    EXPECT_EQ(audio.VoiceCount(), 0u); // the clip ran out and its voice was dropped
     audio.Close();
     EXPECT_NEAR(Peak(), 0.4f, 0.03f);
 }
@@ -73,7 +73,7 @@ TEST_F(SdlAudioBackendTest, AMissingDeviceIsALogLineNotAFailure) {
     EXPECT_FALSE(audio.Open());
     EXPECT_TRUE(log.Contains("playing silently"));
     EXPECT_TRUE(log.errors().empty());
-    audio.Play(1, Tone(0.1f, 0.5f), {});   // still safe to use
+    audio.Play(1, Tone(0.1f, 0.5f), {}); // still safe to use
     audio.Stop(1);
 }
 

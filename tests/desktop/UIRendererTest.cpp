@@ -25,11 +25,16 @@ TEST(ProceduralSpriteTest, NamesPickShapesByTheirWords) {
     struct Case {
         const char* name;
         SpriteShape shape;
-    } cases[] = {{"", SpriteShape::Rect},          {"UI/WhiteSquare", SpriteShape::Rect},
-                 {"DialogPanel", SpriteShape::Rounded}, {"ShopButton", SpriteShape::Rounded},
-                 {"CoinIcon", SpriteShape::Circle},  {"GaugeFill_Bar", SpriteShape::Pill},
-                 {"StarOn", SpriteShape::Star},      {"DiamondIcon", SpriteShape::Diamond},
-                 {"focus_ring", SpriteShape::Ring},  {"ShadeGradient", SpriteShape::Gradient},
+    } cases[] = {{"", SpriteShape::Rect},
+                 {"UI/WhiteSquare", SpriteShape::Rect},
+                 {"DialogPanel", SpriteShape::Rounded},
+                 {"ShopButton", SpriteShape::Rounded},
+                 {"CoinIcon", SpriteShape::Circle},
+                 {"GaugeFill_Bar", SpriteShape::Pill},
+                 {"StarOn", SpriteShape::Star},
+                 {"DiamondIcon", SpriteShape::Diamond},
+                 {"focus_ring", SpriteShape::Ring},
+                 {"ShadeGradient", SpriteShape::Gradient},
                  {"Something Else", SpriteShape::Rounded}};
     for (const Case& c : cases) EXPECT_EQ(ResolveSprite(c.name).shape, c.shape) << c.name;
     EXPECT_TRUE(ResolveSprite("ShopButton").bevel);
@@ -39,7 +44,8 @@ TEST(ProceduralSpriteTest, NamesPickShapesByTheirWords) {
 TEST(UIRendererFontTest, ChineseFontNames) {
     for (const char* n : {"DefaultFont", "Arial.ttf", "WenQuanYi Micro Hei", "wqy-microhei", "zh_CN"})
         EXPECT_TRUE(UIRenderer::IsChineseFontName(n)) << n;
-    for (const char* n : {"", "customFont", "IPAGothic", "zhuyin-less"}) EXPECT_FALSE(UIRenderer::IsChineseFontName(n)) << n;
+    for (const char* n : {"", "customFont", "IPAGothic", "zhuyin-less"})
+        EXPECT_FALSE(UIRenderer::IsChineseFontName(n)) << n;
 }
 
 class UIRendererTest : public TestSupport::DesktopFixture {
@@ -85,7 +91,9 @@ protected:
             }
         return mask;
     }
-    static std::size_t Count(const std::vector<bool>& m) { return static_cast<std::size_t>(std::count(m.begin(), m.end(), true)); }
+    static std::size_t Count(const std::vector<bool>& m) {
+        return static_cast<std::size_t>(std::count(m.begin(), m.end(), true));
+    }
     // Share of the inked pixels that are inked in only one of the two masks.
     static double Difference(const std::vector<bool>& a, const std::vector<bool>& b) {
         std::size_t both = 0, either = 0;
@@ -143,7 +151,7 @@ struct FillCase {
     FillMethod method;
     int origin;
     float amount;
-    std::vector<std::pair<float, float>> filled, empty;   // points as fractions of the image, from the top left
+    std::vector<std::pair<float, float>> filled, empty; // points as fractions of the image, from the top left
 };
 
 class UIRendererFillTest : public UIRendererTest, public ::testing::WithParamInterface<FillCase> {};
@@ -172,15 +180,23 @@ TEST_P(UIRendererFillTest, FillsOnlyItsShareFromItsOrigin) {
 
 INSTANTIATE_TEST_SUITE_P(
     Methods, UIRendererFillTest,
-    ::testing::Values(
-        FillCase{"HorizontalFromLeft", FillMethod::Horizontal, 0, 0.5f, {{0.25f, 0.5f}}, {{0.75f, 0.5f}}},
-        FillCase{"HorizontalFromRight", FillMethod::Horizontal, 1, 0.5f, {{0.75f, 0.5f}}, {{0.25f, 0.5f}}},
-        FillCase{"VerticalFromBottom", FillMethod::Vertical, 0, 0.3f, {{0.5f, 0.85f}}, {{0.5f, 0.5f}}},
-        FillCase{"RadialFromTopClockwise", FillMethod::Radial360, 2, 0.25f, {{0.7f, 0.3f}},
-                 {{0.3f, 0.3f}, {0.3f, 0.7f}, {0.7f, 0.7f}}},
-        FillCase{"RadialFromBottom", FillMethod::Radial360, 0, 0.5f, {{0.3f, 0.3f}, {0.3f, 0.7f}},
-                 {{0.7f, 0.3f}, {0.7f, 0.7f}}},
-        FillCase{"Empty", FillMethod::Radial360, 0, 0.0f, {}, {{0.3f, 0.3f}, {0.7f, 0.7f}}}),
+    ::testing::Values(FillCase{"HorizontalFromLeft", FillMethod::Horizontal, 0, 0.5f, {{0.25f, 0.5f}}, {{0.75f, 0.5f}}},
+                      FillCase{
+                          "HorizontalFromRight", FillMethod::Horizontal, 1, 0.5f, {{0.75f, 0.5f}}, {{0.25f, 0.5f}}},
+                      FillCase{"VerticalFromBottom", FillMethod::Vertical, 0, 0.3f, {{0.5f, 0.85f}}, {{0.5f, 0.5f}}},
+                      FillCase{"RadialFromTopClockwise",
+                               FillMethod::Radial360,
+                               2,
+                               0.25f,
+                               {{0.7f, 0.3f}},
+                               {{0.3f, 0.3f}, {0.3f, 0.7f}, {0.7f, 0.7f}}},
+                      FillCase{"RadialFromBottom",
+                               FillMethod::Radial360,
+                               0,
+                               0.5f,
+                               {{0.3f, 0.3f}, {0.3f, 0.7f}},
+                               {{0.7f, 0.3f}, {0.7f, 0.7f}}},
+                      FillCase{"Empty", FillMethod::Radial360, 0, 0.0f, {}, {{0.3f, 0.3f}, {0.7f, 0.7f}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

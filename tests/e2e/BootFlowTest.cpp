@@ -20,7 +20,7 @@ using nlohmann::json;
 struct GameRun {
     E2E::RunResult result;
     json dump;
-    int Frame(const std::string& scene, int nth = 1) const {   // frame of the nth load of the scene, or -1
+    int Frame(const std::string& scene, int nth = 1) const { // frame of the nth load of the scene, or -1
         const std::regex line("scene loaded: " + scene + " at frame ([0-9]+)");
         int seen = 0;
         for (auto it = std::sregex_iterator(result.output.begin(), result.output.end(), line);
@@ -38,8 +38,8 @@ struct GameRun {
 GameRun Play(const fs::path& dir, const fs::path& data, int frames, std::vector<std::string> extra = {}) {
     static int n = 0;
     const fs::path dump = dir / ("dump" + std::to_string(++n) + ".json");
-    std::vector<std::string> args{"--frames", std::to_string(frames), "--data-dir", data.string(), "--dump-state",
-                                  dump.string()};
+    std::vector<std::string> args{"--frames",    std::to_string(frames), "--data-dir",
+                                  data.string(), "--dump-state",         dump.string()};
     args.insert(args.end(), extra.begin(), extra.end());
     GameRun r;
     r.result = E2E::RunGame(args);
@@ -191,7 +191,8 @@ TEST(BootFlowTest, ABadServerAtEveryStepLeavesAWorkingGameOrTheFailureDialog) {
     struct Case {
         const char* name;
         BadServer::Mode mode;
-    } cases[] = {{"garbage", BadServer::Mode::Garbage}, {"http 500", BadServer::Mode::Status500},
+    } cases[] = {{"garbage", BadServer::Mode::Garbage},
+                 {"http 500", BadServer::Mode::Status500},
                  {"hang-up", BadServer::Mode::Hangup}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -211,7 +212,9 @@ TEST(BootFlowTest, ABadServerAtEveryStepLeavesAWorkingGameOrTheFailureDialog) {
 
         // A device that played before: the game runs on its copies.
         ASSERT_EQ(Play(dir, dir / "played", 200).dump["scene"], "Game");
-        GameRun returning = Play(dir, dir / "played", 6000, {"--server", server.Url()});   // no lockstep with a remote server: frames are cheap, answers take real time
+        GameRun returning = Play(
+            dir, dir / "played", 6000,
+            {"--server", server.Url()}); // no lockstep with a remote server: frames are cheap, answers take real time
         ASSERT_EQ(returning.result.exitCode, 0) << returning.result.output;
         EXPECT_EQ(returning.dump["scene"], "Game");
         EXPECT_EQ(returning.dump["boot"]["masters"]["CupMsts"], 5);

@@ -13,7 +13,7 @@ namespace E2E {
 
 struct RunResult {
     int exitCode = -1;
-    std::string output;   // standard output and error
+    std::string output; // standard output and error
 };
 
 inline std::filesystem::path TempDir(const std::string& name) {

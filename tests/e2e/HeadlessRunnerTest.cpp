@@ -10,10 +10,9 @@ namespace fs = std::filesystem;
 // throw, a pause, a clock jump and a resume.
 TEST(HeadlessRunnerTest, SameScriptAndDataDirGiveByteIdenticalDumps) {
     const fs::path dir = E2E::TempDir("determinism");
-    E2E::WriteFile(dir / "script.txt",
-                   "# a throw in the Game scene, a pause, a clock jump and a resume\n"
-                   "at 160 down 540 1500\nat 163 move 540 1100\nat 166 up 540 350\n"
-                   "at 300 pause\nat 301 advance 3600\nat 302 resume\n");
+    E2E::WriteFile(dir / "script.txt", "# a throw in the Game scene, a pause, a clock jump and a resume\n"
+                                       "at 160 down 540 1500\nat 163 move 540 1100\nat 166 up 540 350\n"
+                                       "at 300 pause\nat 301 advance 3600\nat 302 resume\n");
     // Both runs start from the same data dir contents: one earlier run's.
     fs::create_directories(dir / "seed");
     ASSERT_EQ(E2E::RunGame({"--frames", "200", "--data-dir", (dir / "seed").string()}).exitCode, 0);
@@ -40,8 +39,9 @@ TEST(HeadlessRunnerTest, SameScriptAndDataDirGiveByteIdenticalDumps) {
 TEST(HeadlessRunnerTest, QuitLineEndsTheRunAndSavesTheStore) {
     const fs::path dir = E2E::TempDir("quit");
     E2E::WriteFile(dir / "script.txt", "at 150 quit\n");
-    auto r = E2E::RunGame({"--scene", "Demo", "--offline", "--script", (dir / "script.txt").string(), "--frames", "1000", "--data-dir",
-                           (dir / "data").string(), "--dump-state", (dir / "dump.json").string()});
+    auto r =
+        E2E::RunGame({"--scene", "Demo", "--offline", "--script", (dir / "script.txt").string(), "--frames", "1000",
+                      "--data-dir", (dir / "data").string(), "--dump-state", (dir / "dump.json").string()});
     ASSERT_EQ(r.exitCode, 0) << r.output;
     const auto j = nlohmann::json::parse(E2E::ReadFile(dir / "dump.json"));
     EXPECT_EQ(j["frame"], 150);

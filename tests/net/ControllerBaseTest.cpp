@@ -60,4 +60,4 @@ TEST(ControllerBaseTest, DebugModeAppliesToControllersBuiltAfterwards) {
     Url::ResetInstance();
 }
 
-}  // namespace
+} // namespace

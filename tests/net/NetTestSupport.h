@@ -27,7 +27,7 @@ struct Received {
     std::string path;
     std::string body;
     std::string contentType;
-    std::multimap<std::string, std::string> params;   // the form as the server decodes it
+    std::multimap<std::string, std::string> params; // the form as the server decodes it
 };
 
 struct Reply {
@@ -46,8 +46,8 @@ public:
             Reply reply;
             {
                 std::lock_guard lock(mutex_);
-                received_.push_back({req.path, req.body, req.get_header_value("Content-Type"),
-                                     {req.params.begin(), req.params.end()}});
+                received_.push_back(
+                    {req.path, req.body, req.get_header_value("Content-Type"), {req.params.begin(), req.params.end()}});
                 const auto it = replies_.find(req.path);
                 reply = it != replies_.end() ? it->second : defaultReply_;
             }
@@ -112,7 +112,7 @@ public:
                 const int client = ::accept(fd_, nullptr, nullptr);
                 if (client < 0) break;
                 char buffer[4096];
-                ::recv(client, buffer, sizeof buffer, 0);   // the request; its content does not matter
+                ::recv(client, buffer, sizeof buffer, 0); // the request; its content does not matter
                 if (!answer_.empty()) ::send(client, answer_.data(), answer_.size(), MSG_NOSIGNAL);
                 ::shutdown(client, SHUT_RDWR);
                 ::close(client);
@@ -179,7 +179,7 @@ protected:
     }
     void TearDown() override {
         Lumo4::Network::WebRequest::AbortAll();
-        Engine::Runtime::Frame(1.0 / 60.0);   // deliver the aborts
+        Engine::Runtime::Frame(1.0 / 60.0); // deliver the aborts
         Engine::Application::Instance().SetForcedNotReachable(false);
         Lumo4::Network::WebRequest::SetLockstep(false);
     }

@@ -80,10 +80,10 @@ TEST_F(UrlTest, MissingOrBrokenAssetGivesEmptyAddressesAndAnError) {
         Url::SetAssetDirectory(dir.string());
         Engine::LogCapture log;
         EXPECT_EQ(Url::WebAPI(), "");
-        EXPECT_EQ(Url::WebAPI(), "");   // cached: logged once
+        EXPECT_EQ(Url::WebAPI(), ""); // cached: logged once
         EXPECT_EQ(log.errors().size(), 1u);
     }
     std::filesystem::remove_all(dir);
 }
 
-}  // namespace
+} // namespace

@@ -47,7 +47,7 @@ struct Operation {
     std::string name;
     std::string path;
     std::string body;
-    std::string reply;   // an encoded record of the answer type (nil for the operations that ignore it)
+    std::string reply; // an encoded record of the answer type (nil for the operations that ignore it)
     std::function<Engine::Task<void>(const std::string& base)> call;
 };
 
@@ -83,7 +83,8 @@ std::vector<Operation> AllOperations() {
         Op("DiamondUseCheck", "/Android/UserProperty/DiamondUseCheck", "generate_id=g1&use_diamond=100",
            [=](auto b) { return UserPropertyController(b).DiamondUseCheck(g, 100); }),
         Op("UpdateUserPropertyData", "/Android/UserProperty/UpdateUserPropertyData",
-           "generate_id=g1&game_point=1.23456000E005&memory_point=42", [=](auto b) {
+           "generate_id=g1&game_point=1.23456000E005&memory_point=42",
+           [=](auto b) {
                return UserPropertyController(b).UpdateUserPropertyData(
                    g, Engine::Format::Double(123456.0, "0.00000000E000"), 42);
            }),
@@ -111,9 +112,10 @@ std::vector<Operation> AllOperations() {
            [=](auto b) { return StageObjeController(b).GetCupTbl(g); }),
         Op("GetStageObjeTbl", "/Android/StageObje/GetStageObjeTbl", "generate_id=g1",
            [=](auto b) { return StageObjeController(b).GetStageObjeTbl(g); }),
-        Op("UpdateCupTbl", "/Android/StageObje/UpdateCupTbl", "generate_id=g1&cupTblMpoStr=1_5%2C3_1", [=](auto b) {
-            return StageObjeController(b).UpdateCupTbl(g, StageObjeController::CupTblMpoStr({{1, 5}, {3, 1}}));
-        }),
+        Op("UpdateCupTbl", "/Android/StageObje/UpdateCupTbl", "generate_id=g1&cupTblMpoStr=1_5%2C3_1",
+           [=](auto b) {
+               return StageObjeController(b).UpdateCupTbl(g, StageObjeController::CupTblMpoStr({{1, 5}, {3, 1}}));
+           }),
         Op("GetDecoObjeMst", "/Android/StageObje/GetDecoObjeMst", "",
            [=](auto b) { return StageObjeController(b).GetDecoObjeMst(); }),
         Op("GetDecoObjeTbl", "/Android/StageObje/GetDecoObjeTbl", "generate_id=g1",
@@ -127,7 +129,8 @@ std::vector<Operation> AllOperations() {
         Op("UpdateThrowPosition", "/Android/StageObje/UpdateThrowPosition", "generate_id=g1&id=8&best_rate=2",
            [=](auto b) { return StageObjeController(b).UpdateThrowPosition(g, 8, 2.0f); }),
         Op("UpdateAllThrowPosition", "/Android/StageObje/UpdateAllThrowPosition",
-           "generate_id=g1&throwPositionTblMpoStr=7_1.5%2C8_0%2C", [=](auto b) {
+           "generate_id=g1&throwPositionTblMpoStr=7_1.5%2C8_0%2C",
+           [=](auto b) {
                return StageObjeController(b).UpdateAllThrowPosition(
                    g, StageObjeController::ThrowPositionTblMpoStr({{7, 1.5f}, {8, std::nullopt}}));
            }),
@@ -171,7 +174,8 @@ std::vector<Operation> AllOperations() {
            "&before_value=250&add_value=-100&after_value=150&app_ver=1.0&debug=0",
            [=](auto b) { return HistoryController(b).HstDiamond(g, 3, "オブジェクト購入", 250, -100, 150, v, 0); }),
         Op("TutorialClear", "/Android/History/TutorialClear",
-           "generate_id=g1&clearValue=1%2C1%2C0%2C0%2C0%2C0&app_ver=1.0", [=](auto b) {
+           "generate_id=g1&clearValue=1%2C1%2C0%2C0%2C0%2C0&app_ver=1.0",
+           [=](auto b) {
                return HistoryController(b).TutorialClear(g, HistoryController::ClearValue({1, 1, 0, 0, 0, 0}), v);
            }),
         // Ad, InstallReferrer
@@ -214,7 +218,7 @@ TEST_F(WebAPIControllersTest, AnswerReachesTheCallerEvenIfTheControllerIsGone) {
     answer.success = 1;
     answer.time_ticket_midium = 2;
     server.SetReply(Reply{200, Encode(answer), 0});
-    auto task = UserPropertyController(server.BaseUrl()).TimeTicketUpdate("g1", 0, -1, 0);   // temporary controller
+    auto task = UserPropertyController(server.BaseUrl()).TimeTicketUpdate("g1", 0, -1, 0); // temporary controller
     RunUntilDone(task);
     EXPECT_EQ(task.Result(), answer);
 }
@@ -232,7 +236,8 @@ TEST_F(WebAPIControllersTest, TransportFailurePassesThroughUnchanged) {
     server.SetReply(Reply{403, "unknown account", 0});
     auto task = UserController(server.BaseUrl()).GetUserData("g1");
     RunUntilDone(task);
-    EXPECT_EQ(FailureOf(task), "Url:" + server.BaseUrl() + "/Android/User/GetUserData, request.error:HTTP/1.1 403 Forbidden");
+    EXPECT_EQ(FailureOf(task),
+              "Url:" + server.BaseUrl() + "/Android/User/GetUserData, request.error:HTTP/1.1 403 Forbidden");
 }
 
 TEST_F(WebAPIControllersTest, AbsentCompositeTextFailsBeforePosting) {
@@ -256,4 +261,4 @@ TEST(WebAPICompositeTextTest, SaveFormTexts) {
     EXPECT_EQ(HistoryController::ClearValue({}), "");
 }
 
-}  // namespace
+} // namespace

@@ -23,10 +23,10 @@ using Lumo4::Network::WebResponse;
 using NetTest::FailureOf;
 using NetTest::Reply;
 using NetTest::RunUntilDone;
+using ::testing::MatchesRegex;
 using TosswayWebAPI::ServerShared::Encode;
 using TosswayWebAPI::ServerShared::User::UserRegisterMpo;
 using TosswayWebAPI::ServerShared::UserProperty::PropertyDataMpo;
-using ::testing::MatchesRegex;
 
 class WebRequestTest : public NetTest::TransportFixture {
 protected:
@@ -75,7 +75,8 @@ TEST_F(WebRequestTest, BodyKeepsOrderDropsAbsentAndSendsEmptyValues) {
 TEST_F(WebRequestTest, NoValueCanInjectAnotherField) {
     const std::string hostile = "a&b=c%d+e f\r\ng=h;日本語\x01";
     const std::string hostileName = "k=&x";
-    auto task = WebRequest::PostAsync(Url(), FormFields{{"generate_id", hostile}, {hostileName, "v"}, {"last", "1"}}, 30);
+    auto task =
+        WebRequest::PostAsync(Url(), FormFields{{"generate_id", hostile}, {hostileName, "v"}, {"last", "1"}}, 30);
     RunUntilDone(task);
     ASSERT_EQ(FailureOf(task), "");
     const auto requests = server.Requests();
@@ -94,7 +95,7 @@ TEST_F(WebRequestTest, NoValueCanInjectAnotherField) {
 TEST_F(WebRequestTest, NoNetworkFailsAtOnceWithoutARequest) {
     Engine::Application::Instance().SetForcedNotReachable(true);
     auto task = WebRequest::PostAsync<PropertyDataMpo>(Url(), FormFields{{"app_ver", "1"}}, 30);
-    ASSERT_TRUE(task.IsCompleted());   // no frame needed
+    ASSERT_TRUE(task.IsCompleted()); // no frame needed
     EXPECT_EQ(FailureOf(task), "ネットワークに繋がっていません。");
     EXPECT_EQ(WebRequest::InFlightCount(), 0u);
     Engine::Runtime::Frame(1.0 / 60.0);
@@ -106,8 +107,9 @@ TEST_F(WebRequestTest, ConnectionRefusedReportsTheClientError) {
     const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/Android/User/Login";
     auto task = WebRequest::PostAsync(url, FormFields{{"generate_id", "secret"}, {"app_ver", "1"}}, 30);
     RunUntilDone(task);
-    EXPECT_THAT(FailureOf(task), MatchesRegex("Url:" + url + ", request.error:Failed to connect to 127\\.0\\.0\\.1 port " +
-                                              std::to_string(port) + " after [0-9]+ ms: Couldn't connect to server, app_ver:1"));
+    EXPECT_THAT(FailureOf(task),
+                MatchesRegex("Url:" + url + ", request.error:Failed to connect to 127\\.0\\.0\\.1 port " +
+                             std::to_string(port) + " after [0-9]+ ms: Couldn't connect to server, app_ver:1"));
 }
 
 TEST_F(WebRequestTest, TimeOutIsInWholeSeconds) {
@@ -115,8 +117,10 @@ TEST_F(WebRequestTest, TimeOutIsInWholeSeconds) {
     auto task = WebRequest::PostAsync(Url(), FormFields{{"app_ver", "1"}}, 1);
     RunUntilDone(task);
     // libcurl reports the time it measured, which can read a millisecond short of the second it waited.
-    EXPECT_THAT(FailureOf(task), MatchesRegex("Url:" + Url() + ", request.error:Operation timed out after "
-                                              "(99[0-9]|1[0-9][0-9][0-9]) milliseconds with 0 bytes received, app_ver:1"));
+    EXPECT_THAT(FailureOf(task),
+                MatchesRegex("Url:" + Url() +
+                             ", request.error:Operation timed out after "
+                             "(99[0-9]|1[0-9][0-9][0-9]) milliseconds with 0 bytes received, app_ver:1"));
 }
 
 TEST_F(WebRequestTest, HttpErrorStatusFailsEvenWithABody) {
@@ -146,7 +150,8 @@ TEST_F(WebRequestTest, AnswerThatIsNotTheRecordFailsWithTheDecodeError) {
     };
     for (const auto& [what, body] : bodies) {
         server.SetReply(Reply{200, body, 0});
-        auto task = WebRequest::PostAsync<PropertyDataMpo>(Url(), FormFields{{"generate_id", "g"}, {"app_ver", "1"}}, 30);
+        auto task =
+            WebRequest::PostAsync<PropertyDataMpo>(Url(), FormFields{{"generate_id", "g"}, {"app_ver", "1"}}, 30);
         RunUntilDone(task);
         const std::string failure = FailureOf(task);
         EXPECT_THAT(failure, MatchesRegex("Url:" + Url() + ", Error:.+, app_ver:1")) << what;
@@ -173,7 +178,8 @@ TEST_F(WebRequestTest, SuccessLogsTheJsonButNotForRegistration) {
 
     Engine::LogCapture log;
     const std::string propertyUrl = Url("/Android/UserProperty/GetUserPropertyData");
-    auto property1 = WebRequest::PostAsync<PropertyDataMpo>(propertyUrl, FormFields{{"generate_id", "g"}, {"n", "1"}}, 30);
+    auto property1 =
+        WebRequest::PostAsync<PropertyDataMpo>(propertyUrl, FormFields{{"generate_id", "g"}, {"n", "1"}}, 30);
     RunUntilDone(property1);
     EXPECT_EQ(property1.Result()->diamond, 7);
     const std::string registerUrl = Url("/Android/User/Register");
@@ -182,7 +188,7 @@ TEST_F(WebRequestTest, SuccessLogsTheJsonButNotForRegistration) {
     EXPECT_EQ(register1.Result()->generate_id, "the-account-id");
 
     EXPECT_THAT(log.debug(), ::testing::Contains("Url:" + propertyUrl + ", n:1, Json:" +
-                                                  TosswayWebAPI::ServerShared::ToJson(Encode(property))));
+                                                 TosswayWebAPI::ServerShared::ToJson(Encode(property))));
     EXPECT_THAT(log.debug(), ::testing::Contains("Url:" + registerUrl + ", language:Japanese"));
     EXPECT_FALSE(log.Contains("the-account-id"));
 }
@@ -221,7 +227,10 @@ TEST_F(WebRequestTest, HostileRawAnswersFailCleanly) {
         {"bad chunked encoding", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", "request.error"},
         {"huge declared length", "HTTP/1.1 200 OK\r\nContent-Length: 999999999999\r\n\r\nab", "request.error"},
         {"status line only, then close", "HTTP/1.1 200 OK\r\n", "Error"},
-        {"record cut by the close", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n\x98\xa1" "1", "Error"},
+        {"record cut by the close",
+         "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n\x98\xa1"
+         "1",
+         "Error"},
     };
     for (const auto& c : cases) {
         NetTest::RawServer raw(c.answer);
@@ -246,11 +255,11 @@ TEST_F(WebRequestTest, LockstepCompletesInTheNextFrameInSendingOrder) {
     const auto sentIn = Engine::Time::FrameCount();
     auto slow = record(Url("/slow"), "slow");
     auto fast = record(Url("/fast"), "fast");
-    Engine::Runtime::Frame(1.0 / 60.0);   // frame k: waits at its end for both answers
+    Engine::Runtime::Frame(1.0 / 60.0); // frame k: waits at its end for both answers
     EXPECT_FALSE(slow.IsCompleted());
     EXPECT_FALSE(fast.IsCompleted());
     EXPECT_EQ(WebRequest::InFlightCount(), 2u);
-    Engine::Runtime::Frame(1.0 / 60.0);   // frame k+1
+    Engine::Runtime::Frame(1.0 / 60.0); // frame k+1
     EXPECT_TRUE(slow.IsCompleted());
     EXPECT_TRUE(fast.IsCompleted());
     EXPECT_EQ(Engine::Time::FrameCount(), sentIn + 2);
@@ -263,7 +272,7 @@ TEST_F(WebRequestTest, LockstepRequestSentDuringAFrameCompletesInTheNextOne) {
     auto chain = [&completedIn](std::string url) -> Engine::Task<void> {
         co_await WebRequest::PostAsync(url);
         completedIn.push_back(Engine::Time::FrameCount());
-        co_await WebRequest::PostAsync(url);   // sent from the continuation drain, inside a frame
+        co_await WebRequest::PostAsync(url); // sent from the continuation drain, inside a frame
         completedIn.push_back(Engine::Time::FrameCount());
     };
     const auto first = Engine::Time::FrameCount();
@@ -294,4 +303,4 @@ TEST_F(WebRequestTest, CancelledCallerLeavesNothingBehind) {
     EXPECT_FALSE(resumed);
 }
 
-}  // namespace
+} // namespace

@@ -14,7 +14,7 @@ TEST_F(AutoPointGetTest, ABoostExtendedWhileRunningLastsTheSumAndDoublesTheIncom
     ASSERT_GT(income, 0);
     scene.autoPointGet->BoostDouble(20);
     EXPECT_DOUBLE_EQ(GameController::SecondGamePoint, income * 2);
-    Frames(600);   // 10 s left
+    Frames(600); // 10 s left
     EXPECT_NEAR(scene.autoPointGet->BoostTime, 10, 1e-3);
     scene.autoPointGet->BoostDouble(30);
     Frames(60 * 40 - 2);
@@ -27,7 +27,7 @@ TEST_F(AutoPointGetTest, ABoostExtendedWhileRunningLastsTheSumAndDoublesTheIncom
 
 TEST_F(AutoPointGetTest, SecondPointSumsOnlyCupsWithIncome) {
     PlayTest::OwnCups(3, 1, 0);
-    UserData::ThrowPositionDataList = {ThrowPositionData(1, 2.0f)};   // only cup 1 is rated
+    UserData::ThrowPositionDataList = {ThrowPositionData(1, 2.0f)}; // only cup 1 is rated
     auto scene = PlayTest::BuildPlayScene(3);
     Frames(1);
     EXPECT_TRUE(scene.cups[0]->isAuto);

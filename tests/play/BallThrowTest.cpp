@@ -14,7 +14,7 @@ namespace {
 using PlayTest::PlayFixture;
 
 struct PowerCase {
-    float dy;      // of yMaxMove 10
+    float dy; // of yMaxMove 10
     float seconds;
     float power;
 };
@@ -26,11 +26,12 @@ TEST_P(OperationCheckPowerTest, SwipePower) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Swipes, OperationCheckPowerTest,
-                         ::testing::Values(PowerCase{10, 0.1f, 1.2f}, PowerCase{10, 0.15f, (1 / 0.75f - 1) * 0.4f + 0.8f},
-                                           PowerCase{10, 0.5f, 0.8f},   // the time is capped at 0.2 s
-                                           PowerCase{5, 0.2f, 0.8f},    // half length: q clamped to 1
-                                           PowerCase{10, 0.0f, 1.2f},   // no time at all
-                                           PowerCase{-10, 0.1f, 1.2f}));   // a downward swipe counts its length
+                         ::testing::Values(PowerCase{10, 0.1f, 1.2f},
+                                           PowerCase{10, 0.15f, (1 / 0.75f - 1) * 0.4f + 0.8f},
+                                           PowerCase{10, 0.5f, 0.8f},    // the time is capped at 0.2 s
+                                           PowerCase{5, 0.2f, 0.8f},     // half length: q clamped to 1
+                                           PowerCase{10, 0.0f, 1.2f},    // no time at all
+                                           PowerCase{-10, 0.1f, 1.2f})); // a downward swipe counts its length
 
 class BallThrowTest : public PlayFixture {
 protected:
@@ -54,16 +55,16 @@ TEST_F(BallThrowTest, ElevationIsClampedToThirtyDegreesDown) {
     const Engine::Vector3 up = scene.ballThrow->ThrowForce(1, 0, 1);
     EXPECT_NEAR(up.y, 5 * std::sin(45 * Engine::Mathf::Deg2Rad), 1e-4);
     EXPECT_NEAR(up.z, 5 * std::cos(45 * Engine::Mathf::Deg2Rad), 1e-4);
-    const Engine::Vector3 down = scene.ballThrow->ThrowForce(-1, 0, 1);   // -45° in the formula
+    const Engine::Vector3 down = scene.ballThrow->ThrowForce(-1, 0, 1); // -45° in the formula
     EXPECT_NEAR(down.y, -5 * std::sin(30 * Engine::Mathf::Deg2Rad), 1e-4);
     const Engine::Vector3 aside = scene.ballThrow->ThrowForce(0, 0.5f, 1);
-    EXPECT_NEAR(aside.x, 2.5f, 1e-4);   // right × xMove, no vertical part from the camera
+    EXPECT_NEAR(aside.x, 2.5f, 1e-4); // right × xMove, no vertical part from the camera
     EXPECT_NEAR(aside.y, 0, 1e-6);
 }
 
 TEST_F(BallThrowTest, BallPointRateIsTheProductOfOwnedBalls) {
     auto scene = Start();
-    UserData::BallGetList = {BallData(2), BallData(3)};   // 150 % each
+    UserData::BallGetList = {BallData(2), BallData(3)}; // 150 % each
     scene.ballThrow->HaveBallPointRateCheck();
     EXPECT_DOUBLE_EQ(scene.ballThrow->pointRate, 2.25);
     UserData::BallGetList.clear();
@@ -83,15 +84,15 @@ TEST_F(BallThrowTest, ABallThatFallsBelowTheWorldLeavesThePool) {
     auto scene = Start();
     scene.ballThrow->ThrowAction({0, 0, 0}, {0, -4.9f, 0}, 1, false);
     Engine::Handle<Ball> thrown = scene.ballThrow->BallCloneList.front();
-    Frames(20);   // falls under gravity past -5
+    Frames(20); // falls under gravity past -5
     EXPECT_EQ(scene.ballThrow->BallCloneList.size(), 29u);
     Frames(1);
-    EXPECT_FALSE(thrown.IsAlive());   // and its object is gone with it
+    EXPECT_FALSE(thrown.IsAlive()); // and its object is gone with it
 }
 
 TEST_F(BallThrowTest, FlightEndsAfterFiveSeconds) {
     auto scene = Start();
-    Engine::Physics::World::Instance().SetGravity({0, 0, 0});   // it stays up for the whole flight
+    Engine::Physics::World::Instance().SetGravity({0, 0, 0}); // it stays up for the whole flight
     scene.ballThrow->ThrowAction({0, 0, 0}, {0, 50, 0}, 1, false);
     Ball* ball = scene.ballThrow->BallCloneList.front().Get();
     Frames(299);
@@ -113,7 +114,7 @@ TEST_F(BallThrowTest, CupInRatesFlightAndBouncesAndPaysTheCupInPoint) {
     auto* windCollider = wind->AddComponent<Engine::BoxCollider>();
     windCollider->SetIsTrigger(true);
     for (int i = 0; i < 25; ++i) ball->OnTriggerEnter(*floor->AddComponent<Engine::BoxCollider>());
-    ball->OnTriggerEnter(*windCollider);   // a gimmick is no bounce
+    ball->OnTriggerEnter(*windCollider); // a gimmick is no bounce
     EXPECT_EQ(ball->boundCount, 25);
     ball->BallMoveTime = 2;
     const double before = GameController::GamePoint;
@@ -143,7 +144,8 @@ protected:
         Engine::Input::FeedPointerDown(540, fromY);
         Frames(1);
         for (int i = 1; i <= frames; ++i) {
-            Engine::Input::FeedPointerMove(540, fromY + (toY - fromY) * static_cast<float>(i) / static_cast<float>(frames));
+            Engine::Input::FeedPointerMove(540,
+                                           fromY + (toY - fromY) * static_cast<float>(i) / static_cast<float>(frames));
             Frames(1);
         }
         Engine::Input::FeedPointerUp(540, toY);
@@ -172,25 +174,25 @@ TEST_F(BallThrowInputTest, ASwipeThrowsAndASecondPressDuringTheReloadDoesNothing
     EXPECT_EQ(InFlight(*scene.ballThrow), 1);
     const float afterThrow = scene.player->throwWaitTime;
     EXPECT_LT(afterThrow, 0.1f);
-    Swipe(1500, 600, 6);   // still reloading: no drag, no throw, the reload runs on
+    Swipe(1500, 600, 6); // still reloading: no drag, no throw, the reload runs on
     Frames(1);
     EXPECT_EQ(InFlight(*scene.ballThrow), 1);
     EXPECT_FALSE(scene.player->tapMoveCheck);
     EXPECT_GT(scene.player->throwWaitTime, afterThrow + 0.1f);
-    Frames(180);   // reloaded
+    Frames(180); // reloaded
     Swipe(1500, 600, 6);
     Frames(1);
-    EXPECT_LT(scene.player->throwWaitTime, 0.1f);   // thrown again
+    EXPECT_LT(scene.player->throwWaitTime, 0.1f); // thrown again
 }
 
 TEST_F(BallThrowInputTest, APressOverAButtonStartsNoDragButAReleaseOverOneStillThrows) {
     auto scene = Start();
     AddButton();
     Frames(1);
-    Swipe(1800, 100, 4);   // starts over the button
+    Swipe(1800, 100, 4); // starts over the button
     Frames(1);
     EXPECT_EQ(InFlight(*scene.ballThrow), 0);
-    Swipe(100, 1800, 4);   // starts above it, released over it
+    Swipe(100, 1800, 4); // starts above it, released over it
     Frames(1);
     EXPECT_EQ(InFlight(*scene.ballThrow), 1);
 }
@@ -198,9 +200,9 @@ TEST_F(BallThrowInputTest, APressOverAButtonStartsNoDragButAReleaseOverOneStillT
 TEST_F(BallThrowInputTest, ASwipeThatMissesPaysNothing) {
     auto scene = Start();
     const double before = GameController::GamePoint;
-    scene.mainCamera->GetTransform().SetEulerAngles({0, 180, 0});   // throw away from the cup
+    scene.mainCamera->GetTransform().SetEulerAngles({0, 180, 0}); // throw away from the cup
     Swipe(1500, 600, 6);
-    Frames(330);   // the flight times out
+    Frames(330); // the flight times out
     EXPECT_EQ(InFlight(*scene.ballThrow), 0);
     EXPECT_DOUBLE_EQ(GameController::GamePoint, before);
     EXPECT_FALSE(scene.cups[0]->isAuto);

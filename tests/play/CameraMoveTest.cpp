@@ -66,7 +66,8 @@ protected:
     // Offsets of the camera's local angles from the drag's centre, in (-180, 180].
     Vector3 Offset() const {
         const Vector3 e = camera->GetTransform().GetLocalEulerAngles();
-        return {Engine::Mathf::DeltaAngle(move->defaultRotate.x, e.x), Engine::Mathf::DeltaAngle(move->defaultRotate.y, e.y), 0};
+        return {Engine::Mathf::DeltaAngle(move->defaultRotate.x, e.x),
+                Engine::Mathf::DeltaAngle(move->defaultRotate.y, e.y), 0};
     }
 
     void ExpectPoseOf(const Cup& cup, int index) const {
@@ -86,10 +87,10 @@ protected:
 
 struct ArrowCase {
     std::string name;
-    std::vector<int> unlocked;   // per throw position
-    int at;                      // CameraPositionId at the start
-    bool right, left;            // arrows shown
-    int afterRight, afterLeft;   // position reached by each arrow (the start when its arrow is hidden)
+    std::vector<int> unlocked; // per throw position
+    int at;                    // CameraPositionId at the start
+    bool right, left;          // arrows shown
+    int afterRight, afterLeft; // position reached by each arrow (the start when its arrow is hidden)
 };
 
 class CameraMoveArrowTest : public CameraMoveTest, public ::testing::WithParamInterface<ArrowCase> {};
@@ -114,21 +115,20 @@ TEST_P(CameraMoveArrowTest, ArrowsShowExactlyTheUnlockedNeighboursAndSwitchToThe
     ExpectPoseOf(*cup, c.afterLeft);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Positions, CameraMoveArrowTest,
-    ::testing::Values(ArrowCase{"OneUnlocked", {1}, 0, false, false, 0, 0},
-                      ArrowCase{"OneOfTwoUnlocked", {1, 0}, 0, false, false, 0, 0},
-                      ArrowCase{"TwoBothWaysToTheOther", {1, 1}, 0, true, true, 1, 1},
-                      ArrowCase{"ThreeWithLockedMiddleFromFirst", {1, 0, 1}, 0, false, true, 0, 2},
-                      ArrowCase{"ThreeWithLockedMiddleFromLast", {1, 0, 1}, 2, true, false, 0, 2},
-                      ArrowCase{"ThreeFromMiddle", {1, 1, 1}, 1, true, true, 2, 0}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Positions, CameraMoveArrowTest,
+                         ::testing::Values(ArrowCase{"OneUnlocked", {1}, 0, false, false, 0, 0},
+                                           ArrowCase{"OneOfTwoUnlocked", {1, 0}, 0, false, false, 0, 0},
+                                           ArrowCase{"TwoBothWaysToTheOther", {1, 1}, 0, true, true, 1, 1},
+                                           ArrowCase{"ThreeWithLockedMiddleFromFirst", {1, 0, 1}, 0, false, true, 0, 2},
+                                           ArrowCase{"ThreeWithLockedMiddleFromLast", {1, 0, 1}, 2, true, false, 0, 2},
+                                           ArrowCase{"ThreeFromMiddle", {1, 1, 1}, 1, true, true, 2, 0}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(CameraMoveTest, ArrowsFollowTheNewPositionAfterASwitch) {
     Cup* cup = AddCup({1, 1, 0});
     move->Initialize();
     EXPECT_TRUE(move->rightButton->GetActiveSelf());
-    EXPECT_FALSE(move->leftButton->GetActiveSelf());   // wraps to the locked third
+    EXPECT_FALSE(move->leftButton->GetActiveSelf()); // wraps to the locked third
     move->CameraRotateRight();
     ASSERT_EQ(cup->CameraPositionId, 1);
     EXPECT_FALSE(move->rightButton->GetActiveSelf());
@@ -136,8 +136,8 @@ TEST_F(CameraMoveTest, ArrowsFollowTheNewPositionAfterASwitch) {
 }
 
 struct DragCase {
-    float pixelsPerFrame;   // rightwards
-    float yawTurn;          // expected change of the yaw in that frame
+    float pixelsPerFrame; // rightwards
+    float yawTurn;        // expected change of the yaw in that frame
 };
 
 class CameraMoveDragTest : public CameraMoveTest, public ::testing::WithParamInterface<DragCase> {};
@@ -150,7 +150,7 @@ TEST_P(CameraMoveDragTest, OneFrameTurnsBySensitivityUpToTheSpeedLimit) {
     Engine::Input::FeedPointerDown(540, 960);
     Step();
     Engine::Input::FeedPointerMove(540, 960);
-    Step();   // the press frame's jump from the origin is over; this frame does not move
+    Step(); // the press frame's jump from the origin is over; this frame does not move
     const float before = Offset().y;
     Engine::Input::FeedPointerMove(540 + GetParam().pixelsPerFrame, 960);
     Step();
@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(Distances, CameraMoveDragTest,
 
 TEST_F(CameraMoveTest, DragStaysWithinTheRangesAndDoesNothingOutsideCameraMode) {
     AddCup({1});
-    CameraMove::CameraRotateFlag = true;   // left on by an earlier scene
+    CameraMove::CameraRotateFlag = true; // left on by an earlier scene
     move->Initialize();
     EXPECT_FALSE(move->GetCameraMode());
     const Vector3 rest = camera->GetTransform().GetLocalEulerAngles();
@@ -183,13 +183,13 @@ TEST_F(CameraMoveTest, DragStaysWithinTheRangesAndDoesNothingOutsideCameraMode) 
     Engine::Input::FeedPointerDown(540, 960);
     Step();
     float maxYaw = 0, maxPitch = 0;
-    for (int i = 1; i <= 120; ++i) {   // two seconds left and up at a speed far above the limit
+    for (int i = 1; i <= 120; ++i) { // two seconds left and up at a speed far above the limit
         Engine::Input::FeedPointerMove(540 - 300.0f * static_cast<float>(i), 960 + 300.0f * static_cast<float>(i));
         Step();
         maxYaw = std::max(maxYaw, std::fabs(Offset().y));
         maxPitch = std::max(maxPitch, std::fabs(Offset().x));
     }
-    EXPECT_NEAR(Offset().y, 15, 1e-3);   // dragging left turns right
+    EXPECT_NEAR(Offset().y, 15, 1e-3); // dragging left turns right
     EXPECT_NEAR(Offset().x, 15, 1e-3);
     EXPECT_LE(maxYaw, 15 + 1e-3);
     EXPECT_LE(maxPitch, 15 + 1e-3);
@@ -221,7 +221,7 @@ TEST_F(CameraMoveTest, CupChangeGoesToTheNextOwnedCupAndThrowsWaitTwoUpdates) {
     Cup* first = AddCup({1, 1});
     Cup* second = AddCup({1});
     Cup* third = AddCup({1, 1});
-    second->SetActive(false);   // not owned
+    second->SetActive(false); // not owned
     third->CameraPositionId = 1;
     move->Initialize();
     move->CameraRotateRight();
@@ -239,14 +239,14 @@ TEST_F(CameraMoveTest, CupChangeGoesToTheNextOwnedCupAndThrowsWaitTwoUpdates) {
     EXPECT_TRUE(ballThrow->IsThrow) << "second update after the change";
     EXPECT_EQ(move->state, CameraMove::State::Idol);
 
-    move->CameraMoveNext();   // past the last cup: wraps to the first
+    move->CameraMoveNext(); // past the last cup: wraps to the first
     EXPECT_EQ(move->currentPos, 0);
     ExpectPoseOf(*first, 0);
-    move->CameraMovePrev();   // and back over the unowned one
+    move->CameraMovePrev(); // and back over the unowned one
     EXPECT_EQ(move->currentPos, 2);
 
     first->SetActive(false);
-    move->CameraMoveNext();   // no other owned cup: stays
+    move->CameraMoveNext(); // no other owned cup: stays
     EXPECT_EQ(move->currentPos, 2);
     ExpectPoseOf(*third, 0);
 
@@ -292,7 +292,7 @@ TEST_F(CameraModePanelsTest, ControlsAppearOnceThePanelsAreOutAndLeaveWithTheMod
     EXPECT_TRUE(move->cameraSetButtonParent->GetActiveSelf());
     EXPECT_FALSE(panels->footerUIParent->GetGameObject()->GetActiveSelf());
 
-    move->ChangeMode();   // the same control again ends the mode
+    move->ChangeMode(); // the same control again ends the mode
     EXPECT_FALSE(move->GetCameraMode());
     EXPECT_TRUE(player->IsOperation);
     EXPECT_FALSE(move->cameraSetButtonParent->GetActiveSelf());
@@ -309,7 +309,7 @@ TEST_F(CameraModePanelsTest, LeavingBeforeThePanelsAreOutLeavesNoControlsDue) {
     StepBoth(5);
     move->EndCameraMode();
     StepBoth(25);
-    panels->SetUp(1);   // the next throw press
+    panels->SetUp(1); // the next throw press
     StepBoth(25);
     EXPECT_FALSE(move->cameraSetButtonParent->GetActiveSelf());
     EXPECT_TRUE(player->IsOperation);

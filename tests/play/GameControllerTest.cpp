@@ -30,10 +30,10 @@ TEST_P(GameControllerPointsTest, SubGamePointSpendsTheFloorOnlyWhenAffordable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Spending, GameControllerPointsTest,
-                         ::testing::Values(SpendCase{10, 10.9, 0},     // floor(10.9) = 10 is affordable
-                                           SpendCase{9.99, 10.9, 9.99},  // 10 is not: nothing spent
-                                           SpendCase{16.5, 16.9, 0.5},   // a level cost of 16.9 spends 16
-                                           SpendCase{5, 5, 0}));         // an equal balance is enough
+                         ::testing::Values(SpendCase{10, 10.9, 0},      // floor(10.9) = 10 is affordable
+                                           SpendCase{9.99, 10.9, 9.99}, // 10 is not: nothing spent
+                                           SpendCase{16.5, 16.9, 0.5},  // a level cost of 16.9 spends 16
+                                           SpendCase{5, 5, 0}));        // an equal balance is enough
 
 TEST(GameControllerTest, AddGamePointIgnoresZeroAndNegativeWithoutRaisingTheFlag) {
     GameController::ResetCounters();
@@ -50,7 +50,7 @@ TEST(GameControllerTest, AddGamePointIgnoresZeroAndNegativeWithoutRaisingTheFlag
 
 TEST(GameControllerTest, CupInPointIsThePowerInSinglePrecisionTimesTheRates) {
     EXPECT_DOUBLE_EQ(GameController::CupInPoint(100, 1.5f, 2, 1.0, 1.25f), 281.25);
-    EXPECT_DOUBLE_EQ(GameController::CupInPoint(100, 7.3f, 0, 1.0, 1.0f), 100);   // level 0: power 1
+    EXPECT_DOUBLE_EQ(GameController::CupInPoint(100, 7.3f, 0, 1.0, 1.0f), 100); // level 0: power 1
     // The power is a float: 1.1^3 in single precision, not the double value.
     const float p = std::pow(1.1f, 3.0f);
     EXPECT_DOUBLE_EQ(GameController::CupInPoint(10, 1.1f, 3, 2.25, 1.2f),
@@ -62,13 +62,13 @@ class GameControllerSceneTest : public PlayFixture {};
 TEST_F(GameControllerSceneTest, PointsAreSavedInTheFrameSixtySecondsAreReached) {
     PlayTest::OwnCups(1, 1);
     auto scene = PlayTest::BuildPlayScene(1);
-    Frames(1);   // scene start
+    Frames(1); // scene start
     GameController::GamePoint = 1234.5;
     const std::string before = SaveData::UserGamePoint();
     // 59.9 s of play in 0.1 s frames: no save yet.
     for (int i = 0; i < 599; ++i) Engine::Runtime::Frame(0.1);
     EXPECT_EQ(SaveData::UserGamePoint(), before);
-    Engine::Runtime::Frame(0.1);   // carries the counter past 60: saved, and the counter restarts at 0
+    Engine::Runtime::Frame(0.1); // carries the counter past 60: saved, and the counter restarts at 0
     EXPECT_EQ(SaveData::UserGamePoint(), "1.23450000E003");
     EXPECT_FLOAT_EQ(scene.controller->saveTime, 0);
 }
@@ -89,15 +89,15 @@ TEST_F(GameControllerSceneTest, TwoPausesWithinTenSecondsFlushTwiceAndUploadOnce
     const std::string firstClose = SaveData::ApplicationCloseTime();
     Engine::Runtime::Pause(false);
     Engine::Clock::Advance(Engine::TimeSpan::FromSeconds(5));
-    Frames(300);   // 5 s of game time
+    Frames(300); // 5 s of game time
     Engine::Runtime::Pause(true);
     EXPECT_FALSE(Engine::KeyValueStore::Instance().HasUnsavedChanges());
-    EXPECT_NE(SaveData::ApplicationCloseTime(), firstClose);   // the second pause wrote the store again
+    EXPECT_NE(SaveData::ApplicationCloseTime(), firstClose); // the second pause wrote the store again
     EXPECT_EQ(SaveData::IsApplicationCloseSend(), 0);
 
     std::size_t uploads = 0;
     for (const std::string& line : log.errors()) uploads += line == "generate_id 空 : ローカル保存" ? 1 : 0;
-    EXPECT_EQ(uploads, 1u);   // no account: the one upload started wrote the local lists
+    EXPECT_EQ(uploads, 1u); // no account: the one upload started wrote the local lists
 
     Engine::Runtime::Pause(false);
     Engine::KeyValueStore::Instance().Close();
@@ -106,7 +106,7 @@ TEST_F(GameControllerSceneTest, TwoPausesWithinTenSecondsFlushTwiceAndUploadOnce
 }
 
 TEST_F(GameControllerSceneTest, NothingIsSavedBeforeSceneStartFinished) {
-    auto scene = PlayTest::BuildPlayScene(1);   // Start has not run yet
+    auto scene = PlayTest::BuildPlayScene(1); // Start has not run yet
     scene.controller->OnApplicationPause(true);
     scene.controller->OnApplicationQuit();
     EXPECT_FALSE(Engine::KeyValueStore::Instance().HasKey("ApplicationCloseTimeSave"));
@@ -119,7 +119,7 @@ TEST_F(GameControllerSceneTest, CreationLoadsStoredCountersAndSurvivesUnreadable
     Engine::LogCapture log;
     PlayTest::OwnCups(1, 1);
     PlayTest::BuildPlayScene(1);
-    EXPECT_DOUBLE_EQ(GameController::GamePoint, 1);   // the default, with an error line and the text kept aside
+    EXPECT_DOUBLE_EQ(GameController::GamePoint, 1); // the default, with an error line and the text kept aside
     EXPECT_EQ(GameController::MemoryPoint, 7);
     EXPECT_FALSE(log.errors().empty());
     EXPECT_EQ(Engine::KeyValueStore::Instance().GetString("UserGamePointSave.bad"), "not a number");
@@ -146,7 +146,7 @@ TEST_F(GameControllerSceneTest, CarriedBoostResumesAtSceneStartAndIsSavedOnPause
     Frames(1);
     EXPECT_EQ(SaveData::AutoThrowBoostSecond(), 0);
     EXPECT_FLOAT_EQ(scene.autoPointGet->ThrowBoostValue, 2);
-    Frames(60);   // one second of it is used
+    Frames(60); // one second of it is used
     Engine::Runtime::Pause(true);
     EXPECT_NEAR(SaveData::AutoThrowBoostSecond(), 12 - 1 - 1.0f / 60, 1e-3);
     Engine::Runtime::Pause(false);

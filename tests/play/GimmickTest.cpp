@@ -16,7 +16,7 @@ protected:
         PlayTest::OwnCups(1, 1, 1.0f);
         scene = PlayTest::BuildPlayScene(1);
         Frames(1);
-        Engine::Physics::World::Instance().SetGravity({0, 0, 0});   // velocities change only by the gimmicks
+        Engine::Physics::World::Instance().SetGravity({0, 0, 0}); // velocities change only by the gimmicks
     }
     void TearDown() override {
         Engine::Physics::World::Instance().SetGravity({0, -9.81f, 0});
@@ -51,14 +51,14 @@ TEST_F(GimmickTest, AJumpPlateMultipliesTheUpwardSpeedOnTheThirdUpdateOnce) {
     ASSERT_NE(ball, nullptr);
     plate->IsHighJumpPlateHit(ball->GetGameObject());
     plate->HighJumpUpdate();
-    plate->IsHighJumpPlateHit(ball->GetGameObject());   // a second touch within the wait adds nothing
+    plate->IsHighJumpPlateHit(ball->GetGameObject()); // a second touch within the wait adds nothing
     plate->HighJumpUpdate();
     EXPECT_EQ(plate->collisionBallList.size(), 1u);
     EXPECT_FLOAT_EQ(ball->GetBallRigid()->GetVelocity().y, 4);
     plate->HighJumpUpdate();
     EXPECT_FLOAT_EQ(ball->GetBallRigid()->GetVelocity().y, 6);
     EXPECT_TRUE(plate->collisionBallList.empty());
-    plate->IsHighJumpPlateHit(scene.cups[0]->GetGameObject());   // not a ball
+    plate->IsHighJumpPlateHit(scene.cups[0]->GetGameObject()); // not a ball
     EXPECT_TRUE(plate->collisionBallList.empty());
 }
 
@@ -77,12 +77,12 @@ TEST_F(GimmickTest, ALimitedWindFadesOutOverItsTime) {
         wind->WindAreaUpdate();
         return rigid->GetVelocity().x - before;
     };
-    EXPECT_NEAR(push(), 1, 1e-5);   // full push at entry
+    EXPECT_NEAR(push(), 1, 1e-5); // full push at entry
     for (int i = 0; i < 59; ++i) Engine::Runtime::Frame(1.0 / 60), wind->WindAreaUpdate();
     Engine::Runtime::Frame(1.0 / 60);
-    EXPECT_NEAR(push(), 0.5, 0.01);   // half after 1 s
+    EXPECT_NEAR(push(), 0.5, 0.01); // half after 1 s
     for (int i = 0; i < 70; ++i) Engine::Runtime::Frame(1.0 / 60), wind->WindAreaUpdate();
-    EXPECT_TRUE(wind->hitRigidList.empty());   // ended after 2 s
+    EXPECT_TRUE(wind->hitRigidList.empty()); // ended after 2 s
 }
 
 TEST_F(GimmickTest, AnUnlimitedWindPushesFullyEveryUpdate) {
@@ -106,7 +106,7 @@ TEST_F(GimmickTest, UnrealUpdraftCutsTheRiseOfABallThatEnteredFalling) {
     EXPECT_FALSE(wind->limitedWindEffect);
     Ball* ball = Flying({1, -2, 0});
     wind->OnTriggerEnter(*ball->ballCollider);
-    ball->GetBallRigid()->SetVelocity({1, 2, 0});   // it rises when it leaves
+    ball->GetBallRigid()->SetVelocity({1, 2, 0}); // it rises when it leaves
     wind->OnTriggerExit(*ball->ballCollider);
     EXPECT_EQ(ball->GetBallRigid()->GetVelocity(), Engine::Vector3(1, 0, 0));
     EXPECT_TRUE(wind->hitRigidList.empty());
@@ -122,7 +122,7 @@ TEST_F(GimmickTest, TheAirFlowCatchesOnlyPoolBallsThatEnterWhileItRuns) {
     inhale->Initialize(cup);
     inhale->GetTransform().SetPosition({0, 0, 0});
     Ball* early = Flying({0, 0.001f, 0});
-    inhale->OnTriggerEnter(*early->ballCollider);   // the air flow is off: ignored, also after it starts
+    inhale->OnTriggerEnter(*early->ballCollider); // the air flow is off: ignored, also after it starts
     cup->InhaleSkillStart(2);
     inhale->InhaleUpdate();
     EXPECT_TRUE(inhale->inhaleBallBallList.empty());
@@ -149,18 +149,18 @@ TEST_F(GimmickTest, ACaughtBallSpiralsInAndDropsAtTheHole) {
     cup->InhaleSkillStart(60);
     Ball* ball = Flying({0, 0.001f, 0});
     inhale->OnTriggerEnter(*ball->ballCollider);
-    inhale->InhaleUpdate();   // caught
+    inhale->InhaleUpdate(); // caught
     ball->GetTransform().SetPosition({1, 1.5f, 0});
-    inhale->InhaleUpdate();   // first step: start angle atan2(1, 0) = 90°, radius 0.9, height 1.4
+    inhale->InhaleUpdate(); // first step: start angle atan2(1, 0) = 90°, radius 0.9, height 1.4
     const Engine::Vector3 p = ball->GetTransform().GetPosition();
     EXPECT_NEAR(p.x, 0.9f, 1e-5);
     EXPECT_NEAR(p.z, 0, 1e-5);
     EXPECT_NEAR(p.y, 1.4f, 1e-5);
     EXPECT_NEAR(inhale->inhaleBallBallList[0].suckedSpeed, 1.1f, 1e-6);
     for (int i = 0; i < 20 && !inhale->inhaleBallBallList.empty(); ++i) inhale->InhaleUpdate();
-    EXPECT_TRUE(inhale->inhaleBallBallList.empty());   // within 0.1 of the centre line: released
+    EXPECT_TRUE(inhale->inhaleBallBallList.empty()); // within 0.1 of the centre line: released
     EXPECT_FALSE(ball->GetBallRigid()->GetIsKinematic());
-    EXPECT_NEAR(ball->GetTransform().GetPosition().y, 1, 1e-5);   // never below the hole centre
+    EXPECT_NEAR(ball->GetTransform().GetPosition().y, 1, 1e-5); // never below the hole centre
 }
 
 TEST_F(GimmickTest, TheAirFlowEndsWhenItsTimeRunsOut) {
@@ -169,7 +169,7 @@ TEST_F(GimmickTest, TheAirFlowEndsWhenItsTimeRunsOut) {
     cup->inhaleSkill = inhale;
     inhale->Initialize(cup);
     cup->InhaleSkillStart(1);
-    cup->InhaleSkillStart(1);   // extended
+    cup->InhaleSkillStart(1); // extended
     EXPECT_FLOAT_EQ(inhale->SkillTime, 2);
     Frames(119);
     EXPECT_TRUE(inhale->SkillOnFlag);

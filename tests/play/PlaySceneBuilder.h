@@ -77,7 +77,7 @@ inline PlayScene BuildPlayScene(int cupCount) {
     cameraObject->GetTransform().SetPosition({0, 1.5f, -4});
 
     Engine::GameObject* root = Engine::GameObject::Create("GameController");
-    root->SetActive(false);   // Awake and Start see the finished wiring
+    root->SetActive(false); // Awake and Start see the finished wiring
     s.controller = root->AddComponent<GameController>();
     s.controller->mainCamera = s.mainCamera;
 
@@ -151,7 +151,7 @@ inline PlayScene BuildPlayScene(int cupCount) {
     ball->ballRigid->SetIsKinematic(true);
     auto* sphere = held->AddComponent<Engine::SphereCollider>();
     sphere->SetRadius(0.1f);
-    sphere->SetEnabled(false);   // the ball in the hand touches nothing
+    sphere->SetEnabled(false); // the ball in the hand touches nothing
     ball->ballCollider = sphere;
     ball->gameController = s.controller;
     ball->ballThrow = s.ballThrow;
@@ -172,7 +172,8 @@ inline void OwnCups(int ownedCups, int level, float firstPositionRate = 0) {
     if (firstPositionRate <= 0) return;
     for (int id = 1; id <= ownedCups; ++id)
         for (const ThrowPositionMst& row : MstData::ThrowPositionMsts)
-            if (row.CupId == id && row.PositionId == 1) UserData::ThrowPositionDataList.emplace_back(row.Id, firstPositionRate);
+            if (row.CupId == id && row.PositionId == 1)
+                UserData::ThrowPositionDataList.emplace_back(row.Id, firstPositionRate);
 }
 
 } // namespace PlayTest

@@ -81,7 +81,7 @@ TEST_F(SeCallTest, ABallLandingOnTheObjectPlaysItsSound) {
     ball->GetTransform().SetPosition({0, 2, 0});
     ball->AddComponent<Engine::SphereCollider>()->SetRadius(0.25f);
     ball->AddComponent<Engine::Rigidbody>();
-    Frames(120);   // falls, lands and bounces
+    Frames(120); // falls, lands and bounces
     EXPECT_EQ(PlayedCount("SE_Floor_2"), 1u);
 }
 
@@ -109,7 +109,7 @@ TEST_F(SeCallTest, ATapCuePlaysWithTheButtonItSitsOn) {
     EXPECT_EQ(clicks, 2);
     EXPECT_EQ(PlayedCount("SE_ButtonCancel"), 2u);
 
-    cue->once = true;   // already called: no more
+    cue->once = true; // already called: no more
     ASSERT_TRUE(Engine::EventSystem::FeedClick(*element));
     Frames(2);
     EXPECT_EQ(clicks, 3);
@@ -124,7 +124,8 @@ TEST_F(SeCallTest, ResetClearsTheCueToNoSound) {
     hit->reset = tap->reset = true;
     hit->OnValidate();
     tap->OnValidate();
-    for (auto [se, once, reset] : {std::tuple{hit->se, hit->once, hit->reset}, std::tuple{tap->se, tap->once, tap->reset}}) {
+    for (auto [se, once, reset] :
+         {std::tuple{hit->se, hit->once, hit->reset}, std::tuple{tap->se, tap->once, tap->reset}}) {
         EXPECT_EQ(static_cast<int>(se), INT_MIN);
         EXPECT_FALSE(once);
         EXPECT_FALSE(reset);

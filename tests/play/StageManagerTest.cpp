@@ -15,7 +15,7 @@ class StageManagerTest : public PlayFixture {};
 TEST_F(StageManagerTest, CupHaveCheckOffersTheFirstMissingIdBelowTheListLength) {
     struct Case {
         std::vector<int> owned;
-        int offered;   // 0: none
+        int offered; // 0: none
     };
     for (const Case& c : {Case{{1, 2, 3, 4}, 0}, Case{{1, 2}, 3}}) {
         UserData::CupLevelList.clear();
@@ -30,7 +30,7 @@ TEST_F(StageManagerTest, CupHaveCheckOffersTheFirstMissingIdBelowTheListLength) 
             EXPECT_EQ(cup->GetGameObject()->GetActiveSelf(), owned) << "cup " << cup->cupId;
         }
         if (offered) {
-            EXPECT_EQ(offered->GetPrice, MstData::CupMsts[2].price);   // offered: initialized, hidden
+            EXPECT_EQ(offered->GetPrice, MstData::CupMsts[2].price); // offered: initialized, hidden
         }
         for (Engine::GameObject* root : Engine::SceneManager::GetActiveScene()->GetRootGameObjects())
             Engine::GameObject::Destroy(root);
@@ -40,14 +40,14 @@ TEST_F(StageManagerTest, CupHaveCheckOffersTheFirstMissingIdBelowTheListLength) 
 
 TEST_F(StageManagerTest, MissingMasterRowsRunWithoutACrash) {
     PlayTest::OwnCups(3, 1, 1.5f);
-    MstData::CupMsts.resize(2);                          // fewer cup rows than rooms
-    std::erase_if(MstData::ThrowPositionMsts, [](const ThrowPositionMst& r) { return r.CupId == 2; });   // no positions
+    MstData::CupMsts.resize(2); // fewer cup rows than rooms
+    std::erase_if(MstData::ThrowPositionMsts, [](const ThrowPositionMst& r) { return r.CupId == 2; }); // no positions
     auto scene = PlayTest::BuildPlayScene(3);
     Frames(2);
     EXPECT_TRUE(scene.cups[0]->GetActive());
     EXPECT_TRUE(scene.cups[1]->GetActive());
     EXPECT_TRUE(scene.cups[1]->ThrowPositionList().empty());
-    EXPECT_FALSE(scene.cups[2]->GetGameObject()->GetActiveSelf());   // no master row: hidden
+    EXPECT_FALSE(scene.cups[2]->GetGameObject()->GetActiveSelf()); // no master row: hidden
     // A cup-in at a cup without throw positions pays at the neutral rate and logs.
     Engine::LogCapture log;
     EXPECT_FLOAT_EQ(scene.cups[1]->ThrowEvaluation(0, 1), 1);
@@ -65,9 +65,9 @@ TEST_F(StageManagerTest, BestRateTextAndMedalFollowTheCurrentPosition) {
     Frames(1);
     scene.stageManager->BestRateTextDraw(1, 1);
     EXPECT_EQ(text->text, "× 1.25");
-    EXPECT_EQ(medal->sprite, scene.stageManager->medalSpriteList[4]);   // scale 3: any rate >= 1 is 4 stars
+    EXPECT_EQ(medal->sprite, scene.stageManager->medalSpriteList[4]); // scale 3: any rate >= 1 is 4 stars
     EXPECT_EQ(medal->color, Engine::Color::White());
-    scene.stageManager->BestRateTextDraw(1, 7);   // no such position
+    scene.stageManager->BestRateTextDraw(1, 7); // no such position
     EXPECT_EQ(text->text, "× 1");
 }
 
@@ -102,22 +102,22 @@ TEST_F(CupTest, LevelUpCostIsComputedInSinglePrecisionAndItsFloorIsSpent) {
     PlayTest::OwnCups(2, 1);
     auto scene = PlayTest::BuildPlayScene(2);
     Frames(1);
-    Cup* cup = scene.cups[1];   // cup 2: levelUpUseRate 1.3
+    Cup* cup = scene.cups[1]; // cup 2: levelUpUseRate 1.3
     bool limit = true;
     EXPECT_DOUBLE_EQ(cup->LevelUpUserPoint(limit), static_cast<double>(10.0f * 1.3f));
     EXPECT_FALSE(limit);
     GameController::GamePoint = 100;
-    cup->CupLevelUp();   // 13 points
+    cup->CupLevelUp(); // 13 points
     EXPECT_EQ(cup->GetThisLevel(), 2);
     EXPECT_DOUBLE_EQ(GameController::GamePoint, 87);
     const double cost = cup->LevelUpUserPoint(limit);
-    EXPECT_DOUBLE_EQ(cost, static_cast<double>(10.0f * std::pow(1.3f, 2.0f)));   // 16.900002, not 16.9
+    EXPECT_DOUBLE_EQ(cost, static_cast<double>(10.0f * std::pow(1.3f, 2.0f))); // 16.900002, not 16.9
     cup->CupLevelUp();
     EXPECT_DOUBLE_EQ(GameController::GamePoint, 87 - 16);
 }
 
 TEST_F(CupTest, LevelUpAtTheLimitOrWithoutPointsOnlyLogs) {
-    UserData::CupLevelList = {CupLevelMpo(1, 10)};   // cup 1 is limited to level 10
+    UserData::CupLevelList = {CupLevelMpo(1, 10)}; // cup 1 is limited to level 10
     auto scene = PlayTest::BuildPlayScene(1);
     Frames(1);
     GameController::GamePoint = 1e9;
@@ -133,7 +133,7 @@ TEST_F(CupTest, LevelUpAtTheLimitOrWithoutPointsOnlyLogs) {
 }
 
 TEST_F(CupTest, LevelUpUnlocksThePositionsOfTheNewLevel) {
-    UserData::CupLevelList = {CupLevelMpo(2, 9)};   // cup 2's second position unlocks at level 10
+    UserData::CupLevelList = {CupLevelMpo(2, 9)}; // cup 2's second position unlocks at level 10
     auto scene = PlayTest::BuildPlayScene(2);
     Frames(1);
     Cup* cup = scene.cups[1];
@@ -146,7 +146,7 @@ TEST_F(CupTest, LevelUpUnlocksThePositionsOfTheNewLevel) {
 }
 
 TEST_F(CupTest, AutomaticIncomeStartsWithTheFirstRatedCupIn) {
-    PlayTest::OwnCups(1, 1, 1.0f);   // best rate 1: no income yet
+    PlayTest::OwnCups(1, 1, 1.0f); // best rate 1: no income yet
     auto scene = PlayTest::BuildPlayScene(1);
     Frames(1);
     Cup* cup = scene.cups[0];
@@ -197,7 +197,7 @@ TEST_F(CupTest, ACupInAtACupThatIsNotChosenPaysWithoutFeedback) {
     EXPECT_DOUBLE_EQ(GameController::GamePoint, 1 + 50);
     scene.cups[0]->GetPoint(50, 2);
     EXPECT_EQ(built, 1);
-    EXPECT_EQ(scene.controller->worldEffectManager->cupEffectList.size(), 0u);   // no template: nothing shown
+    EXPECT_EQ(scene.controller->worldEffectManager->cupEffectList.size(), 0u); // no template: nothing shown
 }
 
 } // namespace

@@ -57,18 +57,18 @@ protected:
 TEST_F(ThrowScreenModeManagerTest, PressSlidesOutAndPanelsReturnFiveSecondsAfterTheRelease) {
     Press();
     Release();
-    Step(10);   // 0.15 s: half way
+    Step(10); // 0.15 s: half way
     EXPECT_NEAR(footer->anchoredPosition.y, 100 - 200, 8);
     EXPECT_TRUE(Shown());
-    Step(11);   // past 0.3 s
+    Step(11); // past 0.3 s
     ExpectAllAt({0, 100 - 2 * 200}, {90 - 120, 200}, {-90 + 120, 200});
     EXPECT_FALSE(Shown());
     EXPECT_FALSE(side->GetGameObject()->GetActiveSelf());
     EXPECT_FALSE(right->GetGameObject()->GetActiveSelf());
 
-    Step(290 - 21);   // 4.83 s after the release
+    Step(290 - 21); // 4.83 s after the release
     EXPECT_FALSE(Shown());
-    Step(12);   // 5.03 s
+    Step(12); // 5.03 s
     EXPECT_TRUE(Shown());
     EXPECT_TRUE(side->GetGameObject()->GetActiveSelf());
     EXPECT_TRUE(right->GetGameObject()->GetActiveSelf());
@@ -80,11 +80,11 @@ TEST_F(ThrowScreenModeManagerTest, PressSlidesOutAndPanelsReturnFiveSecondsAfter
 TEST_F(ThrowScreenModeManagerTest, APressDuringTheLagHoldsThePanelsUntilFiveSecondsAfterTheLastRelease) {
     Press();
     Release();
-    Step(240);   // 4 s
+    Step(240); // 4 s
     Press();
-    Step(60);    // held for a second: nothing counts while the pointer is down
+    Step(60); // held for a second: nothing counts while the pointer is down
     Release();
-    Step(290);   // 4.83 s after the last release, 9.83 s after the first
+    Step(290); // 4.83 s after the last release, 9.83 s after the first
     EXPECT_FALSE(Shown());
     Step(12);
     EXPECT_TRUE(Shown());
@@ -92,7 +92,7 @@ TEST_F(ThrowScreenModeManagerTest, APressDuringTheLagHoldsThePanelsUntilFiveSeco
 
 TEST_F(ThrowScreenModeManagerTest, ASlideThatTurnsRoundCarriesOnFromWhereThePanelsAre) {
     Press();
-    Step(6);   // a third of the way out
+    Step(6); // a third of the way out
     const float outY = footer->anchoredPosition.y;
     ASSERT_LT(outY, 100);
     ASSERT_GT(outY, -300);
@@ -100,7 +100,7 @@ TEST_F(ThrowScreenModeManagerTest, ASlideThatTurnsRoundCarriesOnFromWhereThePane
     Step(1);
     EXPECT_NEAR(footer->anchoredPosition.y, outY, 30) << "no jump to the hidden end";
     Step(3);
-    Press();   // and out again while coming back
+    Press(); // and out again while coming back
     const float backY = footer->anchoredPosition.y;
     Step(1);
     EXPECT_NEAR(footer->anchoredPosition.y, backY, 30);

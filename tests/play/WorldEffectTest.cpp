@@ -47,10 +47,10 @@ TEST_F(WorldEffectManagerTest, BouncesTakeAFreeEffectBeforeMakingANewOne) {
     for (const auto& e : manager->boundEfList) EXPECT_TRUE(Active(e));
     EXPECT_EQ(manager->boundEfList[0]->GetParent(), manager->GetGameObject());
 
-    Step(19);   // just past 0.5 s after the first
+    Step(19); // just past 0.5 s after the first
     EXPECT_FALSE(Active(manager->boundEfList[0]));
     EXPECT_TRUE(Active(manager->boundEfList[1]));
-    Step(5);    // 0.6 s
+    Step(5); // 0.6 s
     manager->BallEffectStart({4, 0, 0});
     ASSERT_EQ(manager->boundEfList.size(), 3u) << "the fourth reuses the first";
     EXPECT_TRUE(Active(manager->boundEfList[0]));
@@ -101,11 +101,13 @@ TEST_F(WorldEffectManagerTest, EffectsExpandAndFadeOverTheirTimeAndStartFreshWhe
         }
     EXPECT_EQ(ring->parts[0].renderer->mesh, Engine::PrimitiveMesh::Torus);
 
-    auto spread = [](const WorldEffectAnimation& a) { return a.parts[0].renderer->GetTransform().GetLocalPosition().Magnitude(); };
+    auto spread = [](const WorldEffectAnimation& a) {
+        return a.parts[0].renderer->GetTransform().GetLocalPosition().Magnitude();
+    };
     auto alpha = [](const WorldEffectAnimation& a) { return a.parts[0].renderer->material.color.a; };
     auto width = [](const WorldEffectAnimation& a) { return a.parts[0].renderer->GetTransform().GetLocalScale().x; };
     const float spread0 = spread(*burst), alpha0 = alpha(*burst), width0 = width(*ring), rise0 = spread(*ring);
-    Step(15);   // half of the bounce effect's time, a quarter of the ring's
+    Step(15); // half of the bounce effect's time, a quarter of the ring's
     EXPECT_GT(spread(*burst), spread0 * 2);
     EXPECT_NEAR(alpha(*burst), alpha0 * 0.5f, 0.05f);
     EXPECT_GT(width(*ring), width0);
@@ -160,7 +162,7 @@ protected:
 };
 
 TEST_F(PointGetEffectTest, ShowsTheAmountAndBouncesRisesFadesAndHidesAfterItsAnimation) {
-    rect->anchoredPosition = {300, 300};   // left over from elsewhere: the text starts at the gauge's point
+    rect->anchoredPosition = {300, 300}; // left over from elsewhere: the text starts at the gauge's point
     effect->PointGetEffectSet(1234.5, 12);
     EXPECT_EQ(effect->pointValueText->text, "1.23A");
     EXPECT_EQ(effect->boundCountText->text, "12");
@@ -173,7 +175,7 @@ TEST_F(PointGetEffectTest, ShowsTheAmountAndBouncesRisesFadesAndHidesAfterItsAni
     EXPECT_FLOAT_EQ(group->alpha, 1) << "the fade starts late in the run";
     Step(22);
     EXPECT_LT(group->alpha, 0.6f);
-    Step(10);   // past the end of the one-second state
+    Step(10); // past the end of the one-second state
     EXPECT_FALSE(Shown());
     EXPECT_EQ(rect->anchoredPosition, Engine::Vector2(0, 0));
 
@@ -185,9 +187,9 @@ TEST_F(PointGetEffectTest, ShowsTheAmountAndBouncesRisesFadesAndHidesAfterItsAni
 
 TEST_F(PointGetEffectTest, ASecondSetDuringARunStartsTheRunAgain) {
     effect->PointGetEffectSet(10, 1);
-    Step(48);   // 0.8 s
+    Step(48); // 0.8 s
     effect->PointGetEffectSet(20, 2);
-    Step(24);   // 1.2 s after the first
+    Step(24); // 1.2 s after the first
     EXPECT_TRUE(Shown());
     EXPECT_EQ(effect->pointValueText->text, "20");
     Step(40);

@@ -24,15 +24,13 @@ protected:
 TEST_F(LanguageTest, TheFirstStartMapsTheDeviceLanguageAndKeepsIt) {
     struct Case {
         const char* locale;
-        int stored;   // LanguageKey before the start
+        int stored; // LanguageKey before the start
         Language::LANGUAGE expected;
     } cases[] = {
-        {"ja_JP.UTF-8", -1, Language::LANGUAGE::Japanese},
-        {"zh_TW.UTF-8", -1, Language::LANGUAGE::Chinese},
-        {"zh_CN.UTF-8", -1, Language::LANGUAGE::Chinese},
-        {"fr_FR.UTF-8", -1, Language::LANGUAGE::English},
-        {"ja_JP.UTF-8", 1, Language::LANGUAGE::English},   // a stored choice wins over the device
-        {"ja_JP.UTF-8", 7, Language::LANGUAGE::Japanese},  // a damaged stored value counts as no choice
+        {"ja_JP.UTF-8", -1, Language::LANGUAGE::Japanese}, {"zh_TW.UTF-8", -1, Language::LANGUAGE::Chinese},
+        {"zh_CN.UTF-8", -1, Language::LANGUAGE::Chinese},  {"fr_FR.UTF-8", -1, Language::LANGUAGE::English},
+        {"ja_JP.UTF-8", 1, Language::LANGUAGE::English},  // a stored choice wins over the device
+        {"ja_JP.UTF-8", 7, Language::LANGUAGE::Japanese}, // a damaged stored value counts as no choice
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.locale + std::string(" stored ") + std::to_string(c.stored));

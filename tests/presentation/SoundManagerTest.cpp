@@ -62,7 +62,8 @@ protected:
     const Engine::NullAudioBackend::Played& Last() const { return backend.GetPlayed().back(); }
 
     Engine::NullAudioBackend backend;
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("tossway-sound-" + std::to_string(::getpid()));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tossway-sound-" + std::to_string(::getpid()));
 };
 
 TEST_F(SoundManagerTest, BuildsOnePersistentManagerWithItsSources) {
@@ -114,11 +115,11 @@ TEST_F(SoundManagerTest, AskingTwiceForTheSameMusicStartsItOnce) {
     Frames(30);
     EXPECT_TRUE(m.BgmSource()->isPlaying());
 
-    m.PlayBgm(Bgm::BGM_Title);   // another track replaces it
+    m.PlayBgm(Bgm::BGM_Title); // another track replaces it
     EXPECT_EQ(Played(), (std::vector<std::string>{"BGM_Game", "BGM_Title"}));
     EXPECT_EQ(SoundManager::NowBgmName, "BGM_Title");
 
-    m.PlayBgm("BGM_Nothing");    // a name without a clip changes nothing
+    m.PlayBgm("BGM_Nothing"); // a name without a clip changes nothing
     m.PlayBgm(static_cast<Bgm>(SoundName::None));
     EXPECT_EQ(SoundManager::NowBgmName, "BGM_Title");
     EXPECT_TRUE(m.BgmSource()->isPlaying());
@@ -138,7 +139,7 @@ TEST_F(SoundManagerTest, StoppedMusicStartsAgainWhenAskedFor) {
 TEST_F(SoundManagerTest, EffectsRestartByNameAndStop) {
     SoundManager& m = SoundManager::Instance();
     m.PlaySe(Se::SE_CupIn);
-    m.PlaySe("SE_CupIn");   // restarts: the first voice is stopped
+    m.PlaySe("SE_CupIn"); // restarts: the first voice is stopped
     m.PlaySe(Se::SE_Can);
     EXPECT_EQ(Played(), (std::vector<std::string>{"SE_CupIn", "SE_CupIn", "SE_Can"}));
     EXPECT_EQ(backend.StopCount(), 1u);
@@ -209,7 +210,7 @@ TEST_F(SoundManagerTest, VolumesAndMutesReachTheSourcesAndTheStore) {
     EXPECT_TRUE(m.BgmSource()->GetMute());
     EXPECT_EQ(Store().GetInt(SoundManager::BgmMuteKey, -1), 1);
 
-    SoundManager::Volume::SetSe(-3);   // out of range: clamped
+    SoundManager::Volume::SetSe(-3); // out of range: clamped
     EXPECT_EQ(SoundManager::Volume::Se(), 0.0f);
 }
 
@@ -227,7 +228,7 @@ TEST_F(SoundManagerTest, TurningMusicOffIsStoredAndAppliedAtTheNextStartBeforeAn
     ASSERT_TRUE(Store().Open((dir / "prefs.sqlite3").string()));
     SoundManager& m = SoundManager::Instance();
     m.PlayBgm(Bgm::BGM_Game);
-    SaveData::SetConfigBGM(0);   // the settings screen's music switch
+    SaveData::SetConfigBGM(0); // the settings screen's music switch
     m.ConfigSet();
     EXPECT_TRUE(m.BgmSource()->GetMute());
     EXPECT_EQ(Store().GetInt(SoundManager::BgmMuteKey, -1), 1);
@@ -241,13 +242,13 @@ TEST_F(SoundManagerTest, TurningMusicOffIsStoredAndAppliedAtTheNextStartBeforeAn
     ASSERT_TRUE(Store().Open((dir / "prefs.sqlite3").string()));
     EXPECT_TRUE(SoundManager::Mute::Bgm());
 
-    SoundManager::Instance().PlayBgm(Bgm::BGM_Game);   // the very first request, in the manager's first frame
+    SoundManager::Instance().PlayBgm(Bgm::BGM_Game); // the very first request, in the manager's first frame
     ASSERT_EQ(Played(), std::vector<std::string>{"BGM_Game"});
     EXPECT_EQ(Last().params.gain, 0.0f) << "muted from its first sample";
     SoundManager::Instance().PlaySe(Se::SE_CupIn);
     EXPECT_FLOAT_EQ(Last().params.gain, 0.6f);
 
-    SaveData::SetConfigBGM(1);   // and back on
+    SaveData::SetConfigBGM(1); // and back on
     SoundManager::Instance().ConfigSet();
     EXPECT_FALSE(SoundManager::Instance().BgmSource()->GetMute());
     EXPECT_EQ(Store().GetInt(SoundManager::BgmMuteKey, -1), 0);
@@ -282,7 +283,7 @@ TEST_F(PlaySoundTest, PlaysItsMusicElseItsEffect) {
     struct Case {
         Bgm bgm;
         Se se;
-        const char* expected;   // null: nothing
+        const char* expected; // null: nothing
     };
     const Case cases[] = {
         {Bgm::BGM_Title, static_cast<Se>(none), "BGM_Title"},
@@ -297,8 +298,10 @@ TEST_F(PlaySoundTest, PlaysItsMusicElseItsEffect) {
         p->_bgm = c.bgm;
         p->_se = c.se;
         p->Play();
-        if (c.expected) EXPECT_EQ(Played(), std::vector<std::string>{c.expected});
-        else EXPECT_TRUE(Played().empty());
+        if (c.expected)
+            EXPECT_EQ(Played(), std::vector<std::string>{c.expected});
+        else
+            EXPECT_TRUE(Played().empty());
         p->Stop();
         EXPECT_FALSE(SoundManager::Instance().BgmSource()->isPlaying());
         for (const auto& s : SoundManager::Instance().SeSources()) EXPECT_FALSE(s->isPlaying());

@@ -51,7 +51,7 @@ Spectrum Analyse(const std::vector<float>& s, std::size_t from = 0, std::size_t 
     return out;
 }
 
-double Centroid(const Spectrum& sp) {   // power-weighted mean frequency, Hz
+double Centroid(const Spectrum& sp) { // power-weighted mean frequency, Hz
     double num = 0, den = 0;
     for (std::size_t k = 0; k < sp.magnitude.size(); ++k) {
         const double p = sp.magnitude[k] * sp.magnitude[k];
@@ -61,12 +61,12 @@ double Centroid(const Spectrum& sp) {   // power-weighted mean frequency, Hz
     return den > 0 ? num / den : 0;
 }
 
-double Dominant(const Spectrum& sp) {   // the loudest frequency, Hz
+double Dominant(const Spectrum& sp) { // the loudest frequency, Hz
     const auto it = std::max_element(sp.magnitude.begin() + 1, sp.magnitude.end());
     return static_cast<double>(it - sp.magnitude.begin()) * sp.binHz;
 }
 
-double ShareAbove(const Spectrum& sp, double hz) {   // fraction of the power above hz
+double ShareAbove(const Spectrum& sp, double hz) { // fraction of the power above hz
     double above = 0, all = 0;
     for (std::size_t k = 0; k < sp.magnitude.size(); ++k) {
         const double p = sp.magnitude[k] * sp.magnitude[k];
@@ -76,7 +76,7 @@ double ShareAbove(const Spectrum& sp, double hz) {   // fraction of the power ab
     return all > 0 ? above / all : 0;
 }
 
-double TimeCentroid(const std::vector<float>& s) {   // seconds; where the energy sits in time
+double TimeCentroid(const std::vector<float>& s) { // seconds; where the energy sits in time
     double num = 0, den = 0;
     for (std::size_t i = 0; i < s.size(); ++i) {
         num += i / Rate * s[i] * s[i];
@@ -157,8 +157,10 @@ TEST(SoundPoolTest, NoTwoEntriesAreTheSameSound) {
 TEST(SoundPoolTest, SynthesisIsRepeatable) {
     const SoundPool again = SoundPool::Build();
     const SoundPool& pool = SoundPool::Load();
-    for (std::size_t i = 0; i < pool.se.size(); ++i) EXPECT_EQ(again.se[i]->GetSamples(), pool.se[i]->GetSamples()) << i;
-    for (std::size_t i = 0; i < pool.bgm.size(); ++i) EXPECT_EQ(again.bgm[i]->GetSamples(), pool.bgm[i]->GetSamples()) << i;
+    for (std::size_t i = 0; i < pool.se.size(); ++i)
+        EXPECT_EQ(again.se[i]->GetSamples(), pool.se[i]->GetSamples()) << i;
+    for (std::size_t i = 0; i < pool.bgm.size(); ++i)
+        EXPECT_EQ(again.bgm[i]->GetSamples(), pool.bgm[i]->GetSamples()) << i;
 }
 
 // The clips sound like what they name, in the ways a player would notice.

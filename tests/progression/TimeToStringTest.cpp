@@ -14,8 +14,8 @@ TEST(TimeToStringTest, ClockTexts) {
         const char* expected;
     };
     const Case cases[] = {
-        {0, false, "00:00:00"},     {59, true, "00:01:00"},      {3599, false, "00:59:59"},
-        {3909, false, "01:05:09"},  {360000, false, "100:00:00"}, {INT_MAX, true, "596523:14:08"},
+        {0, false, "00:00:00"},    {59, true, "00:01:00"},       {3599, false, "00:59:59"},
+        {3909, false, "01:05:09"}, {360000, false, "100:00:00"}, {INT_MAX, true, "596523:14:08"},
         {-5, false, "00:00:-05"},
     };
     for (const auto& c : cases) EXPECT_EQ(TimeToString::GetTimeString(c.second, c.countDown), c.expected) << c.second;

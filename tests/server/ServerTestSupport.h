@@ -24,122 +24,126 @@ namespace Wire = TosswayWebAPI::ServerShared;
 using Fields = std::vector<std::pair<std::string, std::string>>;
 
 struct Reply {
-  long status = 0;
-  std::string body;
+    long status = 0;
+    std::string body;
 };
 
 inline std::string Escape(CURL* curl, const std::string& text) {
-  char* escaped = curl_easy_escape(curl, text.c_str(), int(text.size()));
-  std::string out(escaped);
-  curl_free(escaped);
-  return out;
+    char* escaped = curl_easy_escape(curl, text.c_str(), int(text.size()));
+    std::string out(escaped);
+    curl_free(escaped);
+    return out;
 }
 
 inline Reply Send(const std::string& url, const std::string* body) {
-  CURL* curl = curl_easy_init();
-  Reply reply;
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT, 30L);
-  if (body) {
-    curl_easy_setopt(curl, CURLOPT_POST, 1L);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body->c_str());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, long(body->size()));
-  }
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, +[](char* p, size_t n, size_t m, void* out) {
-    static_cast<std::string*>(out)->append(p, n * m);
-    return n * m;
-  });
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
-  if (curl_easy_perform(curl) == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
-  curl_easy_cleanup(curl);
-  return reply;
+    CURL* curl = curl_easy_init();
+    Reply reply;
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 30L);
+    if (body) {
+        curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body->c_str());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, long(body->size()));
+    }
+    curl_easy_setopt(
+        curl, CURLOPT_WRITEFUNCTION, +[](char* p, size_t n, size_t m, void* out) {
+            static_cast<std::string*>(out)->append(p, n * m);
+            return n * m;
+        });
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
+    if (curl_easy_perform(curl) == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
+    curl_easy_cleanup(curl);
+    return reply;
 }
 
 inline std::string EncodeForm(const Fields& fields) {
-  CURL* curl = curl_easy_init();
-  std::string body;
-  for (const auto& [name, value] : fields) {
-    if (!body.empty()) body += '&';
-    body += Escape(curl, name) + "=" + Escape(curl, value);
-  }
-  curl_easy_cleanup(curl);
-  return body;
+    CURL* curl = curl_easy_init();
+    std::string body;
+    for (const auto& [name, value] : fields) {
+        if (!body.empty()) body += '&';
+        body += Escape(curl, name) + "=" + Escape(curl, value);
+    }
+    curl_easy_cleanup(curl);
+    return body;
 }
 
 // One server per test, on a file in a fresh temporary folder so a test can restart it.
 class ServerTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("tossway-server-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
-    std::filesystem::create_directories(folder_);
-    StartServer();
-  }
-  void TearDown() override {
-    server_.reset();
-    std::filesystem::remove_all(folder_);
-  }
+protected:
+    void SetUp() override {
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("tossway-server-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
+        std::filesystem::create_directories(folder_);
+        StartServer();
+    }
+    void TearDown() override {
+        server_.reset();
+        std::filesystem::remove_all(folder_);
+    }
 
-  void StartServer(std::optional<std::uint64_t> seed = std::nullopt) {
-    server_.reset();
-    TosswayServer::EmbeddedServer::Options options;
-    options.databasePath = (folder_ / "server.sqlite3").string();
-    options.clock = [this] { return std::chrono::system_clock::time_point(std::chrono::seconds(clockSeconds_.load())); };
-    options.seed = seed;
-    options.keepRequestLog = true;
-    options.threads = 16;
-    server_ = std::make_unique<TosswayServer::EmbeddedServer>(options);
-    server_->Start();
-  }
+    void StartServer(std::optional<std::uint64_t> seed = std::nullopt) {
+        server_.reset();
+        TosswayServer::EmbeddedServer::Options options;
+        options.databasePath = (folder_ / "server.sqlite3").string();
+        options.clock = [this] {
+            return std::chrono::system_clock::time_point(std::chrono::seconds(clockSeconds_.load()));
+        };
+        options.seed = seed;
+        options.keepRequestLog = true;
+        options.threads = 16;
+        server_ = std::make_unique<TosswayServer::EmbeddedServer>(options);
+        server_->Start();
+    }
 
-  void Advance(long long seconds) { clockSeconds_ += seconds; }
+    void Advance(long long seconds) { clockSeconds_ += seconds; }
 
-  Reply Post(const std::string& areaAndFunction, const Fields& fields) const {
-    const std::string body = EncodeForm(fields);
-    return Send(server_->BaseUrl() + "/Android/" + areaAndFunction, &body);
-  }
-  Reply PostRaw(const std::string& areaAndFunction, const std::string& body) const {
-    return Send(server_->BaseUrl() + "/Android/" + areaAndFunction, &body);
-  }
+    Reply Post(const std::string& areaAndFunction, const Fields& fields) const {
+        const std::string body = EncodeForm(fields);
+        return Send(server_->BaseUrl() + "/Android/" + areaAndFunction, &body);
+    }
+    Reply PostRaw(const std::string& areaAndFunction, const std::string& body) const {
+        return Send(server_->BaseUrl() + "/Android/" + areaAndFunction, &body);
+    }
 
-  // Posts with the account id first and decodes the answer; a failure of either fails the test.
-  template <class T>
-  T Call(const std::string& areaAndFunction, Fields fields = {}, bool withId = true) const {
-    if (withId) fields.insert(fields.begin(), {"generate_id", id_});
-    const Reply reply = Post(areaAndFunction, fields);
-    EXPECT_EQ(reply.status, 200) << areaAndFunction << ": " << reply.body;
-    return Wire::Decode<T>(reply.body);
-  }
+    // Posts with the account id first and decodes the answer; a failure of either fails the test.
+    template <class T>
+    T Call(const std::string& areaAndFunction, Fields fields = {}, bool withId = true) const {
+        if (withId) fields.insert(fields.begin(), {"generate_id", id_});
+        const Reply reply = Post(areaAndFunction, fields);
+        EXPECT_EQ(reply.status, 200) << areaAndFunction << ": " << reply.body;
+        return Wire::Decode<T>(reply.body);
+    }
 
-  std::string Register() {
-    const Reply reply = Post("User/Register", {{"language", "Japanese"}, {"app_ver", "1.0.0"}, {"os", "Linux"}, {"model", "test"}});
-    EXPECT_EQ(reply.status, 200) << reply.body;
-    id_ = *Wire::Decode<Wire::User::UserRegisterMpo>(reply.body).generate_id;
-    return id_;
-  }
+    std::string Register() {
+        const Reply reply =
+            Post("User/Register", {{"language", "Japanese"}, {"app_ver", "1.0.0"}, {"os", "Linux"}, {"model", "test"}});
+        EXPECT_EQ(reply.status, 200) << reply.body;
+        id_ = *Wire::Decode<Wire::User::UserRegisterMpo>(reply.body).generate_id;
+        return id_;
+    }
 
-  Wire::UserProperty::PropertyDataMpo Property() const {
-    return Call<Wire::UserProperty::PropertyDataMpo>("UserProperty/GetUserPropertyData");
-  }
-  std::string Query(const std::string& sql) { return server_->Store().QueryText(sql); }
+    Wire::UserProperty::PropertyDataMpo Property() const {
+        return Call<Wire::UserProperty::PropertyDataMpo>("UserProperty/GetUserPropertyData");
+    }
+    std::string Query(const std::string& sql) { return server_->Store().QueryText(sql); }
 
-  std::filesystem::path folder_;
-  std::atomic<long long> clockSeconds_{1767225600};  // 2026-01-01T00:00:00Z
-  std::unique_ptr<TosswayServer::EmbeddedServer> server_;
-  std::string id_;
-  static inline int counter_ = 0;
+    std::filesystem::path folder_;
+    std::atomic<long long> clockSeconds_{1767225600}; // 2026-01-01T00:00:00Z
+    std::unique_ptr<TosswayServer::EmbeddedServer> server_;
+    std::string id_;
+    static inline int counter_ = 0;
 };
 
 template <class R>
 std::vector<R> Rows(const Wire::MpoList<R>& list) {
-  std::vector<R> out;
-  if (list) {
-    for (const auto& r : *list) {
-      if (r) out.push_back(*r);
+    std::vector<R> out;
+    if (list) {
+        for (const auto& r : *list) {
+            if (r) out.push_back(*r);
+        }
     }
-  }
-  return out;
+    return out;
 }
 
-}  // namespace TosswayServerTest
+} // namespace TosswayServerTest

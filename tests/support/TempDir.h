@@ -37,4 +37,4 @@ inline std::string ReadFile(const std::filesystem::path& p) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-}  // namespace TestSupport
+} // namespace TestSupport

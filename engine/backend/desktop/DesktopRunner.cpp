@@ -15,7 +15,7 @@
 #include "engine/backend/desktop/SceneRenderer.h"
 #include "engine/backend/desktop/SdlAudioBackend.h"
 #include "engine/backend/desktop/UIRenderer.h"
-#include "engine/core/GameObject.h"   // EventSystem.h holds handles of GameObject
+#include "engine/core/GameObject.h" // EventSystem.h holds handles of GameObject
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
@@ -25,7 +25,7 @@
 namespace Engine {
 namespace {
 
-constexpr double MaxFrameSeconds = 0.1;   // a stall (a dragged window, a debugger) is not replayed as game time
+constexpr double MaxFrameSeconds = 0.1; // a stall (a dragged window, a debugger) is not replayed as game time
 constexpr double TargetFrameSeconds = 1.0 / 60.0;
 
 bool EnvIs(const char* name, const char* value) {
@@ -137,8 +137,10 @@ struct DesktopRunner::Impl {
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
             {
                 const Vector2 p = ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-                if (e.type == SDL_MOUSEBUTTONDOWN) Input::FeedPointerDown(p.x, p.y);
-                else Input::FeedPointerUp(p.x, p.y);
+                if (e.type == SDL_MOUSEBUTTONDOWN)
+                    Input::FeedPointerDown(p.x, p.y);
+                else
+                    Input::FeedPointerUp(p.x, p.y);
             }
             break;
         case SDL_MOUSEMOTION:
@@ -162,8 +164,10 @@ struct DesktopRunner::Impl {
             int dw = 0, dh = 0;
             DrawableSize(dw, dh);
             const float x = e.tfinger.x * static_cast<float>(dw), y = e.tfinger.y * static_cast<float>(dh);
-            if (e.type == SDL_FINGERDOWN) Input::FeedPointerDown(x, y);
-            else if (e.type == SDL_FINGERMOTION) Input::FeedPointerMove(x, y);
+            if (e.type == SDL_FINGERDOWN)
+                Input::FeedPointerDown(x, y);
+            else if (e.type == SDL_FINGERMOTION)
+                Input::FeedPointerMove(x, y);
             else {
                 Input::FeedPointerUp(x, y);
                 fingerDown = false;
@@ -175,11 +179,18 @@ struct DesktopRunner::Impl {
             break;
         case SDL_KEYDOWN:
             switch (e.key.keysym.sym) {
-            case SDLK_BACKSPACE: Input::FeedKey(KeyCode::Backspace); break;
+            case SDLK_BACKSPACE:
+                Input::FeedKey(KeyCode::Backspace);
+                break;
             case SDLK_RETURN:
-            case SDLK_KP_ENTER: Input::FeedKey(KeyCode::Return); break;
-            case SDLK_ESCAPE: Input::FeedKey(KeyCode::Escape); break;
-            default: break;
+            case SDLK_KP_ENTER:
+                Input::FeedKey(KeyCode::Return);
+                break;
+            case SDLK_ESCAPE:
+                Input::FeedKey(KeyCode::Escape);
+                break;
+            default:
+                break;
             }
             break;
         default:
@@ -206,7 +217,7 @@ struct DesktopRunner::Impl {
             glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
             capture.rgba.resize(raw.size());
             const std::size_t row = static_cast<std::size_t>(w) * 4;
-            for (int y = 0; y < h; ++y)   // GL rows start at the bottom
+            for (int y = 0; y < h; ++y) // GL rows start at the bottom
                 std::memcpy(&capture.rgba[static_cast<std::size_t>(y) * row],
                             &raw[static_cast<std::size_t>(h - 1 - y) * row], row);
         }
@@ -233,7 +244,7 @@ bool DesktopRunner::Open(const DesktopOptions& options) {
     Impl& i = *impl_;
     if (i.window) return true;
     i.options = options;
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");   // a mouse is a mouse; touches come as finger events
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0"); // a mouse is a mouse; touches come as finger events
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -390,7 +401,8 @@ int DesktopRunner::Run() {
 const Pixels& DesktopRunner::LastCapture() const { return impl_->capture; }
 
 bool DesktopRunner::WritePng(const std::string& path, const Pixels& pixels) {
-    if (pixels.width <= 0 || pixels.height <= 0 || pixels.rgba.size() < static_cast<std::size_t>(pixels.width) * pixels.height * 4)
+    if (pixels.width <= 0 || pixels.height <= 0 ||
+        pixels.rgba.size() < static_cast<std::size_t>(pixels.width) * pixels.height * 4)
         return false;
     return stbi_write_png(path.c_str(), pixels.width, pixels.height, 4, pixels.rgba.data(), pixels.width * 4) != 0;
 }

@@ -18,13 +18,13 @@
 namespace Engine {
 
 struct DesktopOptions {
-    int width = 540;    // window size in screen pixels
+    int width = 540; // window size in screen pixels
     int height = 960;
-    std::optional<std::uint64_t> frames;   // end after this many frames; otherwise when the window closes
-    std::string screenshotPath;            // PNG of the last frame of a run with 'frames'
+    std::optional<std::uint64_t> frames; // end after this many frames; otherwise when the window closes
+    std::string screenshotPath;          // PNG of the last frame of a run with 'frames'
     bool vsync = true;
-    bool hidden = false;                   // no visible window (tests)
-    double fixedDeltaSeconds = 0;          // > 0: every frame advances this much instead of the real time
+    bool hidden = false;          // no visible window (tests)
+    double fixedDeltaSeconds = 0; // > 0: every frame advances this much instead of the real time
     std::string title = "Tossway";
 };
 
@@ -38,7 +38,7 @@ struct Pixels {
 class DesktopRunner {
 public:
     DesktopRunner();
-    ~DesktopRunner();   // closes the window (Close)
+    ~DesktopRunner(); // closes the window (Close)
     DesktopRunner(const DesktopRunner&) = delete;
     DesktopRunner& operator=(const DesktopRunner&) = delete;
 
@@ -67,7 +67,7 @@ public:
         std::size_t frames = 0;
         double medianMs = 0, p95Ms = 0, maxMs = 0;
     };
-    FrameStats Stats() const;   // the first frames (atlas and shader warm-up) are left out of long runs
+    FrameStats Stats() const; // the first frames (atlas and shader warm-up) are left out of long runs
 
 private:
     struct Impl;

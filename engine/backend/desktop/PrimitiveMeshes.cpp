@@ -9,8 +9,8 @@
 namespace Engine {
 namespace {
 
-constexpr int Segments = 32;   // around the y axis
-constexpr int Rings = 16;      // pole to pole on a sphere
+constexpr int Segments = 32; // around the y axis
+constexpr int Rings = 16;    // pole to pole on a sphere
 
 class Builder {
 public:
@@ -25,9 +25,11 @@ public:
         const Vector3 pa = data.vertices[a].position, pb = data.vertices[b].position, pc = data.vertices[c].position;
         const Vector3 n = data.vertices[a].normal + data.vertices[b].normal + data.vertices[c].normal;
         const Vector3 face = Vector3::Cross(pc - pa, pb - pa);
-        if (face.SqrMagnitude() < 1e-14f) return;   // degenerate (a pole): nothing to draw
-        if (Vector3::Dot(face, n) >= 0) data.indices.insert(data.indices.end(), {a, b, c});
-        else data.indices.insert(data.indices.end(), {a, c, b});
+        if (face.SqrMagnitude() < 1e-14f) return; // degenerate (a pole): nothing to draw
+        if (Vector3::Dot(face, n) >= 0)
+            data.indices.insert(data.indices.end(), {a, b, c});
+        else
+            data.indices.insert(data.indices.end(), {a, c, b});
     }
     void QuadFace(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
         Triangle(a, b, c);
@@ -85,7 +87,7 @@ void ComputeBounds(MeshData& data) {
 }
 
 PN SpherePoint(float u, float v, float radius, float yOffset) {
-    const float theta = 2 * Mathf::PI * u, phi = Mathf::PI * v;   // phi 0 at the top
+    const float theta = 2 * Mathf::PI * u, phi = Mathf::PI * v; // phi 0 at the top
     const Vector3 n{std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta)};
     return {n * radius + Vector3{0, yOffset, 0}, n};
 }
@@ -174,7 +176,8 @@ MeshData BuildCustomMesh(const Mesh& mesh) {
     const std::size_t triangles = mesh.indices.size() / 3;
     if (useNormals) {
         out.vertices.reserve(count);
-        for (std::size_t i = 0; i < count; ++i) out.vertices.push_back({mesh.vertices[i], mesh.normals[i].Normalized()});
+        for (std::size_t i = 0; i < count; ++i)
+            out.vertices.push_back({mesh.vertices[i], mesh.normals[i].Normalized()});
         for (std::size_t t = 0; t < triangles; ++t) {
             const std::uint32_t a = mesh.indices[3 * t], b = mesh.indices[3 * t + 1], c = mesh.indices[3 * t + 2];
             if (a >= count || b >= count || c >= count) {

@@ -19,9 +19,9 @@ struct MeshVertex {
 struct MeshData {
     std::vector<MeshVertex> vertices;
     std::vector<std::uint32_t> indices;
-    Vector3 boundsCenter;      // a sphere around every vertex, in the mesh's own space
+    Vector3 boundsCenter; // a sphere around every vertex, in the mesh's own space
     float boundsRadius = 0;
-    bool twoSided = false;     // open surfaces (planes, quads, custom meshes such as cups) show both sides
+    bool twoSided = false; // open surfaces (planes, quads, custom meshes such as cups) show both sides
 };
 
 // The unit primitive; Custom gives an empty mesh.

@@ -181,11 +181,11 @@ void main() { fragColor = vec4(mix(uHorizon, uTop, smoothstep(0.0, 1.0, vHeight)
 // its shape (lit tops and sides, softer fronts) and its shadows fall towards the player, where they are seen.
 const Vector3 LightTravel = Vector3{-0.5f, -1.0f, -0.35f}.Normalized();
 const Vector3 LightColor{1.25f, 1.08f, 0.88f};
-const Vector3 FillDir = Vector3{-0.4f, 0.35f, -0.85f}.Normalized();   // from the player's side
+const Vector3 FillDir = Vector3{-0.4f, 0.35f, -0.85f}.Normalized(); // from the player's side
 const Vector3 SkyColor{0.42f, 0.42f, 0.44f};
 const Vector3 GroundColor{0.24f, 0.19f, 0.15f};
 constexpr int ShadowSize = 2048;
-constexpr float ShadowHalfExtent = 9.0f;   // metres around the point the camera looks at
+constexpr float ShadowHalfExtent = 9.0f; // metres around the point the camera looks at
 constexpr float ShadowDepth = 60.0f;
 // Bigger objects are the room's shell (floor, walls, ceiling); letting them cast would put a closed room
 // entirely in the ceiling's shadow.
@@ -273,7 +273,7 @@ struct DrawItem {
     const MeshRenderer* renderer;
     const GpuMesh* mesh;
     Matrix4x4 model;
-    Vector3 center;    // world bounds
+    Vector3 center; // world bounds
     float radius;
     float viewDepth;
 };
@@ -286,8 +286,8 @@ struct Uniforms {
 } // namespace
 
 int SceneRenderer::PatternIndex(std::string_view pattern) {
-    static constexpr std::array<std::string_view, 8> names{"wood",  "checker", "stripes", "dots",
-                                                           "carpet", "tiles",  "marble",  "noise"};
+    static constexpr std::array<std::string_view, 8> names{"wood",   "checker", "stripes", "dots",
+                                                           "carpet", "tiles",   "marble",  "noise"};
     for (std::size_t i = 0; i < names.size(); ++i)
         if (pattern == names[i]) return static_cast<int>(i) + 1;
     return 0;
@@ -398,7 +398,7 @@ struct SceneRenderer::Impl {
 
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
         glViewport(0, 0, ShadowSize, ShadowSize);
-        glEnable(GL_DEPTH_TEST);   // without the test GL writes no depth at all
+        glEnable(GL_DEPTH_TEST); // without the test GL writes no depth at all
         glDepthFunc(GL_LESS);
         glDepthMask(GL_TRUE);
         glClear(GL_DEPTH_BUFFER_BIT);
@@ -436,8 +436,10 @@ struct SceneRenderer::Impl {
             glUniform1f(u.smoothness, m.smoothness);
             glUniform1i(u.unlit, m.unlit ? 1 : 0);
             glUniform1i(u.twoSided, item.mesh->twoSided ? 1 : 0);
-            if (item.mesh->twoSided) glDisable(GL_CULL_FACE);
-            else glEnable(GL_CULL_FACE);
+            if (item.mesh->twoSided)
+                glDisable(GL_CULL_FACE);
+            else
+                glEnable(GL_CULL_FACE);
             glBindVertexArray(item.mesh->vao);
             glDrawElements(GL_TRIANGLES, item.mesh->count, GL_UNSIGNED_INT, nullptr);
             ++stats.drawn;
@@ -470,10 +472,10 @@ bool SceneRenderer::Init() {
     i.skyProgram = GlUtil::BuildProgram("sky", SkyVertexShader, SkyFragmentShader);
     if (!i.meshProgram || !i.depthProgram || !i.skyProgram) return false;
     auto loc = [&](const char* name) { return glGetUniformLocation(i.meshProgram, name); };
-    i.u = {loc("uModel"),     loc("uNormalMat"),  loc("uViewProj"),    loc("uLightViewProj"), loc("uColor"),
-           loc("uPatternColor"), loc("uPattern"), loc("uPatternScale"), loc("uSmoothness"),   loc("uUnlit"),
-           loc("uTwoSided"),  loc("uCameraPos"),  loc("uLightDir"),    loc("uLightColor"),    loc("uFillDir"),
-           loc("uSkyColor"),  loc("uGroundColor"), loc("uShadows"),    loc("uShadowMap"),     loc("uShadowTexel")};
+    i.u = {loc("uModel"),        loc("uNormalMat"),   loc("uViewProj"),     loc("uLightViewProj"), loc("uColor"),
+           loc("uPatternColor"), loc("uPattern"),     loc("uPatternScale"), loc("uSmoothness"),    loc("uUnlit"),
+           loc("uTwoSided"),     loc("uCameraPos"),   loc("uLightDir"),     loc("uLightColor"),    loc("uFillDir"),
+           loc("uSkyColor"),     loc("uGroundColor"), loc("uShadows"),      loc("uShadowMap"),     loc("uShadowTexel")};
     i.depthModel = glGetUniformLocation(i.depthProgram, "uModel");
     i.depthViewProj = glGetUniformLocation(i.depthProgram, "uViewProj");
     i.skyTop = glGetUniformLocation(i.skyProgram, "uTop");

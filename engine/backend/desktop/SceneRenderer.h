@@ -19,18 +19,18 @@ public:
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    bool Init();   // false (with an error line) when the shaders do not build
+    bool Init(); // false (with an error line) when the shaders do not build
     // Draws into the bound framebuffer of screenWidth × screenHeight pixels. Without a main camera the
     // screen is cleared to the background colour and nothing else is drawn.
     void Render(int screenWidth, int screenHeight);
 
     struct Stats {
-        int drawn = 0;           // renderers drawn this frame
-        int culled = 0;          // outside the view or masked out
+        int drawn = 0;  // renderers drawn this frame
+        int culled = 0; // outside the view or masked out
         int shadowCasters = 0;
     };
     const Stats& LastStats() const;
-    void SetShadows(bool enabled);   // on by default; TOSSWAY_SHADOWS=0 turns them off
+    void SetShadows(bool enabled); // on by default; TOSSWAY_SHADOWS=0 turns them off
 
     // The shader's index of a Material pattern name; unknown names and "" are 0 (plain).
     static int PatternIndex(std::string_view pattern);

@@ -15,8 +15,8 @@ namespace Engine {
 struct SdlAudioBackend::Impl {
     SDL_AudioDeviceID device = 0;
     SDL_AudioSpec obtained{};
-    SoftwareMixer mixer;         // guarded by the device lock once the device runs
-    std::vector<float> mono;     // audio thread only
+    SoftwareMixer mixer;     // guarded by the device lock once the device runs
+    std::vector<float> mono; // audio thread only
     bool ownsSubsystem = false;
 
     // The mixer writes mono; the device may want more channels, which all get the same signal.
@@ -58,7 +58,7 @@ bool SdlAudioBackend::Open() {
     want.freq = 48000;
     want.format = AUDIO_F32SYS;
     want.channels = 2;
-    want.samples = 1024;   // about 21 ms: short enough for cup-in clicks to feel immediate
+    want.samples = 1024; // about 21 ms: short enough for cup-in clicks to feel immediate
     want.callback = &Impl::Callback;
     want.userdata = &i;
     i.device = SDL_OpenAudioDevice(nullptr, 0, &want, &i.obtained,
@@ -69,8 +69,8 @@ bool SdlAudioBackend::Open() {
         i.ownsSubsystem = false;
         return false;
     }
-    Log::Debug(std::string("audio: ") + SDL_GetCurrentAudioDriver() + " at " + std::to_string(i.obtained.freq) + " Hz, " +
-               std::to_string(i.obtained.channels) + " channels");
+    Log::Debug(std::string("audio: ") + SDL_GetCurrentAudioDriver() + " at " + std::to_string(i.obtained.freq) +
+               " Hz, " + std::to_string(i.obtained.channels) + " channels");
     SDL_PauseAudioDevice(i.device, 0);
     return true;
 }
@@ -78,7 +78,7 @@ bool SdlAudioBackend::Open() {
 void SdlAudioBackend::Close() {
     Impl& i = *impl_;
     if (i.device) {
-        SDL_CloseAudioDevice(i.device);   // waits for the callback to return
+        SDL_CloseAudioDevice(i.device); // waits for the callback to return
         i.device = 0;
     }
     if (i.ownsSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -12,12 +12,12 @@ namespace Engine {
 class SdlAudioBackend final : public AudioBackend {
 public:
     SdlAudioBackend();
-    ~SdlAudioBackend() override;   // closes the device; unset it as the current backend first
+    ~SdlAudioBackend() override; // closes the device; unset it as the current backend first
 
-    bool Open();    // initialises SDL audio if needed and starts the device
+    bool Open(); // initialises SDL audio if needed and starts the device
     void Close();
     bool IsOpen() const;
-    int SampleRate() const;   // of the opened device; 0 when closed
+    int SampleRate() const; // of the opened device; 0 when closed
 
     void Play(VoiceId voice, std::shared_ptr<const AudioClip> clip, const VoiceParams& params) override;
     void Update(VoiceId voice, const VoiceParams& params) override;

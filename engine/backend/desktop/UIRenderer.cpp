@@ -53,15 +53,15 @@ void main() { fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUV).r); }
 
 // Always in the atlas, whatever the interface shows: ASCII and Latin-1, general punctuation, arrows, shapes,
 // misc symbols, CJK punctuation with both kana, full-width forms.
-const ImWchar BaseRanges[] = {0x0020, 0x00FF, 0x2000, 0x206F, 0x2190, 0x21FF, 0x2460, 0x24FF, 0x25A0, 0x26FF,
-                              0x3000, 0x30FF, 0x31F0, 0x31FF, 0xFF00, 0xFFEF, 0};
+const ImWchar BaseRanges[] = {0x0020, 0x00FF, 0x2000, 0x206F, 0x2190, 0x21FF, 0x2460, 0x24FF, 0x25A0,
+                              0x26FF, 0x3000, 0x30FF, 0x31F0, 0x31FF, 0xFF00, 0xFFEF, 0};
 
 ImU32 ToU32(Color c, float alpha = 1) {
     auto ch = [](float v) { return static_cast<int>(std::lround(Mathf::Clamp01(v) * 255)); };
     return IM_COL32(ch(c.r), ch(c.g), ch(c.b), ch(c.a * alpha));
 }
 
-Color Shade(Color c, float k) {   // k > 1 lightens towards white, k < 1 darkens
+Color Shade(Color c, float k) { // k > 1 lightens towards white, k < 1 darkens
     if (k >= 1) {
         const float t = k - 1;
         return {c.r + (1 - c.r) * t, c.g + (1 - c.g) * t, c.b + (1 - c.b) * t, c.a};
@@ -80,8 +80,10 @@ void ForEachCodepoint(std::string_view s, F f) {
         bool ok = len > 0 && i + len <= s.size();
         for (int k = 1; ok && k < len; ++k) {
             const auto cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xC0) != 0x80) ok = false;
-            else cp = (cp << 6) | (cc & 0x3F);
+            if ((cc & 0xC0) != 0x80)
+                ok = false;
+            else
+                cp = (cp << 6) | (cc & 0x3F);
         }
         if (!ok) {
             f(U'\uFFFD');
@@ -123,15 +125,15 @@ struct UIRenderer::Impl {
     ImFont* gameFont = nullptr;
     ImFont* chineseFont = nullptr;
     std::vector<bool> requested = std::vector<bool>(0x10000, false);
-    std::vector<ImWchar> extra;   // requested characters outside BaseRanges
+    std::vector<ImWchar> extra; // requested characters outside BaseRanges
     std::size_t requestedCount = 0;
-    ImVector<ImWchar> ranges;     // must outlive the fonts built from it
+    ImVector<ImWchar> ranges; // must outlive the fonts built from it
     bool dirty = true;
     int builds = 0;
     float bakeSize = 0;
 
     void Request(char32_t cp) {
-        if (cp >= 0x10000 || requested[cp]) return;   // 16-bit glyph indices: the BMP only
+        if (cp >= 0x10000 || requested[cp]) return; // 16-bit glyph indices: the BMP only
         requested[cp] = true;
         ++requestedCount;
         for (int k = 0; BaseRanges[k]; k += 2)
@@ -149,8 +151,7 @@ struct UIRenderer::Impl {
         cfg.OversampleH = 1;
         cfg.OversampleV = 1;
         cfg.PixelSnapH = false;
-        ImFont* f = io.Fonts->AddFontFromMemoryTTF(data.data(), static_cast<int>(data.size()), size, &cfg,
-                                                   ranges.Data);
+        ImFont* f = io.Fonts->AddFontFromMemoryTTF(data.data(), static_cast<int>(data.size()), size, &cfg, ranges.Data);
         if (!merge && out) *out = f;
         (void)path;
     }
@@ -191,7 +192,7 @@ struct UIRenderer::Impl {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(atlasTex)));
-        io.Fonts->ClearTexData();   // the GPU copy is all that is drawn from
+        io.Fonts->ClearTexData(); // the GPU copy is all that is drawn from
         dirty = false;
         bakeSize = size;
         ++builds;
@@ -265,12 +266,15 @@ struct UIRenderer::Impl {
                 const float t = std::max(1.5f, m * 0.12f);
                 for (int i = 0; i < 48; ++i) {
                     const float ang = 2 * Mathf::PI * static_cast<float>(i) / 48;
-                    dl->PathLineTo({centre.x + (rx - t * 0.5f) * std::cos(ang), centre.y + (ry - t * 0.5f) * std::sin(ang)});
+                    dl->PathLineTo(
+                        {centre.x + (rx - t * 0.5f) * std::cos(ang), centre.y + (ry - t * 0.5f) * std::sin(ang)});
                 }
                 dl->PathStroke(col, ImDrawFlags_Closed, t);
                 break;
             }
-            if (s.shadow) Ellipse(dl, {centre.x, centre.y + m * 0.04f}, rx, ry, IM_COL32(40, 20, 10, static_cast<int>(255 * shadowAlpha)));
+            if (s.shadow)
+                Ellipse(dl, {centre.x, centre.y + m * 0.04f}, rx, ry,
+                        IM_COL32(40, 20, 10, static_cast<int>(255 * shadowAlpha)));
             Ellipse(dl, centre, rx, ry, col);
             if (s.highlight)
                 Ellipse(dl, {centre.x - rx * 0.25f, centre.y - ry * 0.3f}, rx * 0.42f, ry * 0.3f,
@@ -278,7 +282,9 @@ struct UIRenderer::Impl {
             break;
         }
         case SpriteShape::Star:
-            if (s.shadow) Star(dl, {centre.x, centre.y + m * 0.04f}, m * 0.5f, IM_COL32(40, 20, 10, static_cast<int>(255 * shadowAlpha)));
+            if (s.shadow)
+                Star(dl, {centre.x, centre.y + m * 0.04f}, m * 0.5f,
+                     IM_COL32(40, 20, 10, static_cast<int>(255 * shadowAlpha)));
             Star(dl, centre, m * 0.5f, col);
             break;
         case SpriteShape::Diamond: {
@@ -304,11 +310,11 @@ struct UIRenderer::Impl {
         const float fill = img.GetFillAmount();
         if (fill <= 0) return;
         ImVec2 pivot{(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f};
-        float start = 0, sweep = 2 * Mathf::PI;   // screen angles, y down: 0 = right, +pi/2 = down
+        float start = 0, sweep = 2 * Mathf::PI; // screen angles, y down: 0 = right, +pi/2 = down
         const int origin = img.fillOrigin;
         switch (img.fillMethod) {
         case FillMethod::Radial90: {
-            const ImVec2 corners[4] = {{a.x, b.y}, {a.x, a.y}, {b.x, a.y}, {b.x, b.y}};   // BL, TL, TR, BR
+            const ImVec2 corners[4] = {{a.x, b.y}, {a.x, a.y}, {b.x, a.y}, {b.x, b.y}}; // BL, TL, TR, BR
             const float starts[4] = {-Mathf::PI / 2, 0, Mathf::PI / 2, Mathf::PI};
             pivot = corners[((origin % 4) + 4) % 4];
             start = starts[((origin % 4) + 4) % 4];
@@ -316,7 +322,7 @@ struct UIRenderer::Impl {
             break;
         }
         case FillMethod::Radial180: {
-            const ImVec2 edges[4] = {{pivot.x, b.y}, {a.x, pivot.y}, {pivot.x, a.y}, {b.x, pivot.y}};   // B, L, T, R
+            const ImVec2 edges[4] = {{pivot.x, b.y}, {a.x, pivot.y}, {pivot.x, a.y}, {b.x, pivot.y}}; // B, L, T, R
             const float starts[4] = {Mathf::PI, -Mathf::PI / 2, 0, Mathf::PI / 2};
             pivot = edges[((origin % 4) + 4) % 4];
             start = starts[((origin % 4) + 4) % 4];
@@ -324,7 +330,7 @@ struct UIRenderer::Impl {
             break;
         }
         default: {
-            const float starts[4] = {Mathf::PI / 2, 0, -Mathf::PI / 2, Mathf::PI};   // bottom, right, top, left
+            const float starts[4] = {Mathf::PI / 2, 0, -Mathf::PI / 2, Mathf::PI}; // bottom, right, top, left
             start = starts[((origin % 4) + 4) % 4];
             break;
         }
@@ -375,12 +381,16 @@ struct UIRenderer::Impl {
             ImVec2 ca = a, cb = b;
             if (img.fillMethod == FillMethod::Horizontal) {
                 const float w = (b.x - a.x) * fill;
-                if (img.fillOrigin == 1) ca.x = b.x - w;
-                else cb.x = a.x + w;
+                if (img.fillOrigin == 1)
+                    ca.x = b.x - w;
+                else
+                    cb.x = a.x + w;
             } else {
                 const float h = (b.y - a.y) * fill;
-                if (img.fillOrigin == 1) cb.y = a.y + h;   // from the top
-                else ca.y = b.y - h;                        // from the bottom
+                if (img.fillOrigin == 1)
+                    cb.y = a.y + h; // from the top
+                else
+                    ca.y = b.y - h; // from the bottom
             }
             dl->PushClipRect(ca, cb, true);
             SpriteStyle flat = style;
@@ -404,7 +414,7 @@ struct UIRenderer::Impl {
             if (s == nl) out.push_back({s, s, 0});
             while (s < nl) {
                 const char* brk = wrapWidth > 0 ? font->CalcWordWrapPositionA(scale, s, nl, wrapWidth) : nl;
-                if (brk <= s) brk = s + 1;   // at least one byte per line, or nothing would ever advance
+                if (brk <= s) brk = s + 1; // at least one byte per line, or nothing would ever advance
                 while (brk < nl && (static_cast<unsigned char>(*brk) & 0xC0) == 0x80) ++brk;
                 const char* lineEnd = brk;
                 while (lineEnd > s && lineEnd[-1] == ' ') --lineEnd;
@@ -433,7 +443,8 @@ struct UIRenderer::Impl {
             for (int s = hi; s >= lo; --s) {
                 size = static_cast<float>(s) * item.scaleFactor;
                 Layout(font, size, t.text, r.width, lines);
-                const bool wide = std::any_of(lines.begin(), lines.end(), [&](const Line& l) { return l.width > r.width + 0.5f; });
+                const bool wide =
+                    std::any_of(lines.begin(), lines.end(), [&](const Line& l) { return l.width > r.width + 0.5f; });
                 if (!wide && blockHeight(size) <= r.height + 0.5f) break;
             }
         } else {
@@ -442,7 +453,7 @@ struct UIRenderer::Impl {
         if (size < 1) return;
         const float lineH = size * 1.15f * spacing;
         const int a = static_cast<int>(t.alignment);
-        const int col = a % 3, row = a / 3;   // 0 left/upper, 1 centre/middle, 2 right/lower
+        const int col = a % 3, row = a / 3; // 0 left/upper, 1 centre/middle, 2 right/lower
         const float total = blockHeight(size);
         float y = row == 0 ? r.y : row == 1 ? r.y + (r.height - total) * 0.5f : r.yMax() - total;
         y += (lineH - size) * 0.5f;
@@ -486,10 +497,11 @@ struct UIRenderer::Impl {
                 glScissor(static_cast<GLint>(x0), static_cast<GLint>(static_cast<float>(screenH) - y1),
                           static_cast<GLsizei>(x1 - x0), static_cast<GLsizei>(y1 - y0));
                 glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<std::intptr_t>(cmd.TextureId)));
-                glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount),
-                                         sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
-                                         reinterpret_cast<void*>(static_cast<std::intptr_t>(cmd.IdxOffset * sizeof(ImDrawIdx))),
-                                         static_cast<GLint>(cmd.VtxOffset));
+                glDrawElementsBaseVertex(
+                    GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount),
+                    sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                    reinterpret_cast<void*>(static_cast<std::intptr_t>(cmd.IdxOffset * sizeof(ImDrawIdx))),
+                    static_cast<GLint>(cmd.VtxOffset));
             }
         }
         glBindVertexArray(0);
@@ -523,11 +535,14 @@ bool UIRenderer::Init() {
     glBindBuffer(GL_ARRAY_BUFFER, i.vbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, i.ebo);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert), reinterpret_cast<void*>(offsetof(ImDrawVert, pos)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert),
+                          reinterpret_cast<void*>(offsetof(ImDrawVert, pos)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert), reinterpret_cast<void*>(offsetof(ImDrawVert, uv)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert),
+                          reinterpret_cast<void*>(offsetof(ImDrawVert, uv)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert), reinterpret_cast<void*>(offsetof(ImDrawVert, col)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert),
+                          reinterpret_cast<void*>(offsetof(ImDrawVert, col)));
     glBindVertexArray(0);
 
     i.context = ImGui::CreateContext();
@@ -578,8 +593,10 @@ void UIRenderer::Render(int screenWidth, int screenHeight, const std::string& ov
         const Rect& clip = item.clip;
         if (clip.width <= 0 || clip.height <= 0) continue;
         dl->PushClipRect({clip.xMin(), clip.yMin()}, {clip.xMax(), clip.yMax()}, true);
-        if (const auto* img = dynamic_cast<const Image*>(item.graphic)) i.DrawImage(dl, item, *img);
-        else if (const auto* text = dynamic_cast<const Text*>(item.graphic)) i.DrawText(dl, item, *text);
+        if (const auto* img = dynamic_cast<const Image*>(item.graphic))
+            i.DrawImage(dl, item, *img);
+        else if (const auto* text = dynamic_cast<const Text*>(item.graphic))
+            i.DrawText(dl, item, *text);
         dl->PopClipRect();
     }
     if (!overlay.empty() && i.gameFont) {

@@ -21,7 +21,7 @@ public:
     UIRenderer(const UIRenderer&) = delete;
     UIRenderer& operator=(const UIRenderer&) = delete;
 
-    bool Init();   // false (with an error line) when the shader does not build; missing fonts are logged only
+    bool Init(); // false (with an error line) when the shader does not build; missing fonts are logged only
     // Draws the interface into the bound framebuffer. 'overlay' (may be empty) is a small readout drawn in
     // the top-left corner above everything (the frame-time display).
     void Render(int screenWidth, int screenHeight, const std::string& overlay = {});
@@ -31,9 +31,9 @@ public:
     // the game font.
     static bool IsChineseFontName(std::string_view font);
 
-    std::size_t GlyphCount() const;    // characters requested so far
-    int AtlasBuilds() const;           // how many times the atlas was built
-    bool HasGlyph(char32_t codepoint, bool chineseFont) const;   // the atlas can draw it (not the fallback)
+    std::size_t GlyphCount() const;                            // characters requested so far
+    int AtlasBuilds() const;                                   // how many times the atlas was built
+    bool HasGlyph(char32_t codepoint, bool chineseFont) const; // the atlas can draw it (not the fallback)
 
     // Requests the characters of 'text' now (tests and pre-warming); the next Render rebuilds as needed.
     void RequestText(std::string_view utf8);

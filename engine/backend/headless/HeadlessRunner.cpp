@@ -9,8 +9,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/storage/KeyValueStore.h"
+#include "engine/ui/EventSystem.h"
 
 namespace Engine {
 namespace {
@@ -113,8 +113,10 @@ int HeadlessRunner::Run(const HeadlessOptions& options) {
         };
     }
     std::uint64_t lastFrame = 0;
-    if (options.frames) lastFrame = *options.frames;
-    else if (!options.script.empty()) lastFrame = options.script.back().frame + 1;
+    if (options.frames)
+        lastFrame = *options.frames;
+    else if (!options.script.empty())
+        lastFrame = options.script.back().frame + 1;
 
     std::size_t next = 0;
     bool quitByScript = false;

@@ -16,9 +16,9 @@
 namespace Engine {
 
 struct HeadlessOptions {
-    std::optional<std::uint64_t> frames;   // run this many frames; otherwise until the script's last frame
+    std::optional<std::uint64_t> frames; // run this many frames; otherwise until the script's last frame
     std::vector<ScriptCommand> script;
-    std::string dumpPath;                  // empty: no dump
+    std::string dumpPath; // empty: no dump
     int screenWidth = 1080;
     int screenHeight = 1920;
 };

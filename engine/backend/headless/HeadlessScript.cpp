@@ -27,9 +27,7 @@ bool ParseNumber(std::string_view word, T& out) {
     return ec == std::errc() && ptr == end;
 }
 
-bool ParseFinite(std::string_view word, double& out) {
-    return ParseNumber(word, out) && std::isfinite(out);
-}
+bool ParseFinite(std::string_view word, double& out) { return ParseNumber(word, out) && std::isfinite(out); }
 
 } // namespace
 
@@ -65,8 +63,9 @@ ScriptParseResult ParseHeadlessScript(std::string_view text, std::string_view fi
         if (cmd == "down" || cmd == "move" || cmd == "up") {
             double x, y;
             if (args != 2 || !ParseFinite(w[3], x) || !ParseFinite(w[4], y)) return fail("expected two coordinates");
-            c.kind = cmd == "down" ? ScriptCommand::Kind::Down
-                     : cmd == "move" ? ScriptCommand::Kind::Move : ScriptCommand::Kind::Up;
+            c.kind = cmd == "down"   ? ScriptCommand::Kind::Down
+                     : cmd == "move" ? ScriptCommand::Kind::Move
+                                     : ScriptCommand::Kind::Up;
             c.x = static_cast<float>(x);
             c.y = static_cast<float>(y);
         } else if (cmd == "click") {
@@ -79,8 +78,9 @@ ScriptParseResult ParseHeadlessScript(std::string_view text, std::string_view fi
             c.kind = ScriptCommand::Kind::Advance;
         } else if (cmd == "pause" || cmd == "resume" || cmd == "quit") {
             if (args != 0) return fail("unexpected arguments");
-            c.kind = cmd == "pause" ? ScriptCommand::Kind::Pause
-                     : cmd == "resume" ? ScriptCommand::Kind::Resume : ScriptCommand::Kind::Quit;
+            c.kind = cmd == "pause"    ? ScriptCommand::Kind::Pause
+                     : cmd == "resume" ? ScriptCommand::Kind::Resume
+                                       : ScriptCommand::Kind::Quit;
         } else {
             return fail("unknown command \"" + std::string(cmd) + "\"");
         }

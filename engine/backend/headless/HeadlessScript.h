@@ -16,17 +16,17 @@ namespace Engine {
 
 struct ScriptCommand {
     enum class Kind { Down, Move, Up, Click, Pause, Resume, Advance, Quit };
-    int line = 0;            // 1-based line in the file
+    int line = 0; // 1-based line in the file
     std::uint64_t frame = 0;
     Kind kind = Kind::Down;
-    float x = 0, y = 0;      // Down, Move, Up
-    std::string path;        // Click
-    double seconds = 0;      // Advance
+    float x = 0, y = 0; // Down, Move, Up
+    std::string path;   // Click
+    double seconds = 0; // Advance
 };
 
 struct ScriptParseResult {
-    std::vector<ScriptCommand> commands;   // sorted by frame, file order kept within a frame
-    std::string error;                     // empty when the whole text parsed; names the line otherwise
+    std::vector<ScriptCommand> commands; // sorted by frame, file order kept within a frame
+    std::string error;                   // empty when the whole text parsed; names the line otherwise
 };
 
 ScriptParseResult ParseHeadlessScript(std::string_view text, std::string_view fileName = "script");

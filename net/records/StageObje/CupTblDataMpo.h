@@ -6,14 +6,14 @@ namespace TosswayWebAPI::ServerShared::StageObje {
 
 // A released cup of the user.
 struct CupTblDataMpo {
-  int cup_id = 0;
-  int level = 0;
+    int cup_id = 0;
+    int level = 0;
 
-  static constexpr std::string_view kName = "CupTblDataMpo";
-  // Members in key order: element i of the encoded array is member i.
-  static constexpr std::array<std::string_view, 2> kKeys{"cup_id", "level"};
-  static constexpr auto Members() { return std::tuple{&CupTblDataMpo::cup_id, &CupTblDataMpo::level}; }
-  bool operator==(const CupTblDataMpo&) const = default;
+    static constexpr std::string_view kName = "CupTblDataMpo";
+    // Members in key order: element i of the encoded array is member i.
+    static constexpr std::array<std::string_view, 2> kKeys{"cup_id", "level"};
+    static constexpr auto Members() { return std::tuple{&CupTblDataMpo::cup_id, &CupTblDataMpo::level}; }
+    bool operator==(const CupTblDataMpo&) const = default;
 };
 
-}  // namespace TosswayWebAPI::ServerShared::StageObje
+} // namespace TosswayWebAPI::ServerShared::StageObje

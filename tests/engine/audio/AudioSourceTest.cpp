@@ -31,7 +31,7 @@ protected:
         source->playOnAwake = false;
     }
     void TearDown() override {
-        EngineFixture::TearDown();   // sources stop on the recording backend before it goes
+        EngineFixture::TearDown(); // sources stop on the recording backend before it goes
         AudioBackend::SetCurrent(nullptr);
     }
     NullAudioBackend backend;
@@ -41,7 +41,7 @@ protected:
 TEST_F(AudioSourceTest, PlayingEndsWhenTheClipLengthHasPassed) {
     struct Case {
         float pitch;
-        int framesUntilEnd;   // 60 frames per second; the clip's 0.24 s ends between frame boundaries
+        int framesUntilEnd; // 60 frames per second; the clip's 0.24 s ends between frame boundaries
     };
     for (const Case c : {Case{1, 15}, Case{2, 8}, Case{0.5f, 29}}) {
         source->SetClip(Tone("SE_CupIn", 0.24));
@@ -66,11 +66,11 @@ TEST_F(AudioSourceTest, LoopingPlaysOnUntilStoppedAndPlayRestarts) {
     EXPECT_TRUE(source->isPlaying());
     EXPECT_NEAR(source->GetTime(), 0.05, 1e-3) << "0.95 s into a 0.1 s loop";
 
-    source->Play();   // restart: the old voice is stopped first
+    source->Play(); // restart: the old voice is stopped first
     EXPECT_EQ(backend.StopCount(), 1u);
     EXPECT_NEAR(source->GetTime(), 0, 1e-6);
 
-    source->SetLoop(false);   // the loop in progress still plays out
+    source->SetLoop(false); // the loop in progress still plays out
     Frames(3);
     EXPECT_TRUE(source->isPlaying());
     Frames(4);

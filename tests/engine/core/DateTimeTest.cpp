@@ -25,9 +25,9 @@ TEST(DateTimeTest, TextRoundTripsAndBadTextIsReportedNotThrown) {
     ASSERT_TRUE(DateTime::TryParse(t.ToString()).has_value());
     EXPECT_EQ(*DateTime::TryParse(t.ToString()), t);
     EXPECT_EQ(DateTime::TryParse("1/2/2026 3:04:05")->ToString(), "01/02/2026 03:04:05");
-    for (const char* bad : {"", "garbage", "13/01/2026 00:00:00", "02/30/2026 00:00:00", "01/01/2026 24:00:00",
-                            "01/01/2026 00:60:00", "01/01/2026", "01/01/2026 00:00:00 extra", "01-01-2026 00:00:00",
-                            "01/01/0000 00:00:00"}) {
+    for (const char* bad :
+         {"", "garbage", "13/01/2026 00:00:00", "02/30/2026 00:00:00", "01/01/2026 24:00:00", "01/01/2026 00:60:00",
+          "01/01/2026", "01/01/2026 00:00:00 extra", "01-01-2026 00:00:00", "01/01/0000 00:00:00"}) {
         EXPECT_FALSE(DateTime::TryParse(bad).has_value()) << bad;
     }
     EXPECT_EQ(DateTime::TryParseIso8601("2026-01-01T00:00:00Z")->Ticks(), DateTime(2026, 1, 1).Ticks());

@@ -24,7 +24,7 @@ TEST(NumberFormatTest, DoubleCustomFormats) {
     const DoubleCase cases[] = {
         // the stored point text
         {1234.5, "0.00000000E000", "1.23450000E003"},
-        {9.999999995E5, "0.00000000E000", "1.00000000E006"},   // carry through every digit into the exponent
+        {9.999999995E5, "0.00000000E000", "1.00000000E006"}, // carry through every digit into the exponent
         {0.0, "0.00000000E000", "0.00000000E000"},
         {-1234.5, "0.00000000E000", "-1.23450000E003"},
         {1.79E308, "0.00000000E000", "1.79000000E308"},
@@ -45,14 +45,14 @@ TEST(NumberFormatTest, DoubleCustomFormats) {
         {-0.5, "#.##", "-.5"},
         {123.456, "###.##", "123.46"},
         {100.0, "###.##", "100"},
-        {1234.5, "###.##", "1234.5"},   // more digits than placeholders all go to the first one
+        {1234.5, "###.##", "1234.5"}, // more digits than placeholders all go to the first one
         // rounding half away from zero, after the 15-digit step
         {1.005, "#.##", "1.01"},
         {0.125, "0.00", "0.13"},
         {2.5, "00", "03"},
         {-2.5, "0", "-3"},
         {0.5, "0", "1"},
-        {-0.001, "0.00", "0.00"},   // rounds to zero: no sign
+        {-0.001, "0.00", "0.00"}, // rounds to zero: no sign
         {5.0, "00", "05"},
         {123.0, "00", "123"},
         // groups, scaling, percent, literals, sections
@@ -71,12 +71,12 @@ TEST(NumberFormatTest, DoubleCustomFormats) {
 }
 
 TEST(NumberFormatTest, FloatCustomFormatsSeeSevenDigits) {
-    EXPECT_EQ(Float(0.1f, "0.00000000"), "0.10000000");   // binary 0.100000001490116...
+    EXPECT_EQ(Float(0.1f, "0.00000000"), "0.10000000"); // binary 0.100000001490116...
     EXPECT_EQ(Float(99.999f, "###.##"), "100");
     EXPECT_EQ(Float(9.9999f * 10.0f, "###.##"), "100");
     EXPECT_EQ(Float(1.5f, "###.##"), "1.5");
     EXPECT_EQ(Float(1.23449f, "#.##"), "1.23");
-    EXPECT_EQ(Double(0.1f, "0.00000000000000"), "0.10000000149012");   // the same float as a double keeps 15
+    EXPECT_EQ(Double(0.1f, "0.00000000000000"), "0.10000000149012"); // the same float as a double keeps 15
 }
 
 TEST(NumberFormatTest, GeneralFormat) {
@@ -130,7 +130,7 @@ TEST(NumberFormatTest, IntegersKeepEveryDigit) {
     EXPECT_EQ(Int(-7, "00"), "-07");
     EXPECT_EQ(Int(0), "0");
     EXPECT_EQ(Int(std::numeric_limits<std::int64_t>::min()), "-9223372036854775808");
-    EXPECT_EQ(Int(1234567890123456789, "0"), "1234567890123456789");   // no 15-digit limit
+    EXPECT_EQ(Int(1234567890123456789, "0"), "1234567890123456789"); // no 15-digit limit
     EXPECT_EQ(Int(1250, "0.0E000"), "1.3E003");
 }
 
@@ -142,7 +142,7 @@ TEST(NumberFormatTest, NonFiniteValuesAndBadFormats) {
     EXPECT_EQ(Float(std::numeric_limits<float>::quiet_NaN(), "###.##"), "NaN");
 
     Engine::LogCapture log;
-    EXPECT_EQ(Double(1.5, "D2"), "1.5");   // D has no meaning for a double
+    EXPECT_EQ(Double(1.5, "D2"), "1.5"); // D has no meaning for a double
     EXPECT_EQ(log.errors().size(), 1u);
 }
 
@@ -154,7 +154,7 @@ TEST(NumberFormatTest, CompositeFormats) {
     EXPECT_EQ(String("[{0,5}|{0,-5}]", 42), "[   42|42   ]");
     EXPECT_EQ(String("{{{0}}}", 1), "{1}");
     EXPECT_EQ(String("{0}{1}{0}", "a", std::string("b")), "aba");
-    EXPECT_EQ(String("{0}", 0.1f), "0.1");   // a float argument formats as a float
+    EXPECT_EQ(String("{0}", 0.1f), "0.1"); // a float argument formats as a float
     EXPECT_EQ(String("{0}", 0.1), "0.1");
     EXPECT_EQ(String("{0}", true), "True");
     EXPECT_EQ(String("残り{0}日", 3), "残り3日");
@@ -166,11 +166,8 @@ TEST(NumberFormatTest, MalformedCompositeIsCopiedAndLogged) {
         const char* expected;
     };
     const Case cases[] = {
-        {"a{1}b", "a{1}b"},   // no such argument
-        {"a{0", "a{0"},
-        {"a{x}", "a{x}"},
-        {"a}b", "a}b"},
-        {"{0,x}", "{0,x}"},
+        {"a{1}b", "a{1}b"}, // no such argument
+        {"a{0", "a{0"},     {"a{x}", "a{x}"}, {"a}b", "a}b"}, {"{0,x}", "{0,x}"},
     };
     for (const auto& c : cases) {
         Engine::LogCapture log;

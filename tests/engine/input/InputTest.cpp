@@ -25,7 +25,8 @@ protected:
         int touches;
     };
     static State Now() {
-        return {Input::GetMouseButtonDown(0), Input::GetMouseButtonUp(0), Input::GetMouseButton(0), Input::touchCount()};
+        return {Input::GetMouseButtonDown(0), Input::GetMouseButtonUp(0), Input::GetMouseButton(0),
+                Input::touchCount()};
     }
 };
 

@@ -18,7 +18,9 @@ class CupBuilderTest : public TestSupport::EngineFixture {};
 
 TEST_F(CupBuilderTest, BallReleasedAboveTheCupRestsInsideAndEntersItsTriggerOnce) {
     // Released off centre, so it hits the rim side, rattles, and settles.
-    struct Case { Vector3 from; };
+    struct Case {
+        Vector3 from;
+    };
     for (Case c : {Case{{0, 1.5f, 0}}, Case{{0.3f, 1.5f, 0.1f}}, Case{{-0.2f, 3, -0.35f}}}) {
         SCOPED_TRACE(c.from.x);
         SetUp();
@@ -33,7 +35,7 @@ TEST_F(CupBuilderTest, BallReleasedAboveTheCupRestsInsideAndEntersItsTriggerOnce
         Frames(300);
         const Vector3 p = ball->GetTransform().GetPosition();
         EXPECT_LT(std::hypot(p.x, p.z), 0.5f - 0.12f + 0.01f);
-        EXPECT_NEAR(p.y, 0.08f + 0.12f, 0.02f);   // on the cup's floor
+        EXPECT_NEAR(p.y, 0.08f + 0.12f, 0.02f); // on the cup's floor
         EXPECT_LT(ball->GetComponent<Rigidbody>()->GetVelocity().Magnitude(), 0.05f);
         EXPECT_EQ(cupLog->Kinds(), std::vector<std::string>{"TriggerEnter:Ball"});
         EXPECT_EQ(cup.trigger->GetTag(), "CupIn");
@@ -49,7 +51,7 @@ TEST_F(CupBuilderTest, BallThrownAgainstTheOutsideStaysOut) {
     ball->GetComponent<Rigidbody>()->SetVelocity({6, 0, 0});
     ball->GetComponent<Rigidbody>()->SetCollisionDetectionMode(CollisionDetectionMode::Continuous);
     Frames(60);
-    EXPECT_LT(ball->GetTransform().GetPosition().x, -0.58f - 0.12f + 0.01f);   // bounced off the wall
+    EXPECT_LT(ball->GetTransform().GetPosition().x, -0.58f - 0.12f + 0.01f); // bounced off the wall
     EXPECT_TRUE(cupLog->entries.empty());
 }
 
@@ -60,7 +62,7 @@ TEST_F(CupBuilderTest, OutOfRangeShapeIsClampedWithAnError) {
     shape.innerRadius = -1;
     CupParts cup = CupBuilder::Build(shape);
     EXPECT_EQ(log.errors().size(), 1u);
-    EXPECT_EQ(cup.root->GetChildren().size(), 1u + 6u + 1u);   // floor, six walls, trigger
+    EXPECT_EQ(cup.root->GetChildren().size(), 1u + 6u + 1u); // floor, six walls, trigger
 }
 
 } // namespace

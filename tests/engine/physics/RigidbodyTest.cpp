@@ -27,19 +27,19 @@ TEST_F(RigidbodyTest, KinematicStopsFallingFollowsItsTransformAndFallsFromThereW
     ball->GetTransform().SetPosition({2, 6, 1});
     Frames(30);
     EXPECT_EQ(ball->GetTransform().GetPosition(), Vector3(2, 6, 1));
-    rb->AddForce({0, 100, 0}, ForceMode::VelocityChange);   // ignored while kinematic
+    rb->AddForce({0, 100, 0}, ForceMode::VelocityChange); // ignored while kinematic
     rb->SetVelocity({5, 5, 5});
     Frames(1);
     EXPECT_EQ(ball->GetTransform().GetPosition(), Vector3(2, 6, 1));
 
     rb->SetIsKinematic(false);
-    EXPECT_EQ(rb->GetVelocity(), Vector3::Zero());   // from rest
+    EXPECT_EQ(rb->GetVelocity(), Vector3::Zero()); // from rest
     Frames(1);
     const Vector3 p = ball->GetTransform().GetPosition();
     EXPECT_EQ(p.x, 2.0f);
     EXPECT_EQ(p.z, 1.0f);
     EXPECT_LT(p.y, 6.0f);
-    EXPECT_GT(p.y, 5.99f);   // one step of free fall from rest
+    EXPECT_GT(p.y, 5.99f); // one step of free fall from rest
 }
 
 TEST_F(RigidbodyTest, KinematicBodyPushesDynamicBodies) {
@@ -57,11 +57,15 @@ TEST_F(RigidbodyTest, KinematicBodyPushesDynamicBodies) {
     }
     EXPECT_GT(ball->GetTransform().GetPosition().x, 0.4f);
     EXPECT_EQ(log->Count("CollisionEnter"), 2);
-    EXPECT_EQ(paddle->GetTransform().GetPosition().y, 0.5f);   // nothing pushes back
+    EXPECT_EQ(paddle->GetTransform().GetPosition().y, 0.5f); // nothing pushes back
 }
 
 TEST_F(RigidbodyTest, ForceModesChangeVelocityByTheirOwnRules) {
-    struct Case { ForceMode mode; Vector3 amount; float expectedVx; };
+    struct Case {
+        ForceMode mode;
+        Vector3 amount;
+        float expectedVx;
+    };
     // Mass 2, one fixed step of 0.02 s.
     for (Case c : {Case{ForceMode::VelocityChange, {1, 0, 0}, 1.0f}, Case{ForceMode::Impulse, {1, 0, 0}, 0.5f},
                    Case{ForceMode::Force, {100, 0, 0}, 1.0f}, Case{ForceMode::Acceleration, {50, 0, 0}, 1.0f}}) {
@@ -75,7 +79,7 @@ TEST_F(RigidbodyTest, ForceModesChangeVelocityByTheirOwnRules) {
         rb->AddForce(c.amount, c.mode);
         Frames(1);
         EXPECT_NEAR(rb->GetVelocity().x, c.expectedVx, 1e-4f);
-        Frames(1);   // Force and Acceleration do not carry over into the next step
+        Frames(1); // Force and Acceleration do not carry over into the next step
         EXPECT_NEAR(rb->GetVelocity().x, c.expectedVx, 1e-4f);
         TearDown();
     }
@@ -86,7 +90,7 @@ TEST_F(RigidbodyTest, GravityCanBeSwitchedPerBody) {
     GameObject* falling = Ball("Falling", {2, 5, 0});
     auto* rb = floating->GetComponent<Rigidbody>();
     rb->SetUseGravity(false);
-    Physics::World::Instance().SetGravity({0, -20, 0});   // must not switch it back on
+    Physics::World::Instance().SetGravity({0, -20, 0}); // must not switch it back on
     Frames(30);
     EXPECT_EQ(floating->GetTransform().GetPosition().y, 5.0f);
     EXPECT_LT(falling->GetTransform().GetPosition().y, 3.0f);
@@ -103,7 +107,7 @@ TEST_F(RigidbodyTest, SettingsMadeWhileInactiveApplyOnActivation) {
     rb->SetUseGravity(false);
     rb->AddForce({0, 0, 2}, ForceMode::VelocityChange);
     ball->SetActive(true);
-    Frames(30);   // half a second at 2 m/s, no fall
+    Frames(30); // half a second at 2 m/s, no fall
     EXPECT_NEAR(ball->GetTransform().GetPosition().z, 1.0f, 1e-3f);
     EXPECT_EQ(ball->GetTransform().GetPosition().y, 5.0f);
 }
@@ -129,7 +133,7 @@ TEST_F(RigidbodyTest, ThrownBallPoolCycleReusesTheBody) {
         EXPECT_GT(ball->GetTransform().GetPosition().z, -2.0f);
         Frames(90);
     }
-    EXPECT_EQ(log->Count("CollisionEnter"), 4);   // resting at the start, then one landing per throw
+    EXPECT_EQ(log->Count("CollisionEnter"), 4); // resting at the start, then one landing per throw
 }
 
 } // namespace

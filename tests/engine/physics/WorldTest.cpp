@@ -28,14 +28,14 @@ TEST_F(WorldTest, SphereDroppedOnFloorGetsOneEnterWithContactOnTheFloorSurface) 
     GameObject* ball = Ball("Ball", {0, 2, 0}, 0.5f);
     auto* ballLog = ball->AddComponent<ContactLog>();
 
-    Frames(180);   // three seconds: lands, settles, stays in contact
+    Frames(180); // three seconds: lands, settles, stays in contact
 
     ASSERT_EQ(ballLog->Kinds(), std::vector<std::string>{"CollisionEnter:Floor"});
     ASSERT_EQ(floorLog->Kinds(), std::vector<std::string>{"CollisionEnter:Ball"});
     const auto& hit = ballLog->entries[0];
     ASSERT_FALSE(hit.contacts.empty());
-    EXPECT_NEAR(hit.contacts[0].point.y, 0.0f, 0.05f);   // on the floor's top face
-    EXPECT_NEAR(hit.contacts[0].normal.y, 1.0f, 1e-3f);  // from the floor towards the ball
+    EXPECT_NEAR(hit.contacts[0].point.y, 0.0f, 0.05f);  // on the floor's top face
+    EXPECT_NEAR(hit.contacts[0].normal.y, 1.0f, 1e-3f); // from the floor towards the ball
     EXPECT_EQ(hit.contacts[0].otherCollider, floor->GetComponent<Collider>());
     // It fell 1.5 m: about 5.4 m/s when it touched; the floor is still, so the floor moves up relative to it.
     EXPECT_GT(hit.relativeVelocity.y, 4.5f);
@@ -117,8 +117,8 @@ TEST_F(WorldTest, TwoRunsOfTheSameSceneGiveBitIdenticalPositions) {
 enum class Removal { DestroyObject, DeactivateObject, DisableCollider, DestroyCollider };
 
 TEST_F(WorldTest, RemovingTheBallInsideTriggerEnterGivesTheTriggerOneExit) {
-    for (Removal how : {Removal::DestroyObject, Removal::DeactivateObject, Removal::DisableCollider,
-                        Removal::DestroyCollider}) {
+    for (Removal how :
+         {Removal::DestroyObject, Removal::DeactivateObject, Removal::DisableCollider, Removal::DestroyCollider}) {
         SCOPED_TRACE(static_cast<int>(how));
         SetUp();
         GameObject* gate = TriggerBox("Gate", {0, 1, 0}, {2, 1, 2});
@@ -130,16 +130,24 @@ TEST_F(WorldTest, RemovingTheBallInsideTriggerEnterGivesTheTriggerOneExit) {
             if (kind != "TriggerEnter") return;
             GameObject* o = other.GetGameObject();
             switch (how) {
-            case Removal::DestroyObject: GameObject::Destroy(o); break;
-            case Removal::DeactivateObject: o->SetActive(false); break;
-            case Removal::DisableCollider: other.SetEnabled(false); break;
-            case Removal::DestroyCollider: GameObject::Destroy(&other); break;
+            case Removal::DestroyObject:
+                GameObject::Destroy(o);
+                break;
+            case Removal::DeactivateObject:
+                o->SetActive(false);
+                break;
+            case Removal::DisableCollider:
+                other.SetEnabled(false);
+                break;
+            case Removal::DestroyCollider:
+                GameObject::Destroy(&other);
+                break;
             }
         };
         Frames(120);
         EXPECT_EQ(gateLog->Kinds(), (std::vector<std::string>{"TriggerEnter:Ball", "TriggerExit:Ball"}));
         if (ballHandle) {
-            EXPECT_EQ(ballLog->Count("TriggerExit"), 0);   // the removed side gets nothing
+            EXPECT_EQ(ballLog->Count("TriggerExit"), 0); // the removed side gets nothing
         }
         TearDown();
     }
@@ -147,7 +155,10 @@ TEST_F(WorldTest, RemovingTheBallInsideTriggerEnterGivesTheTriggerOneExit) {
 
 TEST_F(WorldTest, HandlersMayRemoveEitherSideInsideCollisionEnter) {
     // Both sides are told of one contact; the first to hear it destroys or deactivates the other, or itself.
-    struct Case { bool floorActs; bool destroy; };
+    struct Case {
+        bool floorActs;
+        bool destroy;
+    };
     for (Case c : {Case{true, true}, Case{true, false}, Case{false, true}, Case{false, false}}) {
         SCOPED_TRACE(std::to_string(c.floorActs) + std::to_string(c.destroy));
         SetUp();
@@ -156,18 +167,20 @@ TEST_F(WorldTest, HandlersMayRemoveEitherSideInsideCollisionEnter) {
         GameObject* ball = Ball("Ball", {0, 1, 0});
         auto* ballLog = ball->AddComponent<ContactLog>();
         ContactLog* actor = c.floorActs ? floorLog : ballLog;
-        int actorEnters = 0;   // the actor may be gone by the time we look
+        int actorEnters = 0; // the actor may be gone by the time we look
         actor->onEvent = [&, c](const std::string&, Collider& other) {
             ++actorEnters;
             GameObject* target = c.floorActs ? other.GetGameObject() : ball;
-            if (c.destroy) GameObject::Destroy(target);
-            else target->SetActive(false);
+            if (c.destroy)
+                GameObject::Destroy(target);
+            else
+                target->SetActive(false);
         };
         Frames(90);
         EXPECT_EQ(actorEnters, 1);
         if (!c.destroy) {
             ball->SetActive(true);
-            Frames(60);   // back where it was, touching the floor again: a new enter
+            Frames(60); // back where it was, touching the floor again: a new enter
             EXPECT_EQ(floorLog->Count("CollisionEnter"), 2);
         }
         TearDown();
@@ -209,7 +222,7 @@ TEST_F(WorldTest, DisabledColliderNeitherCollidesNorTriggers) {
     Frames(60);
     EXPECT_TRUE(ballLog->entries.empty());
     EXPECT_TRUE(gateLog->entries.empty());
-    EXPECT_LT(ball->GetTransform().GetPosition().y, -1.0f);   // fell through the floor
+    EXPECT_LT(ball->GetTransform().GetPosition().y, -1.0f); // fell through the floor
 
     // Enabled again, the floor catches a second ball.
     floorCollider->SetEnabled(true);
@@ -224,7 +237,7 @@ TEST_F(WorldTest, SleepingBodyKeepsItsTriggerAndWakesWhenHit) {
     auto* zoneLog = zone->AddComponent<ContactLog>();
     GameObject* ball = Ball("Ball", {0, 0.26f, 0});
     auto* rb = ball->GetComponent<Rigidbody>();
-    Frames(240);   // settles and sleeps
+    Frames(240); // settles and sleeps
     ASSERT_TRUE(rb->IsSleeping());
     EXPECT_EQ(zoneLog->Kinds(), std::vector<std::string>{"TriggerEnter:Ball"});
 
@@ -240,7 +253,7 @@ TEST_F(WorldTest, SleepingBodyKeepsItsTriggerAndWakesWhenHit) {
 TEST_F(WorldTest, ManualSleepHoldsTheBodyUntilItIsWoken) {
     GameObject* ball = Ball("Ball", {0, 5, 0});
     auto* rb = ball->GetComponent<Rigidbody>();
-    Frames(2);   // the first fixed step builds it
+    Frames(2); // the first fixed step builds it
     rb->Sleep();
     Frames(30);
     EXPECT_TRUE(rb->IsSleeping());
@@ -302,7 +315,8 @@ TEST_F(WorldTest, SwitchingATriggerToSolidEndsItsPairsAndStartsNewOnes) {
     Frames(5);
     pad->GetComponent<Collider>()->SetIsTrigger(false);
     Frames(5);
-    EXPECT_EQ(ballLog->Kinds(), (std::vector<std::string>{"TriggerEnter:Pad", "TriggerExit:Pad", "CollisionEnter:Pad"}));
+    EXPECT_EQ(ballLog->Kinds(),
+              (std::vector<std::string>{"TriggerEnter:Pad", "TriggerExit:Pad", "CollisionEnter:Pad"}));
     EXPECT_EQ(padLog->Kinds(),
               (std::vector<std::string>{"TriggerEnter:Ball", "TriggerExit:Ball", "CollisionEnter:Ball"}));
 }
@@ -323,7 +337,7 @@ TEST_F(WorldTest, CompoundBodyNamesTheChildColliderThatWasHitAndTellsTheRigidbod
     auto* footLog = foot->AddComponent<ContactLog>();
 
     Frames(60);
-    EXPECT_EQ(Physics::World::Instance().BodyCount(), 2u);   // the floor, and one body for both boxes
+    EXPECT_EQ(Physics::World::Instance().BodyCount(), 2u); // the floor, and one body for both boxes
     ASSERT_EQ(rootLog->Kinds(), std::vector<std::string>{"CollisionEnter:Floor"});
     ASSERT_EQ(footLog->Kinds(), std::vector<std::string>{"CollisionEnter:Floor"});
     EXPECT_EQ(rootLog->entries[0].thisCollider, footBox);
@@ -339,7 +353,7 @@ TEST_F(WorldTest, RaycastHitsTheNearestSolidColliderAndTriggersOnlyWhenAsked) {
     ball->GetComponent<Rigidbody>()->SetIsKinematic(true);
     Frames(1);
 
-    auto hit = Physics::Raycast({0, 10, 0}, {0, -2, 0});   // direction need not be unit
+    auto hit = Physics::Raycast({0, 10, 0}, {0, -2, 0}); // direction need not be unit
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->collider->GetGameObject(), ball);
     EXPECT_NEAR(hit->point.y, 5.5f, 1e-3f);
@@ -349,10 +363,10 @@ TEST_F(WorldTest, RaycastHitsTheNearestSolidColliderAndTriggersOnlyWhenAsked) {
 
     hit = Physics::Raycast({3, 10, 0}, Vector3::Down());
     ASSERT_TRUE(hit);
-    EXPECT_EQ(hit->collider->GetGameObject(), floor);   // through nothing else
+    EXPECT_EQ(hit->collider->GetGameObject(), floor); // through nothing else
     hit = Physics::Raycast({0, 4, 0}, Vector3::Down());
     ASSERT_TRUE(hit);
-    EXPECT_EQ(hit->collider->GetGameObject(), floor);   // the trigger is skipped
+    EXPECT_EQ(hit->collider->GetGameObject(), floor); // the trigger is skipped
     hit = Physics::Raycast({0, 4, 0}, Vector3::Down(), 100, true);
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->collider->GetGameObject(), gate);
@@ -376,17 +390,17 @@ TEST_F(WorldTest, MovedStaticColliderPushesWhatItMeets) {
     auto* log = ball->AddComponent<ContactLog>();
     Frames(30);
     for (int i = 0; i < 60; ++i) {
-        pusher->GetTransform().Translate({0.05f, 0, 0});   // 3 m/s
+        pusher->GetTransform().Translate({0.05f, 0, 0}); // 3 m/s
         Frames(1);
     }
     EXPECT_GT(ball->GetTransform().GetPosition().x, 0.6f);
-    EXPECT_EQ(log->Count("CollisionEnter"), 2);   // floor, then the pusher
+    EXPECT_EQ(log->Count("CollisionEnter"), 2); // floor, then the pusher
 }
 
 TEST_F(WorldTest, ScaledObjectsScaleTheirShapes) {
     Floor();
     GameObject* sphere = Ball("Sphere", {-3, 2, 0}, 0.5f);
-    sphere->GetTransform().SetLocalScale({1, 2, 1});   // a sphere takes the largest axis: radius 1
+    sphere->GetTransform().SetLocalScale({1, 2, 1}); // a sphere takes the largest axis: radius 1
     GameObject* box = GameObject::Create("Box");
     box->GetTransform().SetPosition({0, 2, 0});
     box->GetTransform().SetLocalScale({1, 0.5f, 1});
@@ -394,7 +408,7 @@ TEST_F(WorldTest, ScaledObjectsScaleTheirShapes) {
     box->AddComponent<Rigidbody>();
     GameObject* capsule = GameObject::Create("Capsule");
     capsule->GetTransform().SetPosition({3, 3, 0});
-    capsule->AddComponent<CapsuleCollider>()->SetDirection(1);   // radius 0.5, 2 tall
+    capsule->AddComponent<CapsuleCollider>()->SetDirection(1); // radius 0.5, 2 tall
     capsule->AddComponent<Rigidbody>()->SetFreezeRotation(true);
     Frames(120);
     EXPECT_NEAR(sphere->GetTransform().GetPosition().y, 1.0f, 0.03f);
@@ -417,7 +431,7 @@ TEST_F(WorldTest, MeshColliderCarriesABallAndRefusesBadMeshes) {
         EXPECT_FALSE(mesh->SetMesh({{0, 0, 0}}, {0, 1, 2}));
         EXPECT_EQ(log.errors().size(), 2u);
     }
-    EXPECT_EQ(mesh->GetIndices().size(), 6u);   // the good mesh stayed
+    EXPECT_EQ(mesh->GetIndices().size(), 6u); // the good mesh stayed
     GameObject* ball = Ball("Ball", {1, 2, 1});
     auto* log = ball->AddComponent<ContactLog>();
     Frames(120);
@@ -427,14 +441,19 @@ TEST_F(WorldTest, MeshColliderCarriesABallAndRefusesBadMeshes) {
 
 TEST_F(WorldTest, BouncinessCombinesBothMaterials) {
     // The floor has bounciness 0; with Average the ball keeps half its own, with Maximum all of it.
-    struct Case { PhysicMaterialCombine mode; float ballBounce; float minPeak; float maxPeak; };
+    struct Case {
+        PhysicMaterialCombine mode;
+        float ballBounce;
+        float minPeak;
+        float maxPeak;
+    };
     for (Case c : {Case{PhysicMaterialCombine::Average, 0.0f, 0.0f, 0.3f},
                    Case{PhysicMaterialCombine::Average, 0.8f, 0.35f, 0.9f},
                    Case{PhysicMaterialCombine::Maximum, 0.8f, 1.0f, 2.2f}}) {
         SCOPED_TRACE(c.ballBounce);
         SetUp();
         Floor();
-        GameObject* ball = Ball("Ball", {0, 3.25f, 0});   // falls 3 m
+        GameObject* ball = Ball("Ball", {0, 3.25f, 0}); // falls 3 m
         PhysicMaterial m;
         m.bounciness = c.ballBounce;
         m.bounceCombine = c.mode;

@@ -125,12 +125,16 @@ class ScopedEnv {
 public:
     ScopedEnv(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
-        if (value) ::setenv(name, value, 1);
-        else ::unsetenv(name);
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
     }
     ~ScopedEnv() {
-        if (old_) ::setenv(name_, old_->c_str(), 1);
-        else ::unsetenv(name_);
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
     }
 
 private:
@@ -171,10 +175,10 @@ TEST_F(ApplicationTest, RefusesLinksThatAreNotWebOrMail) {
     Application app;
     app.SetHeadless(true);
     Engine::LogCapture log;
-    for (const std::string& url : {std::string("--help"), std::string("-v https://example.com"),
-                                  std::string("file:///etc/passwd"), std::string("javascript:alert(1)"),
-                                  std::string("/usr/bin/xterm"), std::string(""), std::string(":https"),
-                                  std::string("https://ok.example\0/evil", 24)}) {
+    for (const std::string& url :
+         {std::string("--help"), std::string("-v https://example.com"), std::string("file:///etc/passwd"),
+          std::string("javascript:alert(1)"), std::string("/usr/bin/xterm"), std::string(""), std::string(":https"),
+          std::string("https://ok.example\0/evil", 24)}) {
         EXPECT_FALSE(app.OpenURL(url)) << url;
     }
     EXPECT_TRUE(app.OpenedUrls().empty());
@@ -185,8 +189,9 @@ TEST_F(ApplicationTest, DesktopPassesTheLinkAsOneArgumentWithoutAShell) {
     // A stand-in opener that records how many arguments it got and the first one.
     const fs::path opener = dir.path() / "fake-opener";
     const fs::path record = dir.path() / "args";
-    std::ofstream(opener) << "#!/bin/sh\nd=$(dirname \"$0\")\n"
-                             "{ printf '%s\\n' \"$#\"; printf '%s' \"$1\"; } > \"$d/args.tmp\" && mv \"$d/args.tmp\" \"$d/args\"\n";
+    std::ofstream(opener)
+        << "#!/bin/sh\nd=$(dirname \"$0\")\n"
+           "{ printf '%s\\n' \"$#\"; printf '%s' \"$1\"; } > \"$d/args.tmp\" && mv \"$d/args.tmp\" \"$d/args\"\n";
     fs::permissions(opener, fs::perms::owner_all);
 
     Application app;

@@ -45,8 +45,8 @@ TEST_F(CameraTest, ScreenAndWorldConversionsRoundTrip) {
         Vector3 screen;
     };
     const Case cases[] = {
-        {false, {0, 0, 1, 1}, {0, 0, 10}},          // top-left corner
-        {false, {0, 0, 1, 1}, {1080, 1920, 1.7f}},  // bottom-right, close
+        {false, {0, 0, 1, 1}, {0, 0, 10}},         // top-left corner
+        {false, {0, 0, 1, 1}, {1080, 1920, 1.7f}}, // bottom-right, close
         {false, {0, 0.1f, 1, 0.8f}, {300, 1500, 50}},
         {true, {0, 0, 1, 1}, {100, 200, 10}},
         {true, {0.25f, 0, 0.5f, 1}, {540, 1800, 3}},
@@ -69,13 +69,14 @@ TEST_F(CameraTest, ScreenAndWorldConversionsRoundTrip) {
 TEST_F(CameraTest, ScreenAxesPointRightAndDownAndTheFieldOfViewIsVertical) {
     camera->GetTransform().SetPosition({0, 0, 0});
     camera->GetTransform().SetRotation(Quaternion::Identity());
-    camera->fieldOfView = 90;   // at depth 1 the view spans y -1..1
+    camera->fieldOfView = 90; // at depth 1 the view spans y -1..1
     ExpectNear(camera->WorldToScreenPoint({0, 1, 1}), {540, 0, 1}, 1e-2f, "top edge");
     ExpectNear(camera->WorldToScreenPoint({1080.0f / 1920.0f, 0, 1}), {1080, 960, 1}, 1e-2f, "right edge");
     ExpectNear(camera->ScreenToViewportPoint({270, 480, 5}), {0.25f, 0.25f, 5}, 1e-6f);
 
     // The projection matrix agrees with the conversions.
-    const Vector3 ndc = camera->ProjectionMatrix().MultiplyPoint(camera->WorldToCameraMatrix().MultiplyPoint({0.2f, -0.3f, 4}));
+    const Vector3 ndc =
+        camera->ProjectionMatrix().MultiplyPoint(camera->WorldToCameraMatrix().MultiplyPoint({0.2f, -0.3f, 4}));
     const Vector3 vp = camera->WorldToViewportPoint({0.2f, -0.3f, 4});
     EXPECT_NEAR((ndc.x + 1) / 2, vp.x, 1e-5);
     EXPECT_NEAR((1 - ndc.y) / 2, vp.y, 1e-5);

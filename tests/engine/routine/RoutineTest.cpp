@@ -12,8 +12,10 @@ class RoutineTest : public TestSupport::EngineFixture {};
 struct Host : Component {};
 
 Routine WaitThenMark(float seconds, bool realtime, std::uint64_t* resumedAtFrame, double* resumedAtTime) {
-    if (realtime) co_await WaitForSecondsRealtime{seconds};
-    else co_await WaitForSeconds{seconds};
+    if (realtime)
+        co_await WaitForSecondsRealtime{seconds};
+    else
+        co_await WaitForSeconds{seconds};
     *resumedAtFrame = Time::FrameCount();
     *resumedAtTime = realtime ? Time::UnscaledTime() : Time::GetTime();
 }
@@ -22,7 +24,7 @@ TEST_F(RoutineTest, GameSecondsResumeInTheFirstFrameAtOrAfterTheTime) {
     auto* host = GameObject::Create("H")->AddComponent<Host>();
     std::uint64_t frame = 0;
     double at = 0;
-    Frames(1);   // game time 1/60 when the wait starts
+    Frames(1); // game time 1/60 when the wait starts
     host->StartCoroutine(WaitThenMark(0.5f, false, &frame, &at));
     Frames(29);
     EXPECT_EQ(frame, 0u) << "0.4833 s is not yet 0.5 s";

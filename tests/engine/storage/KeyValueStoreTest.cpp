@@ -84,11 +84,20 @@ protected:
 
 TEST_F(KeyValueStoreTest, ValuesSurviveARestartExactly) {
     const std::vector<int> ints = {0, -1, 1, INT_MIN, INT_MAX};
-    const std::vector<float> floats = {0.0f, -0.0f, 0.1f, -1.5e-38f, FLT_MAX, FLT_TRUE_MIN,
-                                       std::numeric_limits<float>::infinity(), FromBits(0x7fc01234u),
+    const std::vector<float> floats = {0.0f,
+                                       -0.0f,
+                                       0.1f,
+                                       -1.5e-38f,
+                                       FLT_MAX,
+                                       FLT_TRUE_MIN,
+                                       std::numeric_limits<float>::infinity(),
+                                       FromBits(0x7fc01234u),
                                        FromBits(0xffa00001u)};
-    const std::vector<std::string> strings = {"", "1.00000000E000", "言語設定完了φLanguage set",
-                                              std::string("a\0b\0", 4), "\xff\xfe\x80 not utf-8",
+    const std::vector<std::string> strings = {"",
+                                              "1.00000000E000",
+                                              "言語設定完了φLanguage set",
+                                              std::string("a\0b\0", 4),
+                                              "\xff\xfe\x80 not utf-8",
                                               std::string(200'000, 'x')};
     {
         KeyValueStore store;
@@ -156,7 +165,7 @@ TEST_F(KeyValueStoreTest, DeletionsSurviveARestart) {
         store.DeleteAll();
         store.SetInt("d", 4);
         store.Save();
-        store.DeleteKey("d");   // deleted again and saved only by the destructor
+        store.DeleteKey("d"); // deleted again and saved only by the destructor
         store.SetInt("e", 5);
     }
     KeyValueStore store;
@@ -169,7 +178,7 @@ TEST_F(KeyValueStoreTest, DeletionsSurviveARestart) {
 TEST_F(KeyValueStoreTest, SaveIfDueSavesAtMostOnceASecond) {
     KeyValueStore store;
     ASSERT_TRUE(store.Open(file().string()));
-    KeyValueStore reader;   // a second connection sees only what was committed
+    KeyValueStore reader; // a second connection sees only what was committed
     auto committed = [&](const char* key) {
         reader.Open(file().string());
         const int v = reader.GetInt(key, -1);
@@ -177,7 +186,7 @@ TEST_F(KeyValueStoreTest, SaveIfDueSavesAtMostOnceASecond) {
         return v;
     };
 
-    store.SaveIfDue(10.0);   // nothing changed: nothing to do, and no save time is taken
+    store.SaveIfDue(10.0); // nothing changed: nothing to do, and no save time is taken
     store.SetInt("k", 1);
     store.SaveIfDue(10.2);
     EXPECT_FALSE(store.HasUnsavedChanges());
@@ -234,8 +243,8 @@ TEST_F(KeyValueStoreTest, FailedWriteKeepsTheValuesAndRetriesAtTheNextSave) {
 
 TEST_F(KeyValueStoreTest, FilesAreOwnerOnly) {
     WriteFile(file(), "");
-    fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                fs::perms::others_read);
+    fs::permissions(file(),
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
     KeyValueStore store;
     ASSERT_TRUE(store.Open(file().string()));
     store.SetInt("k", 1);
@@ -271,7 +280,7 @@ TEST_F(KeyValueStoreTest, AnEmptyFileIsAFreshStore) {
 }
 
 TEST_F(KeyValueStoreTest, EntriesAreSortedByKey) {
-    KeyValueStore store;   // never opened: works in memory
+    KeyValueStore store; // never opened: works in memory
     store.SetInt("b", 1);
     store.SetString("a", "x");
     store.SetFloat("c", 1.0f);
@@ -295,7 +304,9 @@ void NotADatabase(const fs::path& file) {
     WriteFile(file.string() + "-wal", "stray side file");
 }
 
-void WrongColumns(const fs::path& file) { RawSql(file, "CREATE TABLE kv (a INTEGER, b TEXT); INSERT INTO kv VALUES (1, 'x');"); }
+void WrongColumns(const fs::path& file) {
+    RawSql(file, "CREATE TABLE kv (a INTEGER, b TEXT); INSERT INTO kv VALUES (1, 'x');");
+}
 
 void OtherTablesOnly(const fs::path& file) { RawSql(file, "CREATE TABLE scores (id INTEGER PRIMARY KEY, v REAL);"); }
 
@@ -394,8 +405,10 @@ constexpr int kSpreadKeys = 13;
         store.SetInt("k" + std::to_string(counter % kSpreadKeys), counter);
         store.SetFloat("f", static_cast<float>(counter) * 0.37f);
         store.SetString("s", std::string(static_cast<size_t>(counter % 500), 'a' + static_cast<char>(counter % 26)));
-        if (counter % 2 == 0) store.SetInt("toggle", counter);
-        else store.DeleteKey("toggle");
+        if (counter % 2 == 0)
+            store.SetInt("toggle", counter);
+        else
+            store.DeleteKey("toggle");
         store.Save();
         if (::write(reportFd, &counter, sizeof counter) != sizeof counter) ::_exit(4);
     }
@@ -414,7 +427,8 @@ void ExpectStateOf(const KeyValueStore& store, int counter) {
     }
     if (counter == 0) return;
     ASSERT_EQ(Bits(store.GetFloat("f")), Bits(static_cast<float>(counter) * 0.37f));
-    ASSERT_EQ(store.GetString("s"), std::string(static_cast<size_t>(counter % 500), 'a' + static_cast<char>(counter % 26)));
+    ASSERT_EQ(store.GetString("s"),
+              std::string(static_cast<size_t>(counter % 500), 'a' + static_cast<char>(counter % 26)));
     if (counter % 2 == 0) {
         ASSERT_EQ(store.GetInt("toggle"), counter);
     } else {
@@ -426,8 +440,8 @@ TEST_F(KeyValueStoreTest, SigkillAtRandomMomentsNeverLosesACompletedSave) {
     std::mt19937 rng(20260101);
     std::uniform_int_distribution<int> delayUs(0, 4000);
     Engine::LogCapture log;
-    int durable = 0;       // highest counter known to be committed
-    int killedMidway = 0;  // rounds where the reopened store was ahead of the last report
+    int durable = 0;      // highest counter known to be committed
+    int killedMidway = 0; // rounds where the reopened store was ahead of the last report
     for (int round = 0; round < 200; ++round) {
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);

@@ -37,12 +37,12 @@ protected:
 TEST_F(AnimatorTest, StatesRunTheirLengthAndTriggersSwitchThem) {
     EXPECT_EQ(State(), "Open");
     animator->SetTrigger("Close");
-    Frames(15);   // 0.25 s
+    Frames(15); // 0.25 s
     EXPECT_EQ(State(), "Open") << "no transition from Open on Close";
     EXPECT_NEAR(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.25f / 0.49f, 1e-3);
     EXPECT_FALSE(animator->IsFinished(0));
 
-    Frames(15);   // Open reaches its end and hands over to Idle; the pending trigger then closes it
+    Frames(15); // Open reaches its end and hands over to Idle; the pending trigger then closes it
     EXPECT_EQ(State(), "Idle");
     Frames(1);
     EXPECT_EQ(State(), "Close") << "a trigger waits until a transition uses it";
@@ -56,7 +56,7 @@ TEST_F(AnimatorTest, StatesRunTheirLengthAndTriggersSwitchThem) {
 
 TEST_F(AnimatorTest, AnyStateTransitionSpeedAndPlay) {
     animator->speed = 2;
-    Frames(15);   // 0.25 s at double speed: Open is over
+    Frames(15); // 0.25 s at double speed: Open is over
     Frames(1);
     EXPECT_EQ(State(), "Idle");
     EXPECT_FALSE(animator->IsFinished(0)) << "a looping state never finishes";
@@ -89,7 +89,7 @@ public:
 };
 
 TEST_F(AnimatorTest, RoutineWaitsForTheEndOfTheCurrentState) {
-    animator->Play("Close");   // 0.24 s: over in the 15th frame
+    animator->Play("Close"); // 0.24 s: over in the 15th frame
     auto* waiter = animator->GetGameObject()->AddComponent<WaitingBehaviour>();
     waiter->animator = animator;
     Frames(14);

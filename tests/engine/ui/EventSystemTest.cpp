@@ -45,7 +45,7 @@ protected:
     GameObject* Element(const char* name, float x, float y, float w, float h, GameObject* parent = nullptr) {
         GameObject* o = GameObject::Create(name, parent ? parent : canvas);
         auto* r = o->AddComponent<RectTransform>();
-        r->anchorMin = r->anchorMax = {0, 1};   // top-left corner of the parent, y up
+        r->anchorMin = r->anchorMax = {0, 1}; // top-left corner of the parent, y up
         r->anchoredPosition = {x, -y};
         r->sizeDelta = {w, h};
         o->AddComponent<Image>();
@@ -56,10 +56,22 @@ protected:
         b->onClick.AddListener([this, name] { clicks.push_back(name); });
         return b;
     }
-    void Down(float x, float y) { Input::FeedPointerDown(x, y); Frames(1); }
-    void Move(float x, float y) { Input::FeedPointerMove(x, y); Frames(1); }
-    void Up(float x, float y) { Input::FeedPointerUp(x, y); Frames(1); }
-    void Click(float x, float y) { Down(x, y); Up(x, y); }
+    void Down(float x, float y) {
+        Input::FeedPointerDown(x, y);
+        Frames(1);
+    }
+    void Move(float x, float y) {
+        Input::FeedPointerMove(x, y);
+        Frames(1);
+    }
+    void Up(float x, float y) {
+        Input::FeedPointerUp(x, y);
+        Frames(1);
+    }
+    void Click(float x, float y) {
+        Down(x, y);
+        Up(x, y);
+    }
 
     GameObject* canvas = nullptr;
     std::vector<std::string> clicks;
@@ -75,12 +87,15 @@ TEST_F(EventSystemTest, TheTopmostTargetInDrawOrderGetsTheClick) {
     const TopCase cases[] = {
         {"later sibling draws on top", [](GameObject&) {}, "Top"},
         {"blocking group", [](GameObject& t) { t.AddComponent<CanvasGroup>(); }, "Top"},
-        {"group that does not block", [](GameObject& t) { t.AddComponent<CanvasGroup>()->blocksRaycasts = false; }, "Under"},
-        {"disabled non-blocking group", [](GameObject& t) {
+        {"group that does not block", [](GameObject& t) { t.AddComponent<CanvasGroup>()->blocksRaycasts = false; },
+         "Under"},
+        {"disabled non-blocking group",
+         [](GameObject& t) {
              auto* g = t.AddComponent<CanvasGroup>();
              g->blocksRaycasts = false;
              g->SetEnabled(false);
-         }, "Top"},
+         },
+         "Top"},
         {"inactive", [](GameObject& t) { t.SetActive(false); }, "Under"},
         {"image not a raycast target", [](GameObject& t) { t.GetComponent<Image>()->raycastTarget = false; }, "Under"},
         {"image disabled", [](GameObject& t) { t.GetComponent<Image>()->SetEnabled(false); }, "Under"},
@@ -101,7 +116,7 @@ TEST_F(EventSystemTest, TheTopmostTargetInDrawOrderGetsTheClick) {
 }
 
 TEST_F(EventSystemTest, CanvasesStackBySortingOrderThenHierarchyOrder) {
-    GameObject* overlay = GameObject::Create("Overlay");   // a later root: on top at equal order
+    GameObject* overlay = GameObject::Create("Overlay"); // a later root: on top at equal order
     auto* overlayCanvas = overlay->AddComponent<Canvas>();
     overlay->AddComponent<RectTransform>();
     ButtonAt("Back", 540, 960);
@@ -109,7 +124,7 @@ TEST_F(EventSystemTest, CanvasesStackBySortingOrderThenHierarchyOrder) {
     Click(540, 960);
     overlayCanvas->sortingOrder = -1;
     Click(540, 960);
-    canvas->GetComponent<Canvas>()->SetEnabled(false);   // a disabled canvas shows and catches nothing
+    canvas->GetComponent<Canvas>()->SetEnabled(false); // a disabled canvas shows and catches nothing
     Click(540, 960);
     EXPECT_EQ(clicks, (std::vector<std::string>{"Front", "Back", "Front"}));
 }
@@ -204,7 +219,7 @@ TEST_F(EventSystemTest, DraggingAScrollViewMovesItsContentAndCancelsTheItemsClic
     scroll->movementType = MovementType::Unrestricted;
     scroll->inertia = false;
     scroll->horizontal = false;
-    GameObject* content = Element("Content", 300, 600, 600, 1200, view);   // runs 600 px below the view
+    GameObject* content = Element("Content", 300, 600, 600, 1200, view); // runs 600 px below the view
     content->GetComponent<Image>()->raycastTarget = false;
     scroll->content = content->GetComponent<RectTransform>();
     Button* item = ButtonAt("Item", 300, 100, 400, 150, content);
@@ -213,7 +228,7 @@ TEST_F(EventSystemTest, DraggingAScrollViewMovesItsContentAndCancelsTheItemsClic
 
     const float startY = scroll->content->anchoredPosition.y;
     Down(540, 760);
-    Move(540, 740);   // past the drag threshold: the drag takes over
+    Move(540, 740); // past the drag threshold: the drag takes over
     EXPECT_TRUE(itemUp);
     Move(540, 710);
     Up(540, 710);
@@ -232,7 +247,7 @@ TEST_F(EventSystemTest, ScrollPositionIsNormalisedAndClampedMovementStaysInside)
     auto* scroll = view->AddComponent<ScrollRect>();
     scroll->movementType = MovementType::Clamped;
     scroll->inertia = false;
-    GameObject* content = Element("Content", 300, 600, 600, 1200, view);   // top at the view top
+    GameObject* content = Element("Content", 300, 600, 600, 1200, view); // top at the view top
     scroll->content = content->GetComponent<RectTransform>();
 
     EXPECT_NEAR(scroll->GetVerticalNormalizedPosition(), 1, 1e-4) << "content top at the view top";
@@ -241,7 +256,7 @@ TEST_F(EventSystemTest, ScrollPositionIsNormalisedAndClampedMovementStaysInside)
     EXPECT_NEAR(content->GetComponent<RectTransform>()->GetScreenRect().yMax(), 1260, 1e-2) << "bottoms aligned";
 
     Down(540, 900);
-    Move(540, 500);   // drag further up than the content reaches
+    Move(540, 500); // drag further up than the content reaches
     Up(540, 500);
     EXPECT_NEAR(scroll->GetVerticalNormalizedPosition(), 0, 1e-4);
 }

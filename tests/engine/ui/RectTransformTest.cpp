@@ -41,15 +41,18 @@ protected:
 struct LayoutCase {
     const char* name;
     std::function<void(RectTransform&)> setup;
-    Rect atReference;   // 1080×1920: one pixel per canvas unit
-    Rect atTallHalf;    // 540×1170 (9:19.5): width matched, half scale, canvas 1080×2340
+    Rect atReference; // 1080×1920: one pixel per canvas unit
+    Rect atTallHalf;  // 540×1170 (9:19.5): width matched, half scale, canvas 1080×2340
 };
 
 TEST_F(RectTransformTest, ScreenRectsFollowAnchorsPivotAndScreenSize) {
     const LayoutCase cases[] = {
         {"centred, fixed size",
-         [](RectTransform& r) { r.sizeDelta = {200, 100}; },
-         {440, 910, 200, 100}, {220, 560, 100, 50}},
+         [](RectTransform& r) {
+             r.sizeDelta = {200, 100};
+         },
+         {440, 910, 200, 100},
+         {220, 560, 100, 50}},
         {"footer: stretched along the bottom edge",
          [](RectTransform& r) {
              r.anchorMin = {0, 0};
@@ -57,14 +60,16 @@ TEST_F(RectTransformTest, ScreenRectsFollowAnchorsPivotAndScreenSize) {
              r.pivot = {0.5f, 0};
              r.sizeDelta = {0, 200};
          },
-         {0, 1720, 1080, 200}, {0, 1070, 540, 100}},
+         {0, 1720, 1080, 200},
+         {0, 1070, 540, 100}},
         {"top-right corner with an inset",
          [](RectTransform& r) {
              r.anchorMin = r.anchorMax = r.pivot = {1, 1};
              r.anchoredPosition = {-20, -30};
              r.sizeDelta = {100, 50};
          },
-         {960, 30, 100, 50}, {480, 15, 50, 25}},
+         {960, 30, 100, 50},
+         {480, 15, 50, 25}},
         {"stretched with margins set through the offsets",
          [](RectTransform& r) {
              r.anchorMin = {0, 0};
@@ -72,7 +77,8 @@ TEST_F(RectTransformTest, ScreenRectsFollowAnchorsPivotAndScreenSize) {
              r.SetOffsetMin({10, 20});
              r.SetOffsetMax({-30, -40});
          },
-         {10, 40, 1040, 1860}, {5, 20, 520, 1140}},
+         {10, 40, 1040, 1860},
+         {5, 20, 520, 1140}},
     };
     for (const LayoutCase& c : cases) {
         GameObject* canvas = MakeCanvas();
@@ -103,14 +109,14 @@ TEST_F(RectTransformTest, ChildIsPlacedInItsScaledParent) {
 
     Vector2 local;
     ASSERT_TRUE(RectTransform::ScreenPointToLocalPointInRectangle(*child, {410, 960}, &local));
-    EXPECT_NEAR(local.x, 25, 1e-3);   // the child's own units: half its width right of its left pivot
+    EXPECT_NEAR(local.x, 25, 1e-3); // the child's own units: half its width right of its left pivot
     EXPECT_NEAR(local.y, 0, 1e-3);
 }
 
 TEST_F(RectTransformTest, CameraCanvasCoversOnlyItsCameraViewport) {
     Application::Instance().SetScreenSize(1000, 2000);
     auto* camera = GameObject::Create("Cam")->AddComponent<Camera>();
-    camera->rect = {0, 0.1f, 1, 0.8f};   // letterboxed: pixels 200..1800 of the height
+    camera->rect = {0, 0.1f, 1, 0.8f}; // letterboxed: pixels 200..1800 of the height
     GameObject* canvasObject = MakeCanvas();
     auto* canvas = canvasObject->GetComponent<Canvas>();
     canvas->renderMode = RenderMode::ScreenSpaceCamera;

@@ -72,7 +72,7 @@ TEST_F(SqliteStoreTest, ARefusedChangeFailsOnlyItsOwnRequest) {
         threads.emplace_back([&, a] {
             for (int i = 0; i < 20; ++i) {
                 UserState s = users[a];
-                s.diamond = a == 3 ? -1 : i;   // a negative balance breaks the table's CHECK
+                s.diamond = a == 3 ? -1 : i; // a negative balance breaks the table's CHECK
                 UserChange c;
                 c.property = true;
                 try {

@@ -29,7 +29,7 @@ TEST(ContinuousMeasurementTest, LogsOnceForAStartInsideTheWindowOnly) {
         Engine::KeyValueStore::Instance().DeleteAll();
         AnalyticsSdk::ResetForTests();
         Engine::Clock::UseVirtualClock(DateTime(2026, 1, 1));
-        ContinuousMeasurement(8, 24, "Login_8_24").Measure();   // the first start
+        ContinuousMeasurement(8, 24, "Login_8_24").Measure(); // the first start
         EXPECT_EQ(Logged(), 0);
         EXPECT_EQ(ContinuousMeasurement(8, 24, "Login_8_24").FirstTime(), DateTime(2026, 1, 1));
         Engine::Clock::Advance(Engine::TimeSpan::FromHours(c.hoursLater));
