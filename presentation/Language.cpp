@@ -3,6 +3,7 @@
 #include "data/SaveData.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
+#include "presentation/Localization.h"
 
 std::string_view Language::LanguageName(LANGUAGE language) {
     switch (language) {
@@ -39,7 +40,7 @@ void Language::SetLanguage() {
         }
     }
     NowLanguage = chosen;
-    // NOTE: the translation table (Localization::Initialize) is retranslated here once it exists.
+    Localization::Initialize(LanguageName(NowLanguage));
     SystemLanguageString = std::string(app.SystemLanguageName());
     SaveData::SetLanguageKey(static_cast<int>(NowLanguage));
     Engine::Log::Debug("言語設定完了");

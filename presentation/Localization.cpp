@@ -1,0 +1,284 @@
+#include "presentation/Localization.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+
+#include "engine/core/Log.h"
+#include "engine/ui/Text.h"
+#include "presentation/Language.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool IsValidUtf8(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        int extra;
+        if (c < 0x80)
+            extra = 0;
+        else if ((c & 0xE0) == 0xC0 && c >= 0xC2)
+            extra = 1;
+        else if ((c & 0xF0) == 0xE0)
+            extra = 2;
+        else if ((c & 0xF8) == 0xF0 && c <= 0xF4)
+            extra = 3;
+        else
+            return false;
+        if (i + static_cast<std::size_t>(extra) >= s.size() && extra > 0) return false;
+        for (int k = 1; k <= extra; ++k) {
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+        }
+        i += static_cast<std::size_t>(extra) + 1;
+    }
+    return true;
+}
+
+std::vector<std::string> SplitTabs(std::string_view line) {
+    std::vector<std::string> cells;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t tab = line.find('\t', start);
+        cells.emplace_back(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
+        if (tab == std::string_view::npos) break;
+        start = tab + 1;
+    }
+    return cells;
+}
+
+// "\n" in a cell is a line break, "\t" a tab and "\\" a backslash.
+std::string Unescape(std::string_view cell) {
+    std::string out;
+    out.reserve(cell.size());
+    for (std::size_t i = 0; i < cell.size(); ++i) {
+        if (cell[i] == '\\' && i + 1 < cell.size()) {
+            const char next = cell[i + 1];
+            if (next == 'n') {
+                out += '\n';
+                ++i;
+                continue;
+            }
+            if (next == 't') {
+                out += '\t';
+                ++i;
+                continue;
+            }
+            if (next == '\\') {
+                out += '\\';
+                ++i;
+                continue;
+            }
+        }
+        out += cell[i];
+    }
+    return out;
+}
+
+fs::path FindAssetsFolder() {
+    std::error_code ec;
+    auto holds = [&](const fs::path& dir) { return fs::is_directory(dir / Localization::LocalizationPath, ec); };
+    if (const char* env = std::getenv("TOSSWAY_ASSETS"); env && *env) return env;
+    auto upwards = [&](fs::path dir) -> fs::path {
+        for (int depth = 0; depth < 16 && !dir.empty(); ++depth) {
+            if (holds(dir / "assets")) return dir / "assets";
+            const fs::path parent = dir.parent_path();
+            if (parent == dir) break;
+            dir = parent;
+        }
+        return {};
+    };
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        if (fs::path found = upwards(exe.parent_path()); !found.empty()) return found;
+    }
+    const fs::path cwd = fs::current_path(ec);
+    if (!ec) return upwards(cwd);
+    return {};
+}
+
+} // namespace
+
+Localization& Localization::Instance() {
+    static Localization* instance = [] {
+        auto* table = new Localization();
+        const fs::path assets = FindAssetsFolder();
+        if (assets.empty()) {
+            Engine::Log::Error("Localization: the folder assets/localization was not found; every text is empty");
+        } else {
+            table->LoadDirectory(assets / LocalizationPath);
+        }
+        table->mainLanguage = std::string(Language::LanguageName(Language::NowLanguage));
+        return table;
+    }();
+    return *instance;
+}
+
+int Localization::LoadDirectory(const fs::path& directory) {
+    languages.clear();
+    keys.clear();
+    data.clear();
+    index_.clear();
+    problems_.clear();
+    auto problem = [&](const std::string& where, const std::string& what) {
+        problems_.push_back(where + ": " + what);
+        Engine::Log::Error("Localization: " + where + ": " + what);
+    };
+
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(directory, ec)) {
+        if (entry.is_regular_file() && entry.path().extension() == ".tsv") files.push_back(entry.path());
+    }
+    if (ec) problem(directory.string(), ec.message());
+    std::sort(files.begin(), files.end());
+
+    for (const fs::path& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) {
+            problem(file.string(), "cannot be read");
+            continue;
+        }
+        std::string line;
+        int lineNumber = 0;
+        std::vector<std::string> header;
+        while (std::getline(in, line)) {
+            ++lineNumber;
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            const std::string where = file.filename().string() + ":" + std::to_string(lineNumber);
+            if (line.empty() || line[0] == '#') continue;
+            std::vector<std::string> cells = SplitTabs(line);
+            if (header.empty()) {
+                header = cells;
+                if (header.size() < 2 || header[0] != "key") {
+                    problem(where, "the first line must be the header \"key<TAB>Japanese<TAB>English<TAB>Chinese\"");
+                    break;
+                }
+                if (languages.empty()) {
+                    languages.assign(header.begin() + 1, header.end());
+                } else if (!std::equal(languages.begin(), languages.end(), header.begin() + 1, header.end())) {
+                    problem(where, "the header's languages differ from the other files'");
+                    break;
+                }
+                continue;
+            }
+            const std::string& key = cells[0];
+            if (key.empty()) {
+                problem(where, "a line without a key");
+                continue;
+            }
+            const bool broken = !IsValidUtf8(line);
+            if (broken) {
+                problem(where, "\"" + key + "\" is not valid UTF-8");
+                for (std::string& cell : cells) {
+                    if (!IsValidUtf8(cell)) cell.clear();
+                }
+            }
+            if (index_.count(key)) {
+                problem(where, "duplicate key \"" + key + "\"; the first entry is kept");
+                continue;
+            }
+            KeyValue row{key, {}};
+            for (std::size_t i = 0; i < languages.size(); ++i) {
+                std::string value = i + 1 < cells.size() ? Unescape(cells[i + 1]) : std::string();
+                row.values.push_back(std::move(value));
+            }
+            for (std::size_t i = 1; i < row.values.size(); ++i) {
+                if (row.values[i].empty() && !broken) {
+                    problem(where, "\"" + key + "\" has no " + languages[i] + " text; the Japanese text is used");
+                    row.values[i] = row.values[0];
+                } else if (row.values[i].empty()) {
+                    row.values[i] = row.values[0];
+                }
+            }
+            if (!broken && !row.values.empty() && row.values[0].empty())
+                problem(where, "\"" + key + "\" has no Japanese text");
+            index_.emplace(key, data.size());
+            keys.push_back(key);
+            data.push_back(std::move(row));
+        }
+    }
+    return static_cast<int>(problems_.size());
+}
+
+const Localization::KeyValue* Localization::Find(std::string_view key) const {
+    const auto it = index_.find(std::string(key));
+    return it == index_.end() ? nullptr : &data[it->second];
+}
+
+int Localization::CurrentIndex() const {
+    const auto it = std::find(languages.begin(), languages.end(), mainLanguage);
+    return it == languages.end() ? 0 : static_cast<int>(it - languages.begin());
+}
+
+void Localization::Translate(const KeyAndUGUIText& entry) const {
+    Engine::Text* label = entry.text.Get();
+    if (!label || languages.empty()) return;
+    const KeyValue* row = Find(entry.key);
+    const std::size_t index = static_cast<std::size_t>(CurrentIndex());
+    label->text = row && index < row->values.size() ? row->values[index] : std::string();
+}
+
+void Localization::Initialize(std::string_view language) {
+    Localization& table = Instance();
+    table.mainLanguage = std::string(language);
+    auto& list = table.keyAndUGUITextList;
+    list.erase(std::remove_if(list.begin(), list.end(), [](const KeyAndUGUIText& e) { return !e.text; }), list.end());
+    for (const KeyAndUGUIText& entry : list) table.Translate(entry);
+}
+
+void Localization::SetLocalizationText(std::string_view key, Engine::Text* label) {
+    if (!label || key.empty()) return;
+    Localization& table = Instance();
+    auto& list = table.keyAndUGUITextList;
+    const Engine::Handle<Engine::Text> handle(label);
+    bool found = false;
+    for (std::size_t i = list.size(); i-- > 0;) {
+        if (!list[i].text) {
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        if (list[i].text == handle) {
+            list[i].key = std::string(key);
+            table.Translate(list[i]);
+            found = true;
+            break;
+        }
+    }
+    if (!found) {
+        list.push_back({std::string(key), handle});
+        table.Translate(list.back());
+    }
+}
+
+std::string Localization::GetText(std::string_view key) {
+    const Localization& table = Instance();
+    const KeyValue* row = table.Find(key);
+    const std::size_t index = static_cast<std::size_t>(table.CurrentIndex());
+    return row && index < row->values.size() ? row->values[index] : std::string();
+}
+
+std::string Localization::ChangeText(std::string_view text) {
+    if (text.empty()) {
+        Engine::Log::Error("空で翻訳できない");
+        return std::string(text);
+    }
+    const Localization& table = Instance();
+    std::vector<std::string_view> pieces;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t at = text.find(table.split, start);
+        pieces.push_back(text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+        if (at == std::string_view::npos) break;
+        start = at + table.split.size();
+    }
+    const std::size_t index = static_cast<std::size_t>(Language::NowLanguage);
+    return std::string(index < pieces.size() ? pieces[index] : pieces[0]);
+}
+
+int Localization::GetLanguageIndex(std::string_view name) {
+    const Localization& table = Instance();
+    const auto it = std::find(table.languages.begin(), table.languages.end(), name);
+    return it == table.languages.end() ? 0 : static_cast<int>(it - table.languages.begin());
+}

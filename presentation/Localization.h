@@ -1,0 +1,61 @@
+#pragma once
+// The translation table: every text the interface shows, in Japanese, English and Chinese. It is read from the
+// table files of assets/localization/ (one per screen, see the README there) on first use, and labels registered
+// with SetLocalizationText are redrawn whenever the language changes. Main thread only.
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Object.h"
+
+namespace Engine {
+class Text;
+}
+
+class Localization {
+public:
+    static constexpr const char* LocalizationPath = "localization"; // below the assets folder
+
+    struct KeyValue {
+        std::string key;
+        std::vector<std::string> values; // one per entry of languages
+    };
+    struct KeyAndUGUIText {
+        std::string key;
+        Engine::Handle<Engine::Text> text;
+    };
+
+    std::string split = "φ";               // separator of multi-language texts
+    std::string mainLanguage = "Japanese"; // the current language's name
+    std::vector<std::string> languages;    // column order: Japanese, English, Chinese
+    std::vector<std::string> keys;
+    std::vector<KeyValue> data;
+    std::vector<KeyAndUGUIText> keyAndUGUITextList;
+
+    static Localization& Instance(); // loads the table from the assets folder on first use
+
+    // Makes the named language current and retranslates every registered label.
+    static void Initialize(std::string_view language);
+    // Registers the label under the key (a label registered again keeps the later key) and fills it.
+    static void SetLocalizationText(std::string_view key, Engine::Text* label);
+    static std::string GetText(std::string_view key);     // the key's text now; empty for an unknown key
+    static std::string ChangeText(std::string_view text); // the current language's piece of a "φ"-joined text
+    static int GetLanguageIndex(std::string_view name);   // position in languages; 0 when absent
+
+    // Replaces the table with the table files of a folder (tests, another asset root). Problems (a missing
+    // value, a duplicate key, broken UTF-8) are logged with file and line; the key then falls back to Japanese.
+    // Returns the number of problems found.
+    int LoadDirectory(const std::filesystem::path& directory);
+    const std::vector<std::string>& Problems() const { return problems_; }
+    bool HasKey(std::string_view key) const { return index_.find(std::string(key)) != index_.end(); }
+
+private:
+    const KeyValue* Find(std::string_view key) const;
+    void Translate(const KeyAndUGUIText& entry) const;
+    int CurrentIndex() const;
+
+    std::unordered_map<std::string, std::size_t> index_; // key -> position in data
+    std::vector<std::string> problems_;
+};
