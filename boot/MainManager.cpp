@@ -90,6 +90,7 @@ Engine::Task<void> MainManager::Boot() {
     });
 
     adManager = std::make_unique<Lumo4::Ad::AdManager>(url, DefaultAdRules(), "TosswayAd");
+    Lumo4::Ad::AdManager::SetCurrent(adManager.get());
     try {
         co_await adManager->LoadAd();
     } catch (const std::exception& e) {
@@ -149,6 +150,7 @@ void MainManager::OnApplicationPause(bool paused) {
 }
 
 void MainManager::OnDestroy() {
+    if (Lumo4::Ad::AdManager::Current() == adManager.get()) Lumo4::Ad::AdManager::SetCurrent(nullptr);
     if (Instance == this) Instance = nullptr;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "content/GameSceneAds.h"
 #include "content/GameSceneLayout.h"
 #include "content/GameSceneRooms.h"
 #include "data/MstData.h"
@@ -649,6 +650,7 @@ void BuildGameScene() {
     throwScreen->sideUIParent = side->GetComponent<RectTransform>();
     throwScreen->rightUIParent = right->GetComponent<RectTransform>();
     throwScreen->cameraMove = cameraMove;
+    BuildGameSceneAds(controllerObject, controller, cameraMove);
 
     for (std::size_t i = 0; i < stageManager->cupList.size(); ++i) {
         Cup* cup = stageManager->cupList[i];

@@ -37,6 +37,11 @@ public:
     void SetDataVer(int value) const;
 
     const std::optional<AdInfoesMpo>& AdInfoMpoes() const { return adInfoMpoes; }
+
+    // The one manager of the process, whose rules the rewarded and interstitial slots obey; null until the boot
+    // made it. The caller keeps the manager alive while it is current.
+    static AdManager* Current() { return current_; }
+    static void SetCurrent(AdManager* manager) { current_ = manager; }
     const std::string& CacheStoreKey() const { return cacheKey; }
 
 private:
@@ -46,6 +51,7 @@ private:
     std::string cacheKey; // empty: the cache is inactive
     std::string dataVerKey;
     std::optional<AdInfoesMpo> adInfoMpoes;
+    static inline AdManager* current_ = nullptr;
 };
 
 } // namespace Lumo4::Ad

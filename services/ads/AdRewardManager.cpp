@@ -1,8 +1,31 @@
 #include "services/ads/AdRewardManager.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 
-void AdRewardManager::RewardStart(int slot, std::function<void()>, std::function<void()>, std::function<void()> close) {
-    Engine::Log::Error("no rewarded advert provider: slot " + std::to_string(slot) + " shows nothing, no reward");
-    if (close) close();
+void AdRewardManager::Initialize() {
+    for (auto& slot : adRewardList)
+        if (slot) slot->Initialize();
+}
+
+void AdRewardManager::AdRewardUpdate() {
+    for (auto& slot : adRewardList)
+        if (slot) slot->AdRewardUpdate();
+}
+
+AdReward* AdRewardManager::Slot(int id) {
+    if (id < 0 || static_cast<std::size_t>(id) >= adRewardList.size()) return nullptr;
+    return adRewardList[static_cast<std::size_t>(id)].get();
+}
+
+void AdRewardManager::RewardStart(int id, std::function<void()> rewardAction, std::function<void()> startAction,
+                                  std::function<void()> closeAction, std::function<void()> failureAction) {
+    AdReward* slot = Slot(id);
+    if (!slot) {
+        Engine::Log::Error("AdRewardManager: no rewarded slot " + std::to_string(id));
+        if (failureAction) failureAction();
+        return;
+    }
+    slot->RewardStart(std::move(rewardAction), std::move(startAction), std::move(closeAction),
+                      std::move(failureAction));
 }

@@ -1,13 +1,13 @@
 #include "services/ads/AdvertisingSdk.h"
 
-#include "engine/routine/MainThread.h"
+#include "services/ads/AdProvider.h"
 
 namespace {
 bool initialized = false;
 }
 
 void AdvertisingSdk::Initialize(std::function<void()> onInitialized) {
-    Engine::MainThread::Post([callback = std::move(onInitialized)] {
+    Ad::AdProvider::Current().Initialize([callback = std::move(onInitialized)] {
         initialized = true;
         if (callback) callback();
     });

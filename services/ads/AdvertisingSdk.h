@@ -1,6 +1,5 @@
 #pragma once
-// The advertising SDK's start-up entry point. This build links no advertising SDK: initialisation completes at
-// the next continuation drain without contacting anything, so the boot's flow runs as it would with one.
+// The advertising SDK's start-up entry point: starts the current advert provider (Ad::AdProvider::Current()).
 #include <functional>
 
 class AdvertisingSdk {
