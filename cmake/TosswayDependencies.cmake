@@ -11,6 +11,9 @@ if(NOT TARGET msgpack-cxx)
 endif()
 find_package(CLI11 QUIET)
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
+# The server's HTTP engine: Boost.Beast on Asio, header-only (libboost-dev, Boost 1.74 as msgpack-cxx needs).
+find_package(Boost 1.74 REQUIRED)
+# cpp-httplib is only a client and peer in tests.
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 if(TOSSWAY_TESTS)
   find_package(GTest REQUIRED)

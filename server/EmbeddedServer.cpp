@@ -37,7 +37,9 @@ EmbeddedServer::EmbeddedServer(Options options) : options_(std::move(options)) {
         return std::chrono::time_point_cast<std::chrono::microseconds>(t);
     };
     context_ = std::make_unique<ServerContext>(ServerContext{*store_, *master_, *accounts_, now});
-    listener_ = std::make_unique<HttpListener>(HttpListener::Options{options_.threads, 64 * 1024});
+    HttpListener::Options http = options_.http;
+    http.threads = options_.threads;
+    listener_ = std::make_unique<HttpListener>(http);
     if (options_.errorLog) listener_->SetErrorLog(options_.errorLog);
     if (options_.keepRequestLog) {
         listener_->SetObserver([this](std::string_view path, int) {

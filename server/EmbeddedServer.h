@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "server/http/HttpListener.h"
+
 namespace TosswayServer {
 
 class SqliteStore;
 class MasterData;
 class AccountRegistry;
-class HttpListener;
 struct ServerContext;
 
 // The game server in this process: SQLite store, master data, every function of the API and the
@@ -31,7 +32,8 @@ public:
         std::function<std::chrono::system_clock::time_point()> clock;
         // Seeds the generator of account ids, for repeatable headless runs. Unset = the system's entropy.
         std::optional<std::uint64_t> seed;
-        std::size_t threads = 64;
+        std::size_t threads = 64; // workers running handlers (they may block on an account's turn or a commit)
+        HttpListener::Options http; // event-loop threads, limits and deadlines (its 'threads' is the one above)
         bool keepRequestLog = false;                      // record the path of every request for RequestLog()
         bool fullSync = false;                            // SQLite synchronous=FULL instead of NORMAL
         std::function<void(const std::string&)> errorLog; // internal errors; nothing identifying an account

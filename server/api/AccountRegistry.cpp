@@ -50,6 +50,14 @@ std::shared_ptr<AccountRegistry::Account> AccountRegistry::Find(const std::strin
     return Add(hash, std::move(*loaded));
 }
 
+std::shared_ptr<AccountRegistry::Account> AccountRegistry::FindLoaded(const std::string& generateId) {
+    if (!IsWellFormedId(generateId)) return nullptr;
+    const std::string hash = Sha256::HexDigest(generateId);
+    std::shared_lock lock(mapMutex_);
+    const auto it = accounts_.find(hash);
+    return it == accounts_.end() ? nullptr : it->second;
+}
+
 std::shared_ptr<AccountRegistry::Account> AccountRegistry::Add(const std::string& idHash, UserState state) {
     std::unique_lock lock(mapMutex_);
     auto& slot = accounts_[idHash];

@@ -46,6 +46,8 @@ public:
     static bool IsWellFormedId(const std::string& id);
     // The account of a well-formed id, loaded from the store on first use; null for an unknown id.
     std::shared_ptr<Account> Find(const std::string& generateId);
+    // The same without the store: null when the account is not in memory (or the id is unknown).
+    std::shared_ptr<Account> FindLoaded(const std::string& generateId);
     std::shared_ptr<Account> Add(const std::string& idHash, UserState state);
 
 private:

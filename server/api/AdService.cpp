@@ -17,7 +17,7 @@ void AdService::Routes(HttpListener& listener, ServerContext& ctx) {
         }
         answer.AdInfoes = std::move(rules);
         return ServerContext::Reply(answer);
-    });
+    }, HttpListener::Runs::Quick);
 }
 
 } // namespace TosswayServer

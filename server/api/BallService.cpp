@@ -7,10 +7,10 @@ namespace TosswayServer {
 
 void BallService::Routes(HttpListener& listener, ServerContext& ctx) {
     listener.Post(FunctionPath("Ball", "GetBallMst"),
-                  [&ctx](const Request&) { return ServerContext::ReplyEncoded(ctx.master.encoded.ballMst); });
+                  [&ctx](const Request&) { return ServerContext::ReplyEncoded(ctx.master.encoded.ballMst); }, HttpListener::Runs::Quick);
     listener.Post(FunctionPath("Ball", "GetBallTbl"), [&ctx](const Request& r) {
         return ctx.ReadUser(r, [](const UserState& s) { return ServerContext::Reply(UserRecords::Balls(s)); });
-    });
+    }, HttpListener::Runs::Quick);
 
     // Balls are paid in game points on the device, whose balance the server learns only at the next
     // upload; the server holds the order: only the ball after the last owned one (in master order,

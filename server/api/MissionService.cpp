@@ -7,7 +7,7 @@ namespace TosswayServer {
 
 void MissionService::Routes(HttpListener& listener, ServerContext& ctx) {
     listener.Post(FunctionPath("Mission", "GetMission"),
-                  [&ctx](const Request&) { return ServerContext::ReplyEncoded(ctx.master.encoded.missionMst); });
+                  [&ctx](const Request&) { return ServerContext::ReplyEncoded(ctx.master.encoded.missionMst); }, HttpListener::Runs::Quick);
 
     // Only the active mission (the first uncleared one in master order) can be cleared, once. Goals the
     // server can see (balls owned, a cup's level) are checked; counted goals live on the device. The

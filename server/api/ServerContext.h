@@ -117,10 +117,17 @@ struct ServerContext {
         if (c.installReferrer) into.installReferrer = std::move(c.installReferrer);
     }
 
-    // As WithUser for functions that change nothing.
+    // As WithUser for functions that change nothing. On the event loop only an account already in memory is
+    // read; one that must be loaded from the store is read again on a worker.
     template <class Fn>
     Answer ReadUser(const Request& request, Fn&& fn) {
-        const auto account = Lookup(request);
+        std::shared_ptr<AccountRegistry::Account> account;
+        if (HttpListener::OnEventLoop()) {
+            account = accounts.FindLoaded(request.form.Text("generate_id", 64));
+            if (!account) throw HttpListener::NeedsWorker{};
+        } else {
+            account = Lookup(request);
+        }
         std::lock_guard lock(account->mutex);
         return fn(static_cast<const UserState&>(account->state));
     }

@@ -7,7 +7,7 @@ namespace TosswayServer {
 
 void ShopService::Routes(HttpListener& listener, ServerContext& ctx) {
     listener.Post(FunctionPath("Shop", "GetTicketMst"),
-                  [&ctx](const Request&) { return ServerContext::ReplyEncoded(ctx.master.encoded.ticketMst); });
+                  [&ctx](const Request&) { return ServerContext::ReplyEncoded(ctx.master.encoded.ticketMst); }, HttpListener::Runs::Quick);
 
     // The diamond video pays at most once per interval of the server's clock, so a resend of a grant that
     // already happened answers the balance without paying again.

@@ -6,10 +6,10 @@ namespace TosswayServer {
 
 void SkillService::Routes(HttpListener& listener, ServerContext& ctx) {
     listener.Post(FunctionPath("Skill", "GetSkillMst"),
-                  [&ctx](const Request&) { return ServerContext::ReplyEncoded(ctx.master.encoded.skillMst); });
+                  [&ctx](const Request&) { return ServerContext::ReplyEncoded(ctx.master.encoded.skillMst); }, HttpListener::Runs::Quick);
     listener.Post(FunctionPath("Skill", "GetSkillTbl"), [&ctx](const Request& r) {
         return ctx.ReadUser(r, [](const UserState& s) { return ServerContext::Reply(UserRecords::Skills(s)); });
-    });
+    }, HttpListener::Runs::Quick);
 
     // One level up to the skill's maximum; a skill missing from the account counts as level 1.
     listener.Post(FunctionPath("Skill", "UpdateSkillTbl"), [&ctx](const Request& r) {

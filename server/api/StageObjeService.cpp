@@ -67,23 +67,23 @@ void RaiseIfUnlocked(const MasterData& m, UserState& s, UserChange& c, int id, f
 void StageObjeService::Routes(HttpListener& listener, ServerContext& ctx) {
     const auto& enc = ctx.master.encoded;
     listener.Post(FunctionPath("StageObje", "GetCupMst"),
-                  [&enc](const Request&) { return ServerContext::ReplyEncoded(enc.cupMst); });
+                  [&enc](const Request&) { return ServerContext::ReplyEncoded(enc.cupMst); }, HttpListener::Runs::Quick);
     listener.Post(FunctionPath("StageObje", "GetStageObjeMst"),
-                  [&enc](const Request&) { return ServerContext::ReplyEncoded(enc.stageObjeMst); });
+                  [&enc](const Request&) { return ServerContext::ReplyEncoded(enc.stageObjeMst); }, HttpListener::Runs::Quick);
     listener.Post(FunctionPath("StageObje", "GetDecoObjeMst"),
-                  [&enc](const Request&) { return ServerContext::ReplyEncoded(enc.decoObjeMst); });
+                  [&enc](const Request&) { return ServerContext::ReplyEncoded(enc.decoObjeMst); }, HttpListener::Runs::Quick);
     listener.Post(FunctionPath("StageObje", "GetThrowPositionMst"),
-                  [&enc](const Request&) { return ServerContext::ReplyEncoded(enc.throwPositionMst); });
+                  [&enc](const Request&) { return ServerContext::ReplyEncoded(enc.throwPositionMst); }, HttpListener::Runs::Quick);
 
     listener.Post(FunctionPath("StageObje", "GetCupTbl"), [&ctx](const Request& r) {
         return ctx.ReadUser(r, [](const UserState& s) { return ServerContext::Reply(UserRecords::Cups(s)); });
-    });
+    }, HttpListener::Runs::Quick);
     listener.Post(FunctionPath("StageObje", "GetStageObjeTbl"), [&ctx](const Request& r) {
         return ctx.ReadUser(r, [](const UserState& s) { return ServerContext::Reply(UserRecords::StageObjes(s)); });
-    });
+    }, HttpListener::Runs::Quick);
     listener.Post(FunctionPath("StageObje", "GetDecoObjeTbl"), [&ctx](const Request& r) {
         return ctx.ReadUser(r, [](const UserState& s) { return ServerContext::Reply(UserRecords::DecoObjes(s)); });
-    });
+    }, HttpListener::Runs::Quick);
 
     // A stage object of an owned room, paid in memory points at the server's price.
     listener.Post(FunctionPath("StageObje", "InsertStageObjeTbl"), [&ctx](const Request& r) {

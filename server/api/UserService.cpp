@@ -36,12 +36,12 @@ void UserService::Routes(HttpListener& listener, ServerContext& ctx) {
 
     listener.Post(FunctionPath("User", "GetUserData"), [&ctx](const Request& r) {
         return ctx.ReadUser(r, [](const UserState& s) { return ServerContext::Reply(UserRecords::UserData(s)); });
-    });
+    }, HttpListener::Runs::Quick);
 
     listener.Post(FunctionPath("User", "GetUserTimeData"), [&ctx](const Request& r) {
         return ctx.ReadUser(
             r, [&ctx](const UserState& s) { return ServerContext::Reply(UserRecords::Times(s, ctx.now())); });
-    });
+    }, HttpListener::Runs::Quick);
 
     listener.Post(FunctionPath("User", "UpdateUserTimeData"), [&ctx](const Request& r) {
         const int which = r.form.Int("change_value");

@@ -1,86 +1,367 @@
 #include "server/http/HttpListener.h"
 
-#include <httplib.h>
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
 
-#include <sys/socket.h>
-
+#include <optional>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 namespace TosswayServer {
+namespace {
 
-HttpListener::HttpListener() : HttpListener(Options{}) {}
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
 
-HttpListener::HttpListener(Options options) : options_(options), server_(std::make_unique<httplib::Server>()) {
-    const std::size_t threads = options_.threads;
-    server_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    server_->set_tcp_nodelay(true);
-    server_->set_keep_alive_max_count(1000000);
-    server_->set_keep_alive_timeout(5); // also bounds how long Stop() waits for idle clients
-    server_->set_read_timeout(30, 0);
-    server_->set_write_timeout(30, 0);
-    server_->set_payload_max_length(options_.maxBodyBytes);
-    // httplib listens with a backlog of 5, which drops SYNs of a burst of new connections (1 s tails);
-    // the listening socket is remembered here and given a real backlog once bound.
-    server_->set_socket_options([this](socket_t sock) {
-        int yes = 1;
-        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        listenSocket_ = sock;
-    });
-    // One catch-all route per method: the body has been read by then (it has not in httplib's pre-routing
-    // hook), and the exact path is looked up in a hash table instead of trying a regex per function.
-    auto handle = [this](const httplib::Request& req, httplib::Response& res) {
-        std::string query;
-        if (req.method == "GET") {
-            const auto q = req.target.find('?');
-            if (q != std::string::npos) query = req.target.substr(q + 1);
-        }
-        Answer answer = Dispatch(req.method, req.path, req.body, query);
-        res.status = answer.status;
-        res.set_content(std::move(answer.body), answer.contentType.c_str());
-        if (observer_) observer_(req.path, answer.status);
-    };
-    server_->Post(".*", handle);
-    server_->Get(".*", handle);
+constexpr const char* kPlainText = "text/plain; charset=utf-8";
+
+// After a refusal the rest of what the client sends is read and dropped for a moment, so that closing does not
+// reset the connection before the client has read the answer; never longer or further than this.
+constexpr auto kLingerTime = std::chrono::seconds(1);
+constexpr std::size_t kLingerBytes = 1024 * 1024;
+
+thread_local bool onEventLoop = false;
+
+bool IsDisconnect(const beast::error_code& ec) {
+    return ec == http::error::end_of_stream || ec == beast::error::timeout || ec == asio::error::eof ||
+           ec == asio::error::connection_reset || ec == asio::error::operation_aborted ||
+           ec == http::error::partial_message;
 }
 
+} // namespace
+
+// One event loop per thread, each connection on one of them for its whole life: no strand, and no thread wakes
+// another to go on with a connection's next step.
+class HttpListener::Engine {
+public:
+    Engine(std::size_t loopCount, std::size_t workerCount) : workers(workerCount) {
+        for (std::size_t i = 0; i < loopCount; ++i) loops.push_back(std::make_unique<asio::io_context>(1));
+        acceptor.emplace(*loops.front());
+        acceptRetry.emplace(*loops.front());
+    }
+    ~Engine() {
+        acceptRetry.reset();
+        acceptor.reset();
+        workers.join();
+    }
+
+    asio::io_context& NextLoop() { return *loops[nextLoop++ % loops.size()]; }
+
+    std::vector<std::unique_ptr<asio::io_context>> loops;
+    std::optional<tcp::acceptor> acceptor;
+    std::optional<asio::steady_timer> acceptRetry;
+    asio::thread_pool workers;
+    std::vector<std::thread> threads;
+    std::size_t nextLoop = 0; // the acceptor's loop only
+    std::atomic<bool> stopping{false};
+    std::atomic<int> inFlight{0}; // requests handed to a worker whose answer is not written yet
+};
+
+class HttpListener::Session : public std::enable_shared_from_this<Session> {
+public:
+    Session(HttpListener& owner, tcp::socket socket)
+        : owner_(owner), options_(owner.options_), stream_(std::move(socket)),
+          buffer_(options_.maxHeaderBytes + 64 * 1024) {
+        ++owner_.connections_;
+        beast::error_code ec;
+        const auto remote = stream_.socket().remote_endpoint(ec);
+        if (!ec) peer_ = remote.address().to_string();
+        stream_.socket().set_option(tcp::no_delay(true), ec);
+    }
+    ~Session() { --owner_.connections_; }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    void Run() {
+        asio::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->WaitForRequest(); });
+    }
+
+private:
+    Engine& engine() { return *owner_.engine_; }
+
+    // Between requests the connection waits for the first byte of the next one under the idle deadline; the
+    // head deadline starts with that byte.
+    void WaitForRequest() {
+        if (engine().stopping) return Close();
+        parser_.emplace();
+        parser_->header_limit(std::uint32_t(options_.maxHeaderBytes));
+        parser_->body_limit(std::uint64_t(options_.maxBodyBytes));
+        if (buffer_.size() > 0) return ReadHead();
+        stream_.expires_after(options_.idleTimeout);
+        stream_.async_read_some(buffer_.prepare(2048),
+                                [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                                    self->buffer_.commit(n);
+                                    if (ec) return self->Close();
+                                    self->ReadHead();
+                                });
+    }
+
+    void ReadHead() {
+        stream_.expires_after(options_.headTimeout);
+        http::async_read_header(stream_, buffer_, *parser_,
+                                [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnHead(ec); });
+    }
+
+    void OnHead(beast::error_code ec) {
+        if (ec == http::error::body_limit) return Refuse(413, "request body too large");
+        if (ec == http::error::header_limit || ec == http::error::buffer_overflow)
+            return Refuse(431, "request head too large");
+        if (ec && IsDisconnect(ec)) return Close();
+        if (ec) return Refuse(400, "malformed request: " + ec.message());
+        const auto& req = parser_->get();
+        std::size_t fields = 0;
+        for (auto it = req.begin(); it != req.end(); ++it) ++fields;
+        if (fields > options_.maxHeaderCount) return Refuse(431, "too many header fields");
+
+        const std::string_view target(req.target().data(), req.target().size());
+        const auto q = target.find('?');
+        path_ = std::string(target.substr(0, q));
+        query_ = q == std::string_view::npos ? std::string() : std::string(target.substr(q + 1));
+        method_ = std::string(req.method_string());
+        if (const int status = owner_.RouteStatus(method_, path_)) {
+            if (owner_.observer_) owner_.observer_(path_, status);
+            std::string allow;
+            if (status == 405) allow = owner_.posts_.count(path_) ? "POST" : "GET";
+            // Nothing of the body is wanted: the connection stays open only when there is none to skip.
+            return Respond(status, status == 404 ? "no such function\n" : "method not allowed\n", kPlainText,
+                           parser_->is_done() && req.keep_alive(), allow);
+        }
+        if (const auto length = parser_->content_length(); length && *length > options_.maxBodyBytes)
+            return Refuse(413, "request body too large");
+        const auto expect = req[http::field::expect];
+        if (!parser_->is_done() && beast::iequals(expect, "100-continue")) {
+            static const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+            stream_.expires_after(options_.writeTimeout);
+            return asio::async_write(stream_, asio::buffer(kContinue),
+                                     [self = shared_from_this()](beast::error_code wec, std::size_t) {
+                                         if (wec) return self->Close();
+                                         self->ReadBody();
+                                     });
+        }
+        ReadBody();
+    }
+
+    void ReadBody() {
+        if (parser_->is_done()) return Handle();
+        stream_.expires_after(options_.bodyTimeout);
+        http::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+            if (ec == http::error::body_limit) return self->Refuse(413, "request body too large");
+            if (ec && IsDisconnect(ec)) return self->Close();
+            if (ec) return self->Refuse(400, "malformed request: " + ec.message());
+            self->Handle();
+        });
+    }
+
+    // A quick handler runs here on the event loop unless it defers; any other runs on a worker, and its answer is
+    // written from this connection's loop.
+    void Handle() {
+        if (engine().stopping) return Close();
+        stream_.expires_never();
+        if (owner_.IsQuick(method_, path_)) {
+            std::optional<Answer> answer = Run(true);
+            if (answer) return Respond(answer->status, std::move(answer->body), answer->contentType, KeepAlive());
+        }
+        ++engine().inFlight;
+        asio::post(engine().workers, [self = shared_from_this()] {
+            Answer answer = *self->Run(false);
+            asio::post(self->stream_.get_executor(), [self, answer = std::move(answer)]() mutable {
+                self->Respond(answer.status, std::move(answer.body), answer.contentType, self->KeepAlive());
+                --self->engine().inFlight;
+            });
+        });
+    }
+
+    std::optional<Answer> Run(bool quick) {
+        const auto& req = parser_->get();
+        const auto key = req["Idempotency-Key"];
+        std::optional<Answer> answer =
+            owner_.Dispatch(method_, path_,
+                            Request{path_, Form(), query_, std::string_view(key.data(), key.size()), peer_,
+                                    std::string_view(req.body())},
+                            quick);
+        if (answer && owner_.observer_) owner_.observer_(path_, answer->status);
+        return answer;
+    }
+
+    bool KeepAlive() const { return parser_->get().keep_alive(); }
+
+    // Answers a request that will not be handled and closes the connection after the answer.
+    void Refuse(int status, std::string message) { Respond(status, message + "\n", kPlainText, false); }
+
+    void Respond(int status, std::string body, const std::string& contentType, bool keepAlive,
+                 const std::string& allow = {}) {
+        keepAlive = keepAlive && !engine().stopping;
+        response_.emplace();
+        response_->version(11);
+        response_->result(unsigned(status));
+        response_->set(http::field::content_type, contentType);
+        if (!allow.empty()) response_->set(http::field::allow, allow);
+        response_->body() = std::move(body);
+        response_->keep_alive(keepAlive);
+        response_->prepare_payload();
+        stream_.expires_after(options_.writeTimeout);
+        http::async_write(stream_, *response_,
+                          [self = shared_from_this(), keepAlive](beast::error_code ec, std::size_t) {
+                              self->response_.reset();
+                              if (ec) return self->Close();
+                              if (!keepAlive) return self->Linger();
+                              self->WaitForRequest();
+                          });
+    }
+
+    void Linger() {
+        beast::error_code ec;
+        stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
+        if (ec) return Close();
+        stream_.expires_after(kLingerTime);
+        buffer_.clear();
+        DrainSome();
+    }
+
+    void DrainSome() {
+        stream_.async_read_some(buffer_.prepare(16 * 1024),
+                                [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                                    self->lingered_ += n;
+                                    if (ec || self->lingered_ >= kLingerBytes) return self->Close();
+                                    self->DrainSome();
+                                });
+    }
+
+    void Close() {
+        beast::error_code ec;
+        stream_.socket().shutdown(tcp::socket::shutdown_both, ec);
+        stream_.close();
+    }
+
+    HttpListener& owner_;
+    const Options& options_;
+    beast::tcp_stream stream_;
+    beast::flat_buffer buffer_;
+    std::optional<http::request_parser<http::string_body>> parser_;
+    std::optional<http::response<http::string_body>> response_;
+    std::string peer_, path_, query_, method_;
+    std::size_t lingered_ = 0;
+};
+
+HttpListener::HttpListener() : HttpListener(Options{}) {}
+HttpListener::HttpListener(Options options) : options_(options) {}
 HttpListener::~HttpListener() { Stop(); }
 
-void HttpListener::Post(const std::string& path, Handler handler) { posts_[path] = std::move(handler); }
-void HttpListener::Get(const std::string& path, Handler handler) { gets_[path] = std::move(handler); }
+void HttpListener::Post(const std::string& path, Handler handler, Runs runs) {
+    posts_[path] = Route{std::move(handler), runs == Runs::Quick};
+}
+void HttpListener::Get(const std::string& path, Handler handler, Runs runs) {
+    gets_[path] = Route{std::move(handler), runs == Runs::Quick};
+}
 
-Answer HttpListener::Dispatch(const std::string& method, const std::string& path, const std::string& body,
-                              const std::string& query) {
-    const auto& table = method == "POST" ? posts_ : gets_;
-    if (method != "POST" && method != "GET") return {405, "method not allowed\n", "text/plain; charset=utf-8"};
-    const auto it = table.find(path);
-    if (it == table.end()) return {404, "no such function\n", "text/plain; charset=utf-8"};
+int HttpListener::RouteStatus(std::string_view method, std::string_view path) const {
+    const std::string key(path);
+    const bool post = posts_.count(key) > 0, get = gets_.count(key) > 0;
+    if (!post && !get) return 404;
+    if ((method == "POST" && post) || (method == "GET" && get)) return 0;
+    return 405;
+}
+
+std::optional<Answer> HttpListener::Dispatch(std::string_view method, std::string_view path, const Request& raw,
+                                            bool quick) const {
+    if (const int status = RouteStatus(method, path))
+        return Answer{status, status == 404 ? "no such function\n" : "method not allowed\n", kPlainText};
+    const bool post = method == "POST";
+    const Route& route = (post ? posts_ : gets_).at(std::string(path));
     try {
-        const Form form = method == "POST" ? Form::Parse(body) : Form();
-        return it->second(Request{path, form, query});
+        const Form form = post ? Form::Parse(raw.body) : Form();
+        return route.handler(Request{raw.path, form, raw.query, raw.idempotencyKey, raw.peer, raw.body});
+    } catch (const NeedsWorker&) {
+        if (quick) return std::nullopt;
+        if (errorLog_) errorLog_(std::string(path) + ": deferred on a worker");
+        return Answer{500, "internal error\n", kPlainText};
     } catch (const RequestError& e) {
-        return {e.Status(), std::string(e.what()) + "\n", "text/plain; charset=utf-8"};
+        return Answer{e.Status(), std::string(e.what()) + "\n", kPlainText};
     } catch (const std::exception& e) {
-        if (errorLog_) errorLog_(path + ": " + e.what());
-        return {500, "internal error\n", "text/plain; charset=utf-8"};
+        if (errorLog_) errorLog_(std::string(path) + ": " + e.what());
+        return Answer{500, "internal error\n", kPlainText};
     }
 }
 
+bool HttpListener::OnEventLoop() { return onEventLoop; }
+
+bool HttpListener::IsQuick(std::string_view method, std::string_view path) const {
+    const auto& table = method == "POST" ? posts_ : gets_;
+    const auto it = table.find(std::string(path));
+    return it != table.end() && it->second.quick;
+}
+
 int HttpListener::Start(const std::string& host, int port) {
-    if (thread_.joinable()) throw std::runtime_error("the listener is already running");
-    const int bound = port == 0 ? server_->bind_to_any_port(host) : (server_->bind_to_port(host, port) ? port : -1);
-    if (bound <= 0) throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(port));
-    port_ = bound;
-    if (listenSocket_ >= 0) ::listen(listenSocket_, 4096);
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
-    // stop() before the loop runs would be lost, so Start returns only once it runs.
-    while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (engine_) throw std::runtime_error("the listener is already running");
+    auto engine = std::make_unique<Engine>(std::max<std::size_t>(1, options_.ioThreads),
+                                           std::max<std::size_t>(1, options_.threads));
+    try {
+        beast::error_code ec;
+        const auto address = asio::ip::make_address(host == "localhost" ? "127.0.0.1" : host, ec);
+        if (ec) throw std::runtime_error(ec.message());
+        const tcp::endpoint endpoint(address, static_cast<unsigned short>(port));
+        auto& acceptor = *engine->acceptor;
+        acceptor.open(endpoint.protocol());
+        acceptor.set_option(asio::socket_base::reuse_address(true));
+        acceptor.bind(endpoint);
+        acceptor.listen(4096);
+        port_ = acceptor.local_endpoint().port();
+    } catch (const std::exception&) {
+        throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(port));
+    }
+    engine_ = std::move(engine);
+    Accept();
+    for (auto& loop : engine_->loops) {
+        engine_->threads.emplace_back([&loop] {
+            onEventLoop = true;
+            auto guard = asio::make_work_guard(*loop);
+            loop->run();
+        });
+    }
     return port_;
 }
 
+void HttpListener::Accept() {
+    Engine& e = *engine_;
+    e.acceptor->async_accept(e.NextLoop(), [this, &e](beast::error_code ec, tcp::socket socket) {
+        if (ec == asio::error::operation_aborted || e.stopping) return;
+        if (ec) {
+            // Out of descriptors (or another passing fault): try again shortly instead of spinning.
+            e.acceptRetry->expires_after(std::chrono::milliseconds(10));
+            e.acceptRetry->async_wait([this](beast::error_code wec) {
+                if (!wec) Accept();
+            });
+            return;
+        }
+        if (connections_.load() >= options_.maxConnections) {
+            beast::error_code ignored;
+            socket.close(ignored);
+        } else {
+            std::make_shared<Session>(*this, std::move(socket))->Run();
+        }
+        Accept();
+    });
+}
+
 void HttpListener::Stop() {
-    if (!thread_.joinable()) return;
-    server_->stop();
-    thread_.join();
+    if (!engine_) return;
+    Engine& e = *engine_;
+    e.stopping = true;
+    asio::post(*e.loops.front(), [&e] {
+        beast::error_code ec;
+        e.acceptor->close(ec);
+        e.acceptRetry->cancel();
+    });
+    e.workers.join(); // every handler that started has finished
+    // Their answers are written by the event loops; give them a moment to send them.
+    for (int i = 0; i < 1000 && e.inFlight.load() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (auto& loop : e.loops) loop->stop();
+    for (auto& t : e.threads) t.join();
+    engine_.reset();
 }
 
 } // namespace TosswayServer

@@ -1,17 +1,15 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <unordered_map>
 
 #include "server/http/Form.h"
-
-namespace httplib {
-class Server;
-}
 
 namespace TosswayServer {
 
@@ -25,19 +23,43 @@ struct Request {
     std::string_view path;  // "/Android/User/GetUserData"
     const Form& form;       // the decoded body (empty for a GET)
     std::string_view query; // the raw query text of a GET, empty otherwise
+    std::string_view idempotencyKey = {}; // the Idempotency-Key header, empty when absent
+    std::string_view peer = {};           // the client's address ("127.0.0.1"), for per-address limits
+    std::string_view body = {};           // the raw body, as it came
 };
 
-// The HTTP side: cpp-httplib, tuned (no Nagle, a fixed pool of workers, long keep-alive), with one exact
-// path per function instead of regex routes. Handlers run on the pool's threads.
+// The HTTP side, event-driven (Boost.Beast on Asio): a few threads run the event loop for every connection,
+// so an idle keep-alive connection costs a socket and a small buffer, never a thread. A request whose head
+// and body have arrived is handed to a pool of worker threads, where its handler may block (an account's
+// turn, a commit); its answer is written back from the event loop.
+//
+// What a client may send is bounded: the head must arrive within headTimeout of its first byte and hold at
+// most maxHeaderBytes in at most maxHeaderCount fields; the body must arrive within bodyTimeout of the head
+// and stay within maxBodyBytes (chunked or not, any content type: the parser stops at the limit and the
+// request answers 413); an idle connection is closed after idleTimeout. A connection that misses a deadline is
+// closed. Handlers: form fields in, status and body out.
 class HttpListener {
 public:
     using Handler = std::function<Answer(const Request&)>;
+    // Quick handlers never wait for a lock held across a commit or for the store; they run on the event loop.
+    // One that finds it would have to wait throws NeedsWorker and runs again on a worker. Handlers registered
+    // without it always run on a worker.
+    enum class Runs { OnWorker, Quick };
+    struct NeedsWorker {};
     // Called after every answered request with its path and status; nothing identifying an account.
     using RequestObserver = std::function<void(std::string_view path, int status)>;
 
     struct Options {
-        std::size_t threads = 64;
-        std::size_t maxBodyBytes = 64 * 1024; // a larger body answers 413 unread
+        std::size_t threads = 64;             // workers running handlers
+        std::size_t maxBodyBytes = 64 * 1024; // a larger body answers 413, read no further
+        std::size_t ioThreads = 4;            // threads running the event loop
+        std::size_t maxHeaderBytes = 8 * 1024;
+        std::size_t maxHeaderCount = 64;
+        std::size_t maxConnections = 60000; // beyond it a new connection is closed at once
+        std::chrono::milliseconds headTimeout{10000};
+        std::chrono::milliseconds bodyTimeout{10000};
+        std::chrono::milliseconds idleTimeout{60000};
+        std::chrono::milliseconds writeTimeout{10000};
     };
 
     HttpListener();
@@ -46,30 +68,48 @@ public:
     HttpListener(const HttpListener&) = delete;
     HttpListener& operator=(const HttpListener&) = delete;
 
-    void Post(const std::string& path, Handler handler); // routes are fixed before Start
-    void Get(const std::string& path, Handler handler);
+    void Post(const std::string& path, Handler handler, Runs runs = Runs::OnWorker); // routes are fixed before Start
+    void Get(const std::string& path, Handler handler, Runs runs = Runs::OnWorker);
     void SetObserver(RequestObserver observer) { observer_ = std::move(observer); }
     void SetErrorLog(std::function<void(const std::string&)> log) { errorLog_ = std::move(log); }
 
-    // Binds host:port (0 = a free port) and serves on a background thread; returns the bound port.
+    // Binds host:port (0 = a free port) and serves on background threads; returns the bound port.
     // Throws std::runtime_error when the address cannot be bound.
     int Start(const std::string& host, int port);
-    void Stop(); // idempotent; returns after the serving thread has ended
+    void Stop(); // idempotent; requests being handled finish first, then every connection is closed
     int Port() const { return port_; }
+    const Options& Settings() const { return options_; }
+    std::size_t OpenConnections() const { return connections_.load(); }
+
+    // Runs the handler of a complete request (its form is parsed here from request.body) and turns its errors
+    // into answers: 404 for an unknown path, 405 for a known path with the wrong method, the RequestError's
+    // status, 500 for anything else.
+    // A quick call answers nothing when the handler asked for a worker.
+    std::optional<Answer> Dispatch(std::string_view method, std::string_view path, const Request& request,
+                                   bool quick = false) const;
+    bool IsQuick(std::string_view method, std::string_view path) const;
+    static bool OnEventLoop(); // whether the calling thread runs an event loop (a quick handler's thread)
+    // 0 when the method and path name a function; else 404 or 405.
+    int RouteStatus(std::string_view method, std::string_view path) const;
 
 private:
-    Answer Dispatch(const std::string& method, const std::string& path, const std::string& body,
-                    const std::string& query);
+    class Engine;
+    class Session;
+    friend class Session;
+    void Accept();
 
+    struct Route {
+        Handler handler;
+        bool quick = false;
+    };
     Options options_;
-    std::unique_ptr<httplib::Server> server_;
-    std::unordered_map<std::string, Handler> posts_;
-    std::unordered_map<std::string, Handler> gets_;
+    std::unordered_map<std::string, Route> posts_;
+    std::unordered_map<std::string, Route> gets_;
     RequestObserver observer_;
     std::function<void(const std::string&)> errorLog_;
-    std::thread thread_;
+    std::unique_ptr<Engine> engine_;
+    std::atomic<std::size_t> connections_{0};
     int port_ = 0;
-    int listenSocket_ = -1; // set while binding
 };
 
 } // namespace TosswayServer
