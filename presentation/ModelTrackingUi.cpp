@@ -1,0 +1,17 @@
+#include "presentation/ModelTrackingUi.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+
+void ModelTrackingUi::Track() {
+    Engine::GameObject* target = targetObje.Get();
+    Engine::RectTransform* tracking = trackingObje.Get();
+    Engine::Camera* view = Engine::Camera::main();
+    if (!target || !tracking || !view) return;
+    Engine::Vector3 screen = view->WorldToScreenPoint(target->GetTransform().GetPosition() + gaugeOffset);
+    if (screen.z < 0) screen = {-10000, -10000, screen.z}; // behind the camera: out of sight
+    const Engine::CanvasMapping mapping = canvas ? canvas->Mapping() : tracking->GetMapping();
+    tracking->anchoredPosition = mapping.FromScreen({screen.x, screen.y});
+}
