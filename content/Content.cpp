@@ -2,9 +2,12 @@
 
 #include "content/DemoScene.h"
 #include "content/GameScene.h"
+#include "content/GameSceneAds.h"
+#include "content/HouseAdScreen.h"
 #include "content/LoadScene.h"
 #include "content/MainScene.h"
 #include "play/PlayDump.h"
+#include "services/ads/HouseAdProvider.h"
 
 namespace Content {
 
@@ -13,8 +16,12 @@ void RegisterScenes() {
     RegisterGameScene();
     RegisterMainScene();
     RegisterLoadScene();
+    Ad::HouseAdProvider::SetScreenBuilder(BuildHouseAdScreen);
 }
 
-void RegisterDumpSections() { PlayDump::Register(); }
+void RegisterDumpSections() {
+    PlayDump::Register();
+    RegisterAdDump();
+}
 
 } // namespace Content

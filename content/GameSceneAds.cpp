@@ -27,3 +27,39 @@ void BuildGameSceneAds(Engine::GameObject* controllerObject, GameController* con
 }
 
 } // namespace Content
+
+#include <nlohmann/json.hpp>
+
+#include "engine/backend/headless/HeadlessRunner.h"
+#include "services/ads/HouseAdSession.h"
+
+namespace Content {
+
+void RegisterAdDump() {
+    Engine::HeadlessRunner::AddDumpSection("ads", []() -> std::optional<nlohmann::ordered_json> {
+        nlohmann::ordered_json ads = nlohmann::ordered_json::object();
+        ads["provider"] = std::string(Ad::AdProvider::Current().Name());
+        nlohmann::ordered_json slots = nlohmann::ordered_json::array();
+        if (Engine::GameObject* o = Engine::GameObject::Find("GameController"))
+            if (auto* m = o->GetComponent<AdRewardManager>())
+                for (const auto& slot : m->adRewardList) {
+                    const auto& out = slot->GetOutcomes();
+                    slots.push_back({{"spot", slot->spot},
+                                     {"loaded", slot->IsLoaded()},
+                                     {"rewards", out.rewards},
+                                     {"closes", out.closes},
+                                     {"failures", out.failures}});
+                }
+        ads["slots"] = slots;
+        if (const Ad::HouseAdSession* s = Ad::HouseAdSession::Current()) {
+            ads["onScreen"] = {{"id", s->advert.id},
+                               {"format", s->format == Ad::AdFormat::Rewarded ? "rewarded" : "interstitial"},
+                               {"remaining", s->RemainingSeconds()},
+                               {"rewardGranted", s->RewardGranted()},
+                               {"canClose", s->CanClose()}};
+        }
+        return ads;
+    });
+}
+
+} // namespace Content

@@ -18,3 +18,8 @@ inline constexpr int DiamondVideoSpot = 3;
 void BuildGameSceneAds(Engine::GameObject* controllerObject, GameController* controller, CameraMove* cameraMove);
 
 } // namespace Content
+
+namespace Content {
+// The dump's "ads" section: the provider, every rewarded slot's outcomes, and the advert on screen.
+void RegisterAdDump();
+} // namespace Content

@@ -1,5 +1,6 @@
 #include "server/EmbeddedServer.h"
 
+#include "server/ads/HouseAdInventory.h"
 #include "server/api/AdService.h"
 #include "server/api/AnalyticsCollector.h"
 #include "server/api/BallService.h"
@@ -27,8 +28,9 @@ std::string EmbeddedServer::DefaultMasterPath() {
 }
 
 EmbeddedServer::EmbeddedServer(Options options) : options_(std::move(options)) {
-    master_ = std::make_unique<MasterData>(
-        MasterData::Load(options_.masterPath.empty() ? DefaultMasterPath() : options_.masterPath));
+    const std::string masterPath = options_.masterPath.empty() ? DefaultMasterPath() : options_.masterPath;
+    master_ = std::make_unique<MasterData>(MasterData::Load(masterPath));
+    houseAds_ = std::make_unique<HouseAdInventory>(HouseAdInventory::Load(HouseAdInventory::PathBeside(masterPath, DefaultMasterPath())));
     store_ = std::make_unique<SqliteStore>(options_.databasePath, options_.fullSync);
     accounts_ = std::make_unique<AccountRegistry>(*store_, options_.seed);
     auto clock = options_.clock;
@@ -58,6 +60,7 @@ EmbeddedServer::EmbeddedServer(Options options) : options_(std::move(options)) {
                         &InstallReferrerService::Routes, &AnalyticsCollector::Routes}) {
         routes(*listener_, *context_);
     }
+    houseAds_->Routes(*listener_);
 }
 
 EmbeddedServer::~EmbeddedServer() { Stop(); }

@@ -16,6 +16,7 @@ namespace TosswayServer {
 class SqliteStore;
 class MasterData;
 class AccountRegistry;
+class HouseAdInventory;
 struct ServerContext;
 
 // The game server in this process: SQLite store, master data, every function of the API and the
@@ -64,6 +65,7 @@ private:
     Options options_;
     std::unique_ptr<SqliteStore> store_;
     std::unique_ptr<MasterData> master_;
+    std::unique_ptr<HouseAdInventory> houseAds_; // house_ads.json beside the master file
     std::unique_ptr<AccountRegistry> accounts_;
     std::unique_ptr<ServerContext> context_;
     std::unique_ptr<HttpListener> listener_;

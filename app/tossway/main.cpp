@@ -31,6 +31,7 @@
 #include "net/Url.h"
 #include "net/WebRequest.h"
 #include "server/EmbeddedServer.h"
+#include "services/ads/HouseAdProvider.h"
 
 namespace {
 
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
     std::uint64_t seed = 1;
     std::optional<std::uint64_t> frames;
     std::string screenshotPath;
+    std::string adsName;
     app.add_flag("--headless", headless, "run without a window: fixed frames, virtual clock, scripted input");
     app.add_option("--script", scriptPath, "input script (headless)");
     app.add_option("--frames", frames, "number of frames to run (headless)");
@@ -86,6 +88,7 @@ int main(int argc, char** argv) {
     app.add_flag("--offline", offline, "the network is unreachable");
     app.add_option("--screen", screen, "screen size WxH in pixels");
     app.add_option("--screenshot", screenshotPath, "write a PNG of the last frame of --frames N (window)");
+    app.add_option("--ads", adsName, "advert provider: instant, house or fail (default: house, headless instant)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -150,6 +153,10 @@ int main(int argc, char** argv) {
     }
 #endif
     if (headless && !frames && options.script.empty()) options.frames = 600; // a ten-second demo run
+    if (adsName.empty()) adsName = headless ? "instant" : "house";
+    auto adProvider = Ad::MakeProvider(adsName);
+    if (!adProvider) return Fail("--ads: expected instant, house or fail, got \"" + adsName + "\"");
+    Ad::AdProvider::SetCurrent(std::move(adProvider));
 
     if (dataDir.empty()) dataDir = DefaultDataDir();
     std::error_code ec;

@@ -27,18 +27,22 @@ void AdReward::Initialize() {
     e.failedToShow = [this](const std::string& message) {
         Engine::Log::Debug("HandleRewardedAdFailedToShow event received with message: " + message);
         // The start action ran: its close pairs it, then the caller learns there was no video.
-        if (std::exchange(showing_, false))
+        if (std::exchange(showing_, false)) {
+            ++outcomes_.closes;
             if (auto close = adCloseAction) close();
+        }
         Fail();
         Initialize();
     };
     e.userEarnedReward = [this] {
+        ++outcomes_.rewards;
         if (auto reward = adRewardAction) reward();
     };
     e.closed = [this] {
         Engine::Log::Debug("Ad Closed");
         showing_ = false;
         adFailureAction = nullptr;
+        ++outcomes_.closes;
         if (auto close = adCloseAction) close();
         Initialize(); // destroys the advert whose event this is: nothing of it is touched after this line
     };
@@ -64,6 +68,7 @@ void AdReward::RewardStart(std::function<void()> reward, std::function<void()> s
     const int type = manager ? manager->GetAdType(spot) : -1;
     if (type == -1) {
         Engine::Log::Error("広告を表示できませんでした : " + std::to_string(type));
+        ++outcomes_.failures;
         if (failure) failure();
         return;
     }
@@ -79,6 +84,7 @@ void AdReward::RewardStart(std::function<void()> reward, std::function<void()> s
 
 void AdReward::Fail() {
     showStart = false;
+    ++outcomes_.failures;
     if (auto failure = adFailureAction) {
         adFailureAction = nullptr;
         failure();

@@ -31,6 +31,12 @@ public:
     void RewardStart(std::function<void()> reward, std::function<void()> start, std::function<void()> close,
                      std::function<void()> failure = nullptr);
 
+    // What this slot's requests came to since it was made (the headless dump shows them).
+    struct Outcomes {
+        int rewards = 0, closes = 0, failures = 0;
+    };
+    const Outcomes& GetOutcomes() const { return outcomes_; }
+
     bool IsLoaded() const { return ad_ && ad_->IsLoaded(); }
     bool LoadFailed() const { return loadFailed_; }
     std::string UnitId() const;
@@ -41,4 +47,5 @@ private:
     std::unique_ptr<Ad::PlatformAd> ad_;
     bool loadFailed_ = false;
     bool showing_ = false;
+    Outcomes outcomes_;
 };
