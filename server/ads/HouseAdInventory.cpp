@@ -102,7 +102,8 @@ Answer HouseAdInventory::GetHouseAdList(const Form&) const {
 }
 
 void HouseAdInventory::Routes(HttpListener& listener) const {
-    listener.Post(FunctionPath("Ad", kFunction), [this](const Request& r) { return GetHouseAdList(r.form); });
+    listener.Post(FunctionPath("Ad", kFunction), [this](const Request& r) { return GetHouseAdList(r.form); },
+                  HttpListener::Runs::Quick);
 }
 
 } // namespace TosswayServer
