@@ -1,0 +1,154 @@
+#include "content/GameSceneDialogs.h"
+
+#include "content/UiKit.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "play/BallThrow.h"
+#include "play/GameController.h"
+#include "play/PointGetVideoManager.h"
+#include "progression/AirFlowManager.h"
+#include "progression/BestRateDialog.h"
+#include "progression/LeaveAloneManager.h"
+#include "progression/PointBoostManger.h"
+#include "progression/UtilityTabManager.h"
+
+namespace Content {
+
+using namespace Engine;
+
+void BuildDialogs(GameSceneParts& s) {
+    s.dialogs = GameObject::Create("Dialogs", s.canvasObject);
+    Rect(s.dialogs, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    s.shopDialog = AddDialog(s.dialogs, "ShopDialog", "ショップ");
+    s.levelUpDialog = AddDialog(s.dialogs, "LevelUpDialog", "カップレベル");
+    s.stageDialog = AddDialog(s.dialogs, "StageSelectDialog", "ステージ選択");
+    s.diamondDialog = AddDialog(s.dialogs, "DiamondShopDialog", "ダイヤショップ");
+    s.missionDialog = AddDialog(s.dialogs, "MissionDialog", "ミッション");
+    s.airFlowDialog = AddDialog(s.dialogs, "AirFlowDialog", "エアフロー");
+    s.boostDialog = AddDialog(s.dialogs, "PointBoostDialog", "ポイントブースト");
+    s.leaveAloneDialog = AddDialog(s.dialogs, "LeaveAloneDialog", "放置報酬");
+    s.bestRateDialog = AddDialog(s.dialogs, "BestRateDialog", "ベストレート");
+    s.failureDialog = AddDialog(s.dialogs, "FailureDialog", "通信エラー");
+    Label(DialogBody(s.failureDialog), "MessageText", {0, 120}, {800, 400}, 40,
+          "通信に失敗しました。\n電波の良い場所で\nもう一度お試しください。");
+    s.controller->failureDialog = s.failureDialog;
+}
+
+void BuildPointVideoDialog(GameSceneParts& s) {
+    // The hourly offer: one hour of automatic income for a video or a video-skip ticket.
+    s.pointVideoDialog = AddDialog(s.dialogs, "PointGetVideoDialog", "ポイントゲット");
+    s.pointVideo = s.pointVideoDialog->AddComponent<PointGetVideoManager>();
+    PointGetVideoManager* pointVideo = s.pointVideo;
+    GameObject* body = DialogBody(s.pointVideoDialog);
+    Label(body, "MessageText", {0, 330}, {800, 200}, 38, "動画を見ると\n1時間分のポイントがもらえます");
+    pointVideo->getPointText = Label(body, "GetPointText", {0, 140}, {800, 120}, 72, "0");
+    pointVideo->getPointText->color = Color(0.85f, 0.5f, 0.1f);
+    Button* watch = MakeButton(body, "VideoButton", {0, -80}, {520, 130}, "動画を見る", {0.6f, 0.85f, 0.45f});
+    Button* useTicket = MakeButton(body, "UseTicketButton", {0, -260}, {520, 130}, "チケットを使う");
+    pointVideo->useTicketButton = useTicket->GetGameObject();
+    pointVideo->ticketValueText = Label(useTicket->GetGameObject(), "TicketValueText", {220, 0}, {90, 90}, 34, "0");
+    Button* toShop = MakeButton(body, "ShopMoveButton", {0, -260}, {520, 130}, "チケットを買う");
+    pointVideo->shopMoveButton = toShop->GetGameObject();
+    pointVideo->myDialog = s.pointVideoDialog;
+    // The controller has no reward path for this offer yet (video, ticket, server stamp): both stay inert.
+    watch->interactable = false;
+    useTicket->interactable = false;
+    Handle<GameObject> dialog(s.pointVideoDialog);
+    toShop->onClick.AddListener([dialog] {
+        if (GameObject* o = dialog.Get()) o->SetActive(false);
+    });
+    OpensOnClick(toShop, s.diamondDialog);
+    for (const CupGauge& g : s.gauges) {
+        pointVideo->modelTrackingUis.push_back(g.videoMarker);
+        Handle<PointGetVideoManager> offer(pointVideo);
+        g.videoMarker->GetComponent<Button>()->onClick.AddListener([offer] {
+            if (PointGetVideoManager* m = offer.Get()) m->DialogActive(GameController::SecondGamePoint * 3600);
+        });
+    }
+    s.controller->pointGetVideoDialog = pointVideo;
+}
+
+void WireDialogButtons(GameSceneParts& s) {
+    OpensOnClick(s.shopButton, s.shopDialog);
+    OpensOnClick(s.levelUpButton, s.levelUpDialog);
+    OpensOnClick(s.stageButton, s.stageDialog);
+    OpensOnClick(s.diamondButton, s.diamondDialog);
+    OpensOnClick(s.missionButton, s.missionDialog);
+    OpensOnClick(s.airFlowButton, s.airFlowDialog);
+    OpensOnClick(s.boostButton, s.boostDialog);
+}
+
+void BuildDebugPanel(GameSceneParts& s) {
+    s.debugParent = GameObject::Create("DebugParent", s.canvasObject);
+    Rect(s.debugParent, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    // Shown only on debug accounts: a corner button folds the panel of cheats out and in.
+    Button* debugToggle = MakeButton(s.debugParent, "DebugButton", {0, 0}, {150, 80}, "DEBUG", {0.85f, 0.3f, 0.3f});
+    {
+        auto* r = debugToggle->GetGameObject()->GetComponent<RectTransform>();
+        r->anchorMin = r->anchorMax = Vector2{0, 1};
+        r->anchoredPosition = {90, -280};
+    }
+    s.debugUis =
+        Panel(s.debugParent, "DebugUis", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {760, 1150}, {0.15f, 0.15f, 0.18f, 0.92f});
+    Label(s.debugUis, "Title", {0, 510}, {700, 80}, 44, "デバッグ")->color = Color(1, 1, 1);
+    struct DebugAction {
+        const char* name;
+        const char* label;
+        void (GameController::*action)();
+    };
+    const DebugAction debugActions[] = {
+        {"GamePointAddButton", "ポイント追加", &GameController::DebugGamePointAdd},
+        {"GamePointResetButton", "ポイントリセット", &GameController::DebugGamePointReset},
+        {"CupStateResetButton", "カップ状態リセット", &GameController::DebugCupStateReset},
+        {"LeaveAloneGetButton", "放置報酬を受け取る", &GameController::DebugLeaveAloneGet},
+        {"AllResetButton", "全データリセット", &GameController::DebugAllReset},
+        {"DebugOffButton", "デバッグ終了", &GameController::DebugOff},
+    };
+    float debugY = 390;
+    Handle<GameController> debugTarget(s.controller);
+    for (const DebugAction& a : debugActions) {
+        Button* b = MakeButton(s.debugUis, a.name, {0, debugY}, {600, 110}, a.label);
+        b->onClick.AddListener([debugTarget, action = a.action] {
+            if (GameController* c = debugTarget.Get()) (c->*action)();
+        });
+        debugY -= 130;
+    }
+    debugToggle->onClick.AddListener([debugTarget] {
+        if (GameController* c = debugTarget.Get()) c->DebugActiveChange();
+    });
+    // Throw power: typed in, applied on the button (BallThrow reads the field and ignores text that is no number).
+    GameObject* powerRow = GameObject::Create("ThrowPower", s.debugUis);
+    Rect(powerRow, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, debugY - 10}, {600, 110});
+    GameObject* powerFieldObject =
+        Panel(powerRow, "PowerInputField", {0.5f, 0.5f}, {0.5f, 0.5f}, {-110, 0}, {360, 100}, {1, 1, 1});
+    auto* powerField = powerFieldObject->AddComponent<InputField>();
+    powerField->textComponent = Handle<Text>(Label(powerFieldObject, "Text", {0, 0}, {340, 90}, 38, ""));
+    GameObject* powerHint =
+        Label(powerFieldObject, "Placeholder", {0, 0}, {340, 90}, 34, "投げる力 (5)")->GetGameObject();
+    powerField->placeholder = Handle<GameObject>(powerHint);
+    Button* powerApply = MakeButton(powerRow, "PowerApplyButton", {200, 0}, {190, 100}, "適用");
+    s.ballThrow->powerChangeInputField = powerField;
+    Handle<BallThrow> powerTarget(s.ballThrow);
+    powerApply->onClick.AddListener([powerTarget] {
+        if (BallThrow* b = powerTarget.Get()) {
+            b->PowerChangeInputField();
+            b->BallThrowPowerChange(b->SetBallId);
+        }
+    });
+    s.controller->debugParent = s.debugParent;
+    s.controller->debugUis = s.debugUis;
+}
+
+void AttachDialogManagers(GameSceneParts& s) {
+    GameController* controller = s.controller;
+    controller->airFlowGetVideoDialog = s.airFlowDialog->AddComponent<AirFlowManager>();
+    controller->pointBoostVidelDialog = s.boostDialog->AddComponent<PointBoostManger>();
+    auto* leaveAlone = s.leaveAloneDialog->AddComponent<LeaveAloneManager>();
+    leaveAlone->leaveAloneDialog = s.leaveAloneDialog;
+    controller->leaveAloneManager = leaveAlone;
+    controller->bestRateDialog = s.bestRateDialog->AddComponent<BestRateDialog>();
+    controller->memoryPointItemShopTab = s.shopDialog->AddComponent<UtilityTabManager>();
+    controller->diamondItemShopTab = s.diamondDialog->AddComponent<UtilityTabManager>();
+}
+
+} // namespace Content
