@@ -35,11 +35,12 @@ std::vector<Lumo4::Ad::Mpo::AdInfoMpo> DefaultAdRules() {
 
 } // namespace
 
-Engine::DateTime MainManager::NowTime() const { return getTimeCheck.AddSeconds(elapsedTime); }
+Engine::DateTime MainManager::NowTime() const { return getTimeCheck + (Engine::Clock::Uptime() - timeSetUptime_); }
 
 void MainManager::TimeSet(Engine::DateTime nowTime) {
     getTimeCheck = nowTime;
     elapsedTime = 0;
+    timeSetUptime_ = Engine::Clock::Uptime();
 }
 
 void MainManager::Start() {
@@ -52,8 +53,7 @@ void MainManager::Start() {
     Engine::GameObject* root = GetGameObject();
     while (root->GetParent()) root = root->GetParent();
     Engine::GameObject::DontDestroyOnLoad(root);
-    getTimeCheck = Engine::Clock::UtcNow();
-    elapsedTime = 0;
+    TimeSet(Engine::Clock::UtcNow());
     Engine::TaskScope::Use scope(Engine::SceneManager::Persistent().Tasks());
     boot_ = Boot();
     boot_.Forget();
@@ -134,7 +134,7 @@ Engine::Task<void> MainManager::GetInstallReferrer(std::string url, std::string 
 
 void MainManager::Update() {
     SaveTimeCheck += Engine::Time::DeltaTime();
-    elapsedTime += Engine::Time::UnscaledDeltaTime();
+    elapsedTime = static_cast<float>((Engine::Clock::Uptime() - timeSetUptime_).TotalSeconds());
     if (adInitialized) {
         adInitialized = false;
         Engine::Log::Debug("広告初期化成功");

@@ -1,7 +1,8 @@
 #pragma once
 // The boot manager: one per process, made with the Main scene and moved to the persistent scene at its start.
 // It registers or identifies the account, starts analytics, the install-referrer report and advertising,
-// keeps the game's clock (server time at the last fetch plus elapsed real time) and owns the loading overlay.
+// keeps the game's clock (server time at the last fetch plus the device time elapsed since, including time
+// spent paused, as a phone counts it: Clock::Uptime) and owns the loading overlay.
 //
 // Start runs the boot as one task in the persistent scene's scope, ending in the change to Load. Update
 // advances the clock and the upload timer. OnApplicationPause(false) sends the resume Login.
@@ -26,7 +27,7 @@ public:
 
     float SaveTimeCheck = 10;      // game seconds since the last play-data upload
     Engine::DateTime getTimeCheck; // server time (UTC) at the last clock fetch; device UTC until then
-    float elapsedTime = 0;         // real seconds since getTimeCheck
+    float elapsedTime = 0;         // device seconds since getTimeCheck, as of this frame's Update
     bool adInitialized = false;
     std::unique_ptr<Lumo4::Ad::AdManager> adManager;
 
@@ -35,7 +36,9 @@ public:
     Engine::Handle<Engine::GameObject> loadingImage;
     Engine::RoutineHandle lodaingRoutine;
 
-    Engine::DateTime NowTime() const; // getTimeCheck + elapsedTime
+    // getTimeCheck + the device time elapsed since TimeSet, read now: right after a resume (before any Update)
+    // it already counts the time spent away.
+    Engine::DateTime NowTime() const;
     void TimeSet(Engine::DateTime nowTime);
 
     // Shows (after OverlayImageDelay the image too, and hides it all timeOut seconds later) or hides the
@@ -60,6 +63,7 @@ private:
     Engine::Task<void> Boot();
     Engine::Routine LoadingRoutine(float timeOut);
 
+    Engine::TimeSpan timeSetUptime_; // Clock::Uptime at the last TimeSet
     Engine::Task<void> boot_;
     bool bootFinished_ = false;
 };

@@ -134,19 +134,24 @@ public:
     }
 
     // Runs the transport (and the continuations it wakes, which may send more) until nothing is in flight or
-    // the time is up; the frame rule of lockstep does not apply, since no frames run any more.
+    // the time is up. No frames run any more, so in lockstep the drain goes in rounds instead: every request in
+    // flight is answered, then all answers are delivered in the order they were sent, and what their
+    // continuations send makes the next round. The server then sees the same requests in the same order
+    // whatever the machine's load.
     bool Flush(std::chrono::milliseconds limit) {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         const bool lockstep = lockstep_;
-        lockstep_ = false;
+        lockstep_ = false; // Deliver's frame rule
         for (;;) {
             Perform();
             Collect();
-            Deliver();
-            Engine::MainThread::Drain();
+            if (!lockstep || inFlight_.empty()) {
+                Deliver();
+                Engine::MainThread::Drain();
+            }
             if (inFlight_.empty() && finished_.empty()) break;
             if (std::chrono::steady_clock::now() >= deadline) break;
-            curl_multi_poll(multi_, nullptr, 0, 20, nullptr);
+            if (!inFlight_.empty()) curl_multi_poll(multi_, nullptr, 0, 20, nullptr);
         }
         lockstep_ = lockstep;
         return inFlight_.empty() && finished_.empty();

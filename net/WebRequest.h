@@ -78,7 +78,8 @@ public:
     // Fails every request in flight with the "Url:{0}, Error:{1}{2}" form (shutdown, tests).
     static void AbortAll();
     // At exit: lets the requests in flight (and those their continuations send) finish, for at most 'seconds';
-    // true when none was left.
+    // true when none was left. In lockstep it keeps the lockstep order (rounds: all answered, then all delivered
+    // in the order sent), so a headless run's last requests repeat exactly too.
     static bool Flush(double seconds);
 
     // The message texts, shared with ControllerBase.

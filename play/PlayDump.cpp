@@ -94,11 +94,10 @@ std::optional<nlohmann::ordered_json> PlayDump::Cups() {
     return cups;
 }
 
-std::optional<nlohmann::ordered_json> PlayDump::ActiveDialogs() {
-    Engine::Scene* scene = Engine::SceneManager::GetActiveScene();
-    if (!scene || !GameController::instance) return std::nullopt;
+nlohmann::ordered_json PlayDump::ActiveDialogs() {
     nlohmann::ordered_json names = nlohmann::ordered_json::array();
-    for (const Engine::GameObject* root : scene->GetRootGameObjects()) CollectDialogs(*root, names);
+    for (const Engine::Scene* scene : Engine::SceneManager::LoadedScenes())
+        for (const Engine::GameObject* root : scene->GetRootGameObjects()) CollectDialogs(*root, names);
     return names;
 }
 
@@ -106,5 +105,5 @@ void PlayDump::Register() {
     Engine::HeadlessRunner::AddDumpSection("counters", [] { return std::optional(Counters()); });
     Engine::HeadlessRunner::AddDumpSection("userData", [] { return std::optional(UserDataSection()); });
     Engine::HeadlessRunner::AddDumpSection("cups", [] { return Cups(); });
-    Engine::HeadlessRunner::AddDumpSection("activeDialogs", [] { return ActiveDialogs(); });
+    Engine::HeadlessRunner::AddDumpSection("activeDialogs", [] { return std::optional(ActiveDialogs()); });
 }

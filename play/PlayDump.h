@@ -1,6 +1,7 @@
 #pragma once
 // The play field's sections of the headless dump: "counters" (always), "userData", "cups" (only while a
-// StageManager exists) and "activeDialogs".
+// StageManager exists) and "activeDialogs" (always: the names of the open objects named "<X>Dialog" in every
+// loaded scene, so also the Load scene's failure dialog).
 #include <optional>
 
 #include <nlohmann/json.hpp>
@@ -11,5 +12,5 @@ public:
     static nlohmann::ordered_json Counters();
     static nlohmann::ordered_json UserDataSection();
     static std::optional<nlohmann::ordered_json> Cups();
-    static std::optional<nlohmann::ordered_json> ActiveDialogs();
+    static nlohmann::ordered_json ActiveDialogs();
 };

@@ -210,6 +210,11 @@ int main(int argc, char** argv) {
     // Headless, a request sent in frame k is answered in frame k+1: with the embedded server that makes runs
     // repeat exactly, and with a remote one the frames simply wait for its answers (or its time-outs).
     if (headless) Lumo4::Network::WebRequest::SetLockstep(true);
+    // The dump shows the quit save's uploads (in lockstep order), however long a loaded machine takes for them.
+    options.settle = [] {
+        if (!Lumo4::Network::WebRequest::Flush(120.0))
+            Engine::Log::Error("exit: some uploads did not finish in time and were dropped");
+    };
 
     Content::RegisterScenes();
     Content::RegisterDumpSections();

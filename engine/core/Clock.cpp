@@ -10,6 +10,7 @@ namespace {
 std::atomic<bool> virtualClock{false};
 std::atomic<std::int64_t> virtualTicks{0};
 std::atomic<std::int64_t> localOffsetTicks{0};
+std::atomic<std::int64_t> virtualUptimeTicks{0};
 
 std::int64_t SystemUtcTicks() {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
@@ -27,6 +28,13 @@ std::int64_t SystemLocalOffsetTicks() {
 
 DateTime Clock::UtcNow() { return DateTime(virtualClock ? virtualTicks.load() : SystemUtcTicks()); }
 
+TimeSpan Clock::Uptime() {
+    if (virtualClock) return TimeSpan(virtualUptimeTicks.load());
+    timespec t{};
+    clock_gettime(CLOCK_BOOTTIME, &t);
+    return TimeSpan(static_cast<std::int64_t>(t.tv_sec) * TimeSpan::TicksPerSecond + t.tv_nsec / 100);
+}
+
 DateTime Clock::Now() {
     if (virtualClock) return DateTime(virtualTicks.load() + localOffsetTicks.load());
     return DateTime(SystemUtcTicks() + SystemLocalOffsetTicks());
@@ -43,7 +51,9 @@ void Clock::UseVirtualClock(DateTime utcStart, TimeSpan localOffset) {
 bool Clock::IsVirtual() { return virtualClock; }
 
 void Clock::Advance(TimeSpan span) {
-    if (virtualClock) virtualTicks += span.Ticks();
+    if (!virtualClock) return;
+    virtualTicks += span.Ticks();
+    if (span.Ticks() > 0) virtualUptimeTicks += span.Ticks();
 }
 
 void Clock::SetLocalOffset(TimeSpan offset) { localOffsetTicks = offset.Ticks(); }

@@ -10,6 +10,11 @@ class Clock {
 public:
     static DateTime UtcNow();
     static DateTime Now(); // local time: UTC plus the local offset
+    // Device time elapsed since an arbitrary origin, as a phone counts it: monotonic (setting the wall clock
+    // does not move it) and counting the time the device slept or the game spent in the background. The system
+    // clock reads CLOCK_BOOTTIME; the virtual clock moves it with Advance, i.e. with the frames and the
+    // script's `advance`.
+    static TimeSpan Uptime();
 
     static void UseSystemClock(); // local offset from the system time zone
     static void UseVirtualClock(DateTime utcStart, TimeSpan localOffset = TimeSpan());

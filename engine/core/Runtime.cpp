@@ -120,6 +120,7 @@ void Runtime::Reset() {
     RS().fixedAccumulator = 0;
     RS().quitRequested = false;
     RS().paused = false;
+    RS().clockFollowsFrames = false;
 }
 
 } // namespace Engine

@@ -43,7 +43,7 @@ public:
     static void RequestQuit();   // the game asks to end (the backend then calls Quit())
 
     static int FixedStepsLastFrame();
-    static void Reset(); // forgets the fixed-step remainder and the quit flag (tests)
+    static void Reset(); // forgets the fixed-step remainder, the quit and pause flags, clock following (tests)
 };
 
 } // namespace Engine

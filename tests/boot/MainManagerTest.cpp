@@ -79,13 +79,29 @@ TEST_F(MainManagerTest, StoredIdStartsAnalyticsWithoutRegistering) {
     EXPECT_EQ(SaveData::GenerateId(), "0123456789abcdef0123456789abcdef");
 }
 
-TEST_F(MainManagerTest, ClockIsTheLastFetchPlusUnscaledTime) {
+// The device clock moves with the frames (as in a headless run) and with the time the game spends away.
+TEST_F(MainManagerTest, ClockIsTheLastFetchPlusElapsedDeviceTimeIncludingTimeAway) {
+    Runtime::SetClockFollowsFrames(true);
     Frames(1);
-    manager->TimeSet(DateTime(2030, 5, 1, 12, 0, 0));
+    const DateTime fetched(2030, 5, 1, 12, 0, 0);
+    manager->TimeSet(fetched);
     Time::SetTimeScale(0);
     Seconds(2);
     Time::SetTimeScale(1);
-    EXPECT_NEAR((manager->NowTime() - DateTime(2030, 5, 1, 12, 0, 0)).TotalSeconds(), 2.0, 1e-3);
+    EXPECT_NEAR((manager->NowTime() - fetched).TotalSeconds(), 2.0, 1e-3) << "unscaled: a paused game clock";
+
+    // Away for an hour: the resume already sees it, before any frame runs.
+    Runtime::Pause(true);
+    Clock::Advance(TimeSpan::FromSeconds(3600));
+    EXPECT_NEAR((manager->NowTime() - fetched).TotalSeconds(), 3602.0, 1e-3);
+    Runtime::Pause(false);
+    Frames(1);
+    EXPECT_NEAR(manager->elapsedTime, 3602.0 + 1.0 / 60, 1e-2);
+
+    // Setting the wall clock back is no time elapsed: the game's clock does not go back with it.
+    Clock::Advance(TimeSpan::FromSeconds(-7200));
+    EXPECT_NEAR((manager->NowTime() - fetched).TotalSeconds(), 3602.0 + 1.0 / 60, 1e-3);
+
     manager->TimeSet(DateTime(2031, 1, 1));
     EXPECT_EQ(manager->NowTime(), DateTime(2031, 1, 1));
 }

@@ -96,6 +96,8 @@ TEST(BootFlowTest, FirstStartOfflineStopsAtTheFailureDialogAndALaterStartRegiste
 
     GameRun later = Play(dir, dir / "data", 60 * 8, {"--offline"});
     EXPECT_EQ(later.dump["boot"]["load"]["failureDialogOpen"], true);
+    EXPECT_EQ(later.dump["activeDialogs"], json::array({"CommunicationFailureDialog"}));
+    EXPECT_EQ(off.dump["activeDialogs"], json::array()) << "present before any dialog opens";
     EXPECT_EQ(later.dump["scene"], "Load");
 
     GameRun online = Play(dir, dir / "data", 200);

@@ -1,39 +1,68 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "tests/e2e/Headless.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The whole game from a fresh data dir: boot, registration with the embedded server, loading, and play with a
-// throw, a pause, a clock jump and a resume.
-TEST(HeadlessRunnerTest, SameScriptAndDataDirGiveByteIdenticalDumps) {
+// The whole game from one data dir: loading, and play with a throw, a pause, an hour away and a resume, then the
+// quit with its uploads. Sixteen runs side by side (a loaded machine) must all write the same bytes.
+TEST(HeadlessRunnerTest, SameScriptAndDataDirGiveByteIdenticalDumpsEvenSixteenAtOnce) {
     const fs::path dir = E2E::TempDir("determinism");
     E2E::WriteFile(dir / "script.txt", "# a throw in the Game scene, a pause, a clock jump and a resume\n"
                                        "at 160 down 540 1500\nat 163 move 540 1100\nat 166 up 540 350\n"
-                                       "at 300 pause\nat 301 advance 3600\nat 302 resume\n");
-    // Both runs start from the same data dir contents: one earlier run's.
+                                       "at 300 pause\nat 301 advance 3600\nat 302 resume\n"
+                                       "# more than ten seconds after the pause's upload: the quit uploads too\n"
+                                       "at 1000 quit\n");
+    // Every run starts from the same data dir contents: one earlier run's.
     fs::create_directories(dir / "seed");
     ASSERT_EQ(E2E::RunGame({"--frames", "200", "--data-dir", (dir / "seed").string()}).exitCode, 0);
-    std::string dumps[2];
-    for (int i = 0; i < 2; ++i) {
+    constexpr int Runs = 16;
+    std::vector<E2E::RunResult> results(Runs);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < Runs; ++i) {
         const fs::path data = dir / ("data" + std::to_string(i));
         fs::copy(dir / "seed", data, fs::copy_options::recursive);
-        const fs::path dump = dir / ("dump" + std::to_string(i) + ".json");
-        auto r = E2E::RunGame({"--script", (dir / "script.txt").string(), "--frames", "420", "--seed", "7",
-                               "--data-dir", data.string(), "--dump-state", dump.string()});
-        ASSERT_EQ(r.exitCode, 0) << r.output;
-        dumps[i] = E2E::ReadFile(dump);
+        threads.emplace_back([&, i, data] {
+            results[i] =
+                E2E::RunGame({"--script", (dir / "script.txt").string(), "--seed", "7", "--data-dir", data.string(),
+                              "--dump-state", (dir / ("dump" + std::to_string(i) + ".json")).string()});
+        });
     }
-    EXPECT_FALSE(dumps[0].empty());
-    EXPECT_EQ(dumps[0], dumps[1]);
+    for (auto& t : threads) t.join();
+    std::vector<std::string> dumps;
+    for (int i = 0; i < Runs; ++i) {
+        ASSERT_EQ(results[i].exitCode, 0) << results[i].output;
+        dumps.push_back(E2E::ReadFile(dir / ("dump" + std::to_string(i) + ".json")));
+    }
+    ASSERT_FALSE(dumps[0].empty());
+    for (int i = 1; i < Runs; ++i) EXPECT_EQ(dumps[0], dumps[i]) << "run " << i;
+
     const auto j = nlohmann::json::parse(dumps[0]);
-    EXPECT_EQ(j["frame"], 420);
+    EXPECT_EQ(j["frame"], 1000);
     EXPECT_EQ(j["scene"], "Game");
     EXPECT_TRUE(j["store"].is_object());
     EXPECT_TRUE(j.contains("counters"));
-    EXPECT_FALSE(j["server"]["requests"].empty()) << "the run talked to the embedded server";
+    // The hour away counted: the idle-earnings offer is open.
+    EXPECT_EQ(j["activeDialogs"], nlohmann::json::array({"LeaveAloneDialog"}));
+    // The quit save's uploads were answered before the dump.
+    const auto requests = j["server"]["requests"].get<std::vector<std::string>>();
+    ASSERT_GE(requests.size(), 4u);
+    const std::vector<std::string> last(requests.end() - 4, requests.end());
+    EXPECT_EQ(last,
+              (std::vector<std::string>{"StageObje/UpdateCupTbl", "User/UpdateUserTimeData",
+                                        "StageObje/UpdateAllThrowPosition", "UserProperty/UpdateUserPropertyData"}));
+    EXPECT_EQ(j["store"]["IsApplicationCloseSendSave"], 1) << "the game-out stamp came back";
+    // The interface as shown: the open dialog's button by the path a script clicks.
+    bool close = false;
+    for (const auto& b : j["ui"]["buttons"])
+        close = close || b["path"] == "Canvas/Dialogs/LeaveAloneDialog/Body/CloseButton";
+    EXPECT_TRUE(close) << j["ui"].dump();
+    EXPECT_FALSE(j["ui"]["labels"].empty());
 }
 
 TEST(HeadlessRunnerTest, QuitLineEndsTheRunAndSavesTheStore) {

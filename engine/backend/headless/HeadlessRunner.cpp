@@ -11,6 +11,7 @@
 #include "engine/input/Input.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/UIDump.h"
 
 namespace Engine {
 namespace {
@@ -90,6 +91,7 @@ nlohmann::ordered_json HeadlessRunner::BuildDump() {
     for (auto& [name, section] : St().sections) {
         if (auto value = section()) dump[name] = std::move(*value);
     }
+    dump["ui"] = UIDump::Describe();
     dump["store"] = StoreJson();
     dump["log"] = {{"errors", Log::ErrorCount()}, {"debug", Log::DebugCount()}};
     return dump;
@@ -134,6 +136,10 @@ int HeadlessRunner::Run(const HeadlessOptions& options) {
     }
     // Every run ends as a player's quit would: OnApplicationQuit, then the store is saved.
     Runtime::Quit();
+    if (options.settle) {
+        options.settle();
+        KeyValueStore::Instance().Save(); // what the settled work stored (the uploads' outcome flags)
+    }
 
     if (!options.dumpPath.empty()) {
         std::ofstream out(options.dumpPath, std::ios::binary | std::ios::trunc);

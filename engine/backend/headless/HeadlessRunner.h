@@ -1,8 +1,8 @@
 #pragma once
 // The headless backend: fixed 1/60 s frames on the virtual clock, input from a script, and a JSON dump of the
 // state when the run ends. The dump is one object: "scene", "frame", the sections the game registers (in the
-// order registered; a section that answers nullopt is left out), "store" (every key with its value) and
-// "log" (error and debug counts). Keys inside engine sections are sorted, so equal runs give equal bytes.
+// order registered; a section that answers nullopt is left out), "ui" (the visible buttons and labels, see
+// UIDump), "store" (every key with its value) and "log" (error and debug counts). Keys inside engine sections are sorted, so equal runs give equal bytes.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -19,6 +19,9 @@ struct HeadlessOptions {
     std::optional<std::uint64_t> frames; // run this many frames; otherwise until the script's last frame
     std::vector<ScriptCommand> script;
     std::string dumpPath; // empty: no dump
+    // Runs after the quit, before the dump: lets the work the quit started finish (the quit save's uploads), so
+    // the dump shows it whatever the machine's load.
+    std::function<void()> settle;
     int screenWidth = 1080;
     int screenHeight = 1920;
 };
@@ -31,8 +34,8 @@ public:
     static void AddDumpSection(std::string name, DumpSection section);
     static void ClearDumpSections();
 
-    // Runs frames until the end condition, then quits as a player would (OnApplicationQuit, store saved) and
-    // writes the dump. Returns the process exit code (0, or 1 when the dump cannot be written).
+    // Runs frames until the end condition, then quits as a player would (OnApplicationQuit, store saved), runs
+    // options.settle and writes the dump. Returns the process exit code (0, or 1 when the dump cannot be written).
     static int Run(const HeadlessOptions& options);
 
     static nlohmann::ordered_json BuildDump();
