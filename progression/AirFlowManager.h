@@ -1,12 +1,12 @@
 #pragma once
-// The air flow offer dialog. Only scene-start binding exists: the skill set-up, the dialog layout and the
-// reward requests are not built yet.
-#include "engine/core/Component.h"
+// The air flow skill (skill 2): level, duration and level-up cost come from SkillManagerBase. Using the air
+// flow (its dialog, free use, video, ticket) builds on this class.
+#include "progression/SkillManagerBase.h"
 
-class AirFlowManager final : public Engine::Component {
+class AirFlowManager : public SkillManagerBase {
 public:
     static constexpr int AirFlowSkillId = 2;
-    int skillId = 0;
 
-    void Initialize() { skillId = AirFlowSkillId; }
+    AirFlowManager() { skillId = AirFlowSkillId; }
+    void Initialize() override { SkillManagerBase::Initialize(); }
 };

@@ -1,12 +1,12 @@
 #pragma once
-// The point boost offer dialog. Only scene-start binding exists: the skill set-up, the dialog layout and the
-// reward requests are not built yet.
-#include "engine/core/Component.h"
+// The point boost skill (skill 1): level, duration and level-up cost come from SkillManagerBase. Using the
+// boost (its dialog, free use, video, ticket) builds on this class.
+#include "progression/SkillManagerBase.h"
 
-class PointBoostManger final : public Engine::Component {
+class PointBoostManger : public SkillManagerBase {
 public:
     static constexpr int BoostSkillId = 1;
-    int skillId = 0;
 
-    void Initialize() { skillId = BoostSkillId; }
+    PointBoostManger() { skillId = BoostSkillId; }
+    void Initialize() override { SkillManagerBase::Initialize(); }
 };

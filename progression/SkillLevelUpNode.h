@@ -1,0 +1,37 @@
+#pragma once
+// The level-up row of one skill in the memory-point shop: level, duration and cost, and a button that buys the
+// next level with game points once the server has recorded it. DataCheckUpdate runs every frame from the shop's
+// update and only recolours.
+#include "engine/core/Component.h"
+#include "engine/render/Color.h"
+#include "progression/ShopSprite.h"
+
+namespace Engine {
+class Button;
+class Image;
+class Text;
+} // namespace Engine
+
+class SkillManagerBase;
+
+class SkillLevelUpNode final : public Engine::Component {
+public:
+    SkillManagerBase* skillManager = nullptr;
+    Engine::Text* levelText = nullptr;
+    Engine::Text* secontTimeText = nullptr;
+    Engine::Text* usePointText = nullptr;
+    Engine::Button* levelUpButton = nullptr;
+    Engine::Image* levelUpButtonImage = nullptr;
+    ShopSprite pointNormalSprite{"ButtonPoint", {0.99f, 0.78f, 0.35f}};
+    ShopSprite pointNotEnoughSprite{"ButtonPointOff", {0.62f, 0.6f, 0.58f}};
+    Engine::Color pointNormalColor = Engine::Color::White();
+    Engine::Color pointNotEnoughColor{0.9f, 0.15f, 0.12f};
+    Engine::Image* priceImage = nullptr; // optional badge
+    ShopSprite priceNormalSprite{"CoinIcon", {1.0f, 0.85f, 0.3f}};
+    ShopSprite priceNotEnoughSprite{"CoinIconOff", {0.6f, 0.58f, 0.55f}};
+
+    void Initialize() { UiSet(); }
+    void UiSet();
+    void DataCheckUpdate();
+    void LevelUp(); // the level-up button; a tap while a level-up is in flight does nothing
+};

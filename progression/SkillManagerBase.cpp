@@ -1,0 +1,101 @@
+#include "progression/SkillManagerBase.h"
+
+#include <string>
+
+#include "data/MstData.h"
+#include "data/SaveData.h"
+#include "data/UserData.h"
+#include "engine/core/Log.h"
+#include "engine/core/NumberFormat.h"
+#include "engine/ui/Text.h"
+#include "net/Url.h"
+#include "net/controllers/SkillController.h"
+#include "presentation/Localization.h"
+
+void SkillManagerBase::Initialize() {
+    SkillSet();
+    if (skillMst) SkillDataSet();
+}
+
+void SkillManagerBase::SkillSet() {
+    for (const auto& record : UserData::SkillDataList)
+        if (record.skill_id == skillId) {
+            NowLevel = record.skill_level;
+            break;
+        }
+    skillMst.reset();
+    for (const SkillMst& row : MstData::SkillMsts)
+        if (row.skillId == skillId) {
+            skillMst = row;
+            break;
+        }
+}
+
+int SkillManagerBase::GetSkillSecond() const {
+    if (!skillMst) return 0;
+    float second = static_cast<float>(skillMst->second);
+    for (int level = 1; level < NowLevel; ++level) second += static_cast<float>(skillMst->secondRate);
+    return static_cast<int>(second);
+}
+
+double SkillManagerBase::GetLevelUpPoint() const {
+    if (!skillMst) return 0;
+    double cost = skillMst->levelUpPoint;
+    if (NowLevel > 1) {
+        const double factor = static_cast<double>(static_cast<float>(skillMst->levelUpRate) / 100.0f);
+        for (int level = 1; level < NowLevel; ++level) cost *= factor;
+    }
+    return cost;
+}
+
+void SkillManagerBase::SkillDataSet() {
+    SkillSecond = GetSkillSecond();
+    LevelUpPoint = GetLevelUpPoint();
+    LevelMax = skillMst && NowLevel >= skillMst->max_level;
+    if (levelText)
+        levelText->text = LevelMax ? Localization::GetText("skill.level.max")
+                                   : Engine::Format::String(Localization::GetText("skill.level"), NowLevel);
+    if (secondTimeText) secondTimeText->text = std::to_string(SkillSecond);
+}
+
+Engine::Task<void> SkillManagerBase::SkillLevelUp(std::function<void()> successAction,
+                                                 std::function<void()> filerAction) {
+    Engine::Handle<SkillManagerBase> self(this);
+    const int id = skillId;
+    const int before = NowLevel;
+    levelUpRequesting_ = true;
+    bool raised = false;
+    try {
+        WebAPI::SkillController controller(Url::WebAPI());
+        const auto answer = co_await controller.UpdateSkillTbl(SaveData::GenerateId(), id);
+        std::vector<UserData::SkillTblDataMpo> skills;
+        if (answer.skillTblDataList)
+            for (const auto& row : *answer.skillTblDataList)
+                if (row) skills.push_back(*row);
+        UserData::SkillDataList = std::move(skills);
+        int after = before;
+        for (const auto& record : UserData::SkillDataList)
+            if (record.skill_id == id) {
+                after = record.skill_level;
+                break;
+            }
+        raised = after > before;
+        if (SkillManagerBase* s = self.Get()) {
+            s->levelUpRequesting_ = false;
+            s->NowLevel = after;
+            s->SkillDataSet();
+        }
+        if (!raised)
+            Engine::Log::Error(Engine::Format::String("スキルのレベルアップ失敗\n{0}",
+                                                      "the server kept skill " + std::to_string(id) + " at level " +
+                                                          std::to_string(after)));
+    } catch (const std::exception& e) {
+        if (SkillManagerBase* s = self.Get()) s->levelUpRequesting_ = false;
+        Engine::Log::Error(Engine::Format::String("スキルのレベルアップ失敗\n{0}", std::string(e.what())));
+    }
+    if (raised) {
+        if (successAction) successAction();
+    } else if (filerAction) {
+        filerAction();
+    }
+}
