@@ -16,6 +16,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "play/GameController.h"
+#include "presentation/FontManager.h"
 #include "presentation/Language.h"
 
 namespace Content {
@@ -24,6 +25,7 @@ namespace {
 using namespace Engine;
 
 void BuildMainScene(Scene&) {
+    FontManager::Ensure();
     GameObject* root = GameObject::Create("MainManager");
     auto* manager = root->AddComponent<MainManager>();
 

@@ -6,7 +6,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/ui/Text.h"
+#include "presentation/FontManager.h"
 #include "presentation/Language.h"
+#include "presentation/LocalizationImage.h"
 
 namespace {
 
@@ -203,8 +205,13 @@ int Localization::LoadDirectory(const fs::path& directory) {
 }
 
 const Localization::KeyValue* Localization::Find(std::string_view key) const {
-    const auto it = index_.find(std::string(key));
+    const auto it = index_.find(key);
     return it == index_.end() ? nullptr : &data[it->second];
+}
+
+const std::string* Localization::Value(std::string_view key, std::size_t languageIndex) const {
+    const KeyValue* row = Find(key);
+    return row && languageIndex < row->values.size() ? &row->values[languageIndex] : nullptr;
 }
 
 int Localization::CurrentIndex() const {
@@ -212,20 +219,44 @@ int Localization::CurrentIndex() const {
     return it == languages.end() ? 0 : static_cast<int>(it - languages.begin());
 }
 
-void Localization::Translate(const KeyAndUGUIText& entry) const {
+namespace {
+std::uint64_t IdKey(Engine::ObjectId id) {
+    return (static_cast<std::uint64_t>(id.generation) << 32) | id.index;
+}
+} // namespace
+
+void Localization::Translate(const KeyAndUGUIText& entry, std::size_t languageIndex) const {
     Engine::Text* label = entry.text.Get();
     if (!label || languages.empty()) return;
-    const KeyValue* row = Find(entry.key);
-    const std::size_t index = static_cast<std::size_t>(CurrentIndex());
-    label->text = row && index < row->values.size() ? row->values[index] : std::string();
+    const std::string* value = Value(entry.key, languageIndex);
+    if (value) {
+        if (label->text != *value) label->text = *value;
+    } else {
+        label->text.clear();
+    }
+}
+
+void Localization::DropDeadRegistrations() {
+    auto& list = keyAndUGUITextList;
+    list.erase(std::remove_if(list.begin(), list.end(), [](const KeyAndUGUIText& e) { return !e.text; }), list.end());
+    registered_.clear();
+    for (std::size_t i = 0; i < list.size(); ++i) registered_[IdKey(list[i].text.Id())] = i;
+    liveAfterCompaction_ = list.size();
 }
 
 void Localization::Initialize(std::string_view language) {
     Localization& table = Instance();
     table.mainLanguage = std::string(language);
-    auto& list = table.keyAndUGUITextList;
-    list.erase(std::remove_if(list.begin(), list.end(), [](const KeyAndUGUIText& e) { return !e.text; }), list.end());
-    for (const KeyAndUGUIText& entry : list) table.Translate(entry);
+    table.DropDeadRegistrations();
+    const std::size_t index = static_cast<std::size_t>(table.CurrentIndex());
+    FontManager* fonts = FontManager::Incetance();
+    for (const KeyAndUGUIText& entry : table.keyAndUGUITextList) {
+        table.Translate(entry, index);
+        if (fonts) fonts->ChinieseSet(entry.text.Get());
+    }
+    auto& images = table.lcalizationImageList;
+    images.erase(std::remove_if(images.begin(), images.end(), [](const auto& h) { return !h; }), images.end());
+    for (const auto& image : images) image->ChangeImage();
 }
 
 void Localization::SetLocalizationText(std::string_view key, Engine::Text* label) {
@@ -233,30 +264,33 @@ void Localization::SetLocalizationText(std::string_view key, Engine::Text* label
     Localization& table = Instance();
     auto& list = table.keyAndUGUITextList;
     const Engine::Handle<Engine::Text> handle(label);
-    bool found = false;
-    for (std::size_t i = list.size(); i-- > 0;) {
-        if (!list[i].text) {
-            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-            continue;
-        }
-        if (list[i].text == handle) {
-            list[i].key = std::string(key);
-            table.Translate(list[i]);
-            found = true;
-            break;
-        }
-    }
-    if (!found) {
+    const std::uint64_t id = IdKey(handle.Id());
+    std::size_t at;
+    if (const auto it = table.registered_.find(id); it != table.registered_.end()) {
+        at = it->second;
+        list[at].key = std::string(key);
+    } else {
+        // Labels die with their screens; compact once half the registrations could be dead.
+        if (list.size() >= 64 && list.size() > 2 * table.liveAfterCompaction_) table.DropDeadRegistrations();
+        at = list.size();
         list.push_back({std::string(key), handle});
-        table.Translate(list.back());
+        table.registered_[id] = at;
     }
+    table.Translate(list[at], static_cast<std::size_t>(table.CurrentIndex()));
+    if (FontManager* fonts = FontManager::Incetance()) fonts->ChinieseSet(label);
+}
+
+void Localization::SetLocalizationImage(LocalizationImage* image) {
+    if (!image) return;
+    auto& images = Instance().lcalizationImageList;
+    const Engine::Handle<LocalizationImage> handle(image);
+    if (std::find(images.begin(), images.end(), handle) == images.end()) images.push_back(handle);
 }
 
 std::string Localization::GetText(std::string_view key) {
     const Localization& table = Instance();
-    const KeyValue* row = table.Find(key);
-    const std::size_t index = static_cast<std::size_t>(table.CurrentIndex());
-    return row && index < row->values.size() ? row->values[index] : std::string();
+    const std::string* value = table.Value(key, static_cast<std::size_t>(table.CurrentIndex()));
+    return value ? *value : std::string();
 }
 
 std::string Localization::ChangeText(std::string_view text) {

@@ -2,7 +2,9 @@
 // The translation table: every text the interface shows, in Japanese, English and Chinese. It is read from the
 // table files of assets/localization/ (one per screen, see the README there) on first use, and labels registered
 // with SetLocalizationText are redrawn whenever the language changes. Main thread only.
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -13,6 +15,7 @@
 namespace Engine {
 class Text;
 }
+class LocalizationImage;
 
 class Localization {
 public:
@@ -33,13 +36,18 @@ public:
     std::vector<std::string> keys;
     std::vector<KeyValue> data;
     std::vector<KeyAndUGUIText> keyAndUGUITextList;
+    std::vector<Engine::Handle<LocalizationImage>> lcalizationImageList; // pictures swapped by language
 
     static Localization& Instance(); // loads the table from the assets folder on first use
 
-    // Makes the named language current and retranslates every registered label.
+    // Makes the named language current and retranslates every registered label (giving each the font of the
+    // language when a FontManager exists), then swaps every registered picture.
     static void Initialize(std::string_view language);
-    // Registers the label under the key (a label registered again keeps the later key) and fills it.
+    // Registers the label under the key (a label registered again keeps the later key), fills it and, when a
+    // FontManager exists, gives it the font of the language. Registering costs O(1): screens may register
+    // thousands of labels.
     static void SetLocalizationText(std::string_view key, Engine::Text* label);
+    static void SetLocalizationImage(LocalizationImage* image); // registered once; swapped on Initialize
     static std::string GetText(std::string_view key);     // the key's text now; empty for an unknown key
     static std::string ChangeText(std::string_view text); // the current language's piece of a "φ"-joined text
     static int GetLanguageIndex(std::string_view name);   // position in languages; 0 when absent
@@ -49,13 +57,23 @@ public:
     // Returns the number of problems found.
     int LoadDirectory(const std::filesystem::path& directory);
     const std::vector<std::string>& Problems() const { return problems_; }
-    bool HasKey(std::string_view key) const { return index_.find(std::string(key)) != index_.end(); }
+    bool HasKey(std::string_view key) const { return index_.find(key) != index_.end(); }
+
+    // The text of a key in a given language column (tests: every screen against the table).
+    const std::string* Value(std::string_view key, std::size_t languageIndex) const;
 
 private:
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
     const KeyValue* Find(std::string_view key) const;
-    void Translate(const KeyAndUGUIText& entry) const;
+    void Translate(const KeyAndUGUIText& entry, std::size_t languageIndex) const;
     int CurrentIndex() const;
+    void DropDeadRegistrations();
 
-    std::unordered_map<std::string, std::size_t> index_; // key -> position in data
+    std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>> index_; // key -> position in data
+    std::unordered_map<std::uint64_t, std::size_t> registered_; // label id -> position in keyAndUGUITextList
+    std::size_t liveAfterCompaction_ = 0;
     std::vector<std::string> problems_;
 };
