@@ -19,35 +19,35 @@ using namespace Engine;
 void BuildDialogs(GameSceneParts& s) {
     s.dialogs = GameObject::Create("Dialogs", s.canvasObject);
     Rect(s.dialogs, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-    s.shopDialog = AddDialog(s.dialogs, "ShopDialog", "ショップ");
-    s.levelUpDialog = AddDialog(s.dialogs, "LevelUpDialog", "カップレベル");
-    s.stageDialog = AddDialog(s.dialogs, "StageSelectDialog", "ステージ選択");
-    s.diamondDialog = AddDialog(s.dialogs, "DiamondShopDialog", "ダイヤショップ");
-    s.missionDialog = AddDialog(s.dialogs, "MissionDialog", "ミッション");
-    s.airFlowDialog = AddDialog(s.dialogs, "AirFlowDialog", "エアフロー");
-    s.boostDialog = AddDialog(s.dialogs, "PointBoostDialog", "ポイントブースト");
-    s.leaveAloneDialog = AddDialog(s.dialogs, "LeaveAloneDialog", "放置報酬");
-    s.bestRateDialog = AddDialog(s.dialogs, "BestRateDialog", "ベストレート");
-    s.failureDialog = AddDialog(s.dialogs, "FailureDialog", "通信エラー");
+    s.shopDialog = AddDialog(s.dialogs, "ShopDialog", "game.dialog.shop");
+    s.levelUpDialog = AddDialog(s.dialogs, "LevelUpDialog", "game.dialog.levelup");
+    s.stageDialog = AddDialog(s.dialogs, "StageSelectDialog", "game.dialog.stageselect");
+    s.diamondDialog = AddDialog(s.dialogs, "DiamondShopDialog", "game.dialog.diamondshop");
+    s.missionDialog = AddDialog(s.dialogs, "MissionDialog", "game.dialog.mission");
+    s.airFlowDialog = AddDialog(s.dialogs, "AirFlowDialog", "game.dialog.airflow");
+    s.boostDialog = AddDialog(s.dialogs, "PointBoostDialog", "game.dialog.pointboost");
+    s.leaveAloneDialog = AddDialog(s.dialogs, "LeaveAloneDialog", "game.dialog.leavealone");
+    s.bestRateDialog = AddDialog(s.dialogs, "BestRateDialog", "game.dialog.bestrate");
+    s.failureDialog = AddDialog(s.dialogs, "FailureDialog", "game.dialog.failure");
     Label(DialogBody(s.failureDialog), "MessageText", {0, 120}, {800, 400}, 40,
-          "通信に失敗しました。\n電波の良い場所で\nもう一度お試しください。");
+          "game.failure.message");
     s.controller->failureDialog = s.failureDialog;
 }
 
 void BuildPointVideoDialog(GameSceneParts& s) {
     // The hourly offer: one hour of automatic income for a video or a video-skip ticket.
-    s.pointVideoDialog = AddDialog(s.dialogs, "PointGetVideoDialog", "ポイントゲット");
+    s.pointVideoDialog = AddDialog(s.dialogs, "PointGetVideoDialog", "game.dialog.pointvideo");
     s.pointVideo = s.pointVideoDialog->AddComponent<PointGetVideoManager>();
     PointGetVideoManager* pointVideo = s.pointVideo;
     GameObject* body = DialogBody(s.pointVideoDialog);
-    Label(body, "MessageText", {0, 330}, {800, 200}, 38, "動画を見ると\n1時間分のポイントがもらえます");
+    Label(body, "MessageText", {0, 330}, {800, 200}, 38, "game.pointvideo.message");
     pointVideo->getPointText = Label(body, "GetPointText", {0, 140}, {800, 120}, 72, "0");
     pointVideo->getPointText->color = Color(0.85f, 0.5f, 0.1f);
-    Button* watch = MakeButton(body, "VideoButton", {0, -80}, {520, 130}, "動画を見る", {0.6f, 0.85f, 0.45f});
-    Button* useTicket = MakeButton(body, "UseTicketButton", {0, -260}, {520, 130}, "チケットを使う");
+    Button* watch = MakeButton(body, "VideoButton", {0, -80}, {520, 130}, "game.pointvideo.watch", {0.6f, 0.85f, 0.45f});
+    Button* useTicket = MakeButton(body, "UseTicketButton", {0, -260}, {520, 130}, "game.pointvideo.useticket");
     pointVideo->useTicketButton = useTicket->GetGameObject();
     pointVideo->ticketValueText = Label(useTicket->GetGameObject(), "TicketValueText", {220, 0}, {90, 90}, 34, "0");
-    Button* toShop = MakeButton(body, "ShopMoveButton", {0, -260}, {520, 130}, "チケットを買う");
+    Button* toShop = MakeButton(body, "ShopMoveButton", {0, -260}, {520, 130}, "game.pointvideo.buyticket");
     pointVideo->shopMoveButton = toShop->GetGameObject();
     pointVideo->myDialog = s.pointVideoDialog;
     // The controller has no reward path for this offer yet (video, ticket, server stamp): both stay inert.
@@ -82,7 +82,7 @@ void BuildDebugPanel(GameSceneParts& s) {
     s.debugParent = GameObject::Create("DebugParent", s.canvasObject);
     Rect(s.debugParent, {0, 0}, {1, 1}, {0, 0}, {0, 0});
     // Shown only on debug accounts: a corner button folds the panel of cheats out and in.
-    Button* debugToggle = MakeButton(s.debugParent, "DebugButton", {0, 0}, {150, 80}, "DEBUG", {0.85f, 0.3f, 0.3f});
+    Button* debugToggle = MakeButton(s.debugParent, "DebugButton", {0, 0}, {150, 80}, "game.debug.button", {0.85f, 0.3f, 0.3f});
     {
         auto* r = debugToggle->GetGameObject()->GetComponent<RectTransform>();
         r->anchorMin = r->anchorMax = Vector2{0, 1};
@@ -90,19 +90,19 @@ void BuildDebugPanel(GameSceneParts& s) {
     }
     s.debugUis =
         Panel(s.debugParent, "DebugUis", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {760, 1150}, {0.15f, 0.15f, 0.18f, 0.92f});
-    Label(s.debugUis, "Title", {0, 510}, {700, 80}, 44, "デバッグ")->color = Color(1, 1, 1);
+    Label(s.debugUis, "Title", {0, 510}, {700, 80}, 44, "game.debug.title")->color = Color(1, 1, 1);
     struct DebugAction {
         const char* name;
         const char* label;
         void (GameController::*action)();
     };
     const DebugAction debugActions[] = {
-        {"GamePointAddButton", "ポイント追加", &GameController::DebugGamePointAdd},
-        {"GamePointResetButton", "ポイントリセット", &GameController::DebugGamePointReset},
-        {"CupStateResetButton", "カップ状態リセット", &GameController::DebugCupStateReset},
-        {"LeaveAloneGetButton", "放置報酬を受け取る", &GameController::DebugLeaveAloneGet},
-        {"AllResetButton", "全データリセット", &GameController::DebugAllReset},
-        {"DebugOffButton", "デバッグ終了", &GameController::DebugOff},
+        {"GamePointAddButton", "game.debug.pointadd", &GameController::DebugGamePointAdd},
+        {"GamePointResetButton", "game.debug.pointreset", &GameController::DebugGamePointReset},
+        {"CupStateResetButton", "game.debug.cupreset", &GameController::DebugCupStateReset},
+        {"LeaveAloneGetButton", "game.debug.leavealone", &GameController::DebugLeaveAloneGet},
+        {"AllResetButton", "game.debug.allreset", &GameController::DebugAllReset},
+        {"DebugOffButton", "game.debug.off", &GameController::DebugOff},
     };
     float debugY = 390;
     Handle<GameController> debugTarget(s.controller);
@@ -124,9 +124,9 @@ void BuildDebugPanel(GameSceneParts& s) {
     auto* powerField = powerFieldObject->AddComponent<InputField>();
     powerField->textComponent = Handle<Text>(Label(powerFieldObject, "Text", {0, 0}, {340, 90}, 38, ""));
     GameObject* powerHint =
-        Label(powerFieldObject, "Placeholder", {0, 0}, {340, 90}, 34, "投げる力 (5)")->GetGameObject();
+        Label(powerFieldObject, "Placeholder", {0, 0}, {340, 90}, 34, "game.debug.power")->GetGameObject();
     powerField->placeholder = Handle<GameObject>(powerHint);
-    Button* powerApply = MakeButton(powerRow, "PowerApplyButton", {200, 0}, {190, 100}, "適用");
+    Button* powerApply = MakeButton(powerRow, "PowerApplyButton", {200, 0}, {190, 100}, "game.debug.apply");
     s.ballThrow->powerChangeInputField = powerField;
     Handle<BallThrow> powerTarget(s.ballThrow);
     powerApply->onClick.AddListener([powerTarget] {

@@ -11,6 +11,7 @@
 #include "play/GameController.h"
 #include "play/StageManager.h"
 #include "presentation/Language.h"
+#include "presentation/Localization.h"
 #include "progression/DoubleExtensions.h"
 
 namespace Content {
@@ -20,16 +21,17 @@ using namespace Engine;
 
 const Color BarColor(0.99f, 0.93f, 0.82f, 0.92f);
 
-// The variant of a multi-language text ("φ" between the languages) for the display language.
-std::string InLanguage(const std::string& text) {
-    const std::string separator = "φ";
-    std::vector<std::string> variants;
-    std::size_t from = 0;
-    for (std::size_t at; (at = text.find(separator, from)) != std::string::npos; from = at + separator.size())
-        variants.push_back(text.substr(from, at - from));
-    variants.push_back(text.substr(from));
-    const auto index = static_cast<std::size_t>(Language::NowLanguage);
-    return index < variants.size() && !variants[index].empty() ? variants[index] : variants.front();
+// "Cup <n>" in every language, "φ"-joined like a master name, for a cup whose master row has no name.
+std::string FallbackCupName(int cupId) {
+    const Localization& table = Localization::Instance();
+    std::string joined;
+    for (std::size_t i = 0; i < table.languages.size(); ++i) {
+        const std::string* pattern = table.Value("game.cup.fallback", i);
+        std::string name = pattern ? *pattern : std::string("{0}");
+        if (const auto at = name.find("{0}"); at != std::string::npos) name.replace(at, 3, std::to_string(cupId));
+        joined += (i ? table.split : std::string()) + name;
+    }
+    return joined;
 }
 
 // Shows the points on the header. A view only: it reads the counters, never changes them.
@@ -70,9 +72,11 @@ CupGauge BuildCupGauge(GameObject* layer, int cupId, const std::string& cupName)
 
     g.nameTag = GameObject::Create("CupName", root);
     Rect(g.nameTag, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -42}, {300, 46});
-    Label(g.nameTag, "Text", {0, 0}, {300, 46}, 30, cupName)->color = Color(1, 0.95f, 0.85f);
+    Text* nameText = Label(g.nameTag, "Text", {0, 0}, {300, 46}, 30, "");
+    nameText->color = Color(1, 0.95f, 0.85f);
+    Localization::SetChangeText(cupName, nameText);
 
-    Button* marker = MakeButton(root, "PointVideoMarker", {170, 40}, {110, 110}, "動画", {1.0f, 0.7f, 0.3f});
+    Button* marker = MakeButton(root, "PointVideoMarker", {170, 40}, {110, 110}, "game.gauge.video", {1.0f, 0.7f, 0.3f});
     g.videoMarker = marker->GetGameObject();
     g.videoMarker->SetActive(false);
     return g;
@@ -89,7 +93,7 @@ void BuildCanvas(GameSceneParts& s) {
 void BuildHeader(GameSceneParts& s) {
     s.header = Panel(s.canvasObject, "Header", {0, 1}, {1, 1}, {0, -110}, {0, 220}, BarColor);
     s.gamePointText = Label(s.header, "GamePointText", {-150, 20}, {600, 90}, 56, "1");
-    s.secondPointText = Label(s.header, "SecondPointText", {-150, -55}, {600, 50}, 30, "0 / 秒");
+    s.secondPointText = Label(s.header, "SecondPointText", {-150, -55}, {600, 50}, 30, "game.header.persecond");
     s.memoryPointText = Label(s.header, "MemoryPointText", {330, 20}, {260, 90}, 44, "0");
     s.diamondText = Label(s.header, "DiamondText", {330, -55}, {260, 50}, 30, "0");
     GameObject* bestRate = GameObject::Create("BestRate", s.header);
@@ -104,28 +108,28 @@ void BuildHeader(GameSceneParts& s) {
 
 void BuildFooter(GameSceneParts& s) {
     s.footer = Panel(s.canvasObject, "Footer", {0, 0}, {1, 0}, {0, 100}, {0, 200}, BarColor);
-    s.shopButton = MakeButton(s.footer, "ShopButton", {-400, 0}, {190, 150}, "ショップ");
-    s.levelUpButton = MakeButton(s.footer, "LevelUpButton", {-200, 0}, {190, 150}, "レベル");
-    s.stageButton = MakeButton(s.footer, "StageSelectButton", {0, 0}, {190, 150}, "ステージ");
-    s.diamondButton = MakeButton(s.footer, "DiamondShopButton", {200, 0}, {190, 150}, "ダイヤ");
-    s.missionButton = MakeButton(s.footer, "MissionButton", {400, 0}, {190, 150}, "ミッション");
+    s.shopButton = MakeButton(s.footer, "ShopButton", {-400, 0}, {190, 150}, "game.footer.shop");
+    s.levelUpButton = MakeButton(s.footer, "LevelUpButton", {-200, 0}, {190, 150}, "game.footer.levelup");
+    s.stageButton = MakeButton(s.footer, "StageSelectButton", {0, 0}, {190, 150}, "game.footer.stage");
+    s.diamondButton = MakeButton(s.footer, "DiamondShopButton", {200, 0}, {190, 150}, "game.footer.diamond");
+    s.missionButton = MakeButton(s.footer, "MissionButton", {400, 0}, {190, 150}, "game.footer.mission");
 }
 
 void BuildSidePanels(GameSceneParts& s) {
     s.side = GameObject::Create("Side", s.canvasObject);
     Rect(s.side, {0, 0.5f}, {0, 0.5f}, {90, 200}, {160, 360});
-    s.airFlowButton = MakeButton(s.side, "AirFlowButton", {0, 90}, {150, 150}, "風", {0.7f, 0.88f, 0.98f});
-    s.boostButton = MakeButton(s.side, "PointBoostButton", {0, -90}, {150, 150}, "×2", {0.98f, 0.75f, 0.5f});
+    s.airFlowButton = MakeButton(s.side, "AirFlowButton", {0, 90}, {150, 150}, "game.side.airflow", {0.7f, 0.88f, 0.98f});
+    s.boostButton = MakeButton(s.side, "PointBoostButton", {0, -90}, {150, 150}, "game.side.boost", {0.98f, 0.75f, 0.5f});
     s.right = GameObject::Create("Right", s.canvasObject);
     Rect(s.right, {1, 0.5f}, {1, 0.5f}, {-90, 200}, {160, 360});
-    s.nextPosition = MakeButton(s.right, "RightButton", {0, 90}, {140, 140}, "▶");
-    s.prevPosition = MakeButton(s.right, "LeftButton", {0, -90}, {140, 140}, "◀");
-    s.cameraModeButton = MakeButton(s.right, "CameraModeButton", {0, -270}, {140, 140}, "視点", {0.8f, 0.9f, 0.75f});
+    s.nextPosition = MakeButton(s.right, "RightButton", {0, 90}, {140, 140}, "game.right.next");
+    s.prevPosition = MakeButton(s.right, "LeftButton", {0, -90}, {140, 140}, "game.right.prev");
+    s.cameraModeButton = MakeButton(s.right, "CameraModeButton", {0, -270}, {140, 140}, "game.right.camera", {0.8f, 0.9f, 0.75f});
     // The look-around controls stand on their own under the canvas: the panels they replace slide away.
     s.cameraControls = GameObject::Create("CameraSetButtonParent", s.canvasObject);
     Rect(s.cameraControls, {1, 0}, {1, 0}, {-130, 330}, {200, 330});
-    s.cameraBack = MakeButton(s.cameraControls, "CameraBackButton", {0, 80}, {180, 140}, "戻る");
-    s.cameraReset = MakeButton(s.cameraControls, "CameraResetButton", {0, -80}, {180, 140}, "リセット");
+    s.cameraBack = MakeButton(s.cameraControls, "CameraBackButton", {0, 80}, {180, 140}, "game.camera.back");
+    s.cameraReset = MakeButton(s.cameraControls, "CameraResetButton", {0, -80}, {180, 140}, "game.camera.reset");
     s.cameraControls->SetActive(false);
 }
 
@@ -133,9 +137,9 @@ void BuildCupGauges(GameSceneParts& s) {
     GameObject* layer = GameObject::Create("CupGauges", s.canvasObject);
     Rect(layer, {0, 0}, {1, 1}, {0, 0}, {0, 0});
     for (Cup* cup : s.stageManager->cupList) {
-        std::string name = "Cup " + std::to_string(cup->cupId);
+        std::string name = FallbackCupName(cup->cupId);
         for (const CupMst& mst : MstData::CupMsts)
-            if (mst.cupId == cup->cupId && !mst.nameStr.empty()) name = InLanguage(mst.nameStr);
+            if (mst.cupId == cup->cupId && !mst.nameStr.empty()) name = mst.nameStr;
         s.gauges.push_back(BuildCupGauge(layer, cup->cupId, name));
     }
 }

@@ -8,19 +8,21 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "presentation/Localization.h"
 
 namespace Content {
 namespace {
 
 using namespace Engine;
 
-GameObject* Label(const char* name, GameObject* parent, std::string text, Vector2 position, int size) {
+// 'key': the label's entry in the translation table.
+GameObject* Label(const char* name, GameObject* parent, std::string_view key, Vector2 position, int size) {
     GameObject* o = GameObject::Create(name, parent);
     auto* rect = o->AddComponent<RectTransform>();
     rect->anchoredPosition = position;
     rect->sizeDelta = {900, 200};
     auto* label = o->AddComponent<Text>();
-    label->text = std::move(text);
+    Localization::SetLocalizationText(key, label);
     label->fontSize = size;
     label->alignment = TextAnchor::MiddleCenter;
     label->raycastTarget = false;
@@ -37,7 +39,7 @@ void BuildLoadScene(Scene&) {
     GameObject* back = GameObject::Create("Background", canvasObject);
     back->AddComponent<RectTransform>()->SetFillParent();
     back->AddComponent<Image>()->color = Color(0.95f, 0.93f, 0.88f, 1);
-    Label("LoadingText", canvasObject, "Now Loading...", {0, -400}, 56);
+    Label("LoadingText", canvasObject, "load.loading", {0, -400}, 56);
 
     GameObject* dialog = GameObject::Create("CommunicationFailureDialog", canvasObject);
     dialog->AddComponent<RectTransform>()->SetFillParent();
@@ -46,14 +48,14 @@ void BuildLoadScene(Scene&) {
     auto* frameRect = frame->AddComponent<RectTransform>();
     frameRect->sizeDelta = {900, 700};
     frame->AddComponent<Image>()->color = Color::White();
-    Label("Message", frame, "通信に失敗しました。\n通信環境の良い場所で再度お試しください。", {0, 120}, 44);
+    Label("Message", frame, "load.failure.message", {0, 120}, 44);
     GameObject* retry = GameObject::Create("RetryButton", dialog);
     auto* retryRect = retry->AddComponent<RectTransform>();
     retryRect->anchoredPosition = {0, -200};
     retryRect->sizeDelta = {480, 140};
     retry->AddComponent<Image>()->color = Color(0.2f, 0.6f, 0.9f, 1);
     retry->AddComponent<Button>()->onClick.AddPersistentListener([] { LoadManager::ReloadLoadManager(); });
-    Label("Text", retry, "リトライ", {0, 0}, 48);
+    Label("Text", retry, "load.retry", {0, 0}, 48);
     dialog->SetActive(false);
     load->communicationFailureDialog = dialog;
 }

@@ -1,6 +1,7 @@
 #include "content/UiKit.h"
 
 #include "engine/ui/Image.h"
+#include "presentation/Localization.h"
 
 namespace Content {
 
@@ -31,7 +32,10 @@ Text* Label(GameObject* parent, const std::string& name, Vector2 pos, Vector2 si
     GameObject* o = GameObject::Create(name, parent);
     Rect(o, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
     auto* t = o->AddComponent<Text>();
-    t->text = text;
+    if (!text.empty() && Localization::Instance().HasKey(text))
+        Localization::SetLocalizationText(text, t);
+    else
+        t->text = text;
     t->fontSize = fontSize;
     t->alignment = align;
     t->color = Color(0.25f, 0.18f, 0.12f);
@@ -54,7 +58,7 @@ GameObject* AddDialog(GameObject* dialogs, const std::string& name, const std::s
     d->AddComponent<Image>()->color = Color(0, 0, 0, 0.45f); // blocks the swipe behind an open dialog
     GameObject* body = Panel(d, "Body", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {900, 1300}, {0.99f, 0.95f, 0.87f});
     Label(body, "Title", {0, 580}, {800, 100}, 48, title);
-    Button* close = MakeButton(body, "CloseButton", {0, -570}, {320, 110}, "閉じる");
+    Button* close = MakeButton(body, "CloseButton", {0, -570}, {320, 110}, "common.close");
     Handle<GameObject> self(d);
     close->onClick.AddListener([self] {
         if (GameObject* o = self.Get()) o->SetActive(false);

@@ -23,7 +23,9 @@ Engine::GameObject* Panel(Engine::GameObject* parent, const std::string& name, E
                           Engine::Vector2 aMax, Engine::Vector2 pos, Engine::Vector2 size, Engine::Color color,
                           bool raycast = true);
 
-// A centre-anchored label in the interface's ink colour.
+// A centre-anchored label in the interface's ink colour. 'text' is a key of the translation table (the label is
+// then registered and follows the language: Label(body, "Title", ..., "shop.title")) or, for texts that are no
+// wording (amounts, "0", "× 1"), the text itself. MakeButton and AddDialog's title take the same.
 Engine::Text* Label(Engine::GameObject* parent, const std::string& name, Engine::Vector2 pos, Engine::Vector2 size,
                     int fontSize, const std::string& text, Engine::TextAnchor align = Engine::TextAnchor::MiddleCenter);
 

@@ -225,9 +225,31 @@ std::uint64_t IdKey(Engine::ObjectId id) {
 }
 } // namespace
 
+namespace {
+// The piece of a "φ"-joined text at the index; the first piece when there are fewer.
+std::string_view Piece(std::string_view text, std::string_view split, std::size_t index) {
+    std::size_t start = 0;
+    std::string_view first;
+    for (std::size_t i = 0;; ++i) {
+        const std::size_t at = split.empty() ? std::string_view::npos : text.find(split, start);
+        const std::string_view piece =
+            text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start);
+        if (i == 0) first = piece;
+        if (i == index) return piece;
+        if (at == std::string_view::npos) return first;
+        start = at + split.size();
+    }
+}
+} // namespace
+
 void Localization::Translate(const KeyAndUGUIText& entry, std::size_t languageIndex) const {
     Engine::Text* label = entry.text.Get();
     if (!label || languages.empty()) return;
+    if (entry.multi) {
+        const std::string_view piece = Piece(entry.key, split, languageIndex);
+        if (label->text != piece) label->text = std::string(piece);
+        return;
+    }
     const std::string* value = Value(entry.key, languageIndex);
     if (value) {
         if (label->text != *value) label->text = *value;
@@ -260,6 +282,19 @@ void Localization::Initialize(std::string_view language) {
 }
 
 void Localization::SetLocalizationText(std::string_view key, Engine::Text* label) {
+    Register(key, label, false);
+}
+
+void Localization::SetChangeText(std::string_view multiLanguageText, Engine::Text* label) {
+    if (!label) return;
+    if (multiLanguageText.empty()) {
+        label->text.clear();
+        return;
+    }
+    Register(multiLanguageText, label, true);
+}
+
+void Localization::Register(std::string_view key, Engine::Text* label, bool multi) {
     if (!label || key.empty()) return;
     Localization& table = Instance();
     auto& list = table.keyAndUGUITextList;
@@ -269,11 +304,12 @@ void Localization::SetLocalizationText(std::string_view key, Engine::Text* label
     if (const auto it = table.registered_.find(id); it != table.registered_.end()) {
         at = it->second;
         list[at].key = std::string(key);
+        list[at].multi = multi;
     } else {
         // Labels die with their screens; compact once half the registrations could be dead.
         if (list.size() >= 64 && list.size() > 2 * table.liveAfterCompaction_) table.DropDeadRegistrations();
         at = list.size();
-        list.push_back({std::string(key), handle});
+        list.push_back({std::string(key), handle, multi});
         table.registered_[id] = at;
     }
     table.Translate(list[at], static_cast<std::size_t>(table.CurrentIndex()));
@@ -298,17 +334,7 @@ std::string Localization::ChangeText(std::string_view text) {
         Engine::Log::Error("空で翻訳できない");
         return std::string(text);
     }
-    const Localization& table = Instance();
-    std::vector<std::string_view> pieces;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t at = text.find(table.split, start);
-        pieces.push_back(text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
-        if (at == std::string_view::npos) break;
-        start = at + table.split.size();
-    }
-    const std::size_t index = static_cast<std::size_t>(Language::NowLanguage);
-    return std::string(index < pieces.size() ? pieces[index] : pieces[0]);
+    return std::string(Piece(text, Instance().split, static_cast<std::size_t>(Language::NowLanguage)));
 }
 
 int Localization::GetLanguageIndex(std::string_view name) {

@@ -26,8 +26,9 @@ public:
         std::vector<std::string> values; // one per entry of languages
     };
     struct KeyAndUGUIText {
-        std::string key;
+        std::string key; // a table key, or the "φ"-joined text itself when multi
         Engine::Handle<Engine::Text> text;
+        bool multi = false;
     };
 
     std::string split = "φ";               // separator of multi-language texts
@@ -48,6 +49,9 @@ public:
     // thousands of labels.
     static void SetLocalizationText(std::string_view key, Engine::Text* label);
     static void SetLocalizationImage(LocalizationImage* image); // registered once; swapped on Initialize
+    // Like SetLocalizationText for a "φ"-joined text (a master-data name, a server text): the label shows the
+    // current language's piece (as ChangeText) and follows later language changes. An empty text empties it.
+    static void SetChangeText(std::string_view multiLanguageText, Engine::Text* label);
     static std::string GetText(std::string_view key);     // the key's text now; empty for an unknown key
     static std::string ChangeText(std::string_view text); // the current language's piece of a "φ"-joined text
     static int GetLanguageIndex(std::string_view name);   // position in languages; 0 when absent
@@ -71,6 +75,7 @@ private:
     void Translate(const KeyAndUGUIText& entry, std::size_t languageIndex) const;
     int CurrentIndex() const;
     void DropDeadRegistrations();
+    static void Register(std::string_view key, Engine::Text* label, bool multi);
 
     std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>> index_; // key -> position in data
     std::unordered_map<std::uint64_t, std::size_t> registered_; // label id -> position in keyAndUGUITextList
