@@ -1,22 +1,36 @@
 #pragma once
-// The diamond shop. Only the entry points the game controller calls exist; the shop pages, purchases and the
-// advert diamond button are not built yet.
+// The diamond shop: two pages behind a tab bar, the diamond page (free diamonds, time and video-skip tickets;
+// DiamondShopManager) and the interior page (decorations; DecorationObjePurchase).
 #include "engine/core/Component.h"
 
+namespace Engine {
+class GameObject;
+}
+
+class DecorationObjePurchase;
+class DiamondShopManager;
 class GameController;
 class StageManager;
+class UtilityTabManager;
 
 class DiamondItemShopManager final : public Engine::Component {
 public:
-    GameController* gameController = nullptr;
-    StageManager* stageManager = nullptr;
-    int tabNumber = 0;
+    Engine::GameObject* interiorParent = nullptr;
+    Engine::GameObject* shopParent = nullptr;
+    DecorationObjePurchase* decorationObjePurchase = nullptr;
+    DiamondShopManager* diamondShopManager = nullptr;
+    UtilityTabManager* utilityTabManager = nullptr; // optional
 
-    void Initialize(GameController* gameController, StageManager* stageManager) {
-        this->gameController = gameController;
-        this->stageManager = stageManager;
-    }
-    void TabChange(int tab) { tabNumber = tab; }
-    void DiamondItemShopUpdate() {}
-    void AdDiamondButtonSet() {}
+    void Initialize(GameController* gameController, StageManager* stageManager);
+    void TabChange(int tabId); // 1 the diamond page, any other the interior page
+    void DiamondItemShopUpdate();
+    void AdDiamondButtonSet(); // the language changed
+};
+
+// A tab button of the diamond shop.
+class DiamondItemTab final : public Engine::Component {
+public:
+    DiamondItemShopManager* diamondItemShopManager = nullptr;
+    int tabId = 1;
+    void OnClick();
 };

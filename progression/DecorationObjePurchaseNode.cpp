@@ -1,0 +1,157 @@
+#include "progression/DecorationObjePurchaseNode.h"
+
+#include "data/DecorationObjeData.h"
+#include "data/SaveData.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/NumberFormat.h"
+#include "engine/platform/Application.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "net/Url.h"
+#include "net/controllers/HistoryController.h"
+#include "net/controllers/UserPropertyController.h"
+#include "play/GameController.h"
+#include "presentation/Localization.h"
+#include "progression/BuyCheck.h"
+#include "progression/DecorationObje.h"
+#include "progression/DecorationObjePurchase.h"
+#include "progression/DiamondShopManager.h"
+
+namespace {
+
+void SetActive(Engine::GameObject* o, bool active) {
+    if (o) o->SetActive(active);
+}
+
+} // namespace
+
+std::string DecorationObjePurchaseNode::DecorationIconName(int objeId) {
+    return "DecorationIcon" + std::to_string(objeId);
+}
+
+std::string DecorationObjePurchaseNode::IconSprite() const {
+    if (!sprite.empty()) return sprite;
+    return Obje ? DecorationIconName(Obje->GetObjeId()) : std::string();
+}
+
+void DecorationObjePurchaseNode::Initialize(DecorationObje* obje, bool notOnSale, BuyCheck* buyCheck,
+                                            const std::string& sprite) {
+    Obje = obje;
+    this->buyCheck = buyCheck;
+    IsNotOnSale = notOnSale;
+    if (!sprite.empty()) this->sprite = sprite;
+    if (!obje) return;
+    price = obje->Price();
+    objeName = obje->ObjeName();
+    IsDiscount = obje->IsDiscount();
+    if (itemIconImage) itemIconImage->sprite = IconSprite();
+    if (priceText) priceText->text = std::to_string(price);
+    Engine::GameObject* self = GetGameObject();
+    std::string name = Localization::ChangeText(objeName);
+    self->SetActive(true);
+    if (nameText) nameText->text = name;
+    name += " button";
+    if (notOnSale) {
+        self->SetActive(false);
+        self->SetName(name + " not on sale");
+        return;
+    }
+    if (obje->Unlock() == 1) {
+        IsSoldOut = 1;
+        self->SetName(name + " sold");
+        SetActive(saleImage, false);
+        SetActive(priceAreaImage, false);
+        if (priceText) priceText->text = Localization::GetText("common.soldout");
+        TextColorSet();
+        return;
+    }
+    IsSoldOut = 0;
+    if (IsDiscount) {
+        SetActive(saleImage, true);
+        if (countDownText) countDownText->GetGameObject()->SetActive(true);
+        self->SetName(name + " sale");
+    } else {
+        SetActive(saleImage, false);
+        if (countDownText) countDownText->GetGameObject()->SetActive(false);
+        self->SetName(name + " ");
+    }
+    TextColorSet();
+}
+
+void DecorationObjePurchaseNode::TextColorSet() {
+    const bool covered = GameController::Diamond >= price;
+    if (priceText) priceText->color = covered ? getablePriceColor : rackPriceColor;
+    if (plusImage && plusSpriteList.size() >= 2) plusImage->sprite = plusSpriteList[covered ? 1 : 0];
+}
+
+void DecorationObjePurchaseNode::SetCountDown(const std::string& text, bool ended) {
+    if (countDownText) countDownText->text = text;
+    if (ended) {
+        if (countDownText) countDownText->GetGameObject()->SetActive(false);
+        SetActive(saleImage, false);
+    }
+}
+
+void DecorationObjePurchaseNode::BuyCheckOpen() {
+    if (!buyCheck || !Obje) return;
+    Engine::Handle<DecorationObjePurchaseNode> self(this);
+    buyCheck->BuyRewardSet(IconSprite(), Localization::ChangeText(Obje->ObjeName()), std::to_string(Obje->Price()),
+                           [self] {
+                               if (DecorationObjePurchaseNode* row = self.Get()) row->Purchase();
+                           });
+}
+
+void DecorationObjePurchaseNode::Purchase() {
+    if (IsSoldOut == 1 || !Obje) return;
+    if (GameController::Diamond < Obje->Price()) return;
+    Save().Forget();
+}
+
+Engine::Task<void> DecorationObjePurchaseNode::Save() {
+    GameController::Loading(true, 30);
+    if (!co_await DiamondShopManager::PendingAdDiamondSend()) {
+        GameController::Loading(false, 0);
+        co_return;
+    }
+    const std::string id = SaveData::GenerateId();
+    if (id.empty()) {
+        GameController::Loading(false, 0);
+        co_return;
+    }
+    const int objeId = Obje->GetObjeId();
+    const int before = GameController::Diamond;
+    WebAPI::UserPropertyController::DecorationObjeMpo answer;
+    try {
+        answer = co_await WebAPI::UserPropertyController(Url::WebAPI()).DecoObjeInsert(id, objeId, Obje->Price());
+    } catch (const std::exception& e) {
+        Engine::Log::Error(std::string("通信エラー :　エラーメッセージ出す\n") + e.what());
+        GameController::Loading(false, 0);
+        co_return;
+    }
+    GameController::Diamond = answer.diamond;
+    if (answer.success != 1) {
+        if (decorationObjePurchase) decorationObjePurchase->TextColorSet();
+        GameController::Loading(false, 0);
+        co_return;
+    }
+    IsSoldOut = 1;
+    std::vector<DecorationObjeData> owned;
+    bool listed = false;
+    for (const auto& r : answer.obje_list) {
+        if (!r) continue;
+        owned.emplace_back(r->id);
+        listed = listed || r->id == objeId;
+    }
+    if (!listed) owned.emplace_back(objeId);
+    if (decorationObjePurchase) decorationObjePurchase->Purchased(*this, std::move(owned));
+    GameController::Loading(false, 0);
+    const int after = GameController::Diamond;
+    try {
+        co_await WebAPI::HistoryController(Url::WebAPI())
+            .HstDiamond(id, 3, "オブジェクト購入", before, after - before, after,
+                        Engine::Application::Instance().Version(), DiamondShopManager::DebugFlag());
+    } catch (const std::exception& e) {
+        Engine::Log::Error(Engine::Format::String("課金通貨オブジェクト購入ヒストリー送信失敗\n{0}", e.what()));
+    }
+}

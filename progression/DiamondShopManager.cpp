@@ -1,0 +1,241 @@
+#include "progression/DiamondShopManager.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "data/MstData.h"
+#include "data/SaveData.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/NumberFormat.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Application.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
+#include "net/Url.h"
+#include "net/controllers/HistoryController.h"
+#include "net/controllers/ShopController.h"
+#include "net/controllers/UserController.h"
+#include "play/GameController.h"
+#include "presentation/Localization.h"
+#include "progression/BuyCheck.h"
+#include "progression/DiamondItemShopManager.h"
+#include "progression/TimeTicketNode.h"
+#include "progression/TimeToString.h"
+#include "progression/VideoSkipTicketNode.h"
+#include "services/ads/AdRewardManager.h"
+
+namespace {
+
+Engine::DateTime FromInstant(const TosswayWebAPI::ServerShared::Instant& t) {
+    return Engine::DateTime::FromTicks(t.ToTicks());
+}
+
+// The free-diamond amount in the current language: key "89" used as a format with the amount as {0}.
+std::string AdDiamondText() {
+    return Engine::Format::String(Localization::GetText("89"), DiamondShopManager::AdDiamondGetValue);
+}
+
+} // namespace
+
+int DiamondShopManager::DebugFlag() { return GameController::IsDebug ? 1 : 0; }
+
+// ---- set-up --------------------------------------------------------------------------------------------------
+
+template <class Node>
+void DiamondShopManager::BuildRows(const Engine::Prefab& prefab, Engine::GameObject* parent, std::vector<Node*>& rows,
+                                   const std::vector<TicketMst>& msts) {
+    for (Node* row : rows)
+        if (row) Engine::GameObject::Destroy(row->GetGameObject());
+    rows.clear();
+    if (!prefab || !parent) return;
+    for (std::size_t i = 0; i < msts.size(); ++i) {
+        Engine::GameObject* copy = Engine::Instantiate(prefab, parent);
+        Node* row = copy ? copy->GetComponent<Node>() : nullptr;
+        if (!row) continue;
+        row->Initialize(this, static_cast<int>(i), msts[i]);
+        rows.push_back(row);
+    }
+}
+
+void DiamondShopManager::Initialize() {
+    timeTicketMstList.clear();
+    videoSkipTicketMstList.clear();
+    for (const TicketMst& t : MstData::TimeTicketMsts) {
+        if (t.ticketType == 1) timeTicketMstList.push_back(t);
+        else if (t.ticketType == 2) videoSkipTicketMstList.push_back(t);
+    }
+    BuildRows(timeTicketNode, timeTicketParent, timeTicketNodeList, timeTicketMstList);
+    BuildRows(videoSkipTicketNode, videoSkipTicketParent, videoSkipTicketNodeList, videoSkipTicketMstList);
+    AdDiamondButtonSet();
+    const Engine::DateTime zero{};
+    const bool available = AdDiamondLastUseTime == zero ||
+                           !(AdDiamondLastUseTime.AddSeconds(AdDiamondIntervalTime) > GameController::NowTime());
+    AdDiamondButtonSetActive(available);
+    initialized_ = true;
+}
+
+void DiamondShopManager::AdDiamondButtonSet() {
+    if (adDiamondValueText) adDiamondValueText->text = AdDiamondText();
+}
+
+// ---- free diamonds -------------------------------------------------------------------------------------------
+
+void DiamondShopManager::AdDiamondButtonSetActive(bool active) {
+    IsAdDiamondUseable = active;
+    if (active && adDiamondTimeText) Localization::SetLocalizationText("66", adDiamondTimeText);
+    if (adDiamondPlusSpriteList.size() >= 2 && adDiamondPlusImage)
+        adDiamondPlusImage->sprite = adDiamondPlusSpriteList[active ? 1 : 0];
+    if (adDiamondButton) adDiamondButton->interactable = active && !requesting_;
+}
+
+void DiamondShopManager::AdDiamondTimeUpdate() {
+    if (adDiamondButton) adDiamondButton->interactable = IsAdDiamondUseable && !requesting_;
+    if (IsAdDiamondUseable) return;
+    const float elapsed = static_cast<float>((GameController::NowTime() - AdDiamondLastUseTime).TotalSeconds());
+    const float remaining = static_cast<float>(AdDiamondIntervalTime) - elapsed;
+    if (remaining <= 0) {
+        AdDiamondButtonSetActive(true);
+        return;
+    }
+    if (adDiamondTimeText) {
+        // The label is no longer the waiting word; it must not follow a language change.
+        Localization::SetLocalizationText("", adDiamondTimeText);
+        adDiamondTimeText->text = TimeToString::GetTimeString(remaining, true);
+    }
+}
+
+void DiamondShopManager::AdDiamondGet() {
+    if (SaveData::AdDiamondRequestFlag() == 1 || !IsAdDiamondUseable || requesting_) return;
+    if (!adRewardManager) return;
+    Engine::Handle<DiamondShopManager> self(this);
+    adRewardManager->RewardStart(
+        AdDiamondVideoKind,
+        [self] {
+            if (DiamondShopManager* m = self.Get()) m->AdDiamondRequest().Forget();
+        },
+        nullptr, nullptr);
+}
+
+Engine::Task<void> DiamondShopManager::AdDiamondRequest() {
+    requesting_ = true;
+    if (adDiamondButton) adDiamondButton->interactable = false;
+    // The reward is owed from here on: the flag survives a crash until the server's answer clears it.
+    SaveData::SetAdDiamondRequestFlag(1);
+    SaveData::Flush();
+    const std::string id = SaveData::GenerateId();
+    const std::string url = Url::WebAPI();
+    std::optional<std::string> failure;
+    bool confirmed = false;
+    int before = GameController::Diamond;
+    try {
+        const auto property = co_await WebAPI::ShopController(url).AdDiamondGet(id, 2);
+        // The server's answer is the grant: the total is taken from it at once, whatever happens next.
+        before = GameController::Diamond;
+        GameController::Diamond = property.diamond;
+        SaveData::SetAdDiamondRequestFlag(0);
+        confirmed = true;
+        const auto times = co_await WebAPI::UserController(url).UpdateUserTimeData(id, 4);
+        AdDiamondLastUseTime = FromInstant(times.diamond_get_video_datetime);
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    requesting_ = false;
+    if (!confirmed) {
+        Engine::Log::Error("リワードでの課金通貨獲得失敗\n" + *failure);
+        if (failureDialog) failureDialog->SetActive(true);
+        AdDiamondButtonSetActive(IsAdDiamondUseable);
+        TicketDataSet();
+        co_return;
+    }
+    // Without the server's stamp the wait runs from now: the server stamped the grant itself.
+    if (failure) AdDiamondLastUseTime = GameController::NowTime();
+    const int after = GameController::Diamond;
+    if (purchaseSuccessItemNameText) purchaseSuccessItemNameText->text = AdDiamondText();
+    if (purchaseSuccessDialog) purchaseSuccessDialog->SetActive(true);
+    const std::string version = Engine::Application::Instance().Version();
+    try {
+        co_await WebAPI::HistoryController(url).HstDiamond(id, 1, "リワード動画", before, after - before, after, version,
+                                                           DebugFlag());
+    } catch (const std::exception& e) {
+        Engine::Log::Error(Engine::Format::String("課金通貨のリワード動画ヒストリー送信失敗\n{0}", e.what()));
+    }
+    try {
+        co_await WebAPI::HistoryController(url).UseVideo(id, 3, "課金通貨獲得", std::to_string(after - before),
+                                                         DebugFlag());
+    } catch (const std::exception& e) {
+        Engine::Log::Error(Engine::Format::String("課金通貨の動画ヒストリー送信失敗\n{0}", e.what()));
+    }
+    AdDiamondButtonSetActive(false);
+    TicketDataSet();
+}
+
+Engine::Task<bool> DiamondShopManager::PendingAdDiamondSend() {
+    if (SaveData::AdDiamondRequestFlag() != 1) co_return true;
+    try {
+        const auto property =
+            co_await WebAPI::ShopController(Url::WebAPI()).AdDiamondGet(SaveData::GenerateId(), 2);
+        GameController::Diamond = property.diamond;
+        SaveData::SetAdDiamondRequestFlag(0);
+        co_return true;
+    } catch (const std::exception& e) {
+        Engine::Log::Error(Engine::Format::String("未付与のリワード課金通貨の通信失敗\n{0}", e.what()));
+    }
+    co_return false;
+}
+
+// ---- rows, confirmation, page move ----------------------------------------------------------------------------
+
+void DiamondShopManager::TicketDataSet() {
+    for (TimeTicketNode* row : timeTicketNodeList)
+        if (row) row->TicketDataSet();
+    for (VideoSkipTicketNode* row : videoSkipTicketNodeList)
+        if (row) row->TicketDataSet();
+}
+
+void DiamondShopManager::BuyRewardSet(const std::string& iconSprite, const std::string& itemName,
+                                      const std::string& useValue, std::function<void()> buyRewardAction) {
+    if (buyCheck) buyCheck->BuyRewardSet(iconSprite, itemName, useValue, std::move(buyRewardAction));
+}
+
+void DiamondShopManager::ShopMove(int moveNum) {
+    Engine::GameObject* target = moveNum >= 0 && moveNum <= 2 ? timeTicketShop : nullptr;
+    if (diamondShop) diamondShop->SetActive(true);
+    if (diamondItemShopManager) diamondItemShopManager->TabChange(1);
+    if (target && scrollRect) {
+        if (auto* item = target->GetComponent<Engine::RectTransform>())
+            scrollRect->StartCoroutine(AdjusVerticalScroll(item));
+    }
+}
+
+// The content moves until the item's top stands at the top of the viewport, at scrollSpeed × 100 canvas
+// units per second, clamped to the scroll range at the end.
+Engine::Routine DiamondShopManager::AdjusVerticalScroll(Engine::RectTransform* item) {
+    co_await Engine::NextFrame{};
+    Engine::ScrollRect* view = scrollRect;
+    Engine::RectTransform* content = view ? view->content.Get() : nullptr;
+    if (!content || !item) co_return;
+    const Engine::MovementType movement = view->movementType;
+    view->movementType = Engine::MovementType::Clamped;
+    view->StopMovement();
+    Engine::RectTransform* viewport = view->viewport ? view->viewport.Get() : view->GetGameObject()->GetComponent<Engine::RectTransform>();
+    const float viewHeight = viewport ? viewport->sizeDelta.y : 0;
+    const float target = viewHeight / 2 - item->anchoredPosition.y;
+    for (;;) {
+        const float y = content->anchoredPosition.y;
+        const float step = scrollSpeed * 100 * Engine::Time::UnscaledDeltaTime();
+        if (std::abs(target - y) <= step) {
+            content->anchoredPosition.y = target;
+            break;
+        }
+        content->anchoredPosition.y = y + (target > y ? step : -step);
+        co_await Engine::NextFrame{};
+    }
+    view->SetVerticalNormalizedPosition(std::clamp(view->GetVerticalNormalizedPosition(), 0.0f, 1.0f));
+    co_await Engine::NextFrame{};
+    view->movementType = movement;
+}

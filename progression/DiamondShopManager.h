@@ -1,0 +1,98 @@
+#pragma once
+// The diamond page of the diamond shop: the free diamonds for a rewarded video (available again after the
+// server's interval, counted on the server-synchronised clock), the time ticket rows and the video-skip ticket
+// rows. Every grant and exchange is decided by the server; the device takes its counts from the answers.
+//
+// A granted video whose diamonds the server has not confirmed leaves AdDiamondRequestFlag at 1 in the device
+// store; the next diamond spending (and the next boot) repeats that request first. The server pays one grant
+// per interval, so a repeat of a grant it already paid answers the balance without paying again.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "data/TicketMst.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/DateTime.h"
+#include "engine/routine/Routine.h"
+#include "engine/routine/Task.h"
+
+namespace Engine {
+class Button;
+class GameObject;
+class Image;
+class RectTransform;
+class ScrollRect;
+class Text;
+} // namespace Engine
+
+class AdRewardManager;
+class BuyCheck;
+class DiamondItemShopManager;
+class GameController;
+class TimeTicketNode;
+class VideoSkipTicketNode;
+
+class DiamondShopManager final : public Engine::Component {
+public:
+    // Process-wide; set by the boot flow (advert parameters 2 and 3, the server's diamond-video stamp).
+    static inline int AdDiamondGetValue = 0;
+    static inline int AdDiamondIntervalTime = 0; // seconds
+    static inline Engine::DateTime AdDiamondLastUseTime{}; // the zero date-time: never used
+
+    static constexpr int AdDiamondVideoKind = 3; // the rewarded-video kind of the diamond video
+
+    GameController* gameController = nullptr;
+    DiamondItemShopManager* diamondItemShopManager = nullptr;
+    AdRewardManager* adRewardManager = nullptr; // optional: without it the free diamonds never start
+    Engine::ScrollRect* scrollRect = nullptr;   // optional: the page's scroll view
+    Engine::GameObject* timeTicketShop = nullptr;
+    Engine::GameObject* videoSkipTicketShop = nullptr;
+    Engine::GameObject* diamondShop = nullptr; // the shop's dialog object
+    float scrollSpeed = 1;                     // ×100 canvas units per second of the scroll to a section
+    Engine::Prefab timeTicketNode; // row builders: an object with a TimeTicketNode / VideoSkipTicketNode
+    Engine::Prefab videoSkipTicketNode;
+    Engine::GameObject* timeTicketParent = nullptr; // the rows' containers
+    Engine::GameObject* videoSkipTicketParent = nullptr;
+    std::vector<TimeTicketNode*> timeTicketNodeList;
+    std::vector<VideoSkipTicketNode*> videoSkipTicketNodeList;
+    std::vector<TicketMst> timeTicketMstList;
+    std::vector<TicketMst> videoSkipTicketMstList;
+    BuyCheck* buyCheck = nullptr;
+    Engine::GameObject* purchaseSuccessDialog = nullptr;
+    Engine::Text* purchaseSuccessItemNameText = nullptr;
+    Engine::GameObject* failureDialog = nullptr; // optional: opened when a grant could not be confirmed
+    Engine::Button* adDiamondButton = nullptr;   // optional: interactable exactly while the video can start
+    Engine::Text* adDiamondValueText = nullptr;
+    Engine::Text* adDiamondTimeText = nullptr;
+    Engine::Image* adDiamondPlusImage = nullptr;
+    std::vector<std::string> adDiamondPlusSpriteList; // 0: waiting, 1: available
+    bool IsAdDiamondUseable = false;
+
+    void Initialize();
+    void AdDiamondTimeUpdate(); // every frame, through DiamondItemShopManager
+    void AdDiamondButtonSetActive(bool active);
+    void AdDiamondButtonSet(); // the amount in the current language
+    void AdDiamondGet();       // the free-diamond button
+    void ShopMove(int moveNum); // 0-2 scroll to the time tickets; any other number opens without scrolling
+    void TicketDataSet();
+    void BuyRewardSet(const std::string& iconSprite, const std::string& itemName, const std::string& useValue,
+                      std::function<void()> buyRewardAction);
+
+    // The grant of a watched video, on the server; the button waits when it is confirmed.
+    Engine::Task<void> AdDiamondRequest();
+
+    // Before any diamond is spent: repeats an unconfirmed video grant. True when nothing is pending any more;
+    // false (logged as "未付与のリワード課金通貨の通信失敗") when the repeat failed, and the spending must stop.
+    static Engine::Task<bool> PendingAdDiamondSend();
+
+    static int DebugFlag(); // 1 on debug accounts, for the history records
+
+private:
+    Engine::Routine AdjusVerticalScroll(Engine::RectTransform* item);
+    template <class Node>
+    void BuildRows(const Engine::Prefab& prefab, Engine::GameObject* parent, std::vector<Node*>& rows,
+                   const std::vector<TicketMst>& msts);
+    bool initialized_ = false;
+    bool requesting_ = false; // a grant is on its way to the server
+};

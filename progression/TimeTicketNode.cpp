@@ -1,0 +1,196 @@
+#include "progression/TimeTicketNode.h"
+
+#include <optional>
+
+#include "data/SaveData.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/NumberFormat.h"
+#include "engine/platform/Application.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "net/Url.h"
+#include "net/controllers/HistoryController.h"
+#include "net/controllers/UserPropertyController.h"
+#include "play/GameController.h"
+#include "presentation/Localization.h"
+#include "progression/DiamondShopManager.h"
+#include "progression/DoubleExtensions.h"
+
+namespace {
+
+void SetActive(Engine::GameObject* o, bool active) {
+    if (o) o->SetActive(active);
+}
+
+void SetActive(Engine::Button* b, bool active) {
+    if (b) b->GetGameObject()->SetActive(active);
+}
+
+} // namespace
+
+int& TimeTicketNode::HeldCount(TimeLength length) {
+    switch (length) {
+    case TimeLength::Midium: return GameController::TimeTicket_Midium;
+    case TimeLength::Long: return GameController::TimeTicket_Long;
+    case TimeLength::Short: break;
+    }
+    return GameController::TimeTicket_Short;
+}
+
+std::string TimeTicketNode::IconSprite() const {
+    const int id = setTicketMst.ticketId;
+    if (id >= 1 && static_cast<std::size_t>(id) <= valueSpriteArray.size())
+        return valueSpriteArray[static_cast<std::size_t>(id) - 1];
+    return valueImage ? valueImage->sprite : std::string();
+}
+
+void TimeTicketNode::Initialize(DiamondShopManager* diamondShopManager, int nodeNum, const TicketMst& setTicketMst) {
+    this->diamondShopManager = diamondShopManager;
+    this->nodeNum = nodeNum;
+    this->setTicketMst = setTicketMst;
+    switch (setTicketMst.ticketId) {
+    case 2: timeLength = TimeLength::Midium; break;
+    case 3: timeLength = TimeLength::Long; break;
+    default: timeLength = TimeLength::Short; break;
+    }
+    initialized_ = true;
+    TicketDataSet();
+}
+
+void TimeTicketNode::OnEnable() {
+    if (initialized_) TicketDataSet();
+}
+
+void TimeTicketNode::TicketDataSet() {
+    HaveTicketCheck();
+    Redraw();
+}
+
+void TimeTicketNode::HaveTicketCheck() {
+    haveTicketCount = HeldCount(timeLength);
+    getFree = haveTicketCount > 0;
+}
+
+void TimeTicketNode::Redraw() {
+    // Key "87": the ticket's length, {0} its whole hours.
+    if (timeValueText)
+        timeValueText->text = Engine::Format::String(Localization::GetText("87"), setTicketMst.value / 3600);
+    const int id = setTicketMst.ticketId;
+    if (valueImage && id >= 1 && static_cast<std::size_t>(id) <= valueSpriteArray.size())
+        valueImage->sprite = valueSpriteArray[static_cast<std::size_t>(id) - 1];
+    if (getFree) {
+        SetActive(priceButton, false);
+        SetActive(useTicketButton, true);
+        SetActive(possession, true);
+        if (possessionText) possessionText->text = Engine::Format::String("{0}", haveTicketCount);
+        return;
+    }
+    SetActive(possession, false);
+    SetActive(useTicketButton, false);
+    SetActive(priceButton, true);
+    if (priceText) priceText->text = std::to_string(setTicketMst.price);
+    const bool covered = GameController::Diamond >= setTicketMst.price;
+    if (priceText) priceText->color = covered ? priceNormalColor : notBuyColor;
+    if (priceIcon) priceIcon->sprite = covered ? normalPriceSprite : notBuyPriceSprite;
+    if (priceButton) priceButton->interactable = covered;
+}
+
+void TimeTicketNode::GetPoint() {
+    if (!getFree && GameController::Diamond < setTicketMst.price) return;
+    getValue = GameController::SecondGamePoint * setTicketMst.value;
+    if (!diamondShopManager) return;
+    Engine::Handle<TimeTicketNode> self(this);
+    diamondShopManager->BuyRewardSet(IconSprite(), DoubleExtensions::ToReadableString(getValue),
+                                     getFree ? std::string() : std::to_string(setTicketMst.price), [self] {
+                                         if (TimeTicketNode* row = self.Get()) row->GetCheck();
+                                     });
+}
+
+void TimeTicketNode::GetCheck() { Exchange().Forget(); }
+
+Engine::Task<void> TimeTicketNode::Exchange() {
+    GameController::Loading(true, 30);
+    if (!co_await DiamondShopManager::PendingAdDiamondSend()) {
+        SetActive(failureDialog, true);
+        GameController::Loading(false, 0);
+        co_return;
+    }
+    const std::string id = SaveData::GenerateId();
+    const std::string url = Url::WebAPI();
+    const int price = setTicketMst.price;
+    std::optional<std::string> failure;
+    try {
+        if (getFree) {
+            const int moves[3] = {timeLength == TimeLength::Short ? -1 : 0, timeLength == TimeLength::Midium ? -1 : 0,
+                                  timeLength == TimeLength::Long ? -1 : 0};
+            const auto answer =
+                co_await WebAPI::UserPropertyController(url).TimeTicketUpdate(id, moves[0], moves[1], moves[2]);
+            if (answer.success == 1) {
+                GameController::TimeTicket_Short = answer.time_ticket_short;
+                GameController::TimeTicket_Midium = answer.time_ticket_midium;
+                GameController::TimeTicket_Long = answer.time_ticket_long;
+                GetAction(true);
+            } else {
+                SetActive(failureDialog, true);
+            }
+        } else {
+            const auto answer = co_await WebAPI::UserPropertyController(url).DiamondUseCheck(id, price);
+            if (answer.success != 1) {
+                // The refusal still tells the balance the server holds.
+                GameController::Diamond = answer.diamond;
+                SetActive(failureDialog, true);
+                TicketDataSetAll();
+            } else {
+                GetAction(false);
+                const int before = GameController::Diamond;
+                GameController::Diamond = answer.diamond;
+                const int after = GameController::Diamond;
+                TicketDataSetAll();
+                try {
+                    co_await WebAPI::HistoryController(url).HstDiamond(id, 5, "タイムチケット", before, after - before,
+                                                                       after, Engine::Application::Instance().Version(),
+                                                                       DiamondShopManager::DebugFlag());
+                } catch (const std::exception& e) {
+                    Engine::Log::Error(
+                        Engine::Format::String("課金通貨のタイムチケットヒストリー送信失敗\n{0}", e.what()));
+                }
+            }
+        }
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    if (failure) {
+        SetActive(failureDialog, true);
+        Engine::Log::Error(Engine::Format::String("チケット獲得通信失敗\n{0}", *failure));
+    }
+    GameController::Loading(false, 0);
+}
+
+void TimeTicketNode::TicketDataSetAll() {
+    if (diamondShopManager) diamondShopManager->TicketDataSet();
+    else TicketDataSet();
+}
+
+void TimeTicketNode::GetAction(bool usedHeld) {
+    GameController::AddGamePoint(getValue);
+    const std::string id = SaveData::GenerateId();
+    [](std::string id, int useType, int ticketId, int seconds, int rest, int useDiamond, int restDiamond,
+       int debug) -> Engine::Task<void> {
+        try {
+            co_await WebAPI::HistoryController(Url::WebAPI())
+                .UseTimeTicket(id, useType, ticketId, seconds, rest, useDiamond, restDiamond, debug,
+                               Engine::Application::Instance().Version());
+        } catch (const std::exception& e) {
+            Engine::Log::Error(Engine::Format::String("ヒストリー送信失敗\n{0}", e.what()));
+        }
+    }(id, usedHeld ? 1 : 0, setTicketMst.ticketId, setTicketMst.value, HeldCount(timeLength),
+      usedHeld ? 0 : setTicketMst.price, GameController::Diamond, DiamondShopManager::DebugFlag())
+        .Forget();
+    TicketDataSet();
+    if (successItemNameImage) successItemNameImage->sprite = IconSprite();
+    if (successItemNameText && timeValueText) successItemNameText->text = timeValueText->text;
+    SetActive(successDialog, true);
+    TicketDataSetAll();
+}

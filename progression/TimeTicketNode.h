@@ -1,0 +1,69 @@
+#pragma once
+// A time ticket row of the diamond page: the ticket pays at once the points that automatic throwing earns in
+// its time. A held ticket of the row's length is used free of charge (use button and held count); without one
+// the row buys the same reward for diamonds (buy button, disabled while the diamonds do not cover it). The
+// held counts and the diamonds always come from the server's answer.
+#include <string>
+#include <vector>
+
+#include "data/TicketMst.h"
+#include "engine/core/Component.h"
+#include "engine/render/Color.h"
+#include "engine/routine/Task.h"
+
+namespace Engine {
+class Button;
+class GameObject;
+class Image;
+class Text;
+} // namespace Engine
+
+class DiamondShopManager;
+
+enum class TimeLength { Short = 0, Midium = 1, Long = 2 };
+
+class TimeTicketNode final : public Engine::Component {
+public:
+    TicketMst setTicketMst;
+    int nodeNum = 0;
+    DiamondShopManager* diamondShopManager = nullptr;
+    Engine::Text* timeValueText = nullptr;
+    Engine::Image* valueImage = nullptr;
+    std::vector<std::string> valueSpriteArray; // icons by ticket id (entry ticketId - 1)
+    Engine::Button* priceButton = nullptr;
+    Engine::Button* useTicketButton = nullptr;
+    Engine::Text* priceText = nullptr;
+    Engine::Color priceNormalColor{1, 1, 1};
+    Engine::Color notBuyColor{1, 1, 1};
+    Engine::Image* priceIcon = nullptr;
+    std::string normalPriceSprite;
+    std::string notBuyPriceSprite;
+    Engine::GameObject* possession = nullptr;
+    Engine::Text* possessionText = nullptr;
+    Engine::GameObject* successDialog = nullptr;
+    Engine::Image* successItemNameImage = nullptr;
+    Engine::Text* successItemNameText = nullptr;
+    Engine::GameObject* failureDialog = nullptr;
+    TimeLength timeLength = TimeLength::Short;
+    double getValue = 0; // points of the reward being exchanged
+    bool getFree = false;
+    int haveTicketCount = 0;
+
+    void Initialize(DiamondShopManager* diamondShopManager, int nodeNum, const TicketMst& setTicketMst);
+    void TicketDataSet(); // held-ticket check and redraw
+    void HaveTicketCheck();
+    void Redraw();
+    void GetPoint(); // the use or buy button: opens the confirmation
+    void GetCheck(); // the confirmation's callback: the exchange on the server
+
+    Engine::Task<void> Exchange();
+    std::string IconSprite() const;
+    static int& HeldCount(TimeLength length); // the game controller's counter of that length
+
+    void OnEnable() override;
+
+private:
+    void GetAction(bool usedHeld); // the reward step: points, ticket history, success dialog, every row redrawn
+    void TicketDataSetAll();
+    bool initialized_ = false;
+};
