@@ -22,6 +22,7 @@
 #include "play/GameController.h"
 #include "play/PointGetVideoManager.h"
 #include "presentation/SoundManager.h"
+#include "progression/DiamondShopManager.h"
 
 namespace {
 
@@ -112,10 +113,10 @@ void LoadManager::ApplyGeneral(const TosswayWebAPI::ServerShared::General::Gener
                 SaverSaveData::SetAdInterstitialWaitSecond(row->value);
                 break;
             case 2:
-                LoadTargets::AdDiamondGetValue = row->value;
+                DiamondShopManager::AdDiamondGetValue = row->value;
                 break;
             case 3:
-                LoadTargets::AdDiamondIntervalTime = row->value;
+                DiamondShopManager::AdDiamondIntervalTime = row->value;
                 break;
             default:
                 break;
@@ -167,7 +168,7 @@ void LoadManager::ApplyUserTime(const TosswayWebAPI::ServerShared::User::UserTim
         MainManager::Instance ? MainManager::Instance->NowTime() : ToDateTime(answer.now_datetime);
     Engine::DateTime diamondVideo = ToDateTime(answer.diamond_get_video_datetime);
     if (diamondVideo.Year() < now.Year()) diamondVideo = Engine::DateTime{};
-    LoadTargets::AdDiamondLastUseTime = diamondVideo;
+    DiamondShopManager::AdDiamondLastUseTime = diamondVideo;
     if (SaveData::LastPointGetVideoSendFiler() != 0) {
         const std::string stored = SaveData::LastPointGetVideoTime();
         if (!stored.empty()) {
@@ -231,7 +232,6 @@ Engine::Task<void> LoadManager::UserDataLoad() {
         try {
             const auto answer = co_await WebAPI::UserController(Url::WebAPI()).GetUserData(generateId);
             LoadDataConverter::ApplyUserData(answer);
-            if (SaveData::AdDiamondRequestFlag() == 1) GameController::Diamond += LoadTargets::AdDiamondGetValue;
         } catch (const std::exception& e) {
             Engine::Log::Error(std::string("通信エラー : セーブデータをローカルからロード\n") + e.what());
             failed = true;

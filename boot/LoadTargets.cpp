@@ -1,8 +1,11 @@
 #include "boot/LoadTargets.h"
 
+#include "progression/DiamondShopManager.h"
+
 void LoadTargets::ResetToBuiltIn() {
-    BoostLastUseTime = AirFlowLastUseTime = AdDiamondLastUseTime = Engine::DateTime{};
-    AdDiamondGetValue = AdDiamondIntervalTime = 0;
+    BoostLastUseTime = AirFlowLastUseTime = Engine::DateTime{};
+    DiamondShopManager::AdDiamondLastUseTime = Engine::DateTime{};
+    DiamondShopManager::AdDiamondGetValue = DiamondShopManager::AdDiamondIntervalTime = 0;
     ServerAppShow = ServerAppForce = 0;
     ServerAppMessage = "更新があります";
     ServerAppMessageEN = "There is update data on Google Play.";

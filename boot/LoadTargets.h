@@ -1,6 +1,6 @@
 #pragma once
-// Values the loading flow fetches whose owning classes (the two skill managers, the diamond shop, the update
-// and review prompts) do not hold them yet. Each group moves to its owner when that class is built; until then
+// Values the loading flow fetches whose owning classes (the two skill managers, the update and review
+// prompts) do not hold them yet. Each group moves to its owner when that class is built; until then
 // readers take them from here. Main thread only.
 #include <string>
 
@@ -10,10 +10,6 @@ struct LoadTargets {
     // Skills (PointBoostManger, AirFlowManager): the last free use.
     static inline Engine::DateTime BoostLastUseTime{};
     static inline Engine::DateTime AirFlowLastUseTime{};
-    // Diamond shop.
-    static inline int AdDiamondGetValue = 0;
-    static inline int AdDiamondIntervalTime = 0;
-    static inline Engine::DateTime AdDiamondLastUseTime{};
     // Update prompt (MarketInduction), with its built-in values.
     static inline int ServerAppShow = 0;
     static inline int ServerAppForce = 0;
@@ -32,5 +28,5 @@ struct LoadTargets {
     static inline std::string RateButtonStringJP = "評価";
     static inline std::string RateButtonStringUS = "Rate";
 
-    static void ResetToBuiltIn(); // tests
+    static void ResetToBuiltIn(); // tests; also the diamond shop's values the loading flow sets
 };

@@ -1,5 +1,7 @@
 #include "content/GameScene.h"
 
+#include "content/DiamondShopScreen.h"
+
 #include "content/GameSceneAds.h"
 #include "content/GameSceneDialogs.h"
 #include "content/GameSceneHud.h"
@@ -170,6 +172,7 @@ void BuildGameScene() {
     WireThrowing(s);
     WireCamera(s);
     BuildGameSceneAds(s.controllerObject, s.controller, s.cameraMove);
+    BuildDiamondShopScreen(s);
     WireCups(s);
 }
 

@@ -1,7 +1,9 @@
 #include "progression/DecorationObjePurchaseNode.h"
 
 #include "data/DecorationObjeData.h"
+#include "data/MstData.h"
 #include "data/SaveData.h"
+#include "data/UserData.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/NumberFormat.h"
@@ -51,6 +53,9 @@ void DecorationObjePurchaseNode::Initialize(DecorationObje* obje, bool notOnSale
     std::string name = Localization::ChangeText(objeName);
     self->SetActive(true);
     if (nameText) nameText->text = name;
+    if (stageNameText)
+        for (const CupMst& cup : MstData::CupMsts)
+            if (cup.cupId == obje->CupId()) stageNameText->text = Localization::ChangeText(cup.nameStr);
     name += " button";
     if (notOnSale) {
         self->SetActive(false);
@@ -136,13 +141,16 @@ Engine::Task<void> DecorationObjePurchaseNode::Save() {
         co_return;
     }
     IsSoldOut = 1;
+    // The owned list becomes the server's; an answer without one keeps ours.
     std::vector<DecorationObjeData> owned;
-    bool listed = false;
-    for (const auto& r : answer.obje_list) {
-        if (!r) continue;
-        owned.emplace_back(r->id);
-        listed = listed || r->id == objeId;
+    if (answer.obje_list) {
+        for (const auto& r : *answer.obje_list)
+            if (r) owned.emplace_back(r->id);
+    } else {
+        owned = UserData::DecorationObjeGetList;
     }
+    bool listed = false;
+    for (const DecorationObjeData& d : owned) listed = listed || d.id == objeId;
     if (!listed) owned.emplace_back(objeId);
     if (decorationObjePurchase) decorationObjePurchase->Purchased(*this, std::move(owned));
     GameController::Loading(false, 0);

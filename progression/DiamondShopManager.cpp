@@ -1,6 +1,7 @@
 #include "progression/DiamondShopManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "data/MstData.h"
@@ -113,12 +114,9 @@ void DiamondShopManager::AdDiamondGet() {
     if (SaveData::AdDiamondRequestFlag() == 1 || !IsAdDiamondUseable || requesting_) return;
     if (!adRewardManager) return;
     Engine::Handle<DiamondShopManager> self(this);
-    adRewardManager->RewardStart(
-        AdDiamondVideoKind,
-        [self] {
-            if (DiamondShopManager* m = self.Get()) m->AdDiamondRequest().Forget();
-        },
-        nullptr, nullptr);
+    adRewardManager->RewardStart(AdRewardManager::DiamondVideo, [self] {
+        if (DiamondShopManager* m = self.Get()) m->AdDiamondRequest().Forget();
+    }, nullptr, nullptr);
 }
 
 Engine::Task<void> DiamondShopManager::AdDiamondRequest() {
@@ -208,12 +206,13 @@ void DiamondShopManager::ShopMove(int moveNum) {
     if (diamondItemShopManager) diamondItemShopManager->TabChange(1);
     if (target && scrollRect) {
         if (auto* item = target->GetComponent<Engine::RectTransform>())
-            scrollRect->StartCoroutine(AdjusVerticalScroll(item));
+            StartCoroutine(AdjusVerticalScroll(item));
     }
 }
 
-// The content moves until the item's top stands at the top of the viewport, at scrollSpeed × 100 canvas
-// units per second, clamped to the scroll range at the end.
+// The content moves until the item's top stands at the top of the viewport (rows hang from the top of the
+// content, their pivot at their top), at scrollSpeed × 100 canvas units per second, and ends within the scroll
+// range.
 Engine::Routine DiamondShopManager::AdjusVerticalScroll(Engine::RectTransform* item) {
     co_await Engine::NextFrame{};
     Engine::ScrollRect* view = scrollRect;
@@ -222,9 +221,11 @@ Engine::Routine DiamondShopManager::AdjusVerticalScroll(Engine::RectTransform* i
     const Engine::MovementType movement = view->movementType;
     view->movementType = Engine::MovementType::Clamped;
     view->StopMovement();
-    Engine::RectTransform* viewport = view->viewport ? view->viewport.Get() : view->GetGameObject()->GetComponent<Engine::RectTransform>();
-    const float viewHeight = viewport ? viewport->sizeDelta.y : 0;
-    const float target = viewHeight / 2 - item->anchoredPosition.y;
+    float offset = item->anchoredPosition.y; // the item's top below the content's top, through nested sections
+    for (Engine::GameObject* o = item->GetGameObject()->GetParent(); o && o != content->GetGameObject();
+         o = o->GetParent())
+        if (auto* r = o->GetComponent<Engine::RectTransform>()) offset += r->anchoredPosition.y;
+    const float target = -offset;
     for (;;) {
         const float y = content->anchoredPosition.y;
         const float step = scrollSpeed * 100 * Engine::Time::UnscaledDeltaTime();

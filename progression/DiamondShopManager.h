@@ -40,8 +40,6 @@ public:
     static inline int AdDiamondIntervalTime = 0; // seconds
     static inline Engine::DateTime AdDiamondLastUseTime{}; // the zero date-time: never used
 
-    static constexpr int AdDiamondVideoKind = 3; // the rewarded-video kind of the diamond video
-
     GameController* gameController = nullptr;
     DiamondItemShopManager* diamondItemShopManager = nullptr;
     AdRewardManager* adRewardManager = nullptr; // optional: without it the free diamonds never start

@@ -14,6 +14,7 @@
 #include "engine/storage/KeyValueStore.h"
 #include "play/GameController.h"
 #include "play/PointGetVideoManager.h"
+#include "progression/DiamondShopManager.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
@@ -86,7 +87,7 @@ TEST_F(LoadManagerTest, ServerClockAnswerSetsTheTimesAndDropsALastYearsDiamondVi
     EXPECT_EQ(SaveData::ApplicationCloseTime(), "02/28/2026 09:00:00");
     EXPECT_EQ(LoadTargets::AirFlowLastUseTime, DateTime(2026, 2, 1));
     EXPECT_EQ(LoadTargets::BoostLastUseTime, DateTime(2026, 2, 2));
-    EXPECT_EQ(LoadTargets::AdDiamondLastUseTime, DateTime()) << "an earlier calendar year is the zero date-time";
+    EXPECT_EQ(DiamondShopManager::AdDiamondLastUseTime, DateTime()) << "an earlier calendar year is the zero date-time";
     EXPECT_EQ(PointGetVideoManager::LastPointGetVideoCheckTime, DateTime(2026, 2, 3));
     EXPECT_TRUE(GameController::IsTimeCommunicationSuccess);
 
@@ -94,7 +95,7 @@ TEST_F(LoadManagerTest, ServerClockAnswerSetsTheTimesAndDropsALastYearsDiamondVi
     SaveData::SetIsApplicationCloseSend(0);
     SaveData::SetApplicationCloseTime("01/01/2026 00:00:00");
     LoadManager::ApplyUserTime(t);
-    EXPECT_EQ(LoadTargets::AdDiamondLastUseTime, DateTime(2026, 1, 1, 0, 0, 1));
+    EXPECT_EQ(DiamondShopManager::AdDiamondLastUseTime, DateTime(2026, 1, 1, 0, 0, 1));
     EXPECT_EQ(SaveData::ApplicationCloseTime(), "01/01/2026 00:00:00") << "the device's stop time stays";
 }
 
@@ -126,8 +127,8 @@ TEST_F(LoadManagerTest, GeneralParametersApplyByIdAndAnEmptyUpdateListStopsTheRe
     g.reviewParameterMstMpoList = L({review});
     EXPECT_THROW(LoadManager::ApplyGeneral(g), std::runtime_error);
     EXPECT_EQ(SaverSaveData::AdInterstitialWaitSecond(), 90);
-    EXPECT_EQ(LoadTargets::AdDiamondGetValue, 15);
-    EXPECT_EQ(LoadTargets::AdDiamondIntervalTime, 600);
+    EXPECT_EQ(DiamondShopManager::AdDiamondGetValue, 15);
+    EXPECT_EQ(DiamondShopManager::AdDiamondIntervalTime, 600);
     EXPECT_EQ(LoadTargets::ReviewAppStartCount, 150) << "not reached: the built-in value stays";
 
     g.updateParameterMstMpoList = L({R::General::UpdateParameterMstMpo{1, 0, "2.0.0", "更新", "Update"}});
