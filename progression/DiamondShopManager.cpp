@@ -23,6 +23,7 @@
 #include "net/controllers/UserController.h"
 #include "play/GameController.h"
 #include "presentation/Localization.h"
+#include "presentation/ScrollSet.h"
 #include "progression/BuyCheck.h"
 #include "progression/DiamondItemShopManager.h"
 #include "progression/TimeTicketNode.h"
@@ -206,37 +207,6 @@ void DiamondShopManager::ShopMove(int moveNum) {
     if (diamondItemShopManager) diamondItemShopManager->TabChange(1);
     if (target && scrollRect) {
         if (auto* item = target->GetComponent<Engine::RectTransform>())
-            StartCoroutine(AdjusVerticalScroll(item));
+            StartCoroutine(ScrollSet::AdjusVerticalScroll(scrollRect, item, scrollSpeed));
     }
-}
-
-// The content moves until the item's top stands at the top of the viewport (rows hang from the top of the
-// content, their pivot at their top), at scrollSpeed × 100 canvas units per second, and ends within the scroll
-// range.
-Engine::Routine DiamondShopManager::AdjusVerticalScroll(Engine::RectTransform* item) {
-    co_await Engine::NextFrame{};
-    Engine::ScrollRect* view = scrollRect;
-    Engine::RectTransform* content = view ? view->content.Get() : nullptr;
-    if (!content || !item) co_return;
-    const Engine::MovementType movement = view->movementType;
-    view->movementType = Engine::MovementType::Clamped;
-    view->StopMovement();
-    float offset = item->anchoredPosition.y; // the item's top below the content's top, through nested sections
-    for (Engine::GameObject* o = item->GetGameObject()->GetParent(); o && o != content->GetGameObject();
-         o = o->GetParent())
-        if (auto* r = o->GetComponent<Engine::RectTransform>()) offset += r->anchoredPosition.y;
-    const float target = -offset;
-    for (;;) {
-        const float y = content->anchoredPosition.y;
-        const float step = scrollSpeed * 100 * Engine::Time::UnscaledDeltaTime();
-        if (std::abs(target - y) <= step) {
-            content->anchoredPosition.y = target;
-            break;
-        }
-        content->anchoredPosition.y = y + (target > y ? step : -step);
-        co_await Engine::NextFrame{};
-    }
-    view->SetVerticalNormalizedPosition(std::clamp(view->GetVerticalNormalizedPosition(), 0.0f, 1.0f));
-    co_await Engine::NextFrame{};
-    view->movementType = movement;
 }

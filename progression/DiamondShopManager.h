@@ -43,7 +43,7 @@ public:
     GameController* gameController = nullptr;
     DiamondItemShopManager* diamondItemShopManager = nullptr;
     AdRewardManager* adRewardManager = nullptr; // optional: without it the free diamonds never start
-    Engine::ScrollRect* scrollRect = nullptr;   // optional: the page's scroll view
+    Engine::ScrollRect* scrollRect = nullptr;   // optional: the page's scroll view (ScrollSet scrolls it)
     Engine::GameObject* timeTicketShop = nullptr;
     Engine::GameObject* videoSkipTicketShop = nullptr;
     Engine::GameObject* diamondShop = nullptr; // the shop's dialog object
@@ -87,7 +87,6 @@ public:
     static int DebugFlag(); // 1 on debug accounts, for the history records
 
 private:
-    Engine::Routine AdjusVerticalScroll(Engine::RectTransform* item);
     template <class Node>
     void BuildRows(const Engine::Prefab& prefab, Engine::GameObject* parent, std::vector<Node*>& rows,
                    const std::vector<TicketMst>& msts);
