@@ -1,7 +1,6 @@
 #include "content/GameScene.h"
 
 #include "content/DiamondShopScreen.h"
-
 #include "content/GameSceneAds.h"
 #include "content/GameSceneDialogs.h"
 #include "content/GameSceneHud.h"

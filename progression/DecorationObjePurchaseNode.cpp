@@ -50,21 +50,21 @@ void DecorationObjePurchaseNode::Initialize(DecorationObje* obje, bool notOnSale
     if (itemIconImage) itemIconImage->sprite = IconSprite();
     if (priceText) priceText->text = std::to_string(price);
     Engine::GameObject* self = GetGameObject();
-    std::string name = Localization::ChangeText(objeName);
     self->SetActive(true);
-    if (nameText) nameText->text = name;
+    if (nameText) nameText->text = Localization::ChangeText(objeName);
     if (stageNameText)
         for (const CupMst& cup : MstData::CupMsts)
             if (cup.cupId == obje->CupId()) stageNameText->text = Localization::ChangeText(cup.nameStr);
-    name += " button";
+    // The object's name says the row's state, without spaces so that a script can click it by its path.
+    const std::string name = "DecorationObje" + std::to_string(obje->GetObjeId()) + "Button";
     if (notOnSale) {
         self->SetActive(false);
-        self->SetName(name + " not on sale");
+        self->SetName(name + "NotOnSale");
         return;
     }
     if (obje->Unlock() == 1) {
         IsSoldOut = 1;
-        self->SetName(name + " sold");
+        self->SetName(name + "Sold");
         SetActive(saleImage, false);
         SetActive(priceAreaImage, false);
         if (priceText) priceText->text = Localization::GetText("common.soldout");
@@ -75,11 +75,11 @@ void DecorationObjePurchaseNode::Initialize(DecorationObje* obje, bool notOnSale
     if (IsDiscount) {
         SetActive(saleImage, true);
         if (countDownText) countDownText->GetGameObject()->SetActive(true);
-        self->SetName(name + " sale");
+        self->SetName(name + "Sale");
     } else {
         SetActive(saleImage, false);
         if (countDownText) countDownText->GetGameObject()->SetActive(false);
-        self->SetName(name + " ");
+        self->SetName(name);
     }
     TextColorSet();
 }

@@ -59,6 +59,7 @@ void DiamondShopManager::BuildRows(const Engine::Prefab& prefab, Engine::GameObj
         Engine::GameObject* copy = Engine::Instantiate(prefab, parent);
         Node* row = copy ? copy->GetComponent<Node>() : nullptr;
         if (!row) continue;
+        copy->SetName(copy->GetName() + std::to_string(msts[i].ticketId)); // a path a script can click
         row->Initialize(this, static_cast<int>(i), msts[i]);
         rows.push_back(row);
     }
