@@ -20,6 +20,7 @@
 #include "progression/DecorationObjePurchaseNode.h"
 #include "progression/DiamondItemShopManager.h"
 #include "progression/DiamondShopManager.h"
+#include "progression/DiamondTextSet.h"
 #include "progression/TimeTicketNode.h"
 #include "progression/UtilityTabManager.h"
 #include "progression/VideoSkipTicketNode.h"
@@ -260,15 +261,6 @@ Prefab DecorationRow(BuyCheck* buyCheck) {
     };
 }
 
-// Shows the diamond total on the shop; a view only.
-class DiamondTotalView final : public Component {
-public:
-    Text* label = nullptr;
-    void Update() override {
-        if (label) label->text = std::to_string(GameController::Diamond);
-    }
-};
-
 } // namespace
 
 void BuildDiamondShopScreen(GameSceneParts& s) {
@@ -298,7 +290,9 @@ void BuildDiamondShopScreen(GameSceneParts& s) {
     GameObject* total = Panel(body, "Diamond", {0, 500}, {300, 70}, {0.2f, 0.3f, 0.45f}, "pill");
     Icon(total, "DiamondIcon", {-110, 0}, 56, "diamond", {0.55f, 0.9f, 1.0f});
     Text* totalText = Label(total, "DiamondText", {25, 0}, {220, 70}, 40, "", TextAnchor::MiddleCenter, {1, 1, 1});
-    total->AddComponent<DiamondTotalView>()->label = totalText;
+    auto* counter = totalText->GetGameObject()->AddComponent<DiamondTextSet>();
+    counter->itemType = ItemType::Diamond;
+    counter->uILabel = totalText;
 
     // Tab bar.
     GameObject* tabs = GameObject::Create("TabBar", body);
