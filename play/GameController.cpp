@@ -93,7 +93,7 @@ void GameController::MissionValueAdd(MissionType missionType, int value) {
 }
 
 void GameController::MissionValueAdd(std::initializer_list<MissionType> missionTypes, int value) {
-    for (MissionType type : missionTypes) MissionValueAdd(type, value);
+    if (missionManager) missionManager->MissionValueAdd(missionTypes, value);
 }
 
 void GameController::TutorialSet(int tutorialId) {

@@ -1,0 +1,36 @@
+#include "progression/StageSelectButton.h"
+
+#include "data/MstData.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "presentation/Localization.h"
+#include "progression/StageSelectManager.h"
+
+namespace {
+
+void SetActive(Engine::GameObject* object, bool active) {
+    if (object) object->SetActive(active);
+}
+
+} // namespace
+
+void StageSelectButton::ButtonTap() {
+    if (stageSelectManager) stageSelectManager->SelectNewStageId(thisStageId);
+}
+
+void StageSelectButton::Redraw(bool open, int pinStageId, int selectStageId) {
+    IsLocked = open ? 1 : 0;
+    nowSelectStageId = selectStageId;
+    SetActive(lockedImage, !open);
+    SetActive(openImage, open);
+    if (roomNameText) {
+        roomNameText->GetGameObject()->SetActive(open);
+        const auto index = static_cast<std::size_t>(thisStageId - 1);
+        if (open && thisStageId >= 1 && index < MstData::CupMsts.size())
+            roomNameText->text = Localization::ChangeText(MstData::CupMsts[index].room_name);
+    }
+    SetActive(pinImage, open && thisStageId == pinStageId);
+    // The selection shows on locked rooms too: a tap selects any room.
+    SetActive(selectImage, thisStageId == selectStageId);
+}

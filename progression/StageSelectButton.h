@@ -1,0 +1,29 @@
+#pragma once
+// One room's button on the stage-select map: open (its cup is owned) with the room name, the pin of the room
+// the player is in and the mark of the selected room, or locked.
+#include "engine/core/Component.h"
+
+namespace Engine {
+class Button;
+class GameObject;
+class Text;
+} // namespace Engine
+
+class StageSelectManager;
+
+class StageSelectButton final : public Engine::Component {
+public:
+    StageSelectManager* stageSelectManager = nullptr;
+    int thisStageId = 1;
+    Engine::Button* button = nullptr;
+    Engine::GameObject* openImage = nullptr;
+    Engine::GameObject* selectImage = nullptr;
+    Engine::Text* roomNameText = nullptr;
+    Engine::GameObject* pinImage = nullptr;
+    Engine::GameObject* lockedImage = nullptr;
+    int IsLocked = 0; // 1: the room is open (its cup is owned)
+    int nowSelectStageId = 0;
+
+    void ButtonTap(); // selects its room, locked rooms too
+    void Redraw(bool open, int pinStageId, int selectStageId);
+};

@@ -1,0 +1,122 @@
+#include "progression/StageSelectManager.h"
+
+#include <algorithm>
+
+#include "data/SaveData.h"
+#include "data/UserData.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/render/Color.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "play/CameraMove.h"
+#include "play/GameController.h"
+#include "play/PointGetVideoManager.h"
+#include "play/StageManager.h"
+#include "progression/StageSelectButton.h"
+
+void StageSelectManager::Initialize(StageManager* stageManager) {
+    this->stageManager = stageManager;
+    selectStageId = StageId = SaveData::LastStageIdSave();
+    nowPage = SaveData::LastPageIdSave();
+    SetStageSelectDialog();
+    PlacePage();
+}
+
+bool StageSelectManager::IsOwned(int stageId) {
+    return std::any_of(UserData::CupLevelList.begin(), UserData::CupLevelList.end(),
+                       [&](const CupLevelMpo& c) { return c.cupId == stageId; });
+}
+
+bool StageSelectManager::CanMoveToSelected() const { return selectStageId != StageId && IsOwned(selectStageId); }
+
+void StageSelectManager::SetStageSelectDialog() {
+    if (footerStageImage && selectStageId >= 1 && selectStageId <= static_cast<int>(stageSpriteList.size()))
+        footerStageImage->sprite = stageSpriteList[static_cast<std::size_t>(selectStageId - 1)];
+    if (stageNameText) stageNameText->text.clear();
+    const int pin = SaveData::LastStageIdSave();
+    for (StageSelectButton* button : stageSelectButtonList)
+        if (button) button->Redraw(IsOwned(button->thisStageId), pin, selectStageId);
+}
+
+void StageSelectManager::SelectNewStageId(int thisStageId) {
+    selectStageId = thisStageId;
+    SetStageSelectDialog();
+}
+
+void StageSelectManager::SetSliderX(float x) {
+    if (sliderImage) sliderImage->anchoredPosition = {x, 0};
+}
+
+void StageSelectManager::PlacePage() {
+    SetSliderX(nowPage == 1 ? SliderX : -SliderX);
+    if (mapList.size() < 2) return;
+    if (mapList[0]) mapList[0]->SetActive(nowPage == 1);
+    if (mapList[1]) mapList[1]->SetActive(nowPage != 1);
+}
+
+void StageSelectManager::SelectTab(int tabId) {
+    if (tabId == nowPage) return;
+    nowPage = tabId;
+    SaveData::SetLastPageIdSave(nowPage);
+    isTabMove = 1;
+    tabMoveTime = 0;
+}
+
+void StageSelectManager::StageChange() { StageChange(selectStageId); }
+
+void StageSelectManager::StageChange(int thisStageId) {
+    if (thisStageId == StageId) return;
+    StageId = thisStageId;
+    SaveData::SetLastStageIdSave(StageId);
+    GameController::ChoiseCupId = SaveData::LastStageIdSave();
+    if (pointGetVideoManager) pointGetVideoManager->ActiveReset();
+    if (stageManager) {
+        stageManager->ChoiseCupSetting();
+        stageManager->SelectNewStageId(StageId);
+    }
+    fadeInOutTimeSum = 0;
+    fadeFrag = 1;
+    if (fadeInOutImage) {
+        fadeInOutImage->color = Engine::Color(0, 0, 0, 0);
+        fadeInOutImage->GetGameObject()->SetActive(true); // also keeps taps off the field while it runs
+    }
+}
+
+void StageSelectManager::StageSelectUpdate() {
+    const float dt = Engine::Time::DeltaTime();
+    if (isTabMove) {
+        tabMoveTime += dt;
+        if (tabMoveTime < TabMoveSeconds) {
+            const float from = nowPage == 1 ? -SliderX : SliderX;
+            SetSliderX(from + (-from - from) * (tabMoveTime / TabMoveSeconds));
+        } else {
+            isTabMove = 0;
+            tabMoveTime = 0;
+            PlacePage();
+        }
+    }
+
+    if (fadeFrag == 0) return;
+    if (fadeInOutTimeSum > FadeSeconds) {
+        if (fadeInOutImage) {
+            fadeInOutImage->color = Engine::Color(0, 0, 0, 0);
+            fadeInOutImage->GetGameObject()->SetActive(false);
+        }
+        fadeFrag = 0;
+        return;
+    }
+    if (fadeFrag == 1 && fadeInOutTimeSum >= FadeSeconds / 2) {
+        fadeFrag = 2;
+        if (cameraMove) cameraMove->StageMove(StageId);
+        if (roomMoveDialog) roomMoveDialog->SetActive(false);
+        SetStageSelectDialog();
+    }
+    if (fadeInOutImage) {
+        const float t = fadeInOutTimeSum * 2;
+        const float alpha = fadeFrag == 1 ? t : 1 - (t - 1);
+        fadeInOutImage->color = Engine::Color(0, 0, 0, std::clamp(alpha, 0.0f, 1.0f));
+    }
+    fadeInOutTimeSum += dt;
+}

@@ -1,0 +1,13 @@
+#pragma once
+// A page tab of the stage-select map.
+#include "engine/core/Component.h"
+
+class StageSelectManager;
+
+class StageSelectTabButton final : public Engine::Component {
+public:
+    StageSelectManager* stageSelectManager = nullptr;
+    int tabId = 1;
+
+    void TabTap();
+};
