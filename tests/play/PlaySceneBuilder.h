@@ -49,6 +49,8 @@ struct PlayScene {
     CameraMove* cameraMove = nullptr;
     CupLevelUpManager* cupLevelUp = nullptr;
     LeaveAloneManager* leaveAlone = nullptr;
+    MissionManager* missionManager = nullptr;
+    TutorialManager* tutorialManager = nullptr;
     Engine::Camera* mainCamera = nullptr;
     std::vector<Cup*> cups;
 };
@@ -89,8 +91,8 @@ inline PlayScene BuildPlayScene(int cupCount) {
     s.cameraMove = managers->AddComponent<CameraMove>();
     s.cupLevelUp = managers->AddComponent<CupLevelUpManager>();
     s.leaveAlone = managers->AddComponent<LeaveAloneManager>();
-    auto* missions = managers->AddComponent<MissionManager>();
-    auto* tutorial = managers->AddComponent<TutorialManager>();
+    auto* missions = s.missionManager = managers->AddComponent<MissionManager>();
+    auto* tutorial = s.tutorialManager = managers->AddComponent<TutorialManager>();
     auto* effects = managers->AddComponent<WorldEffectManager>();
 
     s.controller->stageManager = s.stageManager;
