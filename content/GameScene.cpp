@@ -6,6 +6,7 @@
 #include "content/GameSceneHud.h"
 #include "content/GameSceneParts.h"
 #include "content/GameScenePlay.h"
+#include "content/MissionScreen.h"
 #include "content/UiKit.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/CanvasGroup.h"
@@ -166,6 +167,7 @@ void BuildGameScene() {
     WireDialogButtons(s);
     BuildDebugPanel(s);
     AttachDialogManagers(s);
+    BuildMissionScreen(s);
 
     WireController(s);
     WireThrowing(s);

@@ -132,6 +132,7 @@ int main(int argc, char** argv) {
         }
         window.frames = frames;
         window.screenshotPath = screenshotPath;
+        window.script = options.script;
         desktop = std::make_unique<Engine::DesktopRunner>();
         if (desktop->Open(window)) {
             screenW = Engine::Application::Instance().ScreenWidth();

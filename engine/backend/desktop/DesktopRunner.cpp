@@ -1,4 +1,5 @@
 #include "engine/backend/desktop/DesktopRunner.h"
+#include "engine/backend/headless/HeadlessRunner.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -370,7 +371,12 @@ int DesktopRunner::Run() {
     const bool limited = i.options.frames.has_value();
     const std::uint64_t last = limited ? *i.options.frames : 0;
     bool captured = false;
-    while (i.window && (!limited || i.frames < last)) {
+    std::size_t nextCommand = 0;
+    bool scriptQuit = false;
+    while (i.window && (!limited || i.frames < last) && !scriptQuit) {
+        while (nextCommand < i.options.script.size() && i.options.script[nextCommand].frame <= i.frames)
+            if (!HeadlessRunner::ApplyScriptCommand(i.options.script[nextCommand++])) scriptQuit = true;
+        if (scriptQuit) break;
         const bool capture = limited && !i.options.screenshotPath.empty() && i.frames + 1 == last;
         const bool go = Step(capture);
         captured = captured || capture;

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/backend/headless/HeadlessScript.h"
+
 namespace Engine {
 
 struct DesktopOptions {
@@ -22,6 +24,7 @@ struct DesktopOptions {
     int height = 960;
     std::optional<std::uint64_t> frames; // end after this many frames; otherwise when the window closes
     std::string screenshotPath;          // PNG of the last frame of a run with 'frames'
+    std::vector<ScriptCommand> script;   // input commands by frame, as in a headless run (a quit ends the run)
     bool vsync = true;
     bool hidden = false;          // no visible window (tests)
     double fixedDeltaSeconds = 0; // > 0: every frame advances this much instead of the real time

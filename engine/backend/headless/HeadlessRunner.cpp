@@ -97,9 +97,10 @@ nlohmann::ordered_json HeadlessRunner::BuildDump() {
     return dump;
 }
 
-int HeadlessRunner::Run(const HeadlessOptions& options) {
-    Runtime::SetClockFollowsFrames(true);
-    // Scripted input goes where a player's would: the pointer into Input, clicks to the UI element's centre.
+namespace {
+
+// Scripted input goes where a player's would: the pointer into Input, clicks to the UI element's centre.
+void InstallScriptInput() {
     EventSystem::Install();
     RunnerState& s = St();
     if (!s.pointer.down) {
@@ -114,6 +115,18 @@ int HeadlessRunner::Run(const HeadlessOptions& options) {
             return std::make_pair(at->x, at->y);
         };
     }
+}
+
+} // namespace
+
+bool HeadlessRunner::ApplyScriptCommand(const ScriptCommand& command) {
+    InstallScriptInput();
+    return Apply(command);
+}
+
+int HeadlessRunner::Run(const HeadlessOptions& options) {
+    Runtime::SetClockFollowsFrames(true);
+    InstallScriptInput();
     std::uint64_t lastFrame = 0;
     if (options.frames)
         lastFrame = *options.frames;

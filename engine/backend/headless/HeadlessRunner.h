@@ -48,6 +48,9 @@ public:
         std::function<void(float, float)> down, move, up;
     };
     static void SetPointerSink(PointerSink sink);
+
+    // Runs one script command as Run does (the window's runner uses it too); false for a quit.
+    static bool ApplyScriptCommand(const ScriptCommand& command);
 };
 
 } // namespace Engine

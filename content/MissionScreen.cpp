@@ -1,0 +1,126 @@
+#include "content/MissionScreen.h"
+
+#include "content/UiKit.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "play/GameController.h"
+#include "presentation/Localization.h"
+#include "progression/MissionManager.h"
+
+namespace Content {
+
+using namespace Engine;
+
+namespace {
+
+const Color Ink(0.25f, 0.18f, 0.12f);
+const Color Gold(1.0f, 0.78f, 0.2f);
+
+// The memory-point mark: a gold star in a ring.
+GameObject* MemoryPointIcon(GameObject* parent, const std::string& name, Vector2 pos, float size) {
+    GameObject* icon = GameObject::Create(name, parent);
+    Rect(icon, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, {size, size});
+    auto* ring = icon->AddComponent<Image>();
+    ring->sprite = "MemoryPointCircle";
+    ring->color = Color(0.55f, 0.35f, 0.85f);
+    ring->raycastTarget = false;
+    GameObject* star = GameObject::Create("Star", icon);
+    Rect(star, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {size * 0.7f, size * 0.7f});
+    auto* s = star->AddComponent<Image>();
+    s->sprite = "Star";
+    s->color = Gold;
+    s->raycastTarget = false;
+    return icon;
+}
+
+} // namespace
+
+void BuildMissionScreen(GameSceneParts& s) {
+    MissionManager* m = s.missionManager;
+    GameObject* dialog = s.missionDialog;
+    GameObject* body = DialogBody(dialog);
+    if (Text* title = body->FindChild("Title")->GetComponent<Text>()) Localization::SetLocalizationText("mission.title", title);
+    GameObject* closeButton = body->FindChild("CloseButton");
+    Localization::SetLocalizationText("common.close", closeButton->FindChild("Label")->GetComponent<Text>());
+
+    // The mission's card: name, what to do, the progress bar with its count, and the reward.
+    GameObject* card = Panel(body, "MissionCard", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 170}, {820, 640},
+                             Color(1, 1, 1, 0.9f), false);
+    card->GetComponent<Image>()->sprite = "CardPanel";
+    m->missionNameText = Label(card, "MissionNameText", {0, 240}, {760, 90}, 50, "");
+    m->missionDesText = Label(card, "MissionDesText", {0, 120}, {760, 140}, 38, "");
+    m->missionDesText->color = Color(0.4f, 0.32f, 0.25f);
+
+    GameObject* bar = Panel(card, "ProgressBar", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -20}, {700, 64},
+                            Color(0.85f, 0.8f, 0.72f), false);
+    bar->GetComponent<Image>()->sprite = "GaugeBack";
+    GameObject* fill = GameObject::Create("ProgressCountImage", bar);
+    Rect(fill, {0, 0}, {1, 1}, {0, 0}, {-10, -10});
+    m->progressCountImage = fill->AddComponent<Image>();
+    m->progressCountImage->sprite = "GaugeFill";
+    m->progressCountImage->type = ImageType::Filled;
+    m->progressCountImage->fillMethod = FillMethod::Horizontal;
+    m->progressCountImage->color = Color(0.45f, 0.8f, 0.35f);
+    m->progressCountImage->raycastTarget = false;
+    m->progressCountImage->SetFillAmount(0);
+    m->missionCountText = Label(card, "MissionCountText", {0, -20}, {700, 64}, 38, "");
+    m->missionCountText->color = Ink;
+    m->missionCountText->fontStyle = FontStyle::Bold;
+
+    GameObject* reward = GameObject::Create("Reward", card);
+    Rect(reward, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -170}, {700, 110});
+    Text* rewardLabel = Label(reward, "RewardLabel", {-200, 0}, {260, 90}, 38, "");
+    Localization::SetLocalizationText("mission.rewardlabel", rewardLabel);
+    MemoryPointIcon(reward, "MemoryPointIcon", {0, 0}, 96);
+    m->rewardCountText = Label(reward, "RewardCountText", {150, 0}, {200, 90}, 46, "", TextAnchor::MiddleLeft);
+    m->rewardCountText->color = Color(0.55f, 0.35f, 0.85f);
+
+    // The clear mark: a red stamp over the card's corner.
+    m->clearFlagObje = GameObject::Create("ClearFlagObje", card);
+    Rect(m->clearFlagObje, {0.5f, 0.5f}, {0.5f, 0.5f}, {290, 250}, {200, 200});
+    auto* stamp = m->clearFlagObje->AddComponent<Image>();
+    stamp->sprite = "StampRing";
+    stamp->color = Color(0.9f, 0.25f, 0.2f);
+    stamp->raycastTarget = false;
+    Text* clearText = Label(m->clearFlagObje, "Text", {0, 0}, {190, 80}, 40, "");
+    clearText->color = Color(0.9f, 0.25f, 0.2f);
+    clearText->fontStyle = FontStyle::Bold;
+    Localization::SetLocalizationText("mission.clear", clearText);
+    m->clearFlagObje->SetActive(false);
+
+    m->rewardGetButton = MakeButton(body, "RewardGetButton", {0, -320}, {560, 140}, "", {0.55f, 0.85f, 0.4f});
+    m->rewardGetButton->GetGameObject()->GetComponent<Image>()->sprite = "Button";
+    Localization::SetLocalizationText("mission.claim", m->rewardGetButton->GetGameObject()->FindChild("Label")->GetComponent<Text>());
+    m->rewardGetButton->GetGameObject()->SetActive(false);
+
+    // The reward's flight to the header: a star that pulses over the memory points once.
+    m->moveMemoryPointEffect = GameObject::Create("MoveMemoryPointEffect", s.header);
+    Rect(m->moveMemoryPointEffect, {0.5f, 0.5f}, {0.5f, 0.5f}, {230, 20}, {110, 110});
+    auto* flash = m->moveMemoryPointEffect->AddComponent<Image>();
+    flash->sprite = "Star";
+    flash->color = Gold;
+    flash->raycastTarget = false;
+    m->moveMemoryPointEffect->AddComponent<Animator>()->SetController(OneShot("MoveMemoryPoint", 0.6f));
+    m->moveMemoryPointEffect->SetActive(false);
+
+    m->gameController = s.controller;
+    m->stageManager = s.stageManager;
+    m->missionDialog = dialog;
+    m->communicationFailureDialog = s.failureDialog;
+    m->dialogActiveButton = s.missionButton;
+    Localization::SetLocalizationText("mission.button", s.missionButton->GetGameObject()->FindChild("Label")->GetComponent<Text>());
+
+    Handle<MissionManager> h(m);
+    s.missionButton->onClick.AddListener([h] {
+        if (h) h->MissionDialogOpen();
+    });
+    closeButton->GetComponent<Button>()->onClick.AddListener([h] {
+        if (h) h->MissionDialogClose();
+    });
+    m->rewardGetButton->onClick.AddListener([h] {
+        if (h) h->MissionClear();
+    });
+}
+
+} // namespace Content
