@@ -31,14 +31,21 @@ EmbeddedServer::EmbeddedServer(Options options) : options_(std::move(options)) {
     const std::string masterPath = options_.masterPath.empty() ? DefaultMasterPath() : options_.masterPath;
     master_ = std::make_unique<MasterData>(MasterData::Load(masterPath));
     houseAds_ = std::make_unique<HouseAdInventory>(HouseAdInventory::Load(HouseAdInventory::PathBeside(masterPath, DefaultMasterPath())));
-    store_ = std::make_unique<SqliteStore>(options_.databasePath, options_.fullSync);
-    accounts_ = std::make_unique<AccountRegistry>(*store_, options_.seed);
+    store_ = std::make_unique<SqliteStore>(options_.databasePath,
+                                           options_.normalSync ? SqliteStore::Sync::Normal : SqliteStore::Sync::Full);
+    accounts_ = std::make_unique<AccountRegistry>(*store_, options_.seed, options_.accountsInMemory);
     auto clock = options_.clock;
     auto now = [clock]() {
         const auto t = clock ? clock() : std::chrono::system_clock::now();
         return std::chrono::time_point_cast<std::chrono::microseconds>(t);
     };
     context_ = std::make_unique<ServerContext>(ServerContext{*store_, *master_, *accounts_, now});
+    if (options_.rateLimits) {
+        registrationLimiter_ = std::make_unique<RateLimiter>(options_.registrationLimits);
+        hitLimiter_ = std::make_unique<RateLimiter>(options_.analyticsHitLimits);
+        context_->registrations = registrationLimiter_.get();
+        context_->analyticsHits = hitLimiter_.get();
+    }
     HttpListener::Options http = options_.http;
     http.threads = options_.threads;
     listener_ = std::make_unique<HttpListener>(http);
@@ -83,6 +90,7 @@ void EmbeddedServer::ClearRequestLog() {
 }
 
 SqliteStore& EmbeddedServer::Store() { return *store_; }
+AccountRegistry& EmbeddedServer::Accounts() { return *accounts_; }
 
 void EmbeddedServer::SetDebugAccount(const std::string& generateId, bool debug) {
     auto account = accounts_->Find(generateId);

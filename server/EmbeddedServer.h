@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "server/http/HttpListener.h"
+#include "server/http/RateLimiter.h"
 
 namespace TosswayServer {
 
@@ -36,8 +37,16 @@ public:
         std::size_t threads = 64; // workers running handlers (they may block on an account's turn or a commit)
         HttpListener::Options http; // event-loop threads, limits and deadlines (its 'threads' is the one above)
         bool keepRequestLog = false;                      // record the path of every request for RequestLog()
-        bool fullSync = false;                            // SQLite synchronous=FULL instead of NORMAL
+        // SQLite synchronous=NORMAL instead of FULL: faster commits, but a power loss may drop the last acknowledged
+        // ones. Off unless asked for.
+        bool normalSync = false;
         std::function<void(const std::string&)> errorLog; // internal errors; nothing identifying an account
+        // Token buckets per client address for registration and the analytics collector (429 past them); the game's
+        // own server, one player on loopback, turns them off.
+        bool rateLimits = true;
+        RateLimiter::Limits registrationLimits{60, 1, 100000};
+        RateLimiter::Limits analyticsHitLimits{200, 20, 100000};
+        std::size_t accountsInMemory = 50000; // the registry drops the least recently used accounts past it
     };
 
     // Loads the master data and opens the store; throws std::runtime_error with the reason.
@@ -57,6 +66,7 @@ public:
     void ClearRequestLog();
 
     SqliteStore& Store();                                            // for tests and operator tools
+    AccountRegistry& Accounts();                                     // for tests
     void SetDebugAccount(const std::string& generateId, bool debug); // operator tool: marks a debug account
 
     static std::string DefaultMasterPath();
@@ -68,6 +78,7 @@ private:
     std::unique_ptr<HouseAdInventory> houseAds_; // house_ads.json beside the master file
     std::unique_ptr<AccountRegistry> accounts_;
     std::unique_ptr<ServerContext> context_;
+    std::unique_ptr<RateLimiter> registrationLimiter_, hitLimiter_;
     std::unique_ptr<HttpListener> listener_;
     mutable std::mutex logMutex_;
     std::vector<std::string> requestLog_;

@@ -1,10 +1,12 @@
 // tossway-server: the game server on its own.
 //   tossway-server --listen 127.0.0.1:PORT --db sqlite:PATH [--master FILE]
 // Port 0 picks a free port; the first line on standard output is "listening on HOST:PORT".
+// --sync-normal commits with SQLite synchronous=NORMAL (faster; a power loss may drop the last acknowledged writes).
 
 #include <CLI/CLI.hpp>
 
 #include <pthread.h>
+#include <sys/resource.h>
 
 #include <csignal>
 #include <iostream>
@@ -19,6 +21,9 @@ int main(int argc, char** argv) {
     app.add_option("--listen", listen, "HOST:PORT to listen on (port 0 picks a free port)");
     app.add_option("--db", db, "database, sqlite:PATH")->required();
     app.add_option("--master", master, "master data file (default: assets/server/master.json)");
+    bool syncNormal = false;
+    app.add_flag("--sync-normal", syncNormal,
+                 "commit with synchronous=NORMAL: faster, but a power loss may drop the last acknowledged writes");
     CLI11_PARSE(app, argc, argv);
 
     const auto colon = listen.rfind(':');
@@ -44,6 +49,13 @@ int main(int argc, char** argv) {
     options.port = port;
     options.databasePath = db.substr(7);
     options.masterPath = master;
+    options.normalSync = syncNormal;
+    // Every connection is a descriptor: use all the process may have.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
     options.errorLog = [](const std::string& line) { std::cerr << "error: " << line << std::endl; };
     // Blocked before any thread starts, so every thread inherits the mask and only sigwait sees them.
     sigset_t stopSignals;

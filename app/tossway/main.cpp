@@ -189,6 +189,7 @@ int main(int argc, char** argv) {
         TosswayServer::EmbeddedServer::Options serverOptions;
         serverOptions.databasePath = dataDir + "/server.sqlite3";
         serverOptions.keepRequestLog = headless;
+        serverOptions.rateLimits = false; // one player on loopback
         serverOptions.errorLog = [](const std::string& line) { Engine::Log::Error("server: " + line); };
         if (headless) {
             serverOptions.clock = DeviceUtcNow;

@@ -2,9 +2,13 @@
 
 #include "server/util/Sha256.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace TosswayServer {
 
-AccountRegistry::AccountRegistry(Store& store, std::optional<std::uint64_t> seed) : store_(store) {
+AccountRegistry::AccountRegistry(Store& store, std::optional<std::uint64_t> seed, std::size_t capacity)
+    : capacity_(std::max<std::size_t>(1, capacity)), store_(store) {
     if (seed) seeded_.emplace(*seed);
 }
 
@@ -43,7 +47,7 @@ std::shared_ptr<AccountRegistry::Account> AccountRegistry::Find(const std::strin
     {
         std::shared_lock lock(mapMutex_);
         const auto it = accounts_.find(hash);
-        if (it != accounts_.end()) return it->second;
+        if (it != accounts_.end()) return Touch(it->second);
     }
     auto loaded = store_.LoadUser(hash);
     if (!loaded) return nullptr;
@@ -55,7 +59,33 @@ std::shared_ptr<AccountRegistry::Account> AccountRegistry::FindLoaded(const std:
     const std::string hash = Sha256::HexDigest(generateId);
     std::shared_lock lock(mapMutex_);
     const auto it = accounts_.find(hash);
-    return it == accounts_.end() ? nullptr : it->second;
+    return it == accounts_.end() ? nullptr : Touch(it->second);
+}
+
+std::shared_ptr<AccountRegistry::Account> AccountRegistry::Touch(const std::shared_ptr<Account>& account) {
+    account->lastUse.store(++uses_, std::memory_order_relaxed);
+    return account;
+}
+
+std::size_t AccountRegistry::Loaded() const {
+    std::shared_lock lock(mapMutex_);
+    return accounts_.size();
+}
+
+// Drops an eighth of the capacity at a time, so the scan is paid once per many additions. An account some request
+// holds (its use count above the map's own) is kept: that request may still change it.
+void AccountRegistry::EvictLocked() {
+    if (accounts_.size() <= capacity_) return;
+    std::vector<std::pair<std::uint64_t, const std::string*>> idle;
+    idle.reserve(accounts_.size());
+    for (const auto& [hash, account] : accounts_) {
+        if (account.use_count() == 1) idle.emplace_back(account->lastUse.load(std::memory_order_relaxed), &hash);
+    }
+    const std::size_t drop = std::min(idle.size(), accounts_.size() - capacity_ + capacity_ / 8);
+    std::nth_element(idle.begin(), idle.begin() + std::ptrdiff_t(drop), idle.end());
+    std::vector<std::string> victims;
+    for (std::size_t i = 0; i < drop; ++i) victims.push_back(*idle[i].second);
+    for (const auto& hash : victims) accounts_.erase(hash);
 }
 
 std::shared_ptr<AccountRegistry::Account> AccountRegistry::Add(const std::string& idHash, UserState state) {
@@ -67,7 +97,9 @@ std::shared_ptr<AccountRegistry::Account> AccountRegistry::Add(const std::string
         slot = std::make_shared<Account>();
         slot->state = std::move(state);
     }
-    return slot;
+    auto account = Touch(slot);
+    EvictLocked();
+    return account;
 }
 
 } // namespace TosswayServer

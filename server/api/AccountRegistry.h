@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -20,12 +21,15 @@ namespace TosswayServer {
 
 // Loaded accounts, keyed by the hash of their id. The requests of one account run one at a time (see
 // ServerContext::WithUser) while other accounts proceed in parallel.
-// Entries stay for the life of the process (NOTE: there is no eviction yet).
+// At most `capacity` accounts stay in memory: past it, the least recently used accounts that no request holds are
+// dropped (their state is what the store holds, so the next request loads them again).
 class AccountRegistry {
 public:
     // One request waiting to run against an account's state.
     struct PendingChange {
         std::function<Answer(UserState&, UserChange&, TimePoint)> fn;
+        std::string key;         // its Idempotency-Key, empty when it has none
+        std::string fingerprint; // what it asks, when it has a key
         Answer answer;
         std::exception_ptr error;
         bool done = false;
@@ -36,11 +40,12 @@ public:
         UserState state;                    // guarded by mutex; always equal to what the store holds
         std::deque<PendingChange*> waiting; // guarded by mutex
         bool busy = false;                  // a thread is running a batch of this account's changes
+        std::atomic<std::uint64_t> lastUse{0}; // the registry's use counter at its last lookup
     };
 
     // seed: ids come from a generator seeded with it (repeatable runs); otherwise from the system's
     // entropy source.
-    AccountRegistry(Store& store, std::optional<std::uint64_t> seed);
+    AccountRegistry(Store& store, std::optional<std::uint64_t> seed, std::size_t capacity = 50000);
 
     std::string NewId(); // 32 lower-case hex characters, 128 random bits
     static bool IsWellFormedId(const std::string& id);
@@ -49,10 +54,16 @@ public:
     // The same without the store: null when the account is not in memory (or the id is unknown).
     std::shared_ptr<Account> FindLoaded(const std::string& generateId);
     std::shared_ptr<Account> Add(const std::string& idHash, UserState state);
+    std::size_t Loaded() const;
 
 private:
+    std::shared_ptr<Account> Touch(const std::shared_ptr<Account>& account);
+    void EvictLocked(); // mapMutex_ held exclusively
+
+    std::size_t capacity_;
+    std::atomic<std::uint64_t> uses_{0};
     Store& store_;
-    std::shared_mutex mapMutex_;
+    mutable std::shared_mutex mapMutex_;
     std::unordered_map<std::string, std::shared_ptr<Account>> accounts_;
     std::mutex randomMutex_;
     std::optional<std::mt19937_64> seeded_;

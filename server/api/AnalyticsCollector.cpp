@@ -4,7 +4,8 @@ namespace TosswayServer {
 
 void AnalyticsCollector::Routes(HttpListener& listener, ServerContext& ctx) {
     listener.Get(kPath, [&ctx](const Request& r) {
-        if (r.query.size() > 8192) throw BadRequest("hit too long");
+        ServerContext::Limit(ctx.analyticsHits, r);
+        if (r.query.size() > kMaxHitBytes) throw RequestError(413, "hit too long");
         Form hit = Form::Parse(r.query);
         if (hit.Text("v") != "1") throw BadRequest("only protocol version 1 hits are collected");
         const std::string& type = hit.Text("t");

@@ -8,7 +8,9 @@
 #include "net/records/RecordCodec.h"
 #include "server/api/AccountRegistry.h"
 #include "server/http/HttpListener.h"
+#include "server/http/RateLimiter.h"
 #include "server/master/MasterData.h"
+#include "server/util/Sha256.h"
 
 namespace TosswayServer {
 
@@ -19,6 +21,13 @@ struct ServerContext {
     const MasterData& master;
     AccountRegistry& accounts;
     std::function<TimePoint()> now; // the server's clock; every stored time stamp comes from it
+    RateLimiter* registrations = nullptr; // per client address; null: unlimited
+    RateLimiter* analyticsHits = nullptr;
+
+    // Takes a token of the request's address from the limiter; 429 when its bucket is empty.
+    static void Limit(RateLimiter* limiter, const Request& request) {
+        if (limiter && !limiter->Take(request.peer)) throw RequestError(429, "too many requests from this address");
+    }
 
     // Runs fn(state, change, now) against the account's state, writes the change and the new state in one
     // transaction, and only then makes the new state current and answers. The requests of one account run in
@@ -27,10 +36,18 @@ struct ServerContext {
     // player's requests costs one commit. A request that fails (a bad form, a refused spending) changes
     // nothing and answers its own error; a store failure fails the whole batch and leaves the account as it
     // was (500). Unknown accounts answer 403.
+    //
+    // A request with an Idempotency-Key keeps its answer under the key, in the transaction of its change, for
+    // kKeptAnswerLifetime: a repeat of the key answers that answer again and changes nothing (the same key on a
+    // different request answers 422). Without a key every request is applied.
     template <class Fn>
     Answer WithUser(const Request& request, Fn&& fn) {
-        const auto account = Lookup(request);
         AccountRegistry::PendingChange mine;
+        if (!request.idempotencyKey.empty()) {
+            mine.key = CheckedKey(request.idempotencyKey);
+            mine.fingerprint = Fingerprint(request);
+        }
+        const auto account = Lookup(request);
         mine.fn = std::forward<Fn>(fn);
         std::unique_lock lock(account->mutex);
         account->waiting.push_back(&mine);
@@ -67,11 +84,13 @@ struct ServerContext {
         UserChange merged;
         TimePoint last{};
         std::vector<AccountRegistry::PendingChange*> applied;
+        std::vector<KeptAnswer> committedKeys; // kept by an earlier commit of this batch
         auto commit = [&] {
             if (applied.empty()) return;
             try {
                 store.Apply(working, merged, last);
                 state = working;
+                for (auto& k : merged.keptAnswers) committedKeys.push_back(std::move(k));
             } catch (...) {
                 for (auto* p : applied) p->error = std::current_exception();
                 working = state;
@@ -83,11 +102,28 @@ struct ServerContext {
             UserState attempt = working;
             UserChange change;
             const TimePoint t = now();
+            if (!p->key.empty()) {
+                try {
+                    bool uncommitted = false;
+                    if (Repeat(*p, state.userId, t, merged.keptAnswers, committedKeys, uncommitted)) {
+                        // A repeat of a change still waiting for this batch's commit shares its fate.
+                        if (uncommitted) applied.push_back(p);
+                        continue;
+                    }
+                } catch (...) {
+                    p->error = std::current_exception();
+                    continue;
+                }
+            }
             try {
                 p->answer = p->fn(attempt, change, t);
             } catch (...) {
                 p->error = std::current_exception();
                 continue;
+            }
+            if (!p->key.empty()) {
+                change.keptAnswers.push_back(
+                    KeptAnswer{p->key, p->fingerprint, p->answer.status, p->answer.body, p->answer.contentType});
             }
             // One transaction carries at most one install-referrer row; a second one starts the next commit.
             if (change.installReferrer && merged.installReferrer) commit();
@@ -114,7 +150,50 @@ struct ServerContext {
         append(into.missionInserts, c.missionInserts);
         append(into.diamondMovements, c.diamondMovements);
         append(into.histories, c.histories);
+        append(into.keptAnswers, c.keptAnswers);
         if (c.installReferrer) into.installReferrer = std::move(c.installReferrer);
+    }
+
+    // Answers p from the answer kept under its key (in this batch or in the store); false when there is none.
+    bool Repeat(AccountRegistry::PendingChange& p, std::int64_t userId, TimePoint t,
+                const std::vector<KeptAnswer>& pending, const std::vector<KeptAnswer>& committed, bool& uncommitted) {
+        std::optional<KeptAnswer> kept;
+        for (const auto& k : committed) {
+            if (k.key == p.key) kept = k;
+        }
+        for (const auto& k : pending) {
+            if (k.key == p.key) {
+                kept = k;
+                uncommitted = true;
+            }
+        }
+        if (!kept) kept = store.FindKeptAnswer(userId, p.key, t - kKeptAnswerLifetime);
+        if (!kept) return false;
+        if (kept->fingerprint != p.fingerprint)
+            throw RequestError(422, "the Idempotency-Key was already used for a different request");
+        p.answer = Answer{kept->status, std::move(kept->body), std::move(kept->contentType)};
+        return true;
+    }
+
+    // 1 to 128 visible ASCII characters: a UUID or any random token the client picks.
+    static std::string CheckedKey(std::string_view key) {
+        bool ok = !key.empty() && key.size() <= 128;
+        for (char c : key) ok = ok && c > ' ' && c < 0x7f;
+        if (!ok) throw BadRequest("header 'Idempotency-Key' must be 1 to 128 visible ASCII characters");
+        return std::string(key);
+    }
+
+    // What the request asks: its function and fields, without the account id.
+    static std::string Fingerprint(const Request& request) {
+        std::string text(request.path);
+        for (const auto& [name, value] : request.form.Fields()) {
+            if (name == "generate_id") continue;
+            text += '\n';
+            text += name;
+            text += '=';
+            text += value;
+        }
+        return Sha256::HexDigest(text);
     }
 
     // As WithUser for functions that change nothing. On the event loop only an account already in memory is

@@ -123,7 +123,7 @@ void StageObjeService::Routes(HttpListener& listener, ServerContext& ctx) {
     // Levels are earned with game points on the device; the server keeps the highest level reported for
     // each owned cup, within the cup's limit.
     listener.Post(FunctionPath("StageObje", "UpdateCupTbl"), [&ctx](const Request& r) {
-        const auto levels = ParseCupLevels(r.form.Text("cupTblMpoStr", 16 * 1024));
+        const auto levels = ParseCupLevels(r.form.Text("cupTblMpoStr", 64 * 1024));
         std::set<int> seen;
         for (const auto& [id, level] : levels) {
             const auto* cup = ctx.master.FindCup(id);
@@ -159,7 +159,7 @@ void StageObjeService::Routes(HttpListener& listener, ServerContext& ctx) {
     listener.Post(FunctionPath("StageObje", "UpdateThrowPosition"), single);
 
     listener.Post(FunctionPath("StageObje", "UpdateAllThrowPosition"), [&ctx](const Request& r) {
-        const auto rates = ParseRates(r.form.Text("throwPositionTblMpoStr", 16 * 1024));
+        const auto rates = ParseRates(r.form.Text("throwPositionTblMpoStr", 64 * 1024));
         return ctx.WithUser(r, [&ctx, &rates](UserState& s, UserChange& c, TimePoint) {
             for (const auto& [id, rate] : rates) {
                 if (rate > 0) RaiseIfUnlocked(ctx.master, s, c, id, rate);

@@ -43,14 +43,26 @@ void UserPropertyService::Routes(HttpListener& listener, ServerContext& ctx) {
         });
     });
 
+    // Game points are earned in play on the device, so its total is stored: a finite, non-negative decimal (every
+    // such double has a readable text), with a negative zero stored as zero. Memory points are the server's: they
+    // rise only by the reward of a mission claimed once and fall only by the master price of a purchase, so an
+    // upload never moves them (except on a debug account, whose debug panel grants them) and an upload claiming
+    // more than the server holds is refused. The answer carries the server's balance, which the device adopts.
+    // A spending upload (the purchase's price taken off on the device) comes after the purchase call that
+    // already charged it, so it names the server's balance and is a no-op; sent before it, it names less than the
+    // balance and is equally a no-op, and the purchase charges.
     listener.Post(FunctionPath("UserProperty", "UpdateUserPropertyData"), [&ctx](const Request& r) {
-        const std::string& gamePoint = r.form.Text("game_point", 64);
+        std::string gamePoint = r.form.Text("game_point", 64);
         const auto value = Form::ParseDouble(gamePoint);
         if (!value || *value < 0) throw BadRequest("field 'game_point' is not a non-negative decimal number");
+        if (*value == 0 && gamePoint.front() == '-') gamePoint.erase(0, 1);
         const int memoryPoint = r.form.Int("memory_point", 0, INT_MAX);
         return ctx.WithUser(r, [&gamePoint, memoryPoint](UserState& s, UserChange& c, TimePoint) {
-            if (s.gamePoint != gamePoint || s.memoryPoint != memoryPoint) {
+            if (s.gamePoint != gamePoint) {
                 s.gamePoint = gamePoint;
+                c.property = true;
+            }
+            if (s.debug == 1 && s.memoryPoint != memoryPoint) {
                 s.memoryPoint = memoryPoint;
                 c.property = true;
             }

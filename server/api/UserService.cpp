@@ -6,9 +6,15 @@
 namespace TosswayServer {
 
 void UserService::Routes(HttpListener& listener, ServerContext& ctx) {
+    // Without an account to keep it under, an Idempotency-Key is not honoured here: the answer is the new account's
+    // id, which the server keeps only hashed. A repeated registration makes a second account, and the device
+    // keeps the first id it is given.
     listener.Post(FunctionPath("User", "Register"), [&ctx](const Request& r) {
+        ServerContext::Limit(ctx.registrations, r);
         RegisterInfo info;
-        auto optional = [&](const char* name) { return r.form.Find(name) ? r.form.Text(name) : std::string(); };
+        auto optional = [&](const char* name) {
+            return r.form.Find(name) ? r.form.PrintableText(name) : std::string();
+        };
         info.language = optional("language");
         info.appVer = optional("app_ver");
         info.os = optional("os");

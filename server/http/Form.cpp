@@ -73,6 +73,51 @@ const std::string& Form::Text(std::string_view name, std::size_t maxLength) cons
     throw BadRequest("missing field '" + std::string(name) + "'");
 }
 
+const std::string& Form::PrintableText(std::string_view name, std::size_t maxLength) const {
+    const std::string& text = Text(name, maxLength);
+    if (!IsPrintableUtf8(text))
+        throw BadRequest("field '" + std::string(name) + "' is not printable UTF-8 text");
+    return text;
+}
+
+bool Form::IsPrintableUtf8(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            if (c < 0x20 || c == 0x7f) return false;
+            ++i;
+            continue;
+        }
+        int length = 0;
+        std::uint32_t point = 0;
+        if (c >= 0xc2 && c <= 0xdf) {
+            length = 2;
+            point = c & 0x1f;
+        } else if (c >= 0xe0 && c <= 0xef) {
+            length = 3;
+            point = c & 0x0f;
+        } else if (c >= 0xf0 && c <= 0xf4) {
+            length = 4;
+            point = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + std::size_t(length) > text.size()) return false;
+        for (int k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + std::size_t(k)]);
+            if ((next & 0xc0) != 0x80) return false;
+            point = (point << 6) | (next & 0x3f);
+        }
+        // Overlong forms, UTF-16 surrogates, beyond U+10FFFF, and the C1 controls.
+        if ((length == 3 && point < 0x800) || (length == 4 && point < 0x10000) || point > 0x10ffff ||
+            (point >= 0xd800 && point <= 0xdfff) || (point >= 0x80 && point <= 0x9f))
+            return false;
+        i += std::size_t(length);
+    }
+    return true;
+}
+
 std::optional<std::int32_t> Form::ParseInt(std::string_view text) {
     if (text.empty() || text.size() > 11) return std::nullopt;
     std::int32_t value = 0;

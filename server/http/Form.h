@@ -31,6 +31,8 @@ public:
 
     std::optional<std::string_view> Find(std::string_view name) const;
     const std::string& Text(std::string_view name, std::size_t maxLength = 256) const;
+    // As Text, and refused unless it is valid UTF-8 without control characters (NUL, line breaks...).
+    const std::string& PrintableText(std::string_view name, std::size_t maxLength = 256) const;
     std::int32_t Int(std::string_view name) const; // decimal, 32-bit signed
     std::int32_t Int(std::string_view name, std::int32_t min, std::int32_t max) const;
     float Float(std::string_view name) const; // finite decimal
@@ -39,6 +41,7 @@ public:
 
     static std::optional<std::int32_t> ParseInt(std::string_view text);
     static std::optional<double> ParseDouble(std::string_view text); // finite, plain or scientific
+    static bool IsPrintableUtf8(std::string_view text);
 
 private:
     std::vector<std::pair<std::string, std::string>> fields_; // in body order

@@ -47,6 +47,10 @@ CREATE TABLE IF NOT EXISTS client_history (id INTEGER PRIMARY KEY, user_id INTEG
   fields TEXT NOT NULL, created_at INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS install_referrer (id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL, referrer TEXT NOT NULL,
   click_datetime TEXT NOT NULL, install_begin_datetime TEXT NOT NULL, created_at INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS kept_answers (user_id INTEGER NOT NULL, key TEXT NOT NULL, fingerprint TEXT NOT NULL,
+  status INTEGER NOT NULL, body BLOB NOT NULL, content_type TEXT NOT NULL, created_at INTEGER NOT NULL,
+  PRIMARY KEY (user_id, key));
+CREATE INDEX IF NOT EXISTS kept_answers_created ON kept_answers (created_at);
 CREATE TABLE IF NOT EXISTS analytics_hits (id INTEGER PRIMARY KEY, hit_type TEXT NOT NULL, query TEXT NOT NULL,
   received_at INTEGER NOT NULL);
 )sql";
@@ -80,6 +84,10 @@ public:
         Check(sqlite3_bind_text(stmt_, i, v.data(), int(v.size()), SQLITE_TRANSIENT));
         return *this;
     }
+    Statement& BindBlob(int i, const std::string& v) {
+        Check(sqlite3_bind_blob(stmt_, i, v.data(), int(v.size()), SQLITE_TRANSIENT));
+        return *this;
+    }
     Statement& Bind(int i, const std::optional<TimePoint>& v) {
         Check(v ? sqlite3_bind_int64(stmt_, i, Micros(*v)) : sqlite3_bind_null(stmt_, i));
         return *this;
@@ -105,7 +113,7 @@ public:
     std::int64_t Int(int col) const { return sqlite3_column_int64(stmt_, col); }
     double Real(int col) const { return sqlite3_column_double(stmt_, col); }
     std::string Text(int col) const {
-        const auto* p = sqlite3_column_text(stmt_, col);
+        const auto* p = sqlite3_column_blob(stmt_, col);
         return p ? std::string(reinterpret_cast<const char*>(p), std::size_t(sqlite3_column_bytes(stmt_, col)))
                  : std::string();
     }
@@ -122,7 +130,7 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
-SqliteStore::SqliteStore(const std::string& path, bool fullSync) {
+SqliteStore::SqliteStore(const std::string& path, Sync sync) {
     if (path != ":memory:" && ::access(path.c_str(), F_OK) != 0) {
         const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
         if (fd < 0) throw std::runtime_error("cannot create the database file " + path);
@@ -137,7 +145,7 @@ SqliteStore::SqliteStore(const std::string& path, bool fullSync) {
     sqlite3_busy_timeout(db_, 5000);
     try {
         Exec("PRAGMA journal_mode=WAL");
-        Exec(fullSync ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
+        Exec(sync == Sync::Full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
         Exec("PRAGMA foreign_keys=ON");
         // The server is the only process on its file: holding the lock for good spares every transaction its file
         // locking calls (about half the cost of a commit). A second process cannot open the file while it runs.
@@ -234,9 +242,34 @@ std::int64_t SqliteStore::CreateUser(const std::string& idHash, const RegisterIn
         Exec("COMMIT");
         return withId.userId;
     } catch (...) {
-        Exec("ROLLBACK");
+        RollbackIfOpen();
         throw;
     }
+}
+
+// A failed statement or COMMIT (a full disk, an I/O error) may already have ended the transaction; rolling back
+// again would fail too and hide the cause, so only an open transaction is rolled back, and its own failure is
+// left out of the error that reaches the caller.
+void SqliteStore::RollbackIfOpen() {
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+std::optional<KeptAnswer> SqliteStore::FindKeptAnswer(std::int64_t userId, const std::string& key,
+                                                      TimePoint notBefore) {
+    std::lock_guard lock(mutex_);
+    auto& q = Prepare("SELECT fingerprint, status, body, content_type FROM kept_answers "
+                      "WHERE user_id = ?1 AND key = ?2 AND created_at >= ?3");
+    q.Bind(1, userId).Bind(2, key).Bind(3, Micros(notBefore));
+    std::optional<KeptAnswer> kept;
+    if (q.Step()) kept = KeptAnswer{key, q.Text(0), int(q.Int(1)), q.Text(2), q.Text(3)};
+    q.Done();
+    return kept;
+}
+
+void SqliteStore::DropExpiredAnswers(TimePoint now) {
+    if (now - lastExpiry_ < std::chrono::hours(1)) return;
+    Prepare("DELETE FROM kept_answers WHERE created_at < ?1").Bind(1, Micros(now - kKeptAnswerLifetime)).Run();
+    lastExpiry_ = now;
 }
 
 std::optional<UserState> SqliteStore::LoadUser(const std::string& idHash) {
@@ -393,6 +426,20 @@ void SqliteStore::WriteRows(const UserState& a, const UserChange& c, TimePoint n
             .Bind(4, Micros(now))
             .Run();
     }
+    for (const auto& k : c.keptAnswers) {
+        Prepare("INSERT INTO kept_answers (user_id, key, fingerprint, status, body, content_type, created_at) "
+                "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) ON CONFLICT (user_id, key) DO UPDATE SET "
+                "fingerprint = excluded.fingerprint, status = excluded.status, body = excluded.body, "
+                "content_type = excluded.content_type, created_at = excluded.created_at")
+            .Bind(1, a.userId)
+            .Bind(2, k.key)
+            .Bind(3, k.fingerprint)
+            .Bind(4, k.status)
+            .BindBlob(5, k.body)
+            .Bind(6, k.contentType)
+            .Bind(7, Micros(now))
+            .Run();
+    }
     if (c.installReferrer) {
         Prepare("INSERT INTO install_referrer (user_id, referrer, click_datetime, install_begin_datetime, created_at) "
                 "VALUES (?1, ?2, ?3, ?4, ?5)")
@@ -443,9 +490,10 @@ void SqliteStore::CommitBatch(const std::vector<PendingWrite*>& batch) {
             Exec("BEGIN IMMEDIATE");
             try {
                 WriteRows(*w.after, *w.change, w.now);
+                DropExpiredAnswers(w.now);
                 Exec("COMMIT");
             } catch (...) {
-                sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+                RollbackIfOpen();
                 throw;
             }
         } catch (...) {
@@ -460,10 +508,11 @@ void SqliteStore::CommitBatch(const std::vector<PendingWrite*>& batch) {
         Exec("BEGIN IMMEDIATE");
         try {
             for (PendingWrite* w : batch) WriteRows(*w->after, *w->change, w->now);
+            DropExpiredAnswers(batch.back()->now);
             Exec("COMMIT");
             return;
         } catch (...) {
-            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            RollbackIfOpen();
         }
     } catch (...) {}
     // One change of the batch failed: commit each on its own, so only the faulty one reports its error.

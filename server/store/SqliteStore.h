@@ -20,9 +20,13 @@ namespace TosswayServer {
 // or throws its own error.
 class SqliteStore final : public Store {
 public:
+    // Full: every commit is on the disk before it is acknowledged (synchronous=FULL). Normal (synchronous=NORMAL)
+    // is faster, but a power loss may drop the last acknowledged commits; only an explicit option picks it.
+    enum class Sync { Full, Normal };
+
     // path ":memory:" keeps everything in memory; a new file is created with mode 0600.
     // Throws std::runtime_error when the file cannot be opened or its schema is not ours.
-    explicit SqliteStore(const std::string& path, bool fullSync = false);
+    explicit SqliteStore(const std::string& path, Sync sync = Sync::Full);
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
@@ -30,6 +34,8 @@ public:
     std::int64_t CreateUser(const std::string& idHash, const RegisterInfo& info, const UserState& initial) override;
     std::optional<UserState> LoadUser(const std::string& idHash) override;
     void Apply(const UserState& after, const UserChange& change, TimePoint now) override;
+    std::optional<KeptAnswer> FindKeptAnswer(std::int64_t userId, const std::string& key,
+                                             TimePoint notBefore) override;
     void InsertAnalyticsHit(const std::string& hitType, const std::string& query, TimePoint now) override;
     void SetDebug(const std::string& idHash, bool debug) override;
 
@@ -53,12 +59,15 @@ private:
         std::condition_variable wake; // with queueMutex_
     };
     void CommitBatch(const std::vector<PendingWrite*>& batch); // takes mutex_
+    void RollbackIfOpen();                                      // mutex_ held; keeps the error that caused it
+    void DropExpiredAnswers(TimePoint now);                     // mutex_ held, inside a transaction
 
     std::mutex queueMutex_;            // guards queue_, committing_ and the waiters' fields
     std::vector<PendingWrite*> queue_; // changes waiting for the next commit
     bool committing_ = false;
     std::mutex mutex_;
     sqlite3* db_ = nullptr;
+    TimePoint lastExpiry_{}; // when expired kept answers were last dropped
     std::unordered_map<const char*, std::unique_ptr<Statement>> statements_; // before db_ closes
 };
 

@@ -7,6 +7,9 @@
 
 namespace TosswayServer {
 
+// How long an answer stays kept under its Idempotency-Key.
+inline constexpr std::chrono::hours kKeptAnswerLifetime{24};
+
 // Durable storage of accounts. Implementations are safe to call from several threads; the caller
 // serialises the requests of one account, the store serialises its own writes.
 class Store {
@@ -18,6 +21,9 @@ public:
     virtual std::optional<UserState> LoadUser(const std::string& idHash) = 0;
     // `after` is the account's state with `change` applied; all of it commits or none of it does.
     virtual void Apply(const UserState& after, const UserChange& change, TimePoint now) = 0;
+    // The answer kept under the account's key, if it was given at or after notBefore.
+    virtual std::optional<KeptAnswer> FindKeptAnswer(std::int64_t userId, const std::string& key,
+                                                     TimePoint notBefore) = 0;
     virtual void InsertAnalyticsHit(const std::string& hitType, const std::string& query, TimePoint now) = 0;
     virtual void SetDebug(const std::string& idHash, bool debug) = 0; // operator tool; no API reaches it
 };

@@ -59,6 +59,15 @@ struct InstallReferrerRow {
     std::string installBeginDatetime;
 };
 
+// The answer a state-changing request gave under its Idempotency-Key; a repeat of the key gets it again.
+struct KeptAnswer {
+    std::string key;
+    std::string fingerprint; // what the request asked (function and fields), so a key reused for another is seen
+    int status = 200;
+    std::string body;
+    std::string contentType;
+};
+
 // What one request changed; the store writes all of it, with the account's new state, in one transaction.
 struct UserChange {
     bool property = false; // write the balances and ticket counts
@@ -73,11 +82,12 @@ struct UserChange {
     std::vector<DiamondMovement> diamondMovements;
     std::vector<ClientHistory> histories;
     std::optional<InstallReferrerRow> installReferrer;
+    std::vector<KeptAnswer> keptAnswers;
 
     bool Empty() const {
         return !property && !times && cupUpserts.empty() && stageObjeInserts.empty() && decoObjeInserts.empty() &&
                throwPositionUpserts.empty() && ballInserts.empty() && skillUpserts.empty() && missionInserts.empty() &&
-               diamondMovements.empty() && histories.empty() && !installReferrer;
+               diamondMovements.empty() && histories.empty() && !installReferrer && keptAnswers.empty();
     }
 };
 

@@ -35,9 +35,12 @@ inline std::string Escape(CURL* curl, const std::string& text) {
     return out;
 }
 
-inline Reply Send(const std::string& url, const std::string* body) {
+inline Reply Send(const std::string& url, const std::string* body, const std::vector<std::string>& headers = {}) {
     CURL* curl = curl_easy_init();
     Reply reply;
+    curl_slist* list = nullptr;
+    for (const auto& h : headers) list = curl_slist_append(list, h.c_str());
+    if (list) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, list);
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, 30L);
@@ -54,6 +57,7 @@ inline Reply Send(const std::string& url, const std::string* body) {
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
     if (curl_easy_perform(curl) == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
     curl_easy_cleanup(curl);
+    curl_slist_free_all(list);
     return reply;
 }
 
@@ -92,15 +96,24 @@ protected:
         options.seed = seed;
         options.keepRequestLog = true;
         options.threads = 16;
+        Configure(options);
         server_ = std::make_unique<TosswayServer::EmbeddedServer>(options);
         server_->Start();
     }
+
+    virtual void Configure(TosswayServer::EmbeddedServer::Options&) {} // a test's own settings
 
     void Advance(long long seconds) { clockSeconds_ += seconds; }
 
     Reply Post(const std::string& areaAndFunction, const Fields& fields) const {
         const std::string body = EncodeForm(fields);
         return Send(server_->BaseUrl() + "/Android/" + areaAndFunction, &body);
+    }
+    // With the account id first and the Idempotency-Key header.
+    Reply PostKeyed(const std::string& areaAndFunction, Fields fields, const std::string& key) const {
+        fields.insert(fields.begin(), {"generate_id", id_});
+        const std::string body = EncodeForm(fields);
+        return Send(server_->BaseUrl() + "/Android/" + areaAndFunction, &body, {"Idempotency-Key: " + key});
     }
     Reply PostRaw(const std::string& areaAndFunction, const std::string& body) const {
         return Send(server_->BaseUrl() + "/Android/" + areaAndFunction, &body);
@@ -127,6 +140,14 @@ protected:
         return Call<Wire::UserProperty::PropertyDataMpo>("UserProperty/GetUserPropertyData");
     }
     std::string Query(const std::string& sql) { return server_->Store().QueryText(sql); }
+    // Memory points as an operator grants them (an upload never moves an ordinary account's balance): the
+    // account is a debug account for the one upload that sets them.
+    void SetMemoryPoints(int mp) {
+        server_->SetDebugAccount(id_, true);
+        Call<Wire::UserProperty::PropertyDataMpo>("UserProperty/UpdateUserPropertyData",
+                                                  {{"game_point", "1"}, {"memory_point", std::to_string(mp)}});
+        server_->SetDebugAccount(id_, false);
+    }
 
     std::filesystem::path folder_;
     std::atomic<long long> clockSeconds_{1767225600}; // 2026-01-01T00:00:00Z

@@ -13,10 +13,6 @@ protected:
         ServerTest::SetUp();
         Register();
     }
-    void SetMemoryPoints(int mp) {
-        Call<Wire::UserProperty::PropertyDataMpo>("UserProperty/UpdateUserPropertyData",
-                                                  {{"game_point", "1"}, {"memory_point", std::to_string(mp)}});
-    }
     std::vector<SO::CupTblDataMpo> BuyCup(int id) {
         return Rows(Call<SO::CupTblListMpo>("StageObje/InsertCupTbl", {{"cup_id", std::to_string(id)}, {"level", "1"}})
                         .cupTblDataList);

@@ -40,7 +40,7 @@ TEST_F(UserPropertyServiceTest, UpdateUserPropertyDataStoresValidValuesAndRefuse
     const auto p = Call<UP::PropertyDataMpo>("UserProperty/UpdateUserPropertyData",
                                              {{"game_point", "1.23456000E005"}, {"memory_point", "12"}});
     EXPECT_EQ(p.game_point, "1.23456000E005");
-    EXPECT_EQ(p.memory_point, 12);
+    EXPECT_EQ(p.memory_point, 0) << "the server's balance, not the upload's";
     const Fields bad[] = {
         {{"game_point", "abc"}, {"memory_point", "1"}},
         {{"game_point", "-1"}, {"memory_point", "1"}},
@@ -60,7 +60,7 @@ TEST_F(UserPropertyServiceTest, UpdateUserPropertyDataStoresValidValuesAndRefuse
 }
 
 TEST_F(UserPropertyServiceTest, MemoryPointCheckComparesWithTheBalance) {
-    Call<UP::PropertyDataMpo>("UserProperty/UpdateUserPropertyData", {{"game_point", "1"}, {"memory_point", "5"}});
+    SetMemoryPoints(5);
     EXPECT_EQ(Call<UP::PointJudgeMpo>("UserProperty/MemoryPointCheck", {{"cost_memory_point", "5"}}).isPointUseable, 1);
     EXPECT_EQ(Call<UP::PointJudgeMpo>("UserProperty/MemoryPointCheck", {{"cost_memory_point", "6"}}).isPointUseable, 0);
 }
@@ -210,8 +210,7 @@ TEST_F(UserPropertyServiceTest, ABurstOfOnePlayersRequestsSharesCommitsButNotFai
     const auto after = Property();
     EXPECT_EQ(after.diamond, 0);
     EXPECT_EQ(after.game_point, before.game_point);
-    EXPECT_EQ(after.memory_point, before.memory_point);
-    EXPECT_EQ(after.memory_point % 3, 2) << "one of the accepted updates is the last";
+    EXPECT_EQ(std::stoi(std::string(*after.game_point)) % 3, 2) << "one of the accepted updates is the last";
 }
 
 } // namespace

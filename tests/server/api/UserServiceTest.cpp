@@ -77,6 +77,7 @@ TEST_F(UserServiceTest, LoginAnswersAndRecordsTheVisit) {
 
 TEST_F(UserServiceTest, RestartKeepsAccountsAndBalances) {
     Register();
+    SetMemoryPoints(7);
     Call<Wire::UserProperty::PropertyDataMpo>("UserProperty/UpdateUserPropertyData",
                                               {{"game_point", "1.23456000E005"}, {"memory_point", "7"}});
     Call<Wire::UserProperty::DiamondJudgeMpo>("UserProperty/DiamondUseCheck", {{"use_diamond", "10"}});
