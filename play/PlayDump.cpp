@@ -9,6 +9,8 @@
 #include "play/Cup.h"
 #include "play/GameController.h"
 #include "play/StageManager.h"
+#include "progression/DecorationObje.h"
+#include "progression/LeaveAloneManager.h"
 
 namespace {
 
@@ -94,6 +96,23 @@ std::optional<nlohmann::ordered_json> PlayDump::Cups() {
     return cups;
 }
 
+// The placed decorations (shown in their rooms while owned) and the idle cap they raise.
+std::optional<nlohmann::ordered_json> PlayDump::Decorations() {
+    StageManager* sm = FindStageManager();
+    if (!sm) return std::nullopt;
+    nlohmann::ordered_json objects = nlohmann::ordered_json::array();
+    for (const DecorationObje* d : sm->GetDecorationObjeList()) {
+        if (!d) continue;
+        objects.push_back({{"objeId", d->GetObjeId()},
+                           {"shown", d->GetGameObject()->GetActiveSelf()},
+                           {"price", d->Price()},
+                           {"isDiscount", d->IsDiscount()}});
+    }
+    const GameController* gc = GameController::instance;
+    const int cap = gc && gc->leaveAloneManager ? gc->leaveAloneManager->leaveAloneMaxTime : 0;
+    return nlohmann::ordered_json{{"leaveAloneMaxTime", cap}, {"objects", objects}};
+}
+
 nlohmann::ordered_json PlayDump::ActiveDialogs() {
     nlohmann::ordered_json names = nlohmann::ordered_json::array();
     for (const Engine::Scene* scene : Engine::SceneManager::LoadedScenes())
@@ -105,5 +124,6 @@ void PlayDump::Register() {
     Engine::HeadlessRunner::AddDumpSection("counters", [] { return std::optional(Counters()); });
     Engine::HeadlessRunner::AddDumpSection("userData", [] { return std::optional(UserDataSection()); });
     Engine::HeadlessRunner::AddDumpSection("cups", [] { return Cups(); });
+    Engine::HeadlessRunner::AddDumpSection("decorations", [] { return Decorations(); });
     Engine::HeadlessRunner::AddDumpSection("activeDialogs", [] { return std::optional(ActiveDialogs()); });
 }

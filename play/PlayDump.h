@@ -12,5 +12,6 @@ public:
     static nlohmann::ordered_json Counters();
     static nlohmann::ordered_json UserDataSection();
     static std::optional<nlohmann::ordered_json> Cups();
+    static std::optional<nlohmann::ordered_json> Decorations(); // placed decorations and the idle cap
     static nlohmann::ordered_json ActiveDialogs();
 };

@@ -54,7 +54,8 @@ void DecorationObjePurchaseNode::Initialize(DecorationObje* obje, bool notOnSale
     if (nameText) nameText->text = Localization::ChangeText(objeName);
     if (stageNameText)
         for (const CupMst& cup : MstData::CupMsts)
-            if (cup.cupId == obje->CupId()) stageNameText->text = Localization::ChangeText(cup.nameStr);
+            if (cup.cupId == obje->CupId())
+                stageNameText->text = Localization::ChangeText(cup.room_name.empty() ? cup.nameStr : cup.room_name);
     // The object's name says the row's state, without spaces so that a script can click it by its path.
     const std::string name = "DecorationObje" + std::to_string(obje->GetObjeId()) + "Button";
     if (notOnSale) {
