@@ -252,10 +252,12 @@ void GameController::GamePointSave() { SaveData::SaveUserGamePoint(GamePoint); }
 
 void GameController::OnApplicationPause(bool paused) {
     if (!IsStart) return;
-    if (paused)
+    if (paused) {
         DataSave();
-    else if (leaveAloneManager)
+    } else if (leaveAloneManager) {
         leaveAloneManager->IsGetCheck(NowTime());
+        leaveAloneManager->ServerCheck().Forget(); // the server's time narrows what the device clock offered
+    }
 }
 
 void GameController::OnApplicationQuit() {

@@ -7,6 +7,7 @@
 // Hooks: Awake is the creation (instance and the stored counters), Start the twenty scene-start steps, Update
 // the sixteen per-frame steps, OnApplicationPause / OnApplicationQuit the saves (only once IsStart is set).
 // Every scene reference is an object of the Game scene (or null where it is optional).
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -70,6 +71,13 @@ public:
     double videoGetPoint = 0;
     bool isTimeCommuicationCheck = false;
 
+    // The three timed video offers (index = advert slot: 0 point-get video, 1 point boost, 2 air flow).
+    // busy: a reward request of that offer is in flight, so a second tap grants nothing more. paid: the price
+    // (a watched video) is in but its grant failed, so the next try asks the server for the grant alone.
+    enum OfferSlot { PointGetOffer = 0, BoostOffer = 1, AirFlowOffer = 2 };
+    bool offerBusy[3] = {false, false, false};
+    bool offerPaid[3] = {false, false, false};
+
     // Scene references.
     Engine::Camera* mainCamera = nullptr;
     Engine::Camera* canvasCamera = nullptr;
@@ -132,6 +140,39 @@ public:
     // Server uploads started by DataSave; each handles its own failures and never throws.
     Engine::Task<void> UserPlayDataSave();
     Engine::Task<void> GameOutSend();
+    // The cup levels alone (a scene control).
+    Engine::Task<void> ThrowPositionSave();
+
+    // The timed video offers (GameControllerOffers.cpp). Every grant follows the server's answer; a refused,
+    // failed or unanswered request opens failureDialog, grants nothing and leaves the offer open.
+    void PointGetVidelDialogActive();
+    void PointGetVideoShow();
+    void PointGetVideoReward(bool useTicket);
+    Engine::Task<void> UpdatePointGetTime();
+    void AirFlowVidelDialogActive();
+    void AirFlowVideoShow();
+    Engine::Task<void> AirFlowResultCheck(bool useTicket, bool videoCheck, int skillSec);
+    void AirFlowReward(int skillSec);
+    void AutoThrowBoostVideoDialogActive();
+    void AutoThrowBoostVideoShow();
+    Engine::Task<void> AutoThrowBoostVideoResultCheck(bool useTicket, bool videoCheck, int skillSec);
+    void BoostReward(int skillSec);
+    // Spends useValue video-skip tickets on the server; success runs only on the server's success 1.
+    Engine::Task<void> IsUseVideoTicket(std::function<void()> successAction, std::function<void()> failuerAction,
+                                        int useType, int useValue);
+    Engine::Task<void> SendUseVideoSkipTicket(int useTicketValue, int useType);
+    // The history record of a watched video; true when the server recorded it.
+    Engine::Task<bool> VideoHistorySend(int typeId, std::string typeName, std::string getValue);
+
+    // Adverts bound to scene controls, and the sound around adverts.
+    void InterstitialShow();
+    void AdInterstitialShow();
+    void AdRewardMemoryPoints();
+    void AdRewardPoints();
+    void VideoStartAction();
+    void VideoCloseAction();
+    static void SoundMuteSet();
+    static void SoundMuteRelease();
     // The two texts of the upload.
     static std::string CupTblMpoStr();
     std::string ThrowPositionTblMpoStr() const;
@@ -159,4 +200,11 @@ public:
 
     // Counters back to a fresh process (tests).
     static void ResetCounters();
+
+private:
+    void SkillVideoShow(int slot);
+    Engine::Task<void> SkillResultCheck(int slot, bool useTicket, bool videoCheck, int skillSec);
+    void SkillEffect(int slot, int skillSec);
+    void StartRewardedVideo(int slot, std::function<void()> reward);
+    Engine::Task<void> AdRewardUpload(double addPoint, int addMemoryPoint);
 };

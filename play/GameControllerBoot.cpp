@@ -8,6 +8,10 @@ Engine::DateTime GameControllerBoot::NowTime() {
     return MainManager::Instance ? MainManager::Instance->NowTime() : Engine::Clock::UtcNow();
 }
 
+void GameControllerBoot::SyncClock(Engine::DateTime serverNow) {
+    if (MainManager::Instance) MainManager::Instance->TimeSet(serverNow);
+}
+
 void GameControllerBoot::Loading(bool active, float timeOut) { MainManager::Loading(active, timeOut); }
 
 bool GameControllerBoot::TakeServerSaveSlot(float interval) {

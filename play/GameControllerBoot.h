@@ -10,6 +10,9 @@ class GameControllerBoot {
 public:
     static Engine::DateTime NowTime();
     static void Loading(bool active, float timeOut);
+    // A fresh server time (from any user-time answer) restarts the clock from it, so a device clock that
+    // jumped while the game was away stops counting at the next answer. Nothing without a boot manager.
+    static void SyncClock(Engine::DateTime serverNow);
     // True, and the gate reset to 0, when at least 'interval' seconds passed since the last server save.
     static bool TakeServerSaveSlot(float interval);
     static void FrameTick(float deltaTime); // game seconds of the controller's frame

@@ -1,12 +1,19 @@
 #include "progression/LeaveAloneManager.h"
 
+#include <algorithm>
+#include <cmath>
+#include <exception>
 #include <optional>
 
 #include "data/SaveData.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "net/Url.h"
+#include "net/controllers/UserController.h"
 #include "play/GameController.h"
+#include "play/GameControllerBoot.h"
 #include "progression/DoubleExtensions.h"
 #include "progression/TimeToString.h"
 
@@ -28,25 +35,94 @@ void LeaveAloneManager::LeaveAloneSet(int objectCount, int payObjectCount) {
 }
 
 void LeaveAloneManager::IsGetCheck(Engine::DateTime nowTime) {
+    if (claiming_) return; // the running claim decides this absence
     const std::string stored = SaveData::ApplicationCloseTime();
     if (stored.empty()) return;
     const std::optional<Engine::DateTime> closed = Engine::DateTime::TryParse(stored);
     if (!closed || *closed == Engine::DateTime{}) return;
-    const double absence = (nowTime - *closed).TotalSeconds();
-    if (absence < 60) return;
-    const int counted = absence >= leaveAloneMaxTime ? leaveAloneMaxTime : static_cast<int>(absence);
-    SetText(rewardTimeText, TimeToString::GetMinutesOnlyString(counted));
-    getLeaveAlonePoint = static_cast<double>(counted) * GameController::SecondGamePoint;
+    closeTime_ = *closed;
+    rate_ = GameController::SecondGamePoint;
+    Offer((nowTime - *closed).TotalSeconds());
+}
+
+bool LeaveAloneManager::Offer(double absence) {
+    // Below a minute, a clock set back (negative) and an unreadable span all offer nothing.
+    if (!(absence >= MinAbsence)) return false;
+    counted_ = absence >= leaveAloneMaxTime ? leaveAloneMaxTime : static_cast<int>(absence);
+    SetText(rewardTimeText, TimeToString::GetMinutesOnlyString(counted_));
+    getLeaveAlonePoint = static_cast<double>(counted_) * rate_;
     SetText(rewardPointText, DoubleExtensions::ToReadableString(getLeaveAlonePoint));
     SetText(rewardMaxTimeText, TimeToString::GetMinutesOnlyString(leaveAloneMaxTime));
     SetText(rewardScaleText, TimeToString::GetMinutesOnlyString(leaveAloneMaxTime));
     if (rewardTimeImage && leaveAloneMaxTime > 0)
         rewardTimeImage->SetFillAmount(static_cast<float>(absence) / static_cast<float>(leaveAloneMaxTime));
+    offerOpen_ = true;
     if (leaveAloneDialog) leaveAloneDialog->SetActive(true);
+    return true;
+}
+
+void LeaveAloneManager::Bound(Engine::DateTime serverNow) {
+    if (!offerOpen_) return;
+    const double serverAbsence = (serverNow - closeTime_).TotalSeconds();
+    if (serverAbsence >= counted_) return;
+    Engine::Log::Debug("放置時間をサーバー時刻で制限: " + std::to_string(counted_) + " -> " +
+                       std::to_string(static_cast<long long>(std::max(0.0, serverAbsence))));
+    if (!Offer(serverAbsence)) {
+        offerOpen_ = false;
+        counted_ = 0;
+        getLeaveAlonePoint = 0;
+        if (leaveAloneDialog) leaveAloneDialog->SetActive(false);
+    }
+}
+
+Engine::Task<void> LeaveAloneManager::ServerCheck() {
+    Engine::Handle<LeaveAloneManager> self(this);
+    try {
+        const auto answer = co_await WebAPI::UserController(Url::WebAPI()).GetUserTimeData(SaveData::GenerateId());
+        const Engine::DateTime serverNow = Engine::DateTime::FromTicks(answer.now_datetime.ToTicks());
+        GameControllerBoot::SyncClock(serverNow);
+        if (LeaveAloneManager* m = self.Get(); m && !m->claiming_) m->Bound(serverNow);
+    } catch (const std::exception& e) {
+        Engine::Log::Error(std::string("時間の取得失敗\n") + e.what());
+    }
 }
 
 void LeaveAloneManager::LeaveAloneGetPoint() {
-    GameController::AddGamePoint(getLeaveAlonePoint);
-    if (leaveAloneDialog) leaveAloneDialog->SetActive(false);
-    SaveData::SetApplicationCloseTime(GameController::NowTime().ToString());
+    if (!offerOpen_ || claiming_) return;
+    Claim().Forget();
+}
+
+Engine::Task<void> LeaveAloneManager::Claim() {
+    if (!offerOpen_ || claiming_) co_return;
+    claiming_ = true;
+    GameController::Loading(true, 30);
+    Engine::Handle<LeaveAloneManager> self(this);
+    std::optional<TosswayWebAPI::ServerShared::User::UserTimeDataMpo> answer;
+    std::string failure;
+    try {
+        answer = co_await WebAPI::UserController(Url::WebAPI()).UpdateUserTimeData(SaveData::GenerateId(), 0);
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    GameController::Loading(false, 0);
+    LeaveAloneManager* m = self.Get();
+    if (!m) co_return;
+    m->claiming_ = false;
+    if (!answer) {
+        Engine::Log::Error("放置報酬の受け取り失敗\n" + failure);
+        if (GameController* c = GameController::instance)
+            if (c->failureDialog) c->failureDialog->SetActive(true);
+        co_return;
+    }
+    const Engine::DateTime serverNow = Engine::DateTime::FromTicks(answer->now_datetime.ToTicks());
+    GameControllerBoot::SyncClock(serverNow);
+    m->Bound(serverNow); // a device clock that ran ahead of the server's is not paid for
+    const double pay = m->offerOpen_ ? m->getLeaveAlonePoint : 0;
+    m->getLeaveAlonePoint = pay;
+    GameController::AddGamePoint(pay);
+    m->offerOpen_ = false;
+    if (m->leaveAloneDialog) m->leaveAloneDialog->SetActive(false);
+    SaveData::SetApplicationCloseTime(
+        Engine::DateTime::FromTicks(answer->game_out_datetime.ToTicks()).ToString());
+    SaveData::SetIsApplicationCloseSend(1);
 }

@@ -1,7 +1,7 @@
 #include "progression/LeaveAloneManager.h"
 
 #include "engine/ui/Image.h"
-#include "tests/play/PlaySceneFixture.h"
+#include "tests/play/OfferFixture.h"
 
 namespace {
 
@@ -32,6 +32,100 @@ TEST_F(LeaveAloneManagerTest, AbsenceBelowAMinuteOffersNothingAndTheCapLimitsThe
     manager->getLeaveAlonePoint = 0;
     manager->IsGetCheck(closed.AddDays(1));
     EXPECT_EQ(manager->getLeaveAlonePoint, 0);
+}
+
+// The claim against a real server whose clock runs apart from the device's.
+class LeaveAloneClaimTest : public PlayTest::OfferFixture {
+protected:
+    // A scene started with income 'rate' whose player left 'deviceAway' seconds ago by the device's clock and
+    // 'serverAway' by the server's.
+    PlayTest::PlayScene Away(double rate, long long deviceAway, long long serverAway) {
+        PlayTest::OwnCups(1, 1);
+        auto s = BuildScene(1);
+        Frames(1);
+        GameController::SecondGamePoint = rate;
+        GameController::GamePoint = 0;
+        SaveData::SetApplicationCloseTime(Engine::DateTime(2026, 1, 1, 12, 0, 0).ToString());
+        Engine::Clock::Advance(Engine::TimeSpan::FromSeconds(static_cast<double>(deviceAway)));
+        serverSeconds += serverAway;
+        s.leaveAlone->IsGetCheck(GameController::NowTime());
+        return s;
+    }
+};
+
+TEST_F(LeaveAloneClaimTest, TheClaimPaysOnceWithTheServersStampAndADoubleTapGrantsOnce) {
+    auto s = Away(3, 3600, 3600);
+    ASSERT_TRUE(s.leaveAlone->leaveAloneDialog->GetActiveSelf());
+    EXPECT_DOUBLE_EQ(s.leaveAlone->getLeaveAlonePoint, 3600 * 3);
+    s.leaveAlone->LeaveAloneGetPoint();
+    s.leaveAlone->LeaveAloneGetPoint();
+    Settle();
+    EXPECT_DOUBLE_EQ(GameController::GamePoint, 3600 * 3);
+    EXPECT_EQ(Count("User/UpdateUserTimeData"), 1);
+    EXPECT_FALSE(s.leaveAlone->leaveAloneDialog->GetActiveSelf());
+    EXPECT_EQ(SaveData::ApplicationCloseTime(), "01/01/2026 13:00:00");
+    s.leaveAlone->LeaveAloneGetPoint(); // closed: nothing more
+    s.leaveAlone->IsGetCheck(GameController::NowTime());
+    Settle();
+    EXPECT_DOUBLE_EQ(GameController::GamePoint, 3600 * 3);
+    EXPECT_FALSE(s.leaveAlone->leaveAloneDialog->GetActiveSelf());
+}
+
+struct ClockCase {
+    const char* name;
+    long long deviceAway, serverAway;
+    double paid; // at 2 points a second
+};
+
+class LeaveAloneClockTest : public LeaveAloneClaimTest, public ::testing::WithParamInterface<ClockCase> {};
+
+TEST_P(LeaveAloneClockTest, ADeviceClockAheadOfTheServerIsPaidOnlyForTheServersAbsence) {
+    const ClockCase c = GetParam();
+    auto s = Away(2, c.deviceAway, c.serverAway);
+    s.leaveAlone->LeaveAloneGetPoint();
+    Settle();
+    EXPECT_DOUBLE_EQ(GameController::GamePoint, c.paid);
+    EXPECT_FALSE(s.leaveAlone->leaveAloneDialog->GetActiveSelf());
+}
+
+INSTANTIATE_TEST_SUITE_P(Clocks, LeaveAloneClockTest,
+                         ::testing::Values(ClockCase{"DeviceADayAheadOfTenMinutes", 86400, 600, 1200},
+                                           ClockCase{"ServerUnderAMinute", 86400, 30, 0},
+                                           ClockCase{"ServerFurtherThanTheDevice", 7200, 86400, 14400}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LeaveAloneClaimTest, AClockSetBackOffersNothing) {
+    auto s = Away(2, -3600, 0);
+    EXPECT_FALSE(s.leaveAlone->leaveAloneDialog->GetActiveSelf());
+    EXPECT_FALSE(s.leaveAlone->IsOfferOpen());
+}
+
+TEST_F(LeaveAloneClaimTest, ARefusedOrUnansweredClaimPaysNothingAndLeavesTheOfferOpen) {
+    auto s = Away(1, 600, 600);
+    for (const char* how : {"refused", "unreachable"}) {
+        SCOPED_TRACE(how);
+        if (std::string(how) == "refused")
+            SaveData::SetGenerateId(""); // the server answers 403 to an unknown account
+        else
+            UseServer("http://127.0.0.1:9");
+        const std::string id = SaveData::GenerateId();
+        s.leaveAlone->LeaveAloneGetPoint();
+        Settle();
+        EXPECT_EQ(GameController::GamePoint, 0);
+        EXPECT_TRUE(s.leaveAlone->leaveAloneDialog->GetActiveSelf());
+        EXPECT_TRUE(failureDialog->GetActiveSelf());
+        failureDialog->SetActive(false);
+    }
+}
+
+TEST_F(LeaveAloneClaimTest, AReturnNarrowsTheOfferToTheServersClock) {
+    auto s = Away(1, 86400, 0);
+    EXPECT_TRUE(s.leaveAlone->leaveAloneDialog->GetActiveSelf()) << "the device clock alone says a day";
+    serverSeconds += 900;
+    s.leaveAlone->ServerCheck().Forget();
+    Settle();
+    EXPECT_EQ(s.leaveAlone->CountedSeconds(), 900);
+    EXPECT_DOUBLE_EQ(s.leaveAlone->getLeaveAlonePoint, 900);
 }
 
 class CupLevelUpManagerTest : public PlayTest::PlayFixture {};

@@ -1,0 +1,489 @@
+// The game controller's server and advert operations around the timed offers: the point-get video, the point
+// boost and the air flow (free use, video-skip ticket, rewarded video), the ticket spending, the history
+// records, the sound around adverts, the two advert rewards of the scene controls and the cup-level upload.
+//
+// Every grant follows the server's answer: the point-get reward follows the user-time stamp, a free skill use
+// its stamp, a ticket use the ticket answer with success 1, a video's skill the recorded video history. A
+// request that fails, is refused or never answers (the transport's 30 s time-out) opens failureDialog and
+// grants nothing; the offer stays open. A watched video is not asked for again: offerPaid keeps it, and the
+// next try asks the server for the grant alone. offerBusy turns a second tap into nothing while a request runs.
+#include <exception>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "data/SaveData.h"
+#include "data/UserData.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/NumberFormat.h"
+#include "engine/platform/Application.h"
+#include "net/Url.h"
+#include "net/controllers/HistoryController.h"
+#include "net/controllers/StageObjeController.h"
+#include "net/controllers/UserController.h"
+#include "net/controllers/UserPropertyController.h"
+#include "play/AutoPointGet.h"
+#include "play/BallThrow.h"
+#include "play/Cup.h"
+#include "play/GameController.h"
+#include "play/GameControllerBoot.h"
+#include "play/PointGetVideoManager.h"
+#include "play/StageManager.h"
+#include "presentation/SoundManager.h"
+#include "progression/AirFlowManager.h"
+#include "progression/PointBoostManger.h"
+#include "progression/SkillUseLayout.h"
+#include "services/ads/AdInterstitial.h"
+#include "services/ads/AdRewardManager.h"
+
+namespace {
+
+constexpr float OverlayTimeOut = 30;
+constexpr const char* PointFormat = "0.00000000E000";
+
+using UserTimeDataMpo = TosswayWebAPI::ServerShared::User::UserTimeDataMpo;
+
+Engine::DateTime ToDateTime(const TosswayWebAPI::ServerShared::Instant& instant) {
+    return Engine::DateTime::FromTicks(instant.ToTicks());
+}
+
+void Show(Engine::GameObject* object) {
+    if (object) object->SetActive(true);
+}
+
+void HideObjectOf(Engine::Component* component) {
+    if (component) component->GetGameObject()->SetActive(false);
+}
+
+std::string FailureText(const std::exception_ptr& error) {
+    try {
+        if (error) std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+    }
+    return "unknown failure";
+}
+
+// The skill table of the two timed skills (slot = advert slot = ticket use type).
+struct SkillOffer {
+    int timeKind;         // the user-time stamp of a free use
+    int historyType;      // the video history's type id
+    const char* typeName; // and its name
+};
+
+SkillOffer OfferOf(int slot) {
+    return slot == GameController::BoostOffer ? SkillOffer{2, 1, "ブースト動画"} : SkillOffer{1, 2, "エアフロー動画"};
+}
+
+Engine::DateTime& LastUseTime(int slot) {
+    return slot == GameController::BoostOffer ? PointBoostManger::BoostLastUseTime : AirFlowManager::AirFlowLastUseTime;
+}
+
+const TosswayWebAPI::ServerShared::Instant& StampOf(const UserTimeDataMpo& t, int slot) {
+    return slot == GameController::BoostOffer ? t.use_boost_datetime : t.use_air_flow_datetime;
+}
+
+} // namespace
+
+// ---- point-get video --------------------------------------------------------------------------------------------
+
+void GameController::PointGetVidelDialogActive() {
+    videoGetPoint = SecondGamePoint * 3600;
+    Engine::Log::Debug(Engine::Format::String("貰えるポイント：{0}", Engine::Format::Double(videoGetPoint)));
+    if (pointGetVideoDialog) pointGetVideoDialog->DialogActive(videoGetPoint);
+}
+
+void GameController::PointGetVideoShow() {
+    if (offerBusy[PointGetOffer]) return;
+    if (offerPaid[PointGetOffer]) { // watched already; only the grant is missing
+        UpdatePointGetTime().Forget();
+        return;
+    }
+    Engine::Handle<GameController> self(this);
+    StartRewardedVideo(PointGetOffer, [self] {
+        if (GameController* c = self.Get()) c->PointGetVideoReward(false);
+    });
+}
+
+void GameController::PointGetVideoReward(bool useTicket) {
+    if (offerBusy[PointGetOffer]) return;
+    if (offerPaid[PointGetOffer]) {
+        UpdatePointGetTime().Forget();
+        return;
+    }
+    Engine::Handle<GameController> self(this);
+    if (useTicket) {
+        offerBusy[PointGetOffer] = true;
+        IsUseVideoTicket(
+            [self] {
+                if (GameController* c = self.Get()) {
+                    c->offerBusy[PointGetOffer] = false;
+                    c->offerPaid[PointGetOffer] = true;
+                    c->UpdatePointGetTime().Forget();
+                }
+            },
+            [self] {
+                if (GameController* c = self.Get()) c->offerBusy[PointGetOffer] = false;
+            },
+            0, 1)
+            .Forget();
+        return;
+    }
+    offerPaid[PointGetOffer] = true;
+    UpdatePointGetTime().Forget();
+    VideoHistorySend(0, "ポイント獲得", Engine::Format::Double(videoGetPoint)).Forget();
+}
+
+Engine::Task<void> GameController::UpdatePointGetTime() {
+    if (offerBusy[PointGetOffer]) co_return;
+    offerBusy[PointGetOffer] = true;
+    Loading(true, OverlayTimeOut);
+    Engine::Handle<GameController> self(this);
+    std::optional<UserTimeDataMpo> answer;
+    std::exception_ptr error;
+    try {
+        answer = co_await WebAPI::UserController(Url::WebAPI()).UpdateUserTimeData(SaveData::GenerateId(), 3);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    Loading(false, 0);
+    GameController* c = self.Get();
+    if (!c) co_return;
+    c->offerBusy[PointGetOffer] = false;
+    if (!answer) {
+        // The offer stays: the reward comes only with the server's stamp, so that it is taken once.
+        Engine::Log::Error("ポイント動画の時間更新失敗\n" + FailureText(error));
+        Show(c->failureDialog);
+        co_return;
+    }
+    GameControllerBoot::SyncClock(ToDateTime(answer->now_datetime));
+    PointGetVideoManager::LastPointGetVideoCheckTime = ToDateTime(answer->point_get_video_datetime);
+    SaveData::SetLastPointGetVideoSendFiler(0);
+    SaveData::SetLastPointGetVideoTime(PointGetVideoManager::LastPointGetVideoCheckTime.ToString());
+    c->offerPaid[PointGetOffer] = false;
+    if (c->pointGetVideoDialog) c->pointGetVideoDialog->ActiveReset();
+    AddGamePoint(c->videoGetPoint);
+    if (PointGetVideoManager* m = c->pointGetVideoDialog) {
+        if (m->myDialog)
+            m->myDialog->SetActive(false);
+        else
+            HideObjectOf(m);
+    }
+}
+
+// ---- point boost and air flow -----------------------------------------------------------------------------------
+
+void GameController::AirFlowVidelDialogActive() {
+    if (airFlowGetVideoDialog) airFlowGetVideoDialog->GetGameObject()->SetActive(true);
+}
+
+void GameController::AutoThrowBoostVideoDialogActive() {
+    if (pointBoostVidelDialog) pointBoostVidelDialog->GetGameObject()->SetActive(true);
+}
+
+void GameController::AirFlowVideoShow() { SkillVideoShow(AirFlowOffer); }
+
+void GameController::AutoThrowBoostVideoShow() { SkillVideoShow(BoostOffer); }
+
+void GameController::SkillVideoShow(int slot) {
+    if (offerBusy[slot]) return;
+    Engine::Handle<GameController> self(this);
+    auto reward = [self, slot] {
+        GameController* c = self.Get();
+        if (!c) return;
+        if (slot == BoostOffer && c->pointBoostVidelDialog)
+            c->pointBoostVidelDialog->BoostReward(false, true);
+        else if (slot == AirFlowOffer && c->airFlowGetVideoDialog)
+            c->airFlowGetVideoDialog->AirFlowReward(false, true);
+    };
+    if (offerPaid[slot]) { // watched already; only the record (and with it the effect) is missing
+        reward();
+        return;
+    }
+    Loading(true, OverlayTimeOut);
+    StartRewardedVideo(slot, reward);
+}
+
+Engine::Task<void> GameController::AirFlowResultCheck(bool useTicket, bool videoCheck, int skillSec) {
+    return SkillResultCheck(AirFlowOffer, useTicket, videoCheck, skillSec);
+}
+
+Engine::Task<void> GameController::AutoThrowBoostVideoResultCheck(bool useTicket, bool videoCheck, int skillSec) {
+    return SkillResultCheck(BoostOffer, useTicket, videoCheck, skillSec);
+}
+
+Engine::Task<void> GameController::SkillResultCheck(int slot, bool useTicket, bool videoCheck, int skillSec) {
+    if (offerBusy[slot]) co_return;
+    offerBusy[slot] = true;
+    if (videoCheck) offerPaid[slot] = true;
+    Loading(true, OverlayTimeOut);
+    Engine::Handle<GameController> self(this);
+    const SkillOffer offer = OfferOf(slot);
+    const std::string id = SaveData::GenerateId();
+
+    if (useTicket) {
+        co_await IsUseVideoTicket(
+            [self, slot, skillSec] {
+                if (GameController* c = self.Get()) c->SkillEffect(slot, skillSec);
+            },
+            nullptr, slot, 1);
+        if (GameController* c = self.Get()) c->offerBusy[slot] = false;
+        co_return;
+    }
+
+    bool granted = false;
+    bool notYet = false;
+    std::exception_ptr error;
+    if (videoCheck) {
+        granted = co_await VideoHistorySend(offer.historyType, offer.typeName, std::to_string(skillSec));
+    } else {
+        // A free use: first the server's own clock and last stamp, so that a device clock set forward never
+        // frees the skill early; then the stamp of this use.
+        try {
+            const std::string url = Url::WebAPI();
+            const UserTimeDataMpo before = co_await WebAPI::UserController(url).GetUserTimeData(id);
+            GameControllerBoot::SyncClock(ToDateTime(before.now_datetime));
+            LastUseTime(slot) = ToDateTime(StampOf(before, slot));
+            if ((ToDateTime(before.now_datetime) - LastUseTime(slot)).TotalSeconds() < SkillUseLayout::FreeUseSpan) {
+                notYet = true;
+            } else {
+                const UserTimeDataMpo after = co_await WebAPI::UserController(url).UpdateUserTimeData(id, offer.timeKind);
+                GameControllerBoot::SyncClock(ToDateTime(after.now_datetime));
+                LastUseTime(slot) = ToDateTime(StampOf(after, slot));
+                granted = true;
+            }
+        } catch (...) {
+            error = std::current_exception();
+        }
+    }
+    Loading(false, 0);
+    GameController* c = self.Get();
+    if (!c) co_return;
+    c->offerBusy[slot] = false;
+    if (notYet) {
+        Engine::Log::Debug("無料使用はまだ: サーバー時刻で600秒経っていない");
+        co_return; // the dialog's layout now counts down from the server's stamp
+    }
+    if (!granted) {
+        if (error) Engine::Log::Error("スキル使用の通信失敗\n" + FailureText(error));
+        Show(c->failureDialog);
+        co_return;
+    }
+    c->offerPaid[slot] = false;
+    c->SkillEffect(slot, skillSec);
+}
+
+void GameController::SkillEffect(int slot, int skillSec) {
+    if (slot == BoostOffer)
+        BoostReward(skillSec);
+    else
+        AirFlowReward(skillSec);
+}
+
+void GameController::AirFlowReward(int skillSec) {
+    if (stageManager)
+        for (Cup* cup : stageManager->cupList)
+            if (cup) cup->InhaleSkillStart(skillSec);
+    MissionValueAdd({MissionType::UseSkill, MissionType::UseAirFlow}, 1);
+    HideObjectOf(airFlowGetVideoDialog);
+}
+
+void GameController::BoostReward(int skillSec) {
+    if (ballThrow && ballThrow->ballAutoThrow) ballThrow->ballAutoThrow->BoostDouble(static_cast<float>(skillSec));
+    MissionValueAdd({MissionType::UseSkill, MissionType::UseBoost}, 1);
+    HideObjectOf(pointBoostVidelDialog);
+}
+
+// ---- video-skip tickets and history records ---------------------------------------------------------------------
+
+Engine::Task<void> GameController::IsUseVideoTicket(std::function<void()> successAction,
+                                                    std::function<void()> failuerAction, int useType, int useValue) {
+    Loading(true, OverlayTimeOut);
+    Engine::Handle<GameController> self(this);
+    std::optional<WebAPI::UserPropertyController::VideoSkipTicketMpo> answer;
+    std::exception_ptr error;
+    try {
+        answer = co_await WebAPI::UserPropertyController(Url::WebAPI())
+                     .VideoTicketUpdate(SaveData::GenerateId(), -useValue, 0);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    Loading(false, 0);
+    GameController* c = self.Get();
+    if (answer && answer->success == 1) {
+        AddVidelTicket(answer->video_skip_ticket);
+        if (c) c->SendUseVideoSkipTicket(useValue, useType).Forget();
+        if (successAction) successAction();
+    } else if (answer) {
+        if (c) Show(c->failureDialog);
+        if (failuerAction) failuerAction();
+    } else {
+        if (failuerAction) failuerAction();
+        if (c) Show(c->failureDialog);
+        Engine::Log::Error(Engine::Format::String("チケット使用通信失敗\n{0}", FailureText(error)));
+    }
+}
+
+Engine::Task<void> GameController::SendUseVideoSkipTicket(int useTicketValue, int useType) {
+    try {
+        co_await WebAPI::HistoryController(Url::WebAPI())
+            .UseVideoSkipTicket(SaveData::GenerateId(), useType, useTicketValue, VideoTicket, IsDebug ? 1 : 0,
+                                Engine::Application::Instance().Version());
+    } catch (const std::exception& e) {
+        Engine::Log::Error(Engine::Format::String("ヒストリー送信失敗\n{0}", std::string(e.what())));
+    }
+}
+
+Engine::Task<bool> GameController::VideoHistorySend(int typeId, std::string typeName, std::string getValue) {
+    try {
+        const auto answer = co_await WebAPI::HistoryController(Url::WebAPI())
+                                .UseVideo(SaveData::GenerateId(), typeId, typeName, getValue, IsDebug ? 1 : 0);
+        co_return answer.sendSuccess == 1;
+    } catch (const std::exception& e) {
+        Engine::Log::Error(Engine::Format::String("ヒストリー送信失敗\n{0}", std::string(e.what())));
+    }
+    co_return false;
+}
+
+// ---- adverts and sound ------------------------------------------------------------------------------------------
+
+void GameController::StartRewardedVideo(int slot, std::function<void()> reward) {
+    if (!adRewardManager) {
+        Engine::Log::Error("動画広告がない: adRewardManager 未設定");
+        Loading(false, 0);
+        Show(failureDialog);
+        return;
+    }
+    Engine::Handle<GameController> self(this);
+    adRewardManager->RewardStart(
+        slot, std::move(reward),
+        [self] {
+            if (GameController* c = self.Get()) c->VideoStartAction();
+        },
+        [self] {
+            if (GameController* c = self.Get()) c->VideoCloseAction();
+        },
+        [self] {
+            Loading(false, 0);
+            if (GameController* c = self.Get()) Show(c->failureDialog);
+        });
+}
+
+void GameController::VideoStartAction() {
+    SoundMuteSet();
+    Loading(true, OverlayTimeOut);
+    Engine::Log::Debug("広告読み込み開始");
+}
+
+void GameController::VideoCloseAction() {
+    SoundMuteRelease();
+    Loading(false, 0);
+    Engine::Log::Debug("広告再生終了");
+}
+
+void GameController::SoundMuteSet() {
+    SoundManager::Mute::SetBgm(true);
+    SoundManager::Mute::SetSe(true);
+}
+
+void GameController::SoundMuteRelease() { SoundManager::Instance().ConfigSet(); }
+
+void GameController::InterstitialShow() {
+    if (adInterstitial) AdInterstitialShow();
+}
+
+void GameController::AdInterstitialShow() {
+    if (!adInterstitial) {
+        Engine::Log::Error("インステ広告がない: adInterstitial 未設定");
+        return;
+    }
+    adInterstitial->ShowInterstitial([] { Engine::Log::Debug("インステ再生終了"); }, nullptr);
+}
+
+void GameController::AdRewardMemoryPoints() {
+    if (!adRewardManager) {
+        Engine::Log::Error("動画広告がない: adRewardManager 未設定");
+        return;
+    }
+    Engine::Handle<GameController> self(this);
+    adRewardManager->RewardStart(
+        PointGetOffer, [self] {
+            if (GameController* c = self.Get()) c->AdRewardUpload(0, 10).Forget();
+        },
+        nullptr, nullptr);
+}
+
+void GameController::AdRewardPoints() {
+    if (!adRewardManager) {
+        Engine::Log::Error("動画広告がない: adRewardManager 未設定");
+        return;
+    }
+    Engine::Handle<GameController> self(this);
+    adRewardManager->RewardStart(
+        BoostOffer, [self] {
+            if (GameController* c = self.Get()) c->AdRewardUpload(GamePoint, 0).Forget();
+        },
+        nullptr, nullptr);
+}
+
+Engine::Task<void> GameController::AdRewardUpload(double addPoint, int addMemoryPoint) {
+    // The balances with the reward go to the server; the device takes what the server answers.
+    const double points = GamePoint + addPoint;
+    std::optional<WebAPI::UserPropertyController::PropertyDataMpo> answer;
+    std::exception_ptr error;
+    try {
+        answer = co_await WebAPI::UserPropertyController(Url::WebAPI())
+                     .UpdateUserPropertyData(SaveData::GenerateId(), Engine::Format::Double(points, PointFormat),
+                                             MemoryPoint + addMemoryPoint);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!answer) {
+        Engine::Log::Error("リワードの通信失敗\n" + FailureText(error));
+        if (GameController* c = instance) Show(c->failureDialog);
+        co_return;
+    }
+    if (addMemoryPoint > 0) {
+        SaveData::SetUserMemoryPoint(answer->memory_point);
+        MemoryPoint = SaveData::UserMemoryPoint();
+        Engine::Log::Debug("リワード再生終了 記憶値+10");
+    }
+    if (addPoint > 0) {
+        // Directly, not through AddGamePoint: the doubling raises no level-up check. What the cups earned while
+        // the request ran stays.
+        GamePoint += addPoint;
+        Engine::Log::Debug("リワード再生終了 ポイント2倍");
+    }
+}
+
+// ---- the cup levels alone ---------------------------------------------------------------------------------------
+
+Engine::Task<void> GameController::ThrowPositionSave() {
+    auto saveLists = [] {
+        SaveData::SaveCupLevelList();
+        SaveData::SaveStageObjeList();
+        SaveData::SaveDecorationObjeList();
+    };
+    const std::string id = SaveData::GenerateId();
+    if (id.empty()) {
+        Engine::Log::Error("generate_id 空 : コップレベル保存できていない");
+        saveLists();
+        co_return;
+    }
+    const std::string cupText = CupTblMpoStr();
+    std::optional<std::string> failure;
+    try {
+        co_await WebAPI::StageObjeController(Url::WebAPI()).UpdateCupTbl(id, cupText);
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    saveLists();
+    if (failure) {
+        Engine::Log::Error("通信エラー : コップレベル保存できていない\n" + *failure);
+        SaveData::SetCommunicationErrorSave(1);
+    } else {
+        SaveData::SetCommunicationErrorSave(0);
+    }
+}
