@@ -61,8 +61,7 @@ std::string FailureText(const std::exception_ptr& error) {
         if (error) std::rethrow_exception(error);
     } catch (const std::exception& e) {
         return e.what();
-    } catch (...) {
-    }
+    } catch (...) {}
     return "unknown failure";
 }
 
@@ -249,7 +248,8 @@ Engine::Task<void> GameController::SkillResultCheck(int slot, bool useTicket, bo
             if ((ToDateTime(before.now_datetime) - LastUseTime(slot)).TotalSeconds() < SkillUseLayout::FreeUseSpan) {
                 notYet = true;
             } else {
-                const UserTimeDataMpo after = co_await WebAPI::UserController(url).UpdateUserTimeData(id, offer.timeKind);
+                const UserTimeDataMpo after =
+                    co_await WebAPI::UserController(url).UpdateUserTimeData(id, offer.timeKind);
                 GameControllerBoot::SyncClock(ToDateTime(after.now_datetime));
                 LastUseTime(slot) = ToDateTime(StampOf(after, slot));
                 granted = true;
@@ -409,7 +409,8 @@ void GameController::AdRewardMemoryPoints() {
     }
     Engine::Handle<GameController> self(this);
     adRewardManager->RewardStart(
-        PointGetOffer, [self] {
+        PointGetOffer,
+        [self] {
             if (GameController* c = self.Get()) c->AdRewardUpload(0, 10).Forget();
         },
         nullptr, nullptr);
@@ -422,7 +423,8 @@ void GameController::AdRewardPoints() {
     }
     Engine::Handle<GameController> self(this);
     adRewardManager->RewardStart(
-        BoostOffer, [self] {
+        BoostOffer,
+        [self] {
             if (GameController* c = self.Get()) c->AdRewardUpload(GamePoint, 0).Forget();
         },
         nullptr, nullptr);

@@ -20,10 +20,10 @@ public:
     void Update() override { SkillUpdate(); }
     void SkillUpdate() override { CheckTime(); } // every frame while the dialog is open
 
-    void CheckTime();    // lays out the free-use or the video group and the count-down
-    void ShowVideo();    // the video button
-    void UseTicket();    // the use-ticket button
-    void StartAirFlow(); // the free-use button
+    void CheckTime();                                    // lays out the free-use or the video group and the count-down
+    void ShowVideo();                                    // the video button
+    void UseTicket();                                    // the use-ticket button
+    void StartAirFlow();                                 // the free-use button
     void AirFlowReward(bool useTicket, bool videoCheck); // to the controller, with SkillSecond
-    void ShopMove();     // closes the dialog and opens the ticket section of the diamond shop
+    void ShopMove(); // closes the dialog and opens the ticket section of the diamond shop
 };

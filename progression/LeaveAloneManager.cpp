@@ -122,7 +122,6 @@ Engine::Task<void> LeaveAloneManager::Claim() {
     GameController::AddGamePoint(pay);
     m->offerOpen_ = false;
     if (m->leaveAloneDialog) m->leaveAloneDialog->SetActive(false);
-    SaveData::SetApplicationCloseTime(
-        Engine::DateTime::FromTicks(answer->game_out_datetime.ToTicks()).ToString());
+    SaveData::SetApplicationCloseTime(Engine::DateTime::FromTicks(answer->game_out_datetime.ToTicks()).ToString());
     SaveData::SetIsApplicationCloseSend(1);
 }

@@ -74,8 +74,7 @@ TEST_P(PointGetVideoPayTest, OneHourWithTheServersStampOnceAndZeroIncomeStillCon
     EXPECT_TRUE(pointVideo->TimeCheck) << "reset: the next offer is an hour away";
 }
 
-INSTANTIATE_TEST_SUITE_P(Income, PointGetVideoPayTest,
-                         ::testing::Values(IncomeCase{2.5, 2.5 * 3600}, IncomeCase{0, 0}),
+INSTANTIATE_TEST_SUITE_P(Income, PointGetVideoPayTest, ::testing::Values(IncomeCase{2.5, 2.5 * 3600}, IncomeCase{0, 0}),
                          [](const auto& info) { return info.param.income > 0 ? "Earning" : "NoIncome"; });
 
 TEST_F(GameControllerOffersTest, AFailedPointGetStampGrantsNothingAndTheRetryDoesNotAskForAnotherVideo) {

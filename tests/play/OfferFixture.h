@@ -45,8 +45,8 @@ protected:
         server->Start();
         UseServer(server->BaseUrl());
         Lumo4::Network::WebRequest::SetLockstep(true); // a request of frame k is answered in frame k+1
-        auto registered = WebAPI::UserController(Url::WebAPI()).Register("Japanese", std::nullopt, "1.0.0", "Linux",
-                                                                          "test");
+        auto registered =
+            WebAPI::UserController(Url::WebAPI()).Register("Japanese", std::nullopt, "1.0.0", "Linux", "test");
         Frames(2);
         ASSERT_TRUE(registered.IsCompleted());
         SaveData::SetGenerateId(*registered.Result().generate_id);
