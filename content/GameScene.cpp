@@ -7,6 +7,7 @@
 #include "content/GameSceneParts.h"
 #include "content/GameScenePlay.h"
 #include "content/MissionScreen.h"
+#include "content/SceneAnalytics.h"
 #include "content/UiKit.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/CanvasGroup.h"
@@ -159,6 +160,7 @@ void BuildGameScene() {
     BuildCanvas(s);
     BuildHeader(s);
     BuildFooter(s);
+    AddClickEvents(s.footer);
     BuildSidePanels(s);
     BuildCupGauges(s); // under the dialogs, so an open dialog covers the gauges
 

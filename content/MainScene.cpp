@@ -4,6 +4,7 @@
 
 #include "boot/LoadManager.h"
 #include "boot/MainManager.h"
+#include "content/SceneAnalytics.h"
 #include "boot/SceneLoader.h"
 #include "boot/SceneLoaderThread.h"
 #include "data/MstData.h"
@@ -45,6 +46,7 @@ void BuildMainScene(Scene&) {
 
     manager->loadingObjectParent = parent;
     manager->loadingImage = image;
+    AddBootAnalytics(root);
 }
 
 nlohmann::ordered_json MasterSummary() {

@@ -79,7 +79,8 @@ public:
         return *transport;
     }
 
-    Engine::Task<Transfer> Send(const std::string& url, std::string body, int timeoutSeconds) {
+    // A POST of body, or a GET (body ignored) when post is false.
+    Engine::Task<Transfer> Send(const std::string& url, std::string body, int timeoutSeconds, bool post = true) {
         auto request = std::make_unique<Request>();
         request->body = std::move(body);
         request->sequence = ++lastSequence_;
@@ -90,9 +91,13 @@ public:
         CURL* easy = request->easy;
         request->headers = curl_slist_append(nullptr, "Expect:");
         curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(easy, CURLOPT_POST, 1L);
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request->body.c_str());
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request->body.size()));
+        if (post) {
+            curl_easy_setopt(easy, CURLOPT_POST, 1L);
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request->body.c_str());
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request->body.size()));
+        } else {
+            curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        }
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, request->headers);
         curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(timeoutSeconds));
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
@@ -292,6 +297,10 @@ private:
 
 Engine::Task<Transfer> SendPost(const std::string& url, std::string body, int timeoutSeconds) {
     return CurlTransport::Instance().Send(url, std::move(body), timeoutSeconds);
+}
+
+Engine::Task<Transfer> SendGet(const std::string& url, int timeoutSeconds) {
+    return CurlTransport::Instance().Send(url, {}, timeoutSeconds, false);
 }
 
 void SetLockstep(bool enabled) {

@@ -47,6 +47,12 @@ bool FormFields::HasAbsent() const {
     return std::any_of(fields_.begin(), fields_.end(), [](const Field& f) { return !f.second.has_value(); });
 }
 
+std::string FormFields::Escape(std::string_view text) {
+    std::string out;
+    AppendEscaped(out, std::string(text));
+    return out;
+}
+
 std::string FormFields::Encode() const {
     std::string body;
     bool first = true;

@@ -33,6 +33,7 @@ public:
     // name=value pairs joined by '&', every byte outside [A-Za-z0-9-._~] of names and values percent-escaped,
     // so no value can start another field. Absent fields are left out; an empty form gives an empty text.
     std::string Encode() const;
+    static std::string Escape(std::string_view text); // as a form value: UTF-8 bytes, percent-escaped
 
     bool operator==(const FormFields&) const = default;
 

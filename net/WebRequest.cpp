@@ -27,6 +27,23 @@ Engine::Task<WebResponse> WebRequest::PostAsync(std::string url, std::optional<F
     co_return WebResponse{std::move(url), transfer.responseCode, std::move(transfer.body)};
 }
 
+Engine::Task<WebResponse> WebRequest::GetAsync(std::string url, int timeout) {
+    if (Engine::Application::Instance().InternetReachability() == Engine::NetworkReachability::NotReachable)
+        throw WebRequestException(std::string(NotReachableMessage));
+    if (timeout < 1) timeout = DefaultTimeout;
+    detail::Transfer transfer;
+    try {
+        auto pending = detail::SendGet(url, timeout);
+        transfer = co_await pending;
+    } catch (const std::exception& e) {
+        throw WebRequestException(ErrorMessage(url, e.what(), ""));
+    }
+    if (!transfer.error.empty())
+        throw WebRequestException(RequestErrorMessage(url, transfer.error, ""), transfer.responseCode,
+                                  std::move(transfer.body));
+    co_return WebResponse{std::move(url), transfer.responseCode, std::move(transfer.body)};
+}
+
 Engine::Task<WebResponse> WebRequest::PostAsync(std::string url, int timeout) {
     return PostAsync(std::move(url), FormFields(), timeout);
 }

@@ -51,6 +51,8 @@ public:
     // below 1 second is taken as DefaultTimeout, so no request can wait forever.
     static Engine::Task<WebResponse> PostAsync(std::string url, std::optional<FormFields> formFields, int timeout);
     static Engine::Task<WebResponse> PostAsync(std::string url, int timeout = DefaultTimeout);
+    // A plain GET of url (the query already in it), failing with the same texts (form part empty).
+    static Engine::Task<WebResponse> GetAsync(std::string url, int timeout = DefaultTimeout);
 
     // As above, then the whole body decoded as one T. A nil body is an absent record, not an error. The
     // success is logged as "Url:" url form ", Json:" json (without the JSON for a UserRegisterMpo, whose

@@ -7,11 +7,14 @@
 
 #include <pthread.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <iostream>
 
 #include "server/EmbeddedServer.h"
+#include "server/analytics/AnalyticsReport.h"
+#include "server/store/SqliteStore.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Tossway game server"};
@@ -24,6 +27,9 @@ int main(int argc, char** argv) {
     bool syncNormal = false;
     app.add_flag("--sync-normal", syncNormal,
                  "commit with synchronous=NORMAL: faster, but a power loss may drop the last acknowledged writes");
+    std::string report;
+    app.add_option("--report", report, "print a report of the database and end: analytics")
+        ->check(CLI::IsMember({"analytics"}));
     CLI11_PARSE(app, argc, argv);
 
     const auto colon = listen.rfind(':');
@@ -42,6 +48,21 @@ int main(int argc, char** argv) {
     if (db.rfind("sqlite:", 0) != 0 || db.size() == 7) {
         std::cerr << "--db must be sqlite:PATH, got '" << db << "'\n";
         return 2;
+    }
+
+    if (report == "analytics") {
+        if (::access(db.substr(7).c_str(), R_OK) != 0) {
+            std::cerr << "tossway-server: no database at " << db.substr(7) << "\n";
+            return 1;
+        }
+        try {
+            TosswayServer::SqliteStore store(db.substr(7));
+            std::cout << TosswayServer::AnalyticsReport(store);
+        } catch (const std::exception& e) {
+            std::cerr << "tossway-server: " << e.what() << "\n";
+            return 1;
+        }
+        return 0;
     }
 
     TosswayServer::EmbeddedServer::Options options;

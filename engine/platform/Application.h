@@ -40,6 +40,8 @@ public:
 
     const std::string& Version() const { return version_; } // "0.1.0" unless the app sets it
     void SetVersion(std::string version) { version_ = std::move(version); }
+    const std::string& ProductName() const { return productName_; }  // "Tossway"
+    const std::string& Identifier() const { return identifier_; }    // the package name, "com.tossway.game"
 
     // The language part of the locale, lower case ("ja" for ja_JP.UTF-8); "en" for the C/POSIX locale.
     const std::string& SystemLanguageCode() const { return languageCode_; }
@@ -84,6 +86,8 @@ public:
 
 private:
     std::string version_ = "0.1.0";
+    std::string productName_ = "Tossway";
+    std::string identifier_ = "com.tossway.game";
     std::string languageCode_;
     SystemLanguage language_ = SystemLanguage::Unknown;
     std::string deviceModel_;

@@ -528,6 +528,18 @@ void SqliteStore::InsertAnalyticsHit(const std::string& hitType, const std::stri
         .Run();
 }
 
+void SqliteStore::ForEachAnalyticsHit(const std::function<void(const StoredAnalyticsHit&)>& visit) {
+    std::lock_guard lock(mutex_);
+    Statement& rows = Prepare("SELECT hit_type, query, received_at FROM analytics_hits ORDER BY id");
+    try {
+        while (rows.Step()) visit(StoredAnalyticsHit{rows.Text(0), rows.Text(1), FromMicros(rows.Int(2))});
+    } catch (...) {
+        rows.Done();
+        throw;
+    }
+    rows.Done();
+}
+
 void SqliteStore::SetDebug(const std::string& idHash, bool debug) {
     std::lock_guard lock(mutex_);
     Prepare("UPDATE users SET debug = ?2 WHERE id_hash = ?1").Bind(1, idHash).Bind(2, debug ? 1 : 0).Run();

@@ -37,6 +37,7 @@ public:
     std::optional<KeptAnswer> FindKeptAnswer(std::int64_t userId, const std::string& key,
                                              TimePoint notBefore) override;
     void InsertAnalyticsHit(const std::string& hitType, const std::string& query, TimePoint now) override;
+    void ForEachAnalyticsHit(const std::function<void(const StoredAnalyticsHit&)>& visit) override;
     void SetDebug(const std::string& idHash, bool debug) override;
 
     // For tests and tools: runs one query and returns the first column of the first row as text.

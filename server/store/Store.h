@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -9,6 +10,12 @@ namespace TosswayServer {
 
 // How long an answer stays kept under its Idempotency-Key.
 inline constexpr std::chrono::hours kKeptAnswerLifetime{24};
+
+struct StoredAnalyticsHit {
+    std::string hitType;
+    std::string query; // as sent
+    TimePoint receivedAt;
+};
 
 // Durable storage of accounts. Implementations are safe to call from several threads; the caller
 // serialises the requests of one account, the store serialises its own writes.
@@ -25,6 +32,8 @@ public:
     virtual std::optional<KeptAnswer> FindKeptAnswer(std::int64_t userId, const std::string& key,
                                                      TimePoint notBefore) = 0;
     virtual void InsertAnalyticsHit(const std::string& hitType, const std::string& query, TimePoint now) = 0;
+    // Every stored hit in arrival order (the operator's report).
+    virtual void ForEachAnalyticsHit(const std::function<void(const StoredAnalyticsHit&)>& visit) = 0;
     virtual void SetDebug(const std::string& idHash, bool debug) = 0; // operator tool; no API reaches it
 };
 

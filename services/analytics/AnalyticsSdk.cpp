@@ -1,5 +1,7 @@
 #include "services/analytics/AnalyticsSdk.h"
 
+#include "services/analytics/GoogleAnalytics.h"
+
 namespace {
 struct State {
     std::vector<std::string> recorded;
@@ -29,7 +31,10 @@ void AnalyticsSdk::SetUserId(std::string_view userId) {
     S().hasUserId = !userId.empty();
     S().recorded.push_back("userId set");
 }
-void AnalyticsSdk::LogEvent(std::string_view name) { S().recorded.push_back("event:" + std::string(name)); }
+void AnalyticsSdk::LogEvent(std::string_view name) {
+    S().recorded.push_back("event:" + std::string(name));
+    Lumo::GoogleAnalytics::LogEvent(name, "");
+}
 const std::vector<std::string>& AnalyticsSdk::Recorded() { return S().recorded; }
 bool AnalyticsSdk::CollectionEnabled() { return S().collection; }
 bool AnalyticsSdk::HasUserId() { return S().hasUserId; }

@@ -1,7 +1,8 @@
 #pragma once
 // The analytics SDK's entry points used at start-up. This build links no analytics SDK: dependencies always
-// report available, and the calls only record what they were given (readable by tests and the debug dump);
-// nothing leaves the device.
+// report available and the calls record what they were given (readable by tests). Events leave the device as
+// event hits to our own collector (Lumo::GoogleAnalytics, description empty); the user id (the account's
+// secret id) and the user properties never do.
 #include <string>
 #include <string_view>
 #include <vector>

@@ -34,6 +34,18 @@ inline void WriteFile(const std::filesystem::path& p, const std::string& text) {
     std::ofstream(p, std::ios::binary) << text;
 }
 
+// Runs a shell command; its standard output and error.
+inline std::string RunCommand(const std::string& command) {
+    std::string out;
+    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return out;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+    ::pclose(pipe);
+    return out;
+}
+
 // 'args' is appended to "tossway --headless"; each argument is single-quoted for the shell.
 inline RunResult RunGame(const std::vector<std::string>& args) {
     std::string cmd = std::string("'") + TOSSWAY_EXE + "' --headless";

@@ -120,11 +120,11 @@ TEST_F(GameContentServiceTest, InstallReferrerAndAnalyticsHitsAreStored) {
                   .status,
               200);
     EXPECT_EQ(Query("SELECT referrer FROM install_referrer"), "utm_source=x");
-    const std::string hit = server_->BaseUrl() + "/collect?v=1&ul=Japanese&t=appview&tid=UA-1&cid=dev1&cd=Game";
-    EXPECT_EQ(Send(hit, nullptr).status, 200);
+    const std::string query = "v=1&ul=Japanese&t=appview&sr=1080x1920&an=Tossway&a=448166238&tid=UA-1&"
+                              "aid=com.tossway.game&cid=dev1&_u=.sB&av=0.1.0&_v=ma1b3&qt=2500&z=185&cd=Game";
+    EXPECT_EQ(Send(server_->BaseUrl() + "/collect?" + query, nullptr).status, 200);
     EXPECT_EQ(Send(server_->BaseUrl() + "/collect?v=2&t=appview&tid=UA-1&cid=d", nullptr).status, 400);
-    EXPECT_EQ(Query("SELECT hit_type || ' ' || query FROM analytics_hits"),
-              "appview v=1&ul=Japanese&t=appview&tid=UA-1&cid=dev1&cd=Game");
+    EXPECT_EQ(Query("SELECT hit_type || ' ' || query FROM analytics_hits"), "appview " + query);
 }
 
 TEST_F(GameContentServiceTest, RequestLogListsFunctionsInOrderAndBodiesAreLimited) {

@@ -8,6 +8,7 @@
 #include "engine/storage/KeyValueStore.h"
 #include "services/analytics/AnalyticsSdk.h"
 #include "services/analytics/InstallReferrerManager.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 
@@ -18,7 +19,10 @@ int Logged() {
     return static_cast<int>(std::count(r.begin(), r.end(), "event:Login_8_24"));
 }
 
-TEST(ContinuousMeasurementTest, LogsOnceForAStartInsideTheWindowOnly) {
+// An engine for the event hits the logged events send.
+class ContinuousMeasurementTest : public TestSupport::EngineFixture {};
+
+TEST_F(ContinuousMeasurementTest, LogsOnceForAStartInsideTheWindowOnly) {
     struct Case {
         double hoursLater;
         int logged;

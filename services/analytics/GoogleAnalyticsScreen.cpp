@@ -1,0 +1,11 @@
+#include "services/analytics/GoogleAnalyticsScreen.h"
+
+#include "services/analytics/GoogleAnalytics.h"
+
+namespace Lumo {
+
+void GoogleAnalyticsScreen::OnEnable() {
+    if (onEnable) GoogleAnalytics::LogScreen(title);
+}
+
+} // namespace Lumo

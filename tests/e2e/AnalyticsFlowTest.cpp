@@ -1,0 +1,89 @@
+// Analytics leaving the device: a headless first start against the embedded server delivers its screen views
+// and events to the server's collector; offline nothing waits and nothing is retried.
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/e2e/Headless.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// Rows of one column of the server database, in order.
+std::vector<std::string> Column(const fs::path& db, const std::string& sql) {
+    std::vector<std::string> out;
+    sqlite3* h = nullptr;
+    if (sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(h);
+        return out;
+    }
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(h, sql.c_str(), -1, &st, nullptr) == SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW)
+            out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    sqlite3_close(h);
+    return out;
+}
+
+std::string Param(const std::string& query, const std::string& name) {
+    const std::string key = name + "=";
+    for (std::size_t at = 0; at < query.size();) {
+        const std::size_t end = std::min(query.find('&', at), query.size());
+        if (query.compare(at, key.size(), key) == 0) return query.substr(at + key.size(), end - at - key.size());
+        at = end + 1;
+    }
+    return "(absent)";
+}
+
+json Dump(const fs::path& file) { return json::parse(E2E::ReadFile(file)); }
+
+TEST(AnalyticsFlowTest, AFirstStartDeliversEveryScenesViewAndTheBootsEventsWithTheStoredClientId) {
+    const fs::path dir = E2E::TempDir("analytics-first");
+    const auto r = E2E::RunGame({"--frames", "300", "--data-dir", (dir / "data").string(), "--dump-state",
+                                 (dir / "dump.json").string()});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const json dump = Dump(dir / "dump.json");
+    ASSERT_EQ(dump["scene"], "Game");
+    const std::string cid = dump["store"]["Lumo.GoogleAnalytics.DeviceUniqueIdentifier"];
+    ASSERT_EQ(cid.size(), 32u);
+
+    const fs::path db = dir / "data" / "server.sqlite3";
+    std::vector<std::string> screens, events;
+    for (const std::string& q : Column(db, "SELECT query FROM analytics_hits ORDER BY id")) {
+        EXPECT_EQ(Param(q, "cid"), cid);
+        EXPECT_EQ(Param(q, "tid"), "UA-TOSSWAY-1");
+        if (Param(q, "t") == "appview") screens.push_back(Param(q, "cd"));
+        if (Param(q, "t") == "event") events.push_back(Param(q, "ec"));
+    }
+    EXPECT_EQ(screens, (std::vector<std::string>{"Main", "Load", "Game"}));
+    EXPECT_NE(std::find(events.begin(), events.end(), "login"), events.end());
+    EXPECT_NE(std::find(events.begin(), events.end(), "test_login"), events.end());
+    EXPECT_EQ(Column(db, "SELECT count(*) FROM analytics_hits WHERE query LIKE '%generate_id%'").at(0), "0")
+        << "the account id never leaves in a hit";
+
+    // The operator's report reads the same database.
+    const std::string report = E2E::RunCommand(std::string("'") + TOSSWAY_SERVER_EXE +
+                                               "' --report analytics --db 'sqlite:" + db.string() + "'");
+    EXPECT_NE(report.find("2026-01-01              3"), std::string::npos) << report;
+    EXPECT_NE(report.find("test_login"), std::string::npos) << report;
+}
+
+TEST(AnalyticsFlowTest, OfflineEveryHitFailsOnceAndThePlayGoesOn) {
+    const fs::path dir = E2E::TempDir("analytics-offline");
+    const auto r = E2E::RunGame({"--frames", "400", "--offline", "--data-dir", (dir / "data").string(),
+                                 "--dump-state", (dir / "dump.json").string()});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const json dump = Dump(dir / "dump.json");
+    EXPECT_EQ(dump["frame"], 400) << "every frame ran";
+    std::size_t failures = 0;
+    for (std::size_t at = 0; (at = r.output.find("ScreenName:Load", at)) != std::string::npos; ++at) ++failures;
+    EXPECT_EQ(failures, 1u) << "the Load screen view failed once and was not sent again";
+}
+
+} // namespace
