@@ -1,6 +1,7 @@
 #include "server/api/AccountRegistry.h"
 #include "server/master/MasterData.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "tests/server/ServerTestSupport.h"
@@ -172,8 +173,17 @@ protected:
         o.registrationLimits = {5, 1, 1000};
         o.analyticsHitLimits = {10, 1, 1000};
     }
+    // A complete event hit, padded with extra parameters of at most 200 bytes each (the collector bounds each).
     std::string Hit(std::size_t padding = 0) const {
-        return server_->BaseUrl() + "/collect?v=1&t=event&tid=UA-1&cid=c&el=" + std::string(padding, 'x');
+        std::string url = server_->BaseUrl() +
+                          "/collect?v=1&ul=Japanese&t=event&sr=1080x1920&an=Tossway&a=448166238&tid=UA-1&"
+                          "aid=com.tossway.game&cid=c&_u=.sB&av=0.1.0&_v=ma1b3&qt=2500&z=185&ec=Click&ea=";
+        for (int i = 0; padding > 0; ++i) {
+            const std::size_t n = std::min<std::size_t>(padding, 200);
+            url += "&el" + std::to_string(i) + "=" + std::string(n, 'x');
+            padding -= n;
+        }
+        return url;
     }
 };
 
@@ -193,8 +203,8 @@ TEST_F(RateLimitTest, RegistrationAndHitsPastTheirBucketAnswer429) {
 }
 
 TEST_F(RateLimitTest, OneHitStoresAtMostItsBound) {
-    EXPECT_EQ(Send(Hit(1900), nullptr).status, 200);
-    EXPECT_EQ(Send(Hit(8000), nullptr).status, 413);
+    EXPECT_EQ(Send(Hit(1600), nullptr).status, 200);
+    EXPECT_EQ(Send(Hit(4000), nullptr).status, 413);
     EXPECT_EQ(Query("SELECT max(length(query)) <= 2048 FROM analytics_hits"), "1");
 }
 
