@@ -103,7 +103,8 @@ void DrawPicture(GameObject* picture, const Ad::HouseAdSpec& ad) {
                 {size * 0.18f, size * 0.18f}, c, "star");
         }
         Box(picture, "PriceTag", {0, -250}, {360, 90}, c, "pill");
-        Box(picture, "PriceGem", {-120, -250}, {60, 60}, b, "gem");
+        for (int i = 0; i < 3; ++i)
+            Box(picture, "TagGem" + std::to_string(i), {-90.0f + 90.0f * static_cast<float>(i), -250}, {56, 56}, b, "gem");
     }
 }
 
@@ -175,18 +176,18 @@ void BuildHouseAdScreen(Ad::HouseAdSession& session) {
     Localization::SetLocalizationText("ads.label",
                                       Label(canvasObject, "AdLabel", {110, -90}, {150, 70}, 36, ink,
                                             TextAnchor::MiddleCenter, {0, 1}));
-    Text* title = Label(canvasObject, "Title", {0, -260}, {980, 110}, 64, ink);
+    Text* title = Label(canvasObject, "Title", {0, -240}, {980, 110}, 64, ink);
     title->fontStyle = FontStyle::Bold;
     Localization::SetLocalizationText(ad.title, title);
-    Localization::SetLocalizationText(ad.body, Label(canvasObject, "Body", {0, -420}, {980, 180}, 42, ink));
-    Box(canvasObject, "CallToAction", {0, -610}, {620, 110}, b, "button");
+    Localization::SetLocalizationText(ad.body, Label(canvasObject, "Body", {0, -390}, {980, 170}, 42, ink));
+    Box(canvasObject, "CallToAction", {0, -560}, {620, 110}, b, "button");
     Localization::SetLocalizationText("ads.cta",
-                                      Label(canvasObject, "CallToActionLabel", {0, -610}, {620, 110}, 44, Shade(a, 0.6f)));
+                                      Label(canvasObject, "CallToActionLabel", {0, -560}, {620, 110}, 44, Shade(a, 0.6f)));
 
     Box(canvasObject, "CountdownRing", {-110, -90}, {110, 110}, Color(0, 0, 0, 0.35f), "circle", {1, 1});
     Text* countdown = Label(canvasObject, "CountdownText", {-110, -90}, {110, 110}, 50, ink, TextAnchor::MiddleCenter,
                             {1, 1});
-    Text* status = Label(canvasObject, "StatusText", {0, -760}, {980, 70}, 38, ink);
+    Text* status = Label(canvasObject, "StatusText", {0, -680}, {980, 70}, 38, ink);
 
     GameObject* track = Box(canvasObject, "ProgressTrack", {0, 60}, {1080, 16}, Color(0, 0, 0, 0.3f), "square", {0.5f, 0});
     Image* fill = Box(canvasObject, "ProgressFill", {0, 60}, {1080, 16}, b, "square", {0.5f, 0})->GetComponent<Image>();
@@ -197,7 +198,7 @@ void BuildHouseAdScreen(Ad::HouseAdSession& session) {
     GameObject* close = GameObject::Create("CloseButton", canvasObject);
     auto* cr = close->AddComponent<RectTransform>();
     cr->anchorMin = cr->anchorMax = {0.5f, 0};
-    cr->anchoredPosition = {0, 180};
+    cr->anchoredPosition = {0, 170};
     cr->sizeDelta = {440, 120};
     close->AddComponent<Image>()->color = Color(0.1f, 0.1f, 0.12f, 0.75f);
     close->GetComponent<Image>()->sprite = "button";

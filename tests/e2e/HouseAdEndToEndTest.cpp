@@ -1,0 +1,97 @@
+// Our own advert provider end to end: tossway --headless --ads house against its embedded server, the free
+// diamonds of the diamond shop taken through a house advert by clicks alone.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/Headless.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+const char* OpenShop = "at 200 click Canvas/Footer/DiamondShopButton\n";
+const char* AskForVideo =
+    "at 240 click Canvas/Dialogs/DiamondShopDialog/Body/ShopParent/Viewport/Content/DiamondShop/AdDiamondButton\n";
+
+// One headless run from a fresh data dir (dir/name) unless data is given.
+json Play(const fs::path& dir, const std::string& name, const std::string& script, int frames,
+         const std::string& ads = "house", fs::path data = {}) {
+    const fs::path scriptFile = dir / (name + ".txt"), dump = dir / (name + ".json");
+    E2E::WriteFile(scriptFile, script);
+    if (data.empty()) data = dir / name;
+    const auto r = E2E::RunGame({"--ads", ads, "--frames", std::to_string(frames), "--script", scriptFile.string(),
+                                 "--data-dir", data.string(), "--dump-state", dump.string()});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    const std::string text = E2E::ReadFile(dump);
+    return text.empty() ? json::object() : json::parse(text);
+}
+
+int Count(const json& dump, const std::string& request) {
+    const auto requests = dump["server"]["requests"].get<std::vector<std::string>>();
+    return static_cast<int>(std::count(requests.begin(), requests.end(), request));
+}
+
+const json& DiamondSlot(const json& dump) { return dump["ads"]["slots"][3]; }
+
+TEST(HouseAdEndToEndTest, AWatchedHouseAdvertGrantsTheFreeDiamondsOnceAndTheServerKeepsThem) {
+    const fs::path dir = E2E::TempDir("house-ad");
+    // The advert lasts at most 15 s (900 frames); the player closes it well after the end.
+    const json watched =
+        Play(dir, "watched", std::string(OpenShop) + AskForVideo + "at 1250 click HouseAd/HouseAdCanvas/CloseButton\n",
+            1300);
+    const json early = Play(dir, "early", std::string(OpenShop) + AskForVideo +
+                                             "at 400 click HouseAd/HouseAdCanvas/CloseButton\n", 1300);
+
+    EXPECT_EQ(watched["ads"]["provider"], "house");
+    EXPECT_GE(Count(watched, "Ad/GetHouseAdList"), 5) << "every slot loads its advert from the server";
+    EXPECT_EQ(DiamondSlot(watched)["rewards"], 1);
+    EXPECT_EQ(DiamondSlot(watched)["closes"], 1);
+    EXPECT_EQ(Count(watched, "Shop/AdDiamondGet"), 1);
+    EXPECT_FALSE(watched["ads"].contains("onScreen"));
+
+    EXPECT_EQ(DiamondSlot(early)["rewards"], 0) << "closed before the end of the count-down";
+    EXPECT_EQ(DiamondSlot(early)["closes"], 1);
+    EXPECT_EQ(Count(early, "Shop/AdDiamondGet"), 0);
+    const int before = early["counters"]["Diamond"];
+    EXPECT_EQ(watched["counters"]["Diamond"].get<int>(), before + 10) << "the server's grant, once";
+
+    // A second process on the same data dir finds the diamonds on the server.
+    const json again = Play(dir, "again", "at 1 move 540 960\n", 200, "house", dir / "watched");
+    EXPECT_EQ(again["counters"]["Diamond"], watched["counters"]["Diamond"]);
+}
+
+TEST(HouseAdEndToEndTest, WhileShownTheAdvertCountsDownAndARewardedOneCanBeLeftEarly) {
+    const fs::path dir = E2E::TempDir("house-ad-showing");
+    const json showing = Play(dir, "showing", std::string(OpenShop) + AskForVideo, 540);
+    ASSERT_TRUE(showing["ads"].contains("onScreen"));
+    const json& ad = showing["ads"]["onScreen"];
+    EXPECT_EQ(ad["format"], "rewarded");
+    EXPECT_FALSE(ad["rewardGranted"]);
+    EXPECT_TRUE(ad["canClose"]);
+    EXPECT_GE(ad["remaining"].get<int>(), 5) << "300 frames in: 5 of at least 10 s have passed";
+    EXPECT_EQ(DiamondSlot(showing)["rewards"], 0);
+    bool closeShown = false;
+    for (const auto& b : showing["ui"]["buttons"]) closeShown |= b["path"] == "HouseAd/HouseAdCanvas/CloseButton";
+    EXPECT_TRUE(closeShown);
+}
+
+TEST(HouseAdEndToEndTest, AFailedLoadRunsTheCallersFailurePathAndAnUnknownProviderIsRefused) {
+    const fs::path dir = E2E::TempDir("house-ad-fail");
+    const json failed = Play(dir, "fail", std::string(OpenShop) + AskForVideo, 400, "fail");
+    EXPECT_EQ(failed["ads"]["provider"], "fail");
+    EXPECT_EQ(DiamondSlot(failed)["failures"], 1);
+    EXPECT_EQ(DiamondSlot(failed)["rewards"], 0);
+    EXPECT_FALSE(failed["ads"].contains("onScreen"));
+    EXPECT_EQ(Count(failed, "Shop/AdDiamondGet"), 0);
+    EXPECT_EQ(failed["scene"], "Game");
+
+    const auto bad = E2E::RunGame({"--ads", "someone-elses", "--frames", "1"});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_NE(bad.output.find("--ads"), std::string::npos);
+}
+
+} // namespace
