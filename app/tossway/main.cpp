@@ -32,6 +32,7 @@
 #include "net/WebRequest.h"
 #include "server/EmbeddedServer.h"
 #include "services/ads/HouseAdProvider.h"
+#include "services/analytics/InstallReferrerReceiver.h"
 
 namespace {
 
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
     std::optional<std::uint64_t> frames;
     std::string screenshotPath;
     std::string adsName;
+    std::string installReferrer;
     app.add_flag("--headless", headless, "run without a window: fixed frames, virtual clock, scripted input");
     app.add_option("--script", scriptPath, "input script (headless)");
     app.add_option("--frames", frames, "number of frames to run (headless)");
@@ -88,6 +90,8 @@ int main(int argc, char** argv) {
     app.add_flag("--offline", offline, "the network is unreachable");
     app.add_option("--screen", screen, "screen size WxH in pixels");
     app.add_option("--screenshot", screenshotPath, "write a PNG of the last frame of --frames N (window)");
+    app.add_option("--install-referrer", installReferrer,
+                   "the store's install referrer on this desktop: \"referrer,clickUnixSeconds,installUnixSeconds\"");
     app.add_option("--ads", adsName, "advert provider: instant, house or fail (default: house, headless instant)");
     try {
         app.parse(argc, argv);
@@ -158,6 +162,7 @@ int main(int argc, char** argv) {
     auto adProvider = Ad::MakeProvider(adsName);
     if (!adProvider) return Fail("--ads: expected instant, house or fail, got \"" + adsName + "\"");
     Ad::AdProvider::SetCurrent(std::move(adProvider));
+    Lumo4::InstallReferrer::InstallReferrerReceiver::SetDesktopReferrer(installReferrer);
 
     if (dataDir.empty()) dataDir = DefaultDataDir();
     std::error_code ec;

@@ -7,10 +7,16 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/routine/MainThread.h"
 #include "engine/routine/Routine.h"
 
 namespace Lumo4::InstallReferrer {
 namespace {
+
+std::string& DesktopReferrer() {
+    static std::string message;
+    return message;
+}
 
 InstallReferrerReceiver::Plugin& CurrentPlugin() {
     static InstallReferrerReceiver::Plugin plugin;
@@ -37,10 +43,14 @@ void InstallReferrerReceiver::OnReceive(std::string text) {
 
 void InstallReferrerReceiver::SetPlugin(Plugin plugin) { CurrentPlugin() = std::move(plugin); }
 
+void InstallReferrerReceiver::SetDesktopReferrer(std::string message) { DesktopReferrer() = std::move(message); }
+
 InstallReferrerReceiver::Plugin InstallReferrerReceiver::DefaultPlugin() {
     return [](const std::string& objectName, const std::string&) {
-        if (auto* o = Engine::GameObject::FindIncludingInactive(objectName))
-            if (auto* r = o->GetComponent<InstallReferrerReceiver>()) r->OnReceive("");
+        Engine::MainThread::Post([objectName, message = DesktopReferrer()] {
+            if (auto* o = Engine::GameObject::FindIncludingInactive(objectName))
+                if (auto* r = o->GetComponent<InstallReferrerReceiver>()) r->OnReceive(message);
+        });
     };
 }
 

@@ -17,11 +17,14 @@ public:
     void OnReceive(std::string text);
 
     // The platform plugin's getReferrer(objectName, methodName). It must eventually call OnReceive on the
-    // object of that name, or throw. This desktop build has no app store: its plugin answers an empty
-    // referrer at once. Tests replace it.
+    // object of that name, or throw. Tests replace it.
     using Plugin = std::function<void(const std::string& objectName, const std::string& methodName)>;
     static void SetPlugin(Plugin plugin); // null: the platform's default
+    // The desktop has no app store: its plugin answers, at the next main-thread drain and through OnReceive of
+    // the named object like the store's, the stand-in message set here ("referrer,clickUnixSeconds,
+    // installBeginUnixSeconds"; empty by default: no referrer). The game's --install-referrer sets it.
     static Plugin DefaultPlugin();
+    static void SetDesktopReferrer(std::string message);
 
     // The raw message; fails with "制限時間を超過しました。" when no answer came within limit seconds (limit > 0).
     static Engine::Task<std::string> GetInstallReferrer(float limit);

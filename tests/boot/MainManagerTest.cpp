@@ -61,9 +61,9 @@ TEST_F(MainManagerTest, OfflineFirstStartKeepsNoIdLogsEachFailureAndStillChanges
     EXPECT_FALSE(AnalyticsSdk::HasUserId()) << "analytics start is skipped without an id";
     const auto& recorded = AnalyticsSdk::Recorded();
     EXPECT_NE(std::find(recorded.begin(), recorded.end(), "event:test_login"), recorded.end());
-    EXPECT_EQ(KeyValueStore::Instance().GetInt(MainManager::IsGetInstallReferrerKey), 1)
-        << "no store plugin here: an empty referrer, nothing to send, the report is done";
     Frames(120);
+    EXPECT_EQ(KeyValueStore::Instance().GetInt(MainManager::IsGetInstallReferrerKey), 1)
+        << "no store plugin here: an empty referrer (answered a frame later), nothing to send, the report is done";
     EXPECT_EQ(SceneManager::GetActiveScene()->GetName(), "Load");
     EXPECT_EQ(MainManager::Instance, manager) << "the manager survives the scene change";
     EXPECT_EQ(std::count(log.debug().begin(), log.debug().end(), "広告初期化成功"), 1);

@@ -86,4 +86,27 @@ TEST(AnalyticsFlowTest, OfflineEveryHitFailsOnceAndThePlayGoesOn) {
     EXPECT_EQ(failures, 1u) << "the Load screen view failed once and was not sent again";
 }
 
+TEST(AnalyticsFlowTest, TheDesktopsStandInReferrerIsRecordedOnTheServerOnceThroughTheReceiver) {
+    const fs::path dir = E2E::TempDir("analytics-referrer");
+    const fs::path data = dir / "data", db = data / "server.sqlite3";
+    const char* FlagKey = "Rf3LqX8zNc5WtK2vHb7MsJ4dPg9YeA6u";
+    for (int start = 0; start < 2; ++start) {
+        const auto r = E2E::RunGame({"--frames", "200", "--install-referrer", "utm_source=desk,1600000000,1600000100",
+                                     "--data-dir", data.string(), "--dump-state", (dir / "dump.json").string()});
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_EQ(Dump(dir / "dump.json")["store"][FlagKey], 1);
+    }
+    EXPECT_EQ(Column(db, "SELECT referrer || ' ' || click_datetime || ' ' || install_begin_datetime "
+                         "FROM install_referrer"),
+              (std::vector<std::string>{"utm_source=desk 09/13/2020 12:26:40 09/13/2020 12:28:20"}))
+        << "recorded once, by the first start";
+
+    // Without a stand-in the desktop has no referrer: nothing is recorded and the report is done all the same.
+    const auto plain = E2E::RunGame({"--frames", "200", "--data-dir", (dir / "plain").string(), "--dump-state",
+                                     (dir / "plain.json").string()});
+    ASSERT_EQ(plain.exitCode, 0) << plain.output;
+    EXPECT_EQ(Dump(dir / "plain.json")["store"][FlagKey], 1);
+    EXPECT_EQ(Column(dir / "plain" / "server.sqlite3", "SELECT count(*) FROM install_referrer").at(0), "0");
+}
+
 } // namespace
