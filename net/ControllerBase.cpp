@@ -43,8 +43,15 @@ Engine::Task<void> ControllerBase::PostIgnoringAnswer(std::string_view functionN
     return PostIgnoringAnswerAsync(FunctionUrl(functionName), std::move(formFields), WebRequest::DefaultTimeout);
 }
 
-Engine::Task<void> ControllerBase::PostIgnoringAnswerAsync(std::string url, FormFields formFields, int timeout) {
-    co_await WebRequest::PostAsync(std::move(url), std::move(formFields), timeout);
+Engine::Task<void> ControllerBase::PostChangeIgnoringAnswer(std::string_view functionName, FormFields formFields,
+                                                            const IdempotencyKey& key) const {
+    return PostIgnoringAnswerAsync(FunctionUrl(functionName), std::move(formFields), WebRequest::DefaultTimeout,
+                                   key.Text());
+}
+
+Engine::Task<void> ControllerBase::PostIgnoringAnswerAsync(std::string url, FormFields formFields, int timeout,
+                                                           std::string idempotencyKey) {
+    co_await WebRequest::PostAsync(std::move(url), std::move(formFields), timeout, std::move(idempotencyKey));
 }
 
 } // namespace Lumo4::Network

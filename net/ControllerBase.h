@@ -11,6 +11,7 @@
 
 #include "engine/routine/Task.h"
 #include "net/FormFields.h"
+#include "net/IdempotencyKey.h"
 #include "net/WebRequest.h"
 
 namespace Lumo4::Network {
@@ -43,6 +44,14 @@ protected:
     }
     // For the operations whose answer body is ignored.
     Engine::Task<void> PostIgnoringAnswer(std::string_view functionName, FormFields formFields) const;
+    // The same for the operations that change the account: the key goes with the request (IdempotencyKey.h).
+    template <class T>
+    Engine::Task<T> PostChange(std::string_view functionName, FormFields formFields, const IdempotencyKey& key) const {
+        return PostRecordAsync<T>(FunctionUrl(functionName), std::move(formFields), WebRequest::DefaultTimeout,
+                                  key.Text());
+    }
+    Engine::Task<void> PostChangeIgnoringAnswer(std::string_view functionName, FormFields formFields,
+                                                const IdempotencyKey& key) const;
 
     // A task that has already failed with 'error' (an argument that must not be posted).
     template <class T>
@@ -54,17 +63,20 @@ protected:
 
 private:
     template <class T>
-    static Engine::Task<T> PostRecordAsync(std::string url, FormFields formFields, int timeout) {
+    static Engine::Task<T> PostRecordAsync(std::string url, FormFields formFields, int timeout,
+                                           std::string idempotencyKey = {}) {
         formFields.RemoveAbsent();
         const std::string formText = WebRequest::ToString(formFields);
-        std::optional<T> record = co_await WebRequest::PostAsync<T>(url, std::move(formFields), timeout);
+        std::optional<T> record =
+            co_await WebRequest::PostAsync<T>(url, std::move(formFields), timeout, std::move(idempotencyKey));
         if (!record) {
             throw WebRequestException(WebRequest::ErrorMessage(
                 url, "the answer is nil where a " + std::string(T::kName) + " was expected", formText));
         }
         co_return std::move(*record);
     }
-    static Engine::Task<void> PostIgnoringAnswerAsync(std::string url, FormFields formFields, int timeout);
+    static Engine::Task<void> PostIgnoringAnswerAsync(std::string url, FormFields formFields, int timeout,
+                                                      std::string idempotencyKey = {});
 };
 
 } // namespace Lumo4::Network

@@ -79,8 +79,10 @@ public:
         return *transport;
     }
 
-    // A POST of body, or a GET (body ignored) when post is false.
-    Engine::Task<Transfer> Send(const std::string& url, std::string body, int timeoutSeconds, bool post = true) {
+    // A POST of body, or a GET (body ignored) when post is false. idempotencyKey, when not empty, is sent as the
+    // Idempotency-Key header.
+    Engine::Task<Transfer> Send(const std::string& url, std::string body, int timeoutSeconds, bool post = true,
+                                const std::string& idempotencyKey = {}) {
         auto request = std::make_unique<Request>();
         request->body = std::move(body);
         request->sequence = ++lastSequence_;
@@ -90,6 +92,8 @@ public:
         if (!request->easy) throw std::runtime_error("curl_easy_init failed");
         CURL* easy = request->easy;
         request->headers = curl_slist_append(nullptr, "Expect:");
+        if (!idempotencyKey.empty())
+            request->headers = curl_slist_append(request->headers, ("Idempotency-Key: " + idempotencyKey).c_str());
         curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
         if (post) {
             curl_easy_setopt(easy, CURLOPT_POST, 1L);
@@ -295,8 +299,9 @@ private:
 
 } // namespace
 
-Engine::Task<Transfer> SendPost(const std::string& url, std::string body, int timeoutSeconds) {
-    return CurlTransport::Instance().Send(url, std::move(body), timeoutSeconds);
+Engine::Task<Transfer> SendPost(const std::string& url, std::string body, int timeoutSeconds,
+                                const std::string& idempotencyKey) {
+    return CurlTransport::Instance().Send(url, std::move(body), timeoutSeconds, true, idempotencyKey);
 }
 
 Engine::Task<Transfer> SendGet(const std::string& url, int timeoutSeconds) {

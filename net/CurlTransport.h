@@ -20,7 +20,9 @@ struct Transfer {
 
 // Main thread only. The task fails (rather than throwing) only when the transport is aborted; a request that
 // libcurl refuses to start throws std::runtime_error from this call.
-Engine::Task<Transfer> SendPost(const std::string& url, std::string body, int timeoutSeconds);
+// idempotencyKey, when not empty, is sent as the Idempotency-Key header.
+Engine::Task<Transfer> SendPost(const std::string& url, std::string body, int timeoutSeconds,
+                                const std::string& idempotencyKey = {});
 Engine::Task<Transfer> SendGet(const std::string& url, int timeoutSeconds); // the same, as a plain GET
 
 void SetLockstep(bool enabled);

@@ -5,7 +5,8 @@
 
 namespace Lumo4::Network {
 
-Engine::Task<WebResponse> WebRequest::PostAsync(std::string url, std::optional<FormFields> formFields, int timeout) {
+Engine::Task<WebResponse> WebRequest::PostAsync(std::string url, std::optional<FormFields> formFields, int timeout,
+                                                std::string idempotencyKey) {
     if (Engine::Application::Instance().InternetReachability() == Engine::NetworkReachability::NotReachable)
         throw WebRequestException(std::string(NotReachableMessage));
     FormFields form = formFields ? std::move(*formFields) : FormFields();
@@ -15,7 +16,7 @@ Engine::Task<WebResponse> WebRequest::PostAsync(std::string url, std::optional<F
 
     detail::Transfer transfer;
     try {
-        auto pending = detail::SendPost(url, form.Encode(), timeout);
+        auto pending = detail::SendPost(url, form.Encode(), timeout, idempotencyKey);
         transfer = co_await pending;
     } catch (const std::exception& e) {
         throw WebRequestException(ErrorMessage(url, e.what(), formText));

@@ -49,7 +49,9 @@ public:
 
     // Absent fields are dropped before sending (the form is a copy; the caller's is not touched). A timeout
     // below 1 second is taken as DefaultTimeout, so no request can wait forever.
-    static Engine::Task<WebResponse> PostAsync(std::string url, std::optional<FormFields> formFields, int timeout);
+    // idempotencyKey, when not empty, goes with the request as its Idempotency-Key header (IdempotencyKey.h).
+    static Engine::Task<WebResponse> PostAsync(std::string url, std::optional<FormFields> formFields, int timeout,
+                                               std::string idempotencyKey = {});
     static Engine::Task<WebResponse> PostAsync(std::string url, int timeout = DefaultTimeout);
     // A plain GET of url (the query already in it), failing with the same texts (form part empty).
     static Engine::Task<WebResponse> GetAsync(std::string url, int timeout = DefaultTimeout);
@@ -58,7 +60,8 @@ public:
     // success is logged as "Url:" url form ", Json:" json (without the JSON for a UserRegisterMpo, whose
     // generate_id must not reach a log).
     template <class T>
-    static Engine::Task<std::optional<T>> PostAsync(std::string url, std::optional<FormFields> formFields, int timeout);
+    static Engine::Task<std::optional<T>> PostAsync(std::string url, std::optional<FormFields> formFields, int timeout,
+                                                    std::string idempotencyKey = {});
     template <class T>
     static Engine::Task<std::optional<T>> PostAsync(std::string url, int timeout = DefaultTimeout) {
         return PostAsync<T>(std::move(url), std::nullopt, timeout);
@@ -93,11 +96,11 @@ private:
 };
 
 template <class T>
-Engine::Task<std::optional<T>> WebRequest::PostAsync(std::string url, std::optional<FormFields> formFields,
-                                                     int timeout) {
+Engine::Task<std::optional<T>> WebRequest::PostAsync(std::string url, std::optional<FormFields> formFields, int timeout,
+                                                     std::string idempotencyKey) {
     if (formFields) formFields->RemoveAbsent();
     const std::string formText = ToString(formFields);
-    WebResponse response = co_await PostAsync(url, std::move(formFields), timeout);
+    WebResponse response = co_await PostAsync(url, std::move(formFields), timeout, std::move(idempotencyKey));
     std::optional<T> record;
     try {
         record = TosswayWebAPI::ServerShared::DecodeOptional<T>(response.data);

@@ -10,11 +10,14 @@ auto BallController::GetBallMst() const -> Engine::Task<BallMstListMpo> {
     return PostRecord<BallMstListMpo>("GetBallMst", FormFields());
 }
 
-auto BallController::InsertBallTbl(FormValue generate_id, int ball_id) const -> Engine::Task<BallTblListMpo> {
-    return PostRecord<BallTblListMpo>("InsertBallTbl", FormFields{
-                                                           {"generate_id", generate_id},
-                                                           {"ball_id", std::to_string(ball_id)},
-                                                       });
+auto BallController::InsertBallTbl(FormValue generate_id, int ball_id, const Lumo4::Network::IdempotencyKey& key) const
+    -> Engine::Task<BallTblListMpo> {
+    return PostChange<BallTblListMpo>("InsertBallTbl",
+                                      FormFields{
+                                          {"generate_id", generate_id},
+                                          {"ball_id", std::to_string(ball_id)},
+                                      },
+                                      key);
 }
 
 auto BallController::GetBallTbl(FormValue generate_id) const -> Engine::Task<BallTblListMpo> {

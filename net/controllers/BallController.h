@@ -20,7 +20,9 @@ public:
     explicit BallController(std::string_view url); // url: Url::WebAPI()
 
     Engine::Task<BallMstListMpo> GetBallMst() const;
-    Engine::Task<BallTblListMpo> InsertBallTbl(FormValue generate_id, int ball_id) const;
+    Engine::Task<BallTblListMpo>
+    InsertBallTbl(FormValue generate_id, int ball_id,
+                  const Lumo4::Network::IdempotencyKey& key = Lumo4::Network::IdempotencyKey::New()) const;
     Engine::Task<BallTblListMpo> GetBallTbl(FormValue generate_id) const;
 };
 

@@ -21,23 +21,30 @@ public:
 
     explicit HistoryController(std::string_view url); // url: Url::WebAPI()
 
-    Engine::Task<HistorySendCheckMpo> GetVideoSkipTicket(FormValue generate_id, int get_type, int ticket_id,
-                                                         int get_ticket_num, int rest_ticket_num, int use_diamond_num,
-                                                         int rest_diamond_num, int debug, FormValue app_ver) const;
-    Engine::Task<HistorySendCheckMpo> UseVideoSkipTicket(FormValue generate_id, int use_type, int use_ticket_num,
-                                                         int rest_ticket_num, int debug, FormValue app_ver) const;
-    Engine::Task<HistorySendCheckMpo> UseTimeTicket(FormValue generate_id, int use_type, int ticket_id,
-                                                    int get_second_time, int rest_ticket_num, int use_diamond_num,
-                                                    int rest_diamond_num, int debug, FormValue app_ver) const;
-    Engine::Task<HistorySendCheckMpo> UseVideo(FormValue generate_id, int type_id, FormValue type_name,
-                                               FormValue get_value, int debug) const;
+    Engine::Task<HistorySendCheckMpo>
+    GetVideoSkipTicket(FormValue generate_id, int get_type, int ticket_id, int get_ticket_num, int rest_ticket_num,
+                       int use_diamond_num, int rest_diamond_num, int debug, FormValue app_ver,
+                       const Lumo4::Network::IdempotencyKey& key = Lumo4::Network::IdempotencyKey::New()) const;
+    Engine::Task<HistorySendCheckMpo>
+    UseVideoSkipTicket(FormValue generate_id, int use_type, int use_ticket_num, int rest_ticket_num, int debug,
+                       FormValue app_ver,
+                       const Lumo4::Network::IdempotencyKey& key = Lumo4::Network::IdempotencyKey::New()) const;
+    Engine::Task<HistorySendCheckMpo>
+    UseTimeTicket(FormValue generate_id, int use_type, int ticket_id, int get_second_time, int rest_ticket_num,
+                  int use_diamond_num, int rest_diamond_num, int debug, FormValue app_ver,
+                  const Lumo4::Network::IdempotencyKey& key = Lumo4::Network::IdempotencyKey::New()) const;
+    Engine::Task<HistorySendCheckMpo>
+    UseVideo(FormValue generate_id, int type_id, FormValue type_name, FormValue get_value, int debug,
+             const Lumo4::Network::IdempotencyKey& key = Lumo4::Network::IdempotencyKey::New()) const;
     // app_ver comes before debug here, unlike the other history forms.
-    Engine::Task<HistorySendCheckMpo> HstDiamond(FormValue generate_id, int type_id, FormValue type_name,
-                                                 int before_value, int add_value, int after_value, FormValue app_ver,
-                                                 int debug) const;
+    Engine::Task<HistorySendCheckMpo>
+    HstDiamond(FormValue generate_id, int type_id, FormValue type_name, int before_value, int add_value,
+               int after_value, FormValue app_ver, int debug,
+               const Lumo4::Network::IdempotencyKey& key = Lumo4::Network::IdempotencyKey::New()) const;
     // clearValue as ClearValue() writes it; an absent one fails before posting.
-    Engine::Task<HistorySendCheckMpo> TutorialClear(FormValue generate_id, FormValue clearValue,
-                                                    FormValue app_ver) const;
+    Engine::Task<HistorySendCheckMpo>
+    TutorialClear(FormValue generate_id, FormValue clearValue, FormValue app_ver,
+                  const Lumo4::Network::IdempotencyKey& key = Lumo4::Network::IdempotencyKey::New()) const;
 
     // The tutorial flags in master order joined by ",": "1,1,0,0,0,0".
     static std::string ClearValue(const std::vector<int>& flags);

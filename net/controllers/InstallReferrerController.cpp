@@ -9,15 +9,17 @@ InstallReferrerController::InstallReferrerController(std::string_view url)
 
 auto InstallReferrerController::InsertInstallReferrerHistory(FormValue generate_id, FormValue referrer,
                                                              Engine::DateTime click_datetime,
-                                                             Engine::DateTime install_begin_datetime) const
+                                                             Engine::DateTime install_begin_datetime,
+                                                             const Lumo4::Network::IdempotencyKey& key) const
     -> Engine::Task<void> {
-    return PostIgnoringAnswer("InsertInstallReferrerHistory",
-                              FormFields{
-                                  {"generate_id", generate_id},
-                                  {"referrer", referrer},
-                                  {"click_datetime", click_datetime.ToString()},
-                                  {"install_begin_datetime", install_begin_datetime.ToString()},
-                              });
+    return PostChangeIgnoringAnswer("InsertInstallReferrerHistory",
+                                    FormFields{
+                                        {"generate_id", generate_id},
+                                        {"referrer", referrer},
+                                        {"click_datetime", click_datetime.ToString()},
+                                        {"install_begin_datetime", install_begin_datetime.ToString()},
+                                    },
+                                    key);
 }
 
 } // namespace Lumo4::InstallReferrer

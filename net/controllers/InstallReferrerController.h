@@ -17,9 +17,10 @@ public:
     explicit InstallReferrerController(std::string_view url); // url: Url::WebAPI()
 
     // the times go as "MM/dd/yyyy HH:mm:ss"; the answer is ignored.
-    Engine::Task<void> InsertInstallReferrerHistory(FormValue generate_id, FormValue referrer,
-                                                    Engine::DateTime click_datetime,
-                                                    Engine::DateTime install_begin_datetime) const;
+    Engine::Task<void> InsertInstallReferrerHistory(
+        FormValue generate_id, FormValue referrer, Engine::DateTime click_datetime,
+        Engine::DateTime install_begin_datetime,
+        const Lumo4::Network::IdempotencyKey& key = Lumo4::Network::IdempotencyKey::New()) const;
 };
 
 } // namespace Lumo4::InstallReferrer

@@ -10,12 +10,15 @@ auto MissionController::GetMission() const -> Engine::Task<MissionMstListMpo> {
     return PostRecord<MissionMstListMpo>("GetMission", FormFields());
 }
 
-auto MissionController::InsertClearMission(FormValue generate_id, int mission_id) const
+auto MissionController::InsertClearMission(FormValue generate_id, int mission_id,
+                                           const Lumo4::Network::IdempotencyKey& key) const
     -> Engine::Task<MissionTblListMpo> {
-    return PostRecord<MissionTblListMpo>("InsertClearMission", FormFields{
-                                                                   {"generate_id", generate_id},
-                                                                   {"mission_id", std::to_string(mission_id)},
-                                                               });
+    return PostChange<MissionTblListMpo>("InsertClearMission",
+                                         FormFields{
+                                             {"generate_id", generate_id},
+                                             {"mission_id", std::to_string(mission_id)},
+                                         },
+                                         key);
 }
 
 } // namespace WebAPI

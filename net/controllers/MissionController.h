@@ -20,7 +20,9 @@ public:
     explicit MissionController(std::string_view url); // url: Url::WebAPI()
 
     Engine::Task<MissionMstListMpo> GetMission() const;
-    Engine::Task<MissionTblListMpo> InsertClearMission(FormValue generate_id, int mission_id) const;
+    Engine::Task<MissionTblListMpo>
+    InsertClearMission(FormValue generate_id, int mission_id,
+                       const Lumo4::Network::IdempotencyKey& key = Lumo4::Network::IdempotencyKey::New()) const;
 };
 
 } // namespace WebAPI

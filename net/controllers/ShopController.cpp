@@ -10,11 +10,14 @@ auto ShopController::GetTicketMst() const -> Engine::Task<TicketListMpo> {
     return PostRecord<TicketListMpo>("GetTicketMst", FormFields());
 }
 
-auto ShopController::AdDiamondGet(FormValue generate_id, int code) const -> Engine::Task<PropertyDataMpo> {
-    return PostRecord<PropertyDataMpo>("AdDiamondGet", FormFields{
-                                                           {"generate_id", generate_id},
-                                                           {"code", std::to_string(code)},
-                                                       });
+auto ShopController::AdDiamondGet(FormValue generate_id, int code, const Lumo4::Network::IdempotencyKey& key) const
+    -> Engine::Task<PropertyDataMpo> {
+    return PostChange<PropertyDataMpo>("AdDiamondGet",
+                                       FormFields{
+                                           {"generate_id", generate_id},
+                                           {"code", std::to_string(code)},
+                                       },
+                                       key);
 }
 
 } // namespace WebAPI

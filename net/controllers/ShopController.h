@@ -21,7 +21,9 @@ public:
 
     Engine::Task<TicketListMpo> GetTicketMst() const;
     // the game always sends code 2.
-    Engine::Task<PropertyDataMpo> AdDiamondGet(FormValue generate_id, int code) const;
+    Engine::Task<PropertyDataMpo>
+    AdDiamondGet(FormValue generate_id, int code,
+                 const Lumo4::Network::IdempotencyKey& key = Lumo4::Network::IdempotencyKey::New()) const;
 };
 
 } // namespace WebAPI

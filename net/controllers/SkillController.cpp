@@ -16,11 +16,14 @@ auto SkillController::GetSkillTbl(FormValue generate_id) const -> Engine::Task<S
                                                       });
 }
 
-auto SkillController::UpdateSkillTbl(FormValue generate_id, int skill_id) const -> Engine::Task<SkillTblListMpo> {
-    return PostRecord<SkillTblListMpo>("UpdateSkillTbl", FormFields{
-                                                             {"generate_id", generate_id},
-                                                             {"skill_id", std::to_string(skill_id)},
-                                                         });
+auto SkillController::UpdateSkillTbl(FormValue generate_id, int skill_id,
+                                     const Lumo4::Network::IdempotencyKey& key) const -> Engine::Task<SkillTblListMpo> {
+    return PostChange<SkillTblListMpo>("UpdateSkillTbl",
+                                       FormFields{
+                                           {"generate_id", generate_id},
+                                           {"skill_id", std::to_string(skill_id)},
+                                       },
+                                       key);
 }
 
 } // namespace WebAPI

@@ -22,7 +22,9 @@ public:
     Engine::Task<SkillMstListMpo> GetSkillMst() const;
     Engine::Task<SkillTblListMpo> GetSkillTbl(FormValue generate_id) const;
     // one level up.
-    Engine::Task<SkillTblListMpo> UpdateSkillTbl(FormValue generate_id, int skill_id) const;
+    Engine::Task<SkillTblListMpo>
+    UpdateSkillTbl(FormValue generate_id, int skill_id,
+                   const Lumo4::Network::IdempotencyKey& key = Lumo4::Network::IdempotencyKey::New()) const;
 };
 
 } // namespace WebAPI

@@ -18,21 +18,26 @@ auto StageObjeController::GetStageObjeMst() const -> Engine::Task<StageObjeMstLi
     return PostRecord<StageObjeMstListMpo>("GetStageObjeMst", FormFields());
 }
 
-auto StageObjeController::InsertStageObjeTbl(FormValue generate_id, int obje_id) const
+auto StageObjeController::InsertStageObjeTbl(FormValue generate_id, int obje_id,
+                                             const Lumo4::Network::IdempotencyKey& key) const
     -> Engine::Task<StageObjeTblListMpo> {
-    return PostRecord<StageObjeTblListMpo>("InsertStageObjeTbl", FormFields{
-                                                                     {"generate_id", generate_id},
-                                                                     {"obje_id", std::to_string(obje_id)},
-                                                                 });
+    return PostChange<StageObjeTblListMpo>("InsertStageObjeTbl",
+                                           FormFields{
+                                               {"generate_id", generate_id},
+                                               {"obje_id", std::to_string(obje_id)},
+                                           },
+                                           key);
 }
 
-auto StageObjeController::InsertCupTbl(FormValue generate_id, int cup_id, int level) const
-    -> Engine::Task<CupTblListMpo> {
-    return PostRecord<CupTblListMpo>("InsertCupTbl", FormFields{
-                                                         {"generate_id", generate_id},
-                                                         {"cup_id", std::to_string(cup_id)},
-                                                         {"level", std::to_string(level)},
-                                                     });
+auto StageObjeController::InsertCupTbl(FormValue generate_id, int cup_id, int level,
+                                       const Lumo4::Network::IdempotencyKey& key) const -> Engine::Task<CupTblListMpo> {
+    return PostChange<CupTblListMpo>("InsertCupTbl",
+                                     FormFields{
+                                         {"generate_id", generate_id},
+                                         {"cup_id", std::to_string(cup_id)},
+                                         {"level", std::to_string(level)},
+                                     },
+                                     key);
 }
 
 auto StageObjeController::GetCupTbl(FormValue generate_id) const -> Engine::Task<CupTblListMpo> {
@@ -47,15 +52,17 @@ auto StageObjeController::GetStageObjeTbl(FormValue generate_id) const -> Engine
                                                               });
 }
 
-auto StageObjeController::UpdateCupTbl(FormValue generate_id, FormValue cupTblMpoStr) const
-    -> Engine::Task<CupTblListMpo> {
+auto StageObjeController::UpdateCupTbl(FormValue generate_id, FormValue cupTblMpoStr,
+                                       const Lumo4::Network::IdempotencyKey& key) const -> Engine::Task<CupTblListMpo> {
     if (!cupTblMpoStr)
         return Failed<CupTblListMpo>(
             std::make_exception_ptr(std::invalid_argument("UpdateCupTbl: cupTblMpoStr is absent")));
-    return PostRecord<CupTblListMpo>("UpdateCupTbl", FormFields{
-                                                         {"generate_id", generate_id},
-                                                         {"cupTblMpoStr", cupTblMpoStr},
-                                                     });
+    return PostChange<CupTblListMpo>("UpdateCupTbl",
+                                     FormFields{
+                                         {"generate_id", generate_id},
+                                         {"cupTblMpoStr", cupTblMpoStr},
+                                     },
+                                     key);
 }
 
 auto StageObjeController::GetDecoObjeMst() const -> Engine::Task<DecoObjeMstListMpo> {
@@ -68,52 +75,64 @@ auto StageObjeController::GetDecoObjeTbl(FormValue generate_id) const -> Engine:
                                                             });
 }
 
-auto StageObjeController::InsertDecoObjeTbl(FormValue generate_id, int obje_id) const
+auto StageObjeController::InsertDecoObjeTbl(FormValue generate_id, int obje_id,
+                                            const Lumo4::Network::IdempotencyKey& key) const
     -> Engine::Task<DecoObjeTblListMpo> {
-    return PostRecord<DecoObjeTblListMpo>("InsertDecoObjeTbl", FormFields{
-                                                                   {"generate_id", generate_id},
-                                                                   {"obje_id", std::to_string(obje_id)},
-                                                               });
+    return PostChange<DecoObjeTblListMpo>("InsertDecoObjeTbl",
+                                          FormFields{
+                                              {"generate_id", generate_id},
+                                              {"obje_id", std::to_string(obje_id)},
+                                          },
+                                          key);
 }
 
 auto StageObjeController::GetThrowPositionMst() const -> Engine::Task<ThrowPositionMstListMpo> {
     return PostRecord<ThrowPositionMstListMpo>("GetThrowPositionMst", FormFields());
 }
 
-auto StageObjeController::InsertThrowPosition(FormValue generate_id, int id, float best_rate) const
+auto StageObjeController::InsertThrowPosition(FormValue generate_id, int id, float best_rate,
+                                              const Lumo4::Network::IdempotencyKey& key) const
     -> Engine::Task<ThrowPositionTblListMpo> {
-    return PostRecord<ThrowPositionTblListMpo>("InsertThrowPosition",
+    return PostChange<ThrowPositionTblListMpo>("InsertThrowPosition",
                                                FormFields{
                                                    {"generate_id", generate_id},
                                                    {"id", std::to_string(id)},
                                                    {"best_rate", Engine::Format::Float(best_rate)},
-                                               });
+                                               },
+                                               key);
 }
 
-auto StageObjeController::UpdateThrowPosition(FormValue generate_id, int id, float best_rate) const
+auto StageObjeController::UpdateThrowPosition(FormValue generate_id, int id, float best_rate,
+                                              const Lumo4::Network::IdempotencyKey& key) const
     -> Engine::Task<ThrowPositionTblListMpo> {
-    return PostRecord<ThrowPositionTblListMpo>("UpdateThrowPosition",
+    return PostChange<ThrowPositionTblListMpo>("UpdateThrowPosition",
                                                FormFields{
                                                    {"generate_id", generate_id},
                                                    {"id", std::to_string(id)},
                                                    {"best_rate", Engine::Format::Float(best_rate)},
-                                               });
+                                               },
+                                               key);
 }
 
-auto StageObjeController::UpdateAllThrowPosition(FormValue generate_id, FormValue throwPositionTblMpoStr) const
+auto StageObjeController::UpdateAllThrowPosition(FormValue generate_id, FormValue throwPositionTblMpoStr,
+                                                 const Lumo4::Network::IdempotencyKey& key) const
     -> Engine::Task<ThrowPositionTblListMpo> {
-    return PostRecord<ThrowPositionTblListMpo>("UpdateAllThrowPosition",
+    return PostChange<ThrowPositionTblListMpo>("UpdateAllThrowPosition",
                                                FormFields{
                                                    {"generate_id", generate_id},
                                                    {"throwPositionTblMpoStr", throwPositionTblMpoStr},
-                                               });
+                                               },
+                                               key);
 }
 
-auto StageObjeController::DebugAllCupThrowPositionRelease(FormValue generate_id) const
+auto StageObjeController::DebugAllCupThrowPositionRelease(FormValue generate_id,
+                                                          const Lumo4::Network::IdempotencyKey& key) const
     -> Engine::Task<ThrowPositionTblListMpo> {
-    return PostRecord<ThrowPositionTblListMpo>("DebugAllCupThrowPositionRelease", FormFields{
-                                                                                      {"generate_id", generate_id},
-                                                                                  });
+    return PostChange<ThrowPositionTblListMpo>("DebugAllCupThrowPositionRelease",
+                                               FormFields{
+                                                   {"generate_id", generate_id},
+                                               },
+                                               key);
 }
 
 std::string StageObjeController::CupTblMpoStr(const std::vector<std::pair<int, int>>& cupLevels) {

@@ -37,22 +37,36 @@ public:
 
     Engine::Task<CupMstListMpo> GetCupMst() const;
     Engine::Task<StageObjeMstListMpo> GetStageObjeMst() const;
-    Engine::Task<StageObjeTblListMpo> InsertStageObjeTbl(FormValue generate_id, int obje_id) const;
-    Engine::Task<CupTblListMpo> InsertCupTbl(FormValue generate_id, int cup_id, int level) const;
+    Engine::Task<StageObjeTblListMpo>
+    InsertStageObjeTbl(FormValue generate_id, int obje_id,
+                       const Lumo4::Network::IdempotencyKey& key = Lumo4::Network::IdempotencyKey::New()) const;
+    Engine::Task<CupTblListMpo>
+    InsertCupTbl(FormValue generate_id, int cup_id, int level,
+                 const Lumo4::Network::IdempotencyKey& key = Lumo4::Network::IdempotencyKey::New()) const;
     Engine::Task<CupTblListMpo> GetCupTbl(FormValue generate_id) const;
     Engine::Task<StageObjeTblListMpo> GetStageObjeTbl(FormValue generate_id) const;
     // cupTblMpoStr as CupTblMpoStr() writes it; an absent one fails before posting.
-    Engine::Task<CupTblListMpo> UpdateCupTbl(FormValue generate_id, FormValue cupTblMpoStr) const;
+    Engine::Task<CupTblListMpo>
+    UpdateCupTbl(FormValue generate_id, FormValue cupTblMpoStr,
+                 const Lumo4::Network::IdempotencyKey& key = Lumo4::Network::IdempotencyKey::New()) const;
     Engine::Task<DecoObjeMstListMpo> GetDecoObjeMst() const;
     Engine::Task<DecoObjeTblListMpo> GetDecoObjeTbl(FormValue generate_id) const;
-    Engine::Task<DecoObjeTblListMpo> InsertDecoObjeTbl(FormValue generate_id, int obje_id) const;
+    Engine::Task<DecoObjeTblListMpo>
+    InsertDecoObjeTbl(FormValue generate_id, int obje_id,
+                      const Lumo4::Network::IdempotencyKey& key = Lumo4::Network::IdempotencyKey::New()) const;
     Engine::Task<ThrowPositionMstListMpo> GetThrowPositionMst() const;
-    Engine::Task<ThrowPositionTblListMpo> InsertThrowPosition(FormValue generate_id, int id, float best_rate) const;
-    Engine::Task<ThrowPositionTblListMpo> UpdateThrowPosition(FormValue generate_id, int id, float best_rate) const;
+    Engine::Task<ThrowPositionTblListMpo>
+    InsertThrowPosition(FormValue generate_id, int id, float best_rate,
+                        const Lumo4::Network::IdempotencyKey& key = Lumo4::Network::IdempotencyKey::New()) const;
+    Engine::Task<ThrowPositionTblListMpo>
+    UpdateThrowPosition(FormValue generate_id, int id, float best_rate,
+                        const Lumo4::Network::IdempotencyKey& key = Lumo4::Network::IdempotencyKey::New()) const;
     // throwPositionTblMpoStr as ThrowPositionTblMpoStr() writes it.
-    Engine::Task<ThrowPositionTblListMpo> UpdateAllThrowPosition(FormValue generate_id,
-                                                                 FormValue throwPositionTblMpoStr) const;
-    Engine::Task<ThrowPositionTblListMpo> DebugAllCupThrowPositionRelease(FormValue generate_id) const;
+    Engine::Task<ThrowPositionTblListMpo>
+    UpdateAllThrowPosition(FormValue generate_id, FormValue throwPositionTblMpoStr,
+                           const Lumo4::Network::IdempotencyKey& key = Lumo4::Network::IdempotencyKey::New()) const;
+    Engine::Task<ThrowPositionTblListMpo> DebugAllCupThrowPositionRelease(
+        FormValue generate_id, const Lumo4::Network::IdempotencyKey& key = Lumo4::Network::IdempotencyKey::New()) const;
 
     // The composite texts of the save forms.
     // "id_level" per cup level entry in list order, joined by ",": {(1, 5), (3, 1)} gives "1_5,3_1".

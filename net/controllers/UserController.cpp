@@ -6,22 +6,27 @@ using Lumo4::Network::FormFields;
 
 UserController::UserController(std::string_view url) : ControllerBase(url, "UserController") {}
 
-auto UserController::Register(FormValue language, FormValue name, FormValue app_ver, FormValue os,
-                              FormValue model) const -> Engine::Task<UserRegisterMpo> {
-    return PostRecord<UserRegisterMpo>("Register", FormFields{
-                                                       {"language", language},
-                                                       {"name", name},
-                                                       {"app_ver", app_ver},
-                                                       {"os", os},
-                                                       {"model", model},
-                                                   });
+auto UserController::Register(FormValue language, FormValue name, FormValue app_ver, FormValue os, FormValue model,
+                              const Lumo4::Network::IdempotencyKey& key) const -> Engine::Task<UserRegisterMpo> {
+    return PostChange<UserRegisterMpo>("Register",
+                                       FormFields{
+                                           {"language", language},
+                                           {"name", name},
+                                           {"app_ver", app_ver},
+                                           {"os", os},
+                                           {"model", model},
+                                       },
+                                       key);
 }
 
-auto UserController::Login(FormValue generate_id, FormValue app_ver) const -> Engine::Task<void> {
-    return PostIgnoringAnswer("Login", FormFields{
-                                           {"generate_id", generate_id},
-                                           {"app_ver", app_ver},
-                                       });
+auto UserController::Login(FormValue generate_id, FormValue app_ver, const Lumo4::Network::IdempotencyKey& key) const
+    -> Engine::Task<void> {
+    return PostChangeIgnoringAnswer("Login",
+                                    FormFields{
+                                        {"generate_id", generate_id},
+                                        {"app_ver", app_ver},
+                                    },
+                                    key);
 }
 
 auto UserController::GetUserData(FormValue generate_id) const -> Engine::Task<UserDataMpo> {
@@ -36,12 +41,15 @@ auto UserController::GetUserTimeData(FormValue generate_id) const -> Engine::Tas
                                                           });
 }
 
-auto UserController::UpdateUserTimeData(FormValue generate_id, int change_value) const
+auto UserController::UpdateUserTimeData(FormValue generate_id, int change_value,
+                                        const Lumo4::Network::IdempotencyKey& key) const
     -> Engine::Task<UserTimeDataMpo> {
-    return PostRecord<UserTimeDataMpo>("UpdateUserTimeData", FormFields{
-                                                                 {"generate_id", generate_id},
-                                                                 {"change_value", std::to_string(change_value)},
-                                                             });
+    return PostChange<UserTimeDataMpo>("UpdateUserTimeData",
+                                       FormFields{
+                                           {"generate_id", generate_id},
+                                           {"change_value", std::to_string(change_value)},
+                                       },
+                                       key);
 }
 
 } // namespace WebAPI

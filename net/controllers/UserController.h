@@ -22,15 +22,19 @@ public:
     explicit UserController(std::string_view url); // url: Url::WebAPI()
 
     // once, when no generate_id is stored; name is always absent.
-    Engine::Task<UserRegisterMpo> Register(FormValue language, FormValue name, FormValue app_ver, FormValue os,
-                                           FormValue model) const;
+    Engine::Task<UserRegisterMpo>
+    Register(FormValue language, FormValue name, FormValue app_ver, FormValue os, FormValue model,
+             const Lumo4::Network::IdempotencyKey& key = Lumo4::Network::IdempotencyKey::New()) const;
     // the user resumed play; the answer is ignored.
-    Engine::Task<void> Login(FormValue generate_id, FormValue app_ver) const;
+    Engine::Task<void> Login(FormValue generate_id, FormValue app_ver,
+                             const Lumo4::Network::IdempotencyKey& key = Lumo4::Network::IdempotencyKey::New()) const;
     Engine::Task<UserDataMpo> GetUserData(FormValue generate_id) const;
     // the server clock and the user's stamps.
     Engine::Task<UserTimeDataMpo> GetUserTimeData(FormValue generate_id) const;
     // sets stamp change_value (0 game out, 1 air flow, 2 boost, 3 point video, 4 diamond video) to the server's now.
-    Engine::Task<UserTimeDataMpo> UpdateUserTimeData(FormValue generate_id, int change_value) const;
+    Engine::Task<UserTimeDataMpo>
+    UpdateUserTimeData(FormValue generate_id, int change_value,
+                       const Lumo4::Network::IdempotencyKey& key = Lumo4::Network::IdempotencyKey::New()) const;
 };
 
 } // namespace WebAPI

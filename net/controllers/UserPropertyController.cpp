@@ -20,50 +20,64 @@ auto UserPropertyController::MemoryPointCheck(FormValue generate_id, int cost_me
                                                          });
 }
 
-auto UserPropertyController::DiamondUseCheck(FormValue generate_id, int use_diamond) const
+auto UserPropertyController::DiamondUseCheck(FormValue generate_id, int use_diamond,
+                                             const Lumo4::Network::IdempotencyKey& key) const
     -> Engine::Task<DiamondJudgeMpo> {
-    return PostRecord<DiamondJudgeMpo>("DiamondUseCheck", FormFields{
-                                                              {"generate_id", generate_id},
-                                                              {"use_diamond", std::to_string(use_diamond)},
-                                                          });
+    return PostChange<DiamondJudgeMpo>("DiamondUseCheck",
+                                       FormFields{
+                                           {"generate_id", generate_id},
+                                           {"use_diamond", std::to_string(use_diamond)},
+                                       },
+                                       key);
 }
 
-auto UserPropertyController::UpdateUserPropertyData(FormValue generate_id, FormValue game_point, int memory_point) const
+auto UserPropertyController::UpdateUserPropertyData(FormValue generate_id, FormValue game_point, int memory_point,
+                                                    const Lumo4::Network::IdempotencyKey& key) const
     -> Engine::Task<PropertyDataMpo> {
-    return PostRecord<PropertyDataMpo>("UpdateUserPropertyData", FormFields{
-                                                                     {"generate_id", generate_id},
-                                                                     {"game_point", game_point},
-                                                                     {"memory_point", std::to_string(memory_point)},
-                                                                 });
+    return PostChange<PropertyDataMpo>("UpdateUserPropertyData",
+                                       FormFields{
+                                           {"generate_id", generate_id},
+                                           {"game_point", game_point},
+                                           {"memory_point", std::to_string(memory_point)},
+                                       },
+                                       key);
 }
 
-auto UserPropertyController::VideoTicketUpdate(FormValue generate_id, int move_video_ticket_value,
-                                               int use_diamond) const -> Engine::Task<VideoSkipTicketMpo> {
-    return PostRecord<VideoSkipTicketMpo>("VideoTicketUpdate",
+auto UserPropertyController::VideoTicketUpdate(FormValue generate_id, int move_video_ticket_value, int use_diamond,
+                                               const Lumo4::Network::IdempotencyKey& key) const
+    -> Engine::Task<VideoSkipTicketMpo> {
+    return PostChange<VideoSkipTicketMpo>("VideoTicketUpdate",
                                           FormFields{
                                               {"generate_id", generate_id},
                                               {"move_video_ticket_value", std::to_string(move_video_ticket_value)},
                                               {"use_diamond", std::to_string(use_diamond)},
-                                          });
+                                          },
+                                          key);
 }
 
-auto UserPropertyController::DecoObjeInsert(FormValue generate_id, int obje_id, int use_diamond) const
+auto UserPropertyController::DecoObjeInsert(FormValue generate_id, int obje_id, int use_diamond,
+                                            const Lumo4::Network::IdempotencyKey& key) const
     -> Engine::Task<DecorationObjeMpo> {
-    return PostRecord<DecorationObjeMpo>("DecoObjeInsert", FormFields{
-                                                               {"generate_id", generate_id},
-                                                               {"obje_id", std::to_string(obje_id)},
-                                                               {"use_diamond", std::to_string(use_diamond)},
-                                                           });
+    return PostChange<DecorationObjeMpo>("DecoObjeInsert",
+                                         FormFields{
+                                             {"generate_id", generate_id},
+                                             {"obje_id", std::to_string(obje_id)},
+                                             {"use_diamond", std::to_string(use_diamond)},
+                                         },
+                                         key);
 }
 
 auto UserPropertyController::TimeTicketUpdate(FormValue generate_id, int move_short_value, int move_midium_value,
-                                              int move_long_value) const -> Engine::Task<TimeTicketMpo> {
-    return PostRecord<TimeTicketMpo>("TimeTicketUpdate", FormFields{
-                                                             {"generate_id", generate_id},
-                                                             {"move_short_value", std::to_string(move_short_value)},
-                                                             {"move_midium_value", std::to_string(move_midium_value)},
-                                                             {"move_long_value", std::to_string(move_long_value)},
-                                                         });
+                                              int move_long_value, const Lumo4::Network::IdempotencyKey& key) const
+    -> Engine::Task<TimeTicketMpo> {
+    return PostChange<TimeTicketMpo>("TimeTicketUpdate",
+                                     FormFields{
+                                         {"generate_id", generate_id},
+                                         {"move_short_value", std::to_string(move_short_value)},
+                                         {"move_midium_value", std::to_string(move_midium_value)},
+                                         {"move_long_value", std::to_string(move_long_value)},
+                                     },
+                                     key);
 }
 
 } // namespace WebAPI

@@ -31,17 +31,24 @@ public:
     // isPointUseable 1 when the user has that many.
     Engine::Task<PointJudgeMpo> MemoryPointCheck(FormValue generate_id, int cost_memory_point) const;
     // spends the diamonds when success is 1.
-    Engine::Task<DiamondJudgeMpo> DiamondUseCheck(FormValue generate_id, int use_diamond) const;
+    Engine::Task<DiamondJudgeMpo>
+    DiamondUseCheck(FormValue generate_id, int use_diamond,
+                    const Lumo4::Network::IdempotencyKey& key = Lumo4::Network::IdempotencyKey::New()) const;
     // game_point in the format "0.00000000E000".
-    Engine::Task<PropertyDataMpo> UpdateUserPropertyData(FormValue generate_id, FormValue game_point,
-                                                         int memory_point) const;
+    Engine::Task<PropertyDataMpo>
+    UpdateUserPropertyData(FormValue generate_id, FormValue game_point, int memory_point,
+                           const Lumo4::Network::IdempotencyKey& key = Lumo4::Network::IdempotencyKey::New()) const;
     // move_video_ticket_value is signed.
-    Engine::Task<VideoSkipTicketMpo> VideoTicketUpdate(FormValue generate_id, int move_video_ticket_value,
-                                                       int use_diamond) const;
-    Engine::Task<DecorationObjeMpo> DecoObjeInsert(FormValue generate_id, int obje_id, int use_diamond) const;
+    Engine::Task<VideoSkipTicketMpo>
+    VideoTicketUpdate(FormValue generate_id, int move_video_ticket_value, int use_diamond,
+                      const Lumo4::Network::IdempotencyKey& key = Lumo4::Network::IdempotencyKey::New()) const;
+    Engine::Task<DecorationObjeMpo>
+    DecoObjeInsert(FormValue generate_id, int obje_id, int use_diamond,
+                   const Lumo4::Network::IdempotencyKey& key = Lumo4::Network::IdempotencyKey::New()) const;
     // signed changes of the held tickets of each length.
-    Engine::Task<TimeTicketMpo> TimeTicketUpdate(FormValue generate_id, int move_short_value, int move_midium_value,
-                                                 int move_long_value) const;
+    Engine::Task<TimeTicketMpo>
+    TimeTicketUpdate(FormValue generate_id, int move_short_value, int move_midium_value, int move_long_value,
+                     const Lumo4::Network::IdempotencyKey& key = Lumo4::Network::IdempotencyKey::New()) const;
 };
 
 } // namespace WebAPI

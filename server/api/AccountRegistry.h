@@ -37,9 +37,9 @@ public:
     };
     struct Account {
         std::mutex mutex;
-        UserState state;                    // guarded by mutex; always equal to what the store holds
-        std::deque<PendingChange*> waiting; // guarded by mutex
-        bool busy = false;                  // a thread is running a batch of this account's changes
+        UserState state;                       // guarded by mutex; always equal to what the store holds
+        std::deque<PendingChange*> waiting;    // guarded by mutex
+        bool busy = false;                     // a thread is running a batch of this account's changes
         std::atomic<std::uint64_t> lastUse{0}; // the registry's use counter at its last lookup
     };
 

@@ -20,7 +20,7 @@ struct ServerContext {
     Store& store;
     const MasterData& master;
     AccountRegistry& accounts;
-    std::function<TimePoint()> now; // the server's clock; every stored time stamp comes from it
+    std::function<TimePoint()> now;       // the server's clock; every stored time stamp comes from it
     RateLimiter* registrations = nullptr; // per client address; null: unlimited
     RateLimiter* analyticsHits = nullptr;
 

@@ -11,18 +11,24 @@ namespace UP = TosswayWebAPI::ServerShared::UserProperty;
 } // namespace
 
 void UserPropertyService::Routes(HttpListener& listener, ServerContext& ctx) {
-    listener.Post(FunctionPath("UserProperty", "GetUserPropertyData"), [&ctx](const Request& r) {
-        return ctx.ReadUser(r, [](const UserState& s) { return ServerContext::Reply(UserRecords::Property(s)); });
-    }, HttpListener::Runs::Quick);
+    listener.Post(
+        FunctionPath("UserProperty", "GetUserPropertyData"),
+        [&ctx](const Request& r) {
+            return ctx.ReadUser(r, [](const UserState& s) { return ServerContext::Reply(UserRecords::Property(s)); });
+        },
+        HttpListener::Runs::Quick);
 
-    listener.Post(FunctionPath("UserProperty", "MemoryPointCheck"), [&ctx](const Request& r) {
-        const int cost = r.form.Int("cost_memory_point", 0, INT_MAX);
-        return ctx.ReadUser(r, [cost](const UserState& s) {
-            UP::PointJudgeMpo answer;
-            answer.isPointUseable = s.memoryPoint >= cost ? 1 : 0;
-            return ServerContext::Reply(answer);
-        });
-    }, HttpListener::Runs::Quick);
+    listener.Post(
+        FunctionPath("UserProperty", "MemoryPointCheck"),
+        [&ctx](const Request& r) {
+            const int cost = r.form.Int("cost_memory_point", 0, INT_MAX);
+            return ctx.ReadUser(r, [cost](const UserState& s) {
+                UP::PointJudgeMpo answer;
+                answer.isPointUseable = s.memoryPoint >= cost ? 1 : 0;
+                return ServerContext::Reply(answer);
+            });
+        },
+        HttpListener::Runs::Quick);
 
     // The only spending of bare diamonds is a time ticket bought on the spot, so the amount must be the
     // price of a time-ticket offer.

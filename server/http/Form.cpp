@@ -75,8 +75,7 @@ const std::string& Form::Text(std::string_view name, std::size_t maxLength) cons
 
 const std::string& Form::PrintableText(std::string_view name, std::size_t maxLength) const {
     const std::string& text = Text(name, maxLength);
-    if (!IsPrintableUtf8(text))
-        throw BadRequest("field '" + std::string(name) + "' is not printable UTF-8 text");
+    if (!IsPrintableUtf8(text)) throw BadRequest("field '" + std::string(name) + "' is not printable UTF-8 text");
     return text;
 }
 

@@ -267,7 +267,7 @@ int HttpListener::RouteStatus(std::string_view method, std::string_view path) co
 }
 
 std::optional<Answer> HttpListener::Dispatch(std::string_view method, std::string_view path, const Request& raw,
-                                            bool quick) const {
+                                             bool quick) const {
     if (const int status = RouteStatus(method, path))
         return Answer{status, status == 404 ? "no such function\n" : "method not allowed\n", kPlainText};
     const bool post = method == "POST";

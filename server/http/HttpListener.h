@@ -20,9 +20,9 @@ struct Answer {
 };
 
 struct Request {
-    std::string_view path;  // "/Android/User/GetUserData"
-    const Form& form;       // the decoded body (empty for a GET)
-    std::string_view query; // the raw query text of a GET, empty otherwise
+    std::string_view path;                // "/Android/User/GetUserData"
+    const Form& form;                     // the decoded body (empty for a GET)
+    std::string_view query;               // the raw query text of a GET, empty otherwise
     std::string_view idempotencyKey = {}; // the Idempotency-Key header, empty when absent
     std::string_view peer = {};           // the client's address ("127.0.0.1"), for per-address limits
     std::string_view body = {};           // the raw body, as it came

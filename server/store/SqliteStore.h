@@ -34,8 +34,7 @@ public:
     std::int64_t CreateUser(const std::string& idHash, const RegisterInfo& info, const UserState& initial) override;
     std::optional<UserState> LoadUser(const std::string& idHash) override;
     void Apply(const UserState& after, const UserChange& change, TimePoint now) override;
-    std::optional<KeptAnswer> FindKeptAnswer(std::int64_t userId, const std::string& key,
-                                             TimePoint notBefore) override;
+    std::optional<KeptAnswer> FindKeptAnswer(std::int64_t userId, const std::string& key, TimePoint notBefore) override;
     void InsertAnalyticsHit(const std::string& hitType, const std::string& query, TimePoint now) override;
     void ForEachAnalyticsHit(const std::function<void(const StoredAnalyticsHit&)>& visit) override;
     void SetDebug(const std::string& idHash, bool debug) override;
@@ -60,8 +59,8 @@ private:
         std::condition_variable wake; // with queueMutex_
     };
     void CommitBatch(const std::vector<PendingWrite*>& batch); // takes mutex_
-    void RollbackIfOpen();                                      // mutex_ held; keeps the error that caused it
-    void DropExpiredAnswers(TimePoint now);                     // mutex_ held, inside a transaction
+    void RollbackIfOpen();                                     // mutex_ held; keeps the error that caused it
+    void DropExpiredAnswers(TimePoint now);                    // mutex_ held, inside a transaction
 
     std::mutex queueMutex_;            // guards queue_, committing_ and the waiters' fields
     std::vector<PendingWrite*> queue_; // changes waiting for the next commit

@@ -28,6 +28,7 @@ struct Received {
     std::string body;
     std::string contentType;
     std::multimap<std::string, std::string> params; // the form as the server decodes it
+    std::string idempotencyKey;                     // the Idempotency-Key header, empty when absent
 };
 
 struct Reply {
@@ -47,7 +48,8 @@ public:
             {
                 std::lock_guard lock(mutex_);
                 received_.push_back(
-                    {req.path, req.body, req.get_header_value("Content-Type"), {req.params.begin(), req.params.end()}});
+                    {req.path, req.body, req.get_header_value("Content-Type"), {req.params.begin(), req.params.end()},
+                     req.get_header_value("Idempotency-Key")});
                 const auto it = replies_.find(req.path);
                 reply = it != replies_.end() ? it->second : defaultReply_;
             }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -207,10 +208,57 @@ TEST_F(WebAPIControllersTest, EveryOperationPostsItsFormToItsFunction) {
     }
     const auto requests = server.Requests();
     ASSERT_EQ(requests.size(), operations.size());
+    // Every operation that changes the account carries a fresh key of its own; the reads carry none.
+    const std::set<std::string> reads = {"/Android/User/GetUserData",
+                                         "/Android/User/GetUserTimeData",
+                                         "/Android/UserProperty/GetUserPropertyData",
+                                         "/Android/UserProperty/MemoryPointCheck",
+                                         "/Android/General/GetGeneral",
+                                         "/Android/MstData/GetGameMst",
+                                         "/Android/StageObje/GetCupMst",
+                                         "/Android/StageObje/GetStageObjeMst",
+                                         "/Android/StageObje/GetCupTbl",
+                                         "/Android/StageObje/GetStageObjeTbl",
+                                         "/Android/StageObje/GetDecoObjeMst",
+                                         "/Android/StageObje/GetDecoObjeTbl",
+                                         "/Android/StageObje/GetThrowPositionMst",
+                                         "/Android/Ball/GetBallMst",
+                                         "/Android/Ball/GetBallTbl",
+                                         "/Android/Skill/GetSkillMst",
+                                         "/Android/Skill/GetSkillTbl",
+                                         "/Android/Mission/GetMission",
+                                         "/Android/Shop/GetTicketMst",
+                                         "/Android/Ad/GetAdList"};
+    std::set<std::string> keys;
     for (std::size_t i = 0; i < operations.size(); ++i) {
         EXPECT_EQ(requests[i].path, operations[i].path) << operations[i].name;
         EXPECT_EQ(requests[i].body, operations[i].body) << operations[i].name;
+        const std::string& key = requests[i].idempotencyKey;
+        if (reads.count(operations[i].path)) {
+            EXPECT_EQ(key, "") << operations[i].name;
+        } else {
+            EXPECT_EQ(key.size(), 32u) << operations[i].name;
+            EXPECT_TRUE(keys.insert(key).second) << operations[i].name << " reuses a key";
+        }
     }
+}
+
+// A caller repeating a call passes the key of the first attempt; one that does not gets a new key per call.
+TEST_F(WebAPIControllersTest, ARepeatedCallCarriesTheKeyItIsGiven) {
+    const auto key = Lumo4::Network::IdempotencyKey::New();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        auto task = ShopController(server.BaseUrl()).AdDiamondGet("g1", 2, key);
+        RunUntilDone(task);
+        auto fresh = ShopController(server.BaseUrl()).AdDiamondGet("g1", 2);
+        RunUntilDone(fresh);
+    }
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 4u);
+    EXPECT_EQ(requests[0].idempotencyKey, key.Text());
+    EXPECT_EQ(requests[2].idempotencyKey, key.Text());
+    EXPECT_NE(requests[1].idempotencyKey, key.Text());
+    EXPECT_NE(requests[3].idempotencyKey, requests[1].idempotencyKey);
+    EXPECT_EQ(Lumo4::Network::IdempotencyKey(key.Text()), key) << "a stored key text rebuilds the same key";
 }
 
 TEST_F(WebAPIControllersTest, AnswerReachesTheCallerEvenIfTheControllerIsGone) {

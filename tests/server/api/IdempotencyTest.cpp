@@ -13,11 +13,12 @@ protected:
         const Reply data = Post("User/GetUserData", {{"generate_id", id_}});
         EXPECT_EQ(data.status, 200);
         return data.body + "|" +
-               Query("SELECT (SELECT count(*) FROM diamond_history) || ',' || (SELECT count(*) FROM client_history) "
-                     "|| ',' || (SELECT count(*) FROM install_referrer) || ',' || (SELECT ifnull(game_out_time, 0) "
-                     "|| ifnull(use_air_flow_time, 0) || ifnull(use_boost_time, 0) || "
-                     "ifnull(point_get_video_time, 0) || ifnull(diamond_get_video_time, 0) || "
-                     "ifnull(ad_diamond_grant_time, 0) || ifnull(last_login_time, 0) FROM users ORDER BY user_id DESC LIMIT 1)");
+               Query(
+                   "SELECT (SELECT count(*) FROM diamond_history) || ',' || (SELECT count(*) FROM client_history) "
+                   "|| ',' || (SELECT count(*) FROM install_referrer) || ',' || (SELECT ifnull(game_out_time, 0) "
+                   "|| ifnull(use_air_flow_time, 0) || ifnull(use_boost_time, 0) || "
+                   "ifnull(point_get_video_time, 0) || ifnull(diamond_get_video_time, 0) || "
+                   "ifnull(ad_diamond_grant_time, 0) || ifnull(last_login_time, 0) FROM users ORDER BY user_id DESC LIMIT 1)");
     }
 };
 
@@ -27,7 +28,7 @@ struct Case {
     std::vector<std::pair<const char*, Fields>> before = {}; // unkeyed calls that make the change possible
 };
 
-const Fields kHistory = {{"get_type", "0"},        {"ticket_id", "4"},         {"get_ticket_num", "3"},
+const Fields kHistory = {{"get_type", "0"},        {"ticket_id", "4"},        {"get_ticket_num", "3"},
                          {"rest_ticket_num", "4"}, {"use_diamond_num", "15"}, {"rest_diamond_num", "15"},
                          {"debug", "0"},           {"app_ver", "1.0.0"}};
 
@@ -40,7 +41,8 @@ const std::vector<Case>& StateChangingCalls() {
         {"UserProperty/DiamondUseCheck", {{"use_diamond", "10"}}},
         {"UserProperty/VideoTicketUpdate", {{"move_video_ticket_value", "3"}, {"use_diamond", "15"}}},
         {"UserProperty/DecoObjeInsert", {{"obje_id", "1"}, {"use_diamond", "20"}}},
-        {"UserProperty/TimeTicketUpdate", {{"move_short_value", "-1"}, {"move_midium_value", "0"}, {"move_long_value", "0"}}},
+        {"UserProperty/TimeTicketUpdate",
+         {{"move_short_value", "-1"}, {"move_midium_value", "0"}, {"move_long_value", "0"}}},
         {"StageObje/InsertStageObjeTbl", {{"obje_id", "1"}}, {{"memory", {}}}},
         {"StageObje/InsertCupTbl",
          {{"cup_id", "2"}, {"level", "1"}},
@@ -65,12 +67,23 @@ const std::vector<Case>& StateChangingCalls() {
         {"History/UseVideoSkipTicket",
          {{"use_type", "0"}, {"use_ticket_num", "1"}, {"rest_ticket_num", "0"}, {"debug", "0"}, {"app_ver", "1"}}},
         {"History/UseTimeTicket",
-         {{"use_type", "1"}, {"ticket_id", "1"}, {"get_second_time", "1800"}, {"rest_ticket_num", "0"},
-          {"use_diamond_num", "0"}, {"rest_diamond_num", "30"}, {"debug", "0"}, {"app_ver", "1"}}},
+         {{"use_type", "1"},
+          {"ticket_id", "1"},
+          {"get_second_time", "1800"},
+          {"rest_ticket_num", "0"},
+          {"use_diamond_num", "0"},
+          {"rest_diamond_num", "30"},
+          {"debug", "0"},
+          {"app_ver", "1"}}},
         {"History/UseVideo", {{"type_id", "3"}, {"type_name", "x"}, {"get_value", "10"}, {"debug", "0"}}},
         {"History/HstDiamond",
-         {{"type_id", "1"}, {"type_name", "x"}, {"before_value", "0"}, {"add_value", "10"}, {"after_value", "10"},
-          {"app_ver", "1"}, {"debug", "0"}}},
+         {{"type_id", "1"},
+          {"type_name", "x"},
+          {"before_value", "0"},
+          {"add_value", "10"},
+          {"after_value", "10"},
+          {"app_ver", "1"},
+          {"debug", "0"}}},
         {"History/TutorialClear", {{"clearValue", "1,0,0,0,0,0"}, {"app_ver", "1"}}},
         {"InstallReferrer/InsertInstallReferrerHistory",
          {{"referrer", "utm_source=x"}, {"click_datetime", "1"}, {"install_begin_datetime", "2"}}},
@@ -90,11 +103,13 @@ TEST_F(IdempotencyTest, EveryStateChangingFunctionRepeatedWithItsKeyIsAppliedOnc
             } else if (std::string(function) == "debug") {
                 server_->SetDebugAccount(id_, true);
             } else {
-                ASSERT_EQ(Post(function, [&] {
-                              Fields f = fields;
-                              f.insert(f.begin(), {"generate_id", id_});
-                              return f;
-                          }()).status,
+                ASSERT_EQ(Post(function,
+                               [&] {
+                                   Fields f = fields;
+                                   f.insert(f.begin(), {"generate_id", id_});
+                                   return f;
+                               }())
+                              .status,
                           200);
             }
         }

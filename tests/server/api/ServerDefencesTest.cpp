@@ -36,9 +36,10 @@ TEST_F(MemoryPointTest, OnlyMissionRewardsRaiseTheBalanceAndOnlyPurchasesLowerIt
                   .size(),
               1u);
 
-    for (int i = 0; i < 2; ++i) Call<Wire::Mission::MissionTblListMpo>("Mission/InsertClearMission", {{"mission_id", "1"}});
+    for (int i = 0; i < 2; ++i)
+        Call<Wire::Mission::MissionTblListMpo>("Mission/InsertClearMission", {{"mission_id", "1"}});
     EXPECT_EQ(Property().memory_point, 2) << "mission 1 pays 2, once";
-    EXPECT_EQ(buy(1), 1u); // price 1
+    EXPECT_EQ(buy(1), 1u);                   // price 1
     EXPECT_EQ(upload("1").memory_point, 1);  // the spending upload that follows the purchase
     EXPECT_EQ(upload("0").memory_point, 1);  // less than the balance moves nothing either
     EXPECT_EQ(upload("50").memory_point, 1); // nor more
@@ -88,9 +89,9 @@ TEST_F(PropertyValuesTest, RegistrationTextsMustBePrintableUtf8) {
         {"Android 14 \xF0\x9F\x98\x80", true},
         {std::string("a\0b", 3), false},
         {"\xFF\xFE", false},
-        {"\xC0\xAF", false},         // an overlong '/'
-        {"\xED\xA0\x80", false},     // a UTF-16 surrogate
-        {"\xE3\x81", false},         // cut short
+        {"\xC0\xAF", false},     // an overlong '/'
+        {"\xED\xA0\x80", false}, // a UTF-16 surrogate
+        {"\xE3\x81", false},     // cut short
         {"line\nbreak", false},
     };
     for (const char* field : {"language", "os", "model", "app_ver"}) {
@@ -150,18 +151,20 @@ TEST_F(PropertyValuesTest, TheLargestLegitimateRequestsAreServed) {
     const auto master = TosswayServer::MasterData::Load(TosswayServer::EmbeddedServer::DefaultMasterPath());
     std::string everyPosition;
     for (const auto& p : master.throwPositions) everyPosition += std::to_string(p.id) + "_1.234567e+37,";
-    EXPECT_EQ(Post("StageObje/UpdateAllThrowPosition", {{"generate_id", id_}, {"throwPositionTblMpoStr", everyPosition}})
-                  .status,
-              200);
+    EXPECT_EQ(
+        Post("StageObje/UpdateAllThrowPosition", {{"generate_id", id_}, {"throwPositionTblMpoStr", everyPosition}})
+            .status,
+        200);
     std::string wide;
     for (int i = 0; wide.size() < 24 * 1024; ++i) wide += std::to_string(1000000 + i) + "_1.234567,";
-    const Reply big = Post("StageObje/UpdateAllThrowPosition", {{"generate_id", id_}, {"throwPositionTblMpoStr", wide}});
+    const Reply big =
+        Post("StageObje/UpdateAllThrowPosition", {{"generate_id", id_}, {"throwPositionTblMpoStr", wide}});
     EXPECT_EQ(big.status, 200) << big.body;
-    const Reply referrer = Post("InstallReferrer/InsertInstallReferrerHistory",
-                                {{"generate_id", id_},
-                                 {"referrer", std::string(2048, '&')},
-                                 {"click_datetime", std::string(64, '=')},
-                                 {"install_begin_datetime", std::string(64, '%')}});
+    const Reply referrer =
+        Post("InstallReferrer/InsertInstallReferrerHistory", {{"generate_id", id_},
+                                                              {"referrer", std::string(2048, '&')},
+                                                              {"click_datetime", std::string(64, '=')},
+                                                              {"install_begin_datetime", std::string(64, '%')}});
     EXPECT_EQ(referrer.status, 200) << referrer.body;
     const std::string tooBig = "generate_id=" + id_ + "&throwPositionTblMpoStr=" + std::string(70 * 1024, '1');
     EXPECT_EQ(PostRaw("StageObje/UpdateAllThrowPosition", tooBig).status, 413);

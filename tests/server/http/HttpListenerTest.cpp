@@ -31,13 +31,18 @@ protected:
         o.idleTimeout = 3000ms;
         listener_ = std::make_unique<HttpListener>(o);
         listener_->Post("/echo", [](const Request& r) {
-            return Answer{200, "x=" + std::string(r.form.Find("x").value_or("")) + " key=" +
-                                   std::string(r.idempotencyKey) + " peer=" + std::string(r.peer),
+            return Answer{200,
+                          "x=" + std::string(r.form.Find("x").value_or("")) + " key=" + std::string(r.idempotencyKey) +
+                              " peer=" + std::string(r.peer),
                           "text/plain"};
         });
         listener_->Get("/get", [](const Request& r) { return Answer{200, std::string(r.query), "text/plain"}; });
         listener_->Post(
-            "/quick", [](const Request&) { return Answer{200, "quick", "text/plain"}; }, HttpListener::Runs::Quick);
+            "/quick",
+            [](const Request&) {
+                return Answer{200, "quick", "text/plain"};
+            },
+            HttpListener::Runs::Quick);
         listener_->Post(
             "/defers",
             [](const Request&) -> Answer {
