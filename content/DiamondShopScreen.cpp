@@ -176,7 +176,7 @@ Prefab TimeTicketRow(Shared shared) {
     return [shared](GameObject* parent) {
         GameObject* o = Panel(parent, "TimeTicketNode", {0, 0}, {RowWidth, 150}, RowColor, "card");
         auto* row = o->AddComponent<TimeTicketNode>();
-        row->valueImage = Icon(o, "ValueImage", {-330, 0}, 110, "", {1, 1, 1});
+        row->valueImage = Icon(o, "ValueImage", {-330, 0}, 110, "", {1.0f, 0.78f, 0.35f});
         row->valueSpriteArray = shared.ticketIcons;
         row->timeValueText = Label(o, "TimeValueText", {-90, 0}, {340, 100}, 44, "", TextAnchor::MiddleLeft);
         row->possession = Panel(o, "Possession", {110, 0}, {130, 80}, {0.98f, 0.8f, 0.35f}, "badge");
@@ -209,7 +209,7 @@ Prefab VideoSkipTicketRow(Shared shared) {
     return [shared](GameObject* parent) {
         GameObject* o = Panel(parent, "VideoSkipTicketNode", {0, 0}, {RowWidth, 150}, RowColor, "card");
         auto* row = o->AddComponent<VideoSkipTicketNode>();
-        row->valueImage = Icon(o, "ValueImage", {-330, 0}, 110, "", {1, 1, 1});
+        row->valueImage = Icon(o, "ValueImage", {-330, 0}, 110, "", {0.55f, 0.82f, 0.5f});
         row->valueSpriteArray = shared.ticketIcons;
         row->ticketValueText = Label(o, "TicketValueText", {-90, 0}, {340, 100}, 44, "", TextAnchor::MiddleLeft);
         row->priceButton = MakeButton(o, "PriceButton", {290, 0}, {220, 110}, "", PriceButtonColor);
@@ -301,7 +301,10 @@ void BuildDiamondShopScreen(GameSceneParts& s) {
     Button* interiorTab =
         MakeButton(tabs, "InteriorTab", {215, 0}, {420, 90}, "diamondshop.tab.interior", {0.98f, 0.86f, 0.6f});
     for (Button* b : {diamondTab, interiorTab}) b->GetGameObject()->FindChild("Label")->GetComponent<Text>()->color = Ink;
-    GameObject* slider = Panel(tabs, "SliderImage", {-215, -52}, {420, 12}, {0.85f, 0.45f, 0.15f}, "bar");
+    // The marker slides under the tabs: it takes a tab's x in a track of its own below them.
+    GameObject* track = GameObject::Create("SliderTrack", tabs);
+    Rect(track, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -54}, {PageWidth, 12});
+    GameObject* slider = Panel(track, "SliderImage", {-215, 0}, {420, 12}, {0.85f, 0.45f, 0.15f}, "bar");
 
     // Pages.
     const Vector2 pagePos{0, -85}, pageSize{PageWidth, 880};
@@ -415,7 +418,7 @@ void BuildDiamondShopScreen(GameSceneParts& s) {
     if (refs.tab) {
         refs.tab->sliderImage = slider->GetComponent<Image>();
         refs.tab->tabList = {diamondTab->GetGameObject(), interiorTab->GetGameObject()};
-        refs.tab->tabItemList = {shopPage.page, interiorPage.page};
+        // No pages on the bar: the shop switches them itself, at once (DiamondItemShopManager::TabChange).
     }
     Handle<DiamondItemShopManager> shop(refs.shop);
     int tabId = 1;
