@@ -6,8 +6,10 @@
 #include "content/GameSceneHud.h"
 #include "content/GameSceneParts.h"
 #include "content/GameScenePlay.h"
+#include "content/LeaveAloneScreen.h"
 #include "content/MissionScreen.h"
 #include "content/SceneAnalytics.h"
+#include "content/SkillUseScreen.h"
 #include "content/UiKit.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/CanvasGroup.h"
@@ -176,6 +178,8 @@ void BuildGameScene() {
     WireCamera(s);
     BuildGameSceneAds(s.controllerObject, s.controller, s.cameraMove);
     BuildDiamondShopScreen(s);
+    BuildLeaveAloneScreen(s);
+    BuildSkillUseScreens(s);
     WireCups(s);
 }
 

@@ -50,19 +50,21 @@ void BuildPointVideoDialog(GameSceneParts& s) {
     Button* toShop = MakeButton(body, "ShopMoveButton", {0, -260}, {520, 130}, "game.pointvideo.buyticket");
     pointVideo->shopMoveButton = toShop->GetGameObject();
     pointVideo->myDialog = s.pointVideoDialog;
-    // The controller has no reward path for this offer yet (video, ticket, server stamp): both stay inert.
-    watch->interactable = false;
-    useTicket->interactable = false;
-    Handle<GameObject> dialog(s.pointVideoDialog);
-    toShop->onClick.AddListener([dialog] {
-        if (GameObject* o = dialog.Get()) o->SetActive(false);
+    Handle<GameController> controller(s.controller);
+    watch->onClick.AddListener([controller] {
+        if (GameController* c = controller.Get()) c->PointGetVideoShow();
     });
-    OpensOnClick(toShop, s.diamondDialog);
+    useTicket->onClick.AddListener([controller] {
+        if (GameController* c = controller.Get()) c->PointGetVideoReward(true);
+    });
+    Handle<PointGetVideoManager> offer(pointVideo);
+    toShop->onClick.AddListener([offer] {
+        if (PointGetVideoManager* m = offer.Get()) m->ShopMove();
+    });
     for (const CupGauge& g : s.gauges) {
         pointVideo->modelTrackingUis.push_back(g.videoMarker);
-        Handle<PointGetVideoManager> offer(pointVideo);
-        g.videoMarker->GetComponent<Button>()->onClick.AddListener([offer] {
-            if (PointGetVideoManager* m = offer.Get()) m->DialogActive(GameController::SecondGamePoint * 3600);
+        g.videoMarker->GetComponent<Button>()->onClick.AddListener([controller] {
+            if (GameController* c = controller.Get()) c->PointGetVidelDialogActive();
         });
     }
     s.controller->pointGetVideoDialog = pointVideo;
@@ -103,15 +105,17 @@ void BuildDebugPanel(GameSceneParts& s) {
         {"LeaveAloneGetButton", "game.debug.leavealone", &GameController::DebugLeaveAloneGet},
         {"AllResetButton", "game.debug.allreset", &GameController::DebugAllReset},
         {"DebugOffButton", "game.debug.off", &GameController::DebugOff},
+        {"AdRewardMemoryPointsButton", "game.debug.admemory", &GameController::AdRewardMemoryPoints},
+        {"AdRewardPointsButton", "game.debug.adpoints", &GameController::AdRewardPoints},
     };
-    float debugY = 390;
+    float debugY = 400;
     Handle<GameController> debugTarget(s.controller);
     for (const DebugAction& a : debugActions) {
-        Button* b = MakeButton(s.debugUis, a.name, {0, debugY}, {600, 110}, a.label);
+        Button* b = MakeButton(s.debugUis, a.name, {0, debugY}, {600, 96}, a.label);
         b->onClick.AddListener([debugTarget, action = a.action] {
             if (GameController* c = debugTarget.Get()) (c->*action)();
         });
-        debugY -= 130;
+        debugY -= 108;
     }
     debugToggle->onClick.AddListener([debugTarget] {
         if (GameController* c = debugTarget.Get()) c->DebugActiveChange();

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"
 #include "play/GameController.h"
+#include "progression/DiamondShopManager.h"
 #include "progression/DoubleExtensions.h"
 
 void PointGetVideoManager::Initialize() {
@@ -42,4 +43,9 @@ void PointGetVideoManager::ActiveReset() {
     for (Engine::GameObject* marker : modelTrackingUis)
         if (marker) marker->SetActive(false);
     TimeCheck = true;
+}
+
+void PointGetVideoManager::ShopMove() {
+    if (myDialog) myDialog->SetActive(false);
+    if (shopManager) shopManager->ShopMove(1);
 }

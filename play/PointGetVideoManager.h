@@ -5,6 +5,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/DateTime.h"
 
+class DiamondShopManager;
+
 namespace Engine {
 class GameObject;
 class Text;
@@ -15,6 +17,7 @@ public:
     static inline Engine::DateTime LastPointGetVideoCheckTime{}; // process-wide; zero: never used
 
     Engine::GameObject* myDialog = nullptr;            // optional
+    DiamondShopManager* shopManager = nullptr;         // optional: the diamond shop of ShopMove
     Engine::Text* getPointText = nullptr;              // optional
     std::vector<Engine::GameObject*> modelTrackingUis; // one marker per cup, index = cup id - 1
     Engine::GameObject* shopMoveButton = nullptr;
@@ -30,4 +33,5 @@ public:
     bool IsVideoUse();
     void DialogActive(double getPointValue);
     void ActiveReset();
+    void ShopMove(); // closes the dialog and opens the ticket section of the diamond shop
 };
