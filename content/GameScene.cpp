@@ -10,6 +10,7 @@
 #include "content/MissionScreen.h"
 #include "content/SceneAnalytics.h"
 #include "content/SkillUseScreen.h"
+#include "content/StageSelectScreen.h"
 #include "content/UiKit.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/CanvasGroup.h"
@@ -172,6 +173,8 @@ void BuildGameScene() {
     BuildDebugPanel(s);
     AttachDialogManagers(s);
     BuildMissionScreen(s);
+    BuildStageSelectScreen(s);
+    BuildBestRateScreen(s);
 
     WireController(s);
     WireThrowing(s);

@@ -40,9 +40,7 @@ void BuildMissionScreen(GameSceneParts& s) {
     MissionManager* m = s.missionManager;
     GameObject* dialog = s.missionDialog;
     GameObject* body = DialogBody(dialog);
-    if (Text* title = body->FindChild("Title")->GetComponent<Text>()) Localization::SetLocalizationText("mission.title", title);
     GameObject* closeButton = body->FindChild("CloseButton");
-    Localization::SetLocalizationText("common.close", closeButton->FindChild("Label")->GetComponent<Text>());
 
     // The mission's card: name, what to do, the progress bar with its count, and the reward.
     GameObject* card = Panel(body, "MissionCard", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 170}, {820, 640},
@@ -109,7 +107,6 @@ void BuildMissionScreen(GameSceneParts& s) {
     m->missionDialog = dialog;
     m->communicationFailureDialog = s.failureDialog;
     m->dialogActiveButton = s.missionButton;
-    Localization::SetLocalizationText("mission.button", s.missionButton->GetGameObject()->FindChild("Label")->GetComponent<Text>());
 
     Handle<MissionManager> h(m);
     s.missionButton->onClick.AddListener([h] {
