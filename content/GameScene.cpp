@@ -7,10 +7,12 @@
 #include "content/GameSceneParts.h"
 #include "content/GameScenePlay.h"
 #include "content/LeaveAloneScreen.h"
+#include "content/HeaderScreen.h"
 #include "content/MissionScreen.h"
 #include "content/SceneAnalytics.h"
 #include "content/SkillUseScreen.h"
 #include "content/StageSelectScreen.h"
+#include "content/TutorialScreen.h"
 #include "content/UiKit.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/CanvasGroup.h"
@@ -172,9 +174,11 @@ void BuildGameScene() {
     WireDialogButtons(s);
     BuildDebugPanel(s);
     AttachDialogManagers(s);
+    BuildHeaderScreen(s);
     BuildMissionScreen(s);
     BuildStageSelectScreen(s);
     BuildBestRateScreen(s);
+    BuildTutorialScreen(s);
 
     WireController(s);
     WireThrowing(s);

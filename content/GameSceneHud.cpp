@@ -34,15 +34,6 @@ std::string FallbackCupName(int cupId) {
     return joined;
 }
 
-// Shows the points on the header. A view only: it reads the counters, never changes them.
-class PointHeaderView final : public Component {
-public:
-    Text* gamePointText = nullptr;
-    void Update() override {
-        if (gamePointText) gamePointText->text = DoubleExtensions::ToReadableString(GameController::GamePoint);
-    }
-};
-
 // The cup's interface that follows it on screen: the payout timer bar, the amount each payout brings, the
 // flash of a payout, the cup's name while it is the chosen one, and the hourly point-video marker.
 CupGauge BuildCupGauge(GameObject* layer, int cupId, const std::string& cupName) {
@@ -103,7 +94,6 @@ void BuildHeader(GameSceneParts& s) {
     Rect(medal, {0.5f, 0.5f}, {0.5f, 0.5f}, {-150, 0}, {72, 72});
     s.medalImage = medal->AddComponent<Image>();
     s.medalImage->sprite = "Medal_0";
-    s.canvasObject->AddComponent<PointHeaderView>()->gamePointText = s.gamePointText;
 }
 
 void BuildFooter(GameSceneParts& s) {
