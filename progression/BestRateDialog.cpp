@@ -11,6 +11,13 @@
 #include "progression/BestRateNode.h"
 #include "progression/DoubleExtensions.h"
 
+namespace {
+
+// The current language's piece of a master text; an empty text stays empty.
+std::string InLanguage(const std::string& text) { return text.empty() ? std::string() : Localization::ChangeText(text); }
+
+} // namespace
+
 void BestRateDialog::Initialize(GameController* gameController, StageManager* stageManager) {
     this->gameController = gameController;
     this->stageManager = stageManager;
@@ -41,7 +48,7 @@ void BestRateDialog::Redraw() {
     if (!nowCup) return;
     const auto cupIndex = static_cast<std::size_t>(nowCup->cupId - 1);
     if (roomNameText && nowCup->cupId >= 1 && cupIndex < MstData::CupMsts.size())
-        roomNameText->text = Localization::ChangeText(MstData::CupMsts[cupIndex].room_name);
+        roomNameText->text = InLanguage(MstData::CupMsts[cupIndex].room_name);
     for (BestRateNode* n : nodeList)
         if (n) n->GetGameObject()->SetActive(false);
     auto& positions = nowCup->ThrowPositionList();

@@ -8,13 +8,20 @@
 #include "play/ThrowPosition.h"
 #include "presentation/Localization.h"
 
+namespace {
+
+// The current language's piece of a master text; an empty text stays empty.
+std::string InLanguage(const std::string& text) { return text.empty() ? std::string() : Localization::ChangeText(text); }
+
+} // namespace
+
 std::string BestRateNode::RateText(float bestRate) { return Engine::Format::String("× {0:#.##} ", bestRate); }
 
 void BestRateNode::Redraw(bool isGrayFrame, bool isNowPosition) {
     GetGameObject()->SetActive(true);
     if (!throwPosition) return;
     const auto& mst = throwPosition->Mst();
-    if (nameText) nameText->text = mst ? Localization::ChangeText(mst->PositionName) : std::string();
+    if (nameText) nameText->text = mst ? InLanguage(mst->PositionName) : std::string();
     if (bestRateText) {
         // A locked position has no rate yet: it says at which cup level it opens ("Lv.{0}").
         bestRateText->text = throwPosition->Unlocked() == 1 || !mst

@@ -26,6 +26,9 @@
 
 namespace {
 
+// The current language's piece of a master text; an empty text stays empty.
+std::string InLanguage(const std::string& text) { return text.empty() ? std::string() : Localization::ChangeText(text); }
+
 void SetActive(Engine::GameObject* object, bool active) {
     if (object) object->SetActive(active);
 }
@@ -47,7 +50,7 @@ void MissionManager::Initialize() {
     if (missionGetCheck) {
         std::string listing;
         for (const MissionMst& m : MstData::MissionMsts)
-            listing += Engine::Format::String("{0} : {1} : {2}\n", m.id, Localization::ChangeText(m.name), m.clearValue);
+            listing += Engine::Format::String("{0} : {1} : {2}\n", m.id, InLanguage(m.name), m.clearValue);
         missionGetCheck->text = listing;
     }
 }
@@ -140,8 +143,8 @@ void MissionManager::Redraw(int value) {
 
 void MissionManager::DrawTexts() {
     if (!nowMission) return;
-    SetText(missionNameText, Localization::ChangeText(nowMission->name));
-    SetText(missionDesText, Localization::ChangeText(nowMission->des));
+    SetText(missionNameText, InLanguage(nowMission->name));
+    SetText(missionDesText, InLanguage(nowMission->des));
 }
 
 void MissionManager::MissionValueAdd(MissionType missionType, int value) {

@@ -9,6 +9,9 @@
 
 namespace {
 
+// The current language's piece of a master text; an empty text stays empty.
+std::string InLanguage(const std::string& text) { return text.empty() ? std::string() : Localization::ChangeText(text); }
+
 void SetActive(Engine::GameObject* object, bool active) {
     if (object) object->SetActive(active);
 }
@@ -28,7 +31,7 @@ void StageSelectButton::Redraw(bool open, int pinStageId, int selectStageId) {
         roomNameText->GetGameObject()->SetActive(open);
         const auto index = static_cast<std::size_t>(thisStageId - 1);
         if (open && thisStageId >= 1 && index < MstData::CupMsts.size())
-            roomNameText->text = Localization::ChangeText(MstData::CupMsts[index].room_name);
+            roomNameText->text = InLanguage(MstData::CupMsts[index].room_name);
     }
     SetActive(pinImage, open && thisStageId == pinStageId);
     // The selection shows on locked rooms too: a tap selects any room.

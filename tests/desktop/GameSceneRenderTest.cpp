@@ -7,6 +7,7 @@
 
 #include "content/GameScene.h"
 #include "data/MstData.h"
+#include "data/SaveData.h"
 #include "data/UserData.h"
 #include "engine/render/Camera.h"
 #include "engine/storage/KeyValueStore.h"
@@ -29,6 +30,7 @@ protected:
         UserData::ResetToStart();
         UserData::SetNewPlayerItems();
         GameController::ResetCounters();
+        SaveData::SetTutorialCheck(1, 1); // a returning player: no first-start page over the room
         Content::RegisterGameScene();
         ASSERT_TRUE(SceneManager::LoadSceneImmediate("Game"));
         Render(3);

@@ -47,8 +47,8 @@ TEST(HeadlessRunnerTest, SameScriptAndDataDirGiveByteIdenticalDumpsEvenSixteenAt
     EXPECT_EQ(j["scene"], "Game");
     EXPECT_TRUE(j["store"].is_object());
     EXPECT_TRUE(j.contains("counters"));
-    // The hour away counted: the idle-earnings offer is open.
-    EXPECT_EQ(j["activeDialogs"], nlohmann::json::array({"LeaveAloneDialog"}));
+    // The hour away counted: the idle-earnings offer is open, beside the first start's tutorial page.
+    EXPECT_EQ(j["activeDialogs"], nlohmann::json::array({"LeaveAloneDialog", "TutorialDialog"}));
     // The quit save's uploads were answered before the dump.
     const auto requests = j["server"]["requests"].get<std::vector<std::string>>();
     ASSERT_GE(requests.size(), 4u);
