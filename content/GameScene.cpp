@@ -178,7 +178,6 @@ void BuildGameScene() {
     BuildMissionScreen(s);
     BuildStageSelectScreen(s);
     BuildBestRateScreen(s);
-    BuildTutorialScreen(s);
 
     WireController(s);
     WireThrowing(s);
@@ -188,6 +187,7 @@ void BuildGameScene() {
     BuildLeaveAloneScreen(s);
     BuildSkillUseScreens(s);
     WireCups(s);
+    BuildTutorialScreen(s); // last: a tutorial page opens over any other dialog
 }
 
 } // namespace
