@@ -38,9 +38,7 @@ GameRun Play(const fs::path& dir, const std::string& script, int frames) {
     static int n = 0;
     const fs::path scriptFile = dir / ("script" + std::to_string(++n) + ".txt");
     const fs::path dump = dir / ("dump" + std::to_string(n) + ".json");
-    // A first start opens the first tutorial page over the scene: the player closes it first.
-    const bool fresh = !fs::exists(dir / "data" / "prefs.sqlite3");
-    E2E::WriteFile(scriptFile, (fresh ? "at 199 click Canvas/Dialogs/TutorialDialog/Body/CloseButton\n" : "") + script);
+    E2E::WriteFile(scriptFile, E2E::CloseFirstTutorial(dir / "data") + script);
     GameRun r;
     r.result = E2E::RunGame({"--frames", std::to_string(frames), "--data-dir", (dir / "data").string(), "--script",
                              scriptFile.string(), "--dump-state", dump.string()});

@@ -46,6 +46,13 @@ inline std::string RunCommand(const std::string& command) {
     return out;
 }
 
+// The line a script starts with on a fresh data dir: the first start shows the first tutorial page over the
+// scene, and the player closes it (at frame 199, when the Game scene is up) before anything else.
+inline std::string CloseFirstTutorial(const std::filesystem::path& dataDir) {
+    if (std::filesystem::exists(dataDir / "prefs.sqlite3")) return {};
+    return "at 199 click Canvas/Dialogs/TutorialDialog/Body/CloseButton\n";
+}
+
 // 'args' is appended to "tossway --headless"; each argument is single-quoted for the shell.
 inline RunResult RunGame(const std::vector<std::string>& args) {
     std::string cmd = std::string("'") + TOSSWAY_EXE + "' --headless";

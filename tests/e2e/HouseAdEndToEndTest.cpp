@@ -21,8 +21,8 @@ const char* AskForVideo =
 json Play(const fs::path& dir, const std::string& name, const std::string& script, int frames,
          const std::string& ads = "house", fs::path data = {}) {
     const fs::path scriptFile = dir / (name + ".txt"), dump = dir / (name + ".json");
-    E2E::WriteFile(scriptFile, script);
     if (data.empty()) data = dir / name;
+    E2E::WriteFile(scriptFile, E2E::CloseFirstTutorial(data) + script);
     const auto r = E2E::RunGame({"--ads", ads, "--frames", std::to_string(frames), "--script", scriptFile.string(),
                                  "--data-dir", data.string(), "--dump-state", dump.string()});
     EXPECT_EQ(r.exitCode, 0) << r.output;
