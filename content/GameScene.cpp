@@ -9,7 +9,9 @@
 #include "content/LeaveAloneScreen.h"
 #include "content/HeaderScreen.h"
 #include "content/MissionScreen.h"
+#include "content/PromptDialogs.h"
 #include "content/SceneAnalytics.h"
+#include "content/SettingScreen.h"
 #include "content/SkillUseScreen.h"
 #include "content/StageSelectScreen.h"
 #include "content/TutorialScreen.h"
@@ -171,6 +173,8 @@ void BuildGameScene() {
 
     BuildDialogs(s);
     BuildPointVideoDialog(s);
+    BuildSettingScreen(s);
+    BuildPromptDialogs(s);
     WireDialogButtons(s);
     BuildDebugPanel(s);
     AttachDialogManagers(s);

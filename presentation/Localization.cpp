@@ -102,10 +102,15 @@ fs::path FindAssetsFolder() {
 
 } // namespace
 
+std::filesystem::path Localization::AssetsFolder() {
+    static const fs::path folder = FindAssetsFolder();
+    return folder;
+}
+
 Localization& Localization::Instance() {
     static Localization* instance = [] {
         auto* table = new Localization();
-        const fs::path assets = FindAssetsFolder();
+        const fs::path assets = AssetsFolder();
         if (assets.empty()) {
             Engine::Log::Error("Localization: the folder assets/localization was not found; every text is empty");
         } else {

@@ -1,9 +1,33 @@
 #pragma once
-// The store-update prompt. Only the scene-start entry point exists; the version check and the dialog are not
-// built yet.
+// The update prompt, checked when the Game scene starts: when the server names a newer version than ours and
+// asks for the prompt, it shows once per process — or at every Game start, without a way to close it, when
+// the update is forced. "Update" opens the store page. The five server values live in LoadTargets (filled at
+// load; DataSet replaces them). Main thread only.
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+#include <string>
+
+namespace Engine {
+class GameObject;
+class Text;
+} // namespace Engine
 
 class MarketInduction final : public Engine::Component {
 public:
-    void DialogCheck() {}
+    Engine::Handle<Engine::GameObject> dialogObject;
+    Engine::Handle<Engine::GameObject> closeButton;
+    Engine::Handle<Engine::Text> titleSubText; // the server's message
+    Engine::Handle<Engine::Text> yesButtonText;
+
+    static inline bool ShowFlg = false; // shown in this process
+
+    void DialogCheck();
+    void DataSet(std::string serverAppVer, std::string serverAppMessage, std::string serverAppMessageEN,
+                 int serverAppShow, int serverAppForce);
+    void YesButton();
+    void NoButton();
+
+private:
+    void SetMessage();
 };

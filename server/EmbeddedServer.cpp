@@ -8,6 +8,7 @@
 #include "server/api/HistoryService.h"
 #include "server/api/InstallReferrerService.h"
 #include "server/api/MissionService.h"
+#include "server/api/PlayerNumber.h"
 #include "server/api/MstDataService.h"
 #include "server/api/ShopService.h"
 #include "server/api/SkillService.h"
@@ -64,7 +65,7 @@ EmbeddedServer::EmbeddedServer(Options options) : options_(std::move(options)) {
     for (auto routes : {&UserService::Routes, &UserPropertyService::Routes, &GeneralService::Routes,
                         &MstDataService::Routes, &StageObjeService::Routes, &BallService::Routes, &SkillService::Routes,
                         &MissionService::Routes, &ShopService::Routes, &HistoryService::Routes, &AdService::Routes,
-                        &InstallReferrerService::Routes, &AnalyticsCollector::Routes}) {
+                        &InstallReferrerService::Routes, &AnalyticsCollector::Routes, &PlayerNumber::Routes}) {
         routes(*listener_, *context_);
     }
     houseAds_->Routes(*listener_);

@@ -1,5 +1,6 @@
 // tossway-server: the game server on its own.
 //   tossway-server --listen 127.0.0.1:PORT --db sqlite:PATH [--master FILE]
+//   tossway-server --db sqlite:PATH --find-player NUMBER   (the account's public facts as JSON, then exits)
 // Port 0 picks a free port; the first line on standard output is "listening on HOST:PORT".
 // --sync-normal commits with SQLite synchronous=NORMAL (faster; a power loss may drop the last acknowledged writes).
 
@@ -14,6 +15,7 @@
 
 #include "server/EmbeddedServer.h"
 #include "server/analytics/AnalyticsReport.h"
+#include "server/api/PlayerNumber.h"
 #include "server/store/SqliteStore.h"
 
 int main(int argc, char** argv) {
@@ -30,7 +32,16 @@ int main(int argc, char** argv) {
     std::string report;
     app.add_option("--report", report, "print a report of the database and end: analytics")
         ->check(CLI::IsMember({"analytics"}));
+    std::string findPlayer;
+    app.add_option("--find-player", findPlayer, "print the public facts of the account with this player number");
     CLI11_PARSE(app, argc, argv);
+    if (!findPlayer.empty()) {
+        if (db.rfind("sqlite:", 0) != 0 || db.size() == 7) {
+            std::cerr << "--db must be sqlite:PATH, got '" << db << "'\n";
+            return 2;
+        }
+        return TosswayServer::PlayerNumber::FindPlayer(db.substr(7), findPlayer, std::cout, std::cerr);
+    }
 
     const auto colon = listen.rfind(':');
     int port = -1;

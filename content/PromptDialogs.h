@@ -1,0 +1,13 @@
+#pragma once
+// The prompts over the Game scene: the store review ("Canvas/Dialogs/RateDialog": RateButton, LaterButton,
+// NoButton), the update ("Canvas/Dialogs/MarketInductionDialog": YesButton, CloseButton, which a forced update
+// hides) and the ticket help ("Canvas/Dialogs/TicketHelpDialog"). A ticket screen opens the help with
+//   GameObject::FindIncludingInactive("Canvas/Dialogs/TicketHelpDialog")->GetComponent<ContentHelpDialog>()
+//       ->HelpActive(0);   // 0 time tickets, 1 video-skip tickets
+#include "content/GameSceneParts.h"
+
+namespace Content {
+
+void BuildPromptDialogs(GameSceneParts& s);
+
+} // namespace Content
