@@ -5,7 +5,8 @@
 // digit (Luhn) that catches a mistyped digit: 11 digits, shown "1234 5678 901".
 //
 // "User/GetPlayerNumber" (form: generate_id) answers the number as a MessagePack text. The operator tool
-// `tossway-server --db sqlite:PATH --find-player NUMBER` answers the account's public facts for a number.
+// `tossway-server --db sqlite:PATH --find-player NUMBER` answers the account's public facts for a number; it
+// reads the database file, so it runs while no server holds that database (the store locks it for its life).
 #include <cstdint>
 #include <optional>
 #include <ostream>
