@@ -1,6 +1,7 @@
 #include "content/GameScene.h"
 
 #include "content/DiamondShopScreen.h"
+#include "content/CoreItemShopScreen.h"
 #include "content/GameSceneAds.h"
 #include "content/GameSceneDialogs.h"
 #include "content/GameSceneHud.h"
@@ -182,6 +183,7 @@ void BuildGameScene() {
     BuildMissionScreen(s);
     BuildStageSelectScreen(s);
     BuildBestRateScreen(s);
+    BuildCoreItemShopScreen(s);
 
     WireController(s);
     WireThrowing(s);

@@ -20,7 +20,6 @@ void BuildDialogs(GameSceneParts& s) {
     s.dialogs = GameObject::Create("Dialogs", s.canvasObject);
     Rect(s.dialogs, {0, 0}, {1, 1}, {0, 0}, {0, 0});
     s.shopDialog = AddDialog(s.dialogs, "ShopDialog", "game.dialog.shop");
-    s.levelUpDialog = AddDialog(s.dialogs, "LevelUpDialog", "game.dialog.levelup");
     s.stageDialog = AddDialog(s.dialogs, "StageSelectDialog", "game.dialog.stageselect");
     s.diamondDialog = AddDialog(s.dialogs, "DiamondShopDialog", "game.dialog.diamondshop");
     s.missionDialog = AddDialog(s.dialogs, "MissionDialog", "game.dialog.mission");
@@ -71,8 +70,6 @@ void BuildPointVideoDialog(GameSceneParts& s) {
 }
 
 void WireDialogButtons(GameSceneParts& s) {
-    OpensOnClick(s.shopButton, s.shopDialog);
-    OpensOnClick(s.levelUpButton, s.levelUpDialog);
     OpensOnClick(s.stageButton, s.stageDialog);
     OpensOnClick(s.diamondButton, s.diamondDialog);
     OpensOnClick(s.missionButton, s.missionDialog);

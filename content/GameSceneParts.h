@@ -104,7 +104,6 @@ struct GameSceneParts {
     // Dialogs (BuildDialogs and the screens): every dialog is a child of "Canvas/Dialogs", named "<X>Dialog".
     Engine::GameObject* dialogs = nullptr;
     Engine::GameObject* shopDialog = nullptr;
-    Engine::GameObject* levelUpDialog = nullptr;
     Engine::GameObject* stageDialog = nullptr;
     Engine::GameObject* diamondDialog = nullptr;
     Engine::GameObject* missionDialog = nullptr;

@@ -47,9 +47,7 @@ constexpr Color BallColors[] = {{0.98f, 0.97f, 0.94f}, {0.95f, 0.55f, 0.2f},  {0
                                 {0.4f, 0.4f, 0.45f},   {1.0f, 0.85f, 0.6f},   {0.2f, 0.5f, 0.3f}};
 
 void ApplyBallLook(MeshRenderer& renderer, int ballId) {
-    constexpr int count = static_cast<int>(sizeof(BallColors) / sizeof(BallColors[0]));
-    const int i = ((ballId - 1) % count + count) % count;
-    renderer.material.color = BallColors[i];
+    renderer.material.color = BallColor(ballId);
     renderer.material.pattern = ballId == 1 ? "" : (ballId % 2 ? "stripes" : "dots");
     renderer.material.patternScale = 30;
     renderer.material.smoothness = 0.7f;
@@ -128,6 +126,11 @@ void AddRoomPlay(GameSceneParts& s, const CupMst& mst, const RoomLayout& layout,
 }
 
 } // namespace
+
+Color BallColor(int ballId) {
+    constexpr int count = static_cast<int>(sizeof(BallColors) / sizeof(BallColors[0]));
+    return BallColors[((ballId - 1) % count + count) % count];
+}
 
 void BuildCameraRig(GameSceneParts& s) {
     s.cameraObject = GameObject::Create("Main Camera");

@@ -1,13 +1,40 @@
 #pragma once
-// The memory-point shop. Only the entry points the game controller calls exist; the shop itself is not built.
+// The memory-point shop: three pages behind the tab bar (1 balls, 2 cup level-up, 3 stage objects with the
+// next cup) and the two skill level-up rows below them. Built once at scene start (ShopManagerStart) and driven
+// every frame by the game controller (CoreItemShopUpdate).
 #include "engine/core/Component.h"
 
+namespace Engine {
+class GameObject;
+}
+
+class BallStatusManager;
+class SkillLevelUpNode;
 class StageManager;
+class StageObjePurchase;
+class UtilityTabManager;
 
 class CoreItemShopManager final : public Engine::Component {
 public:
-    StageManager* stageManager = nullptr;
+    static constexpr int BallPage = 1;
+    static constexpr int LevelUpPage = 2;
+    static constexpr int StageObjePage = 3;
 
-    void ShopManagerStart(StageManager* stageManager) { this->stageManager = stageManager; }
-    void CoreItemShopUpdate() {}
+    StageManager* stageManager = nullptr;
+    BallStatusManager* ballPurchase = nullptr;
+    Engine::GameObject* levelUpManager = nullptr;  // the cup level-up page
+    StageObjePurchase* stageObjePurchase = nullptr;
+    Engine::GameObject* ballPage = nullptr;        // the page objects; each manager's own object when null
+    Engine::GameObject* stageObjePage = nullptr;
+    SkillLevelUpNode* airFlowNode = nullptr;
+    SkillLevelUpNode* pointBoostNode = nullptr;
+    UtilityTabManager* utilityTabManager = nullptr; // optional: its marker follows TabChange
+
+    void ShopManagerStart(StageManager* stageManager);
+    void CoreItemShopUpdate(); // every frame
+    void TabChange(int tabId); // 1 balls, 2 cup level-up, anything else stage objects; no slide
+
+private:
+    Engine::GameObject* BallPageObject() const;
+    Engine::GameObject* StageObjePageObject() const;
 };

@@ -1,21 +1,58 @@
 #include "progression/CupLevelUpManager.h"
 
+#include <cmath>
+#include <cstdlib>
+
+#include "data/MstData.h"
 #include "engine/core/Log.h"
+#include "engine/core/NumberFormat.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "play/Cup.h"
+#include "play/EffectBase.h"
 #include "play/GameController.h"
 #include "play/StageManager.h"
+#include "presentation/Localization.h"
 #include "presentation/SoundManager.h"
 #include "presentation/SoundName.h"
+#include "progression/DoubleExtensions.h"
+
+namespace {
+
+void SetFace(Engine::Image* image, const std::vector<ShopSprite>& faces, bool enabled) {
+    const std::size_t i = enabled ? 1 : 0;
+    if (i < faces.size()) ApplySprite(image, faces[i]);
+}
+
+} // namespace
 
 void CupLevelUpManager::Initialize(GameController* gc, StageManager* sm) {
     gameController = gc;
     stageManager = sm;
     soundTimer = soundTimerMax;
+    if (!nodeMakeFlag) {
+        if (levelUpNode && stageManager) {
+            for (std::size_t i = 0; i < MstData::CupMsts.size() && i < stageManager->cupList.size(); ++i) {
+                Engine::GameObject* row = Engine::Instantiate(levelUpNode, levelUpNodeParent);
+                LevelUpNode* node = row ? row->GetComponentInChildren<LevelUpNode>(true) : nullptr;
+                if (!node) continue;
+                row->GetTransform().SetLocalScale(Engine::Vector3::One());
+                node->SetThisCup(stageManager->cupList[i]);
+                levelUpNodeList.push_back(node);
+            }
+        }
+        nodeMakeFlag = true;
+    }
     Redraw();
 }
 
-void CupLevelUpManager::Redraw() { lowCostLevelUpId = SearchLowCostCup(); }
+void CupLevelUpManager::Redraw() {
+    lowCostLevelUpId = SearchLowCostCup();
+    QuickButtonRedraw();
+    RedrawNodes();
+}
 
 int CupLevelUpManager::SearchLowCostCup() {
     int id = -1;
@@ -41,6 +78,41 @@ int CupLevelUpManager::SearchLowCostCup() {
     return id;
 }
 
+const ShopSprite* CupLevelUpManager::CupIcon(int cupId) const {
+    if (cupIconSprite.empty() || cupId < 1) return nullptr;
+    const std::size_t i = std::min(static_cast<std::size_t>(cupId - 1), cupIconSprite.size() - 1);
+    return &cupIconSprite[i];
+}
+
+void CupLevelUpManager::QuickButtonRedraw() {
+    if (std::abs(lowCostLevelUpId) > 0)
+        if (const ShopSprite* icon = CupIcon(std::abs(lowCostLevelUpId))) ApplySprite(quickLevelUpCupIcon, *icon);
+    if (quickLevelUpTarget) {
+        const Cup& cup = *quickLevelUpTarget;
+        const int level = cup.GetThisLevel();
+        if (quickLevelUpLevelText)
+            quickLevelUpLevelText->text = Engine::Format::String(Localization::GetText("levelup.level"), level);
+        // The gain of one more level in points per cup-in: the cup's base value times the rate's growth.
+        const double r = cup.PointRate;
+        const double base = cup.defaultPoint > 0 ? cup.defaultPoint : cup.BasePoint;
+        const double gain = base * std::pow(r, level) * (r - 1);
+        if (quickLevelUpPlusText) quickLevelUpPlusText->text = "+" + DoubleExtensions::ToReadableString(gain);
+        // While nothing is affordable the label shows what the target costs now, not the last affordable cost.
+        bool isLimit = false;
+        const double now = cup.LevelUpUserPoint(isLimit);
+        if (quickLevelUpCostText)
+            quickLevelUpCostText->text = DoubleExtensions::ToReadableString(lowCostLevelUpId > 0 || isLimit ? lowestCost : now);
+    }
+    const bool enabled = quickLevelUpTarget && lowCostLevelUpId >= 0;
+    // Only the face changes: a button that turned non-interactable while held would never see its release.
+    SetFace(quickLevelUpButtonImage, levelUpButtonSpriteList, enabled);
+}
+
+void CupLevelUpManager::RedrawNodes() {
+    for (LevelUpNode* node : levelUpNodeList)
+        if (node) node->Initialize(this);
+}
+
 void CupLevelUpManager::CupLevelUp(int cupId) {
     if (stageManager)
         for (Cup* cup : stageManager->cupList)
@@ -50,6 +122,34 @@ void CupLevelUpManager::CupLevelUp(int cupId) {
             }
     lowCostLevelUpId = SearchLowCostCup();
     Engine::Log::Debug("レベルアップ対象　cup id " + std::to_string(lowCostLevelUpId));
+    QuickButtonRedraw();
+    RedrawNodes();
+    PlayLevelUpEffect();
+}
+
+void CupLevelUpManager::PlayLevelUpEffect() {
+    EffectBase* effect = nullptr;
+    for (EffectBase* e : levelUpEffectList)
+        if (e && !e->GetGameObject()->GetActiveSelf()) {
+            effect = e;
+            break;
+        }
+    if (!effect && levelUpEffect) {
+        Engine::GameObject* copy = Engine::Instantiate(levelUpEffect, levelUpEffectParent);
+        if (copy) {
+            Engine::Transform& t = copy->GetTransform();
+            t.SetLocalScale(Engine::Vector3::One());
+            t.SetLocalRotation(Engine::Quaternion::Identity());
+            t.SetLocalPosition(Engine::Vector3::Zero());
+            effect = copy->GetComponentInChildren<EffectBase>(true);
+            if (effect) levelUpEffectList.push_back(effect);
+        }
+    }
+    // An effect under a hidden page cannot run its animation; it would stay shown and never come free.
+    if (effect && effect->GetGameObject()->GetParent() &&
+        !effect->GetGameObject()->GetParent()->GetActiveInHierarchy())
+        return;
+    if (effect) effect->EffectSet();
 }
 
 void CupLevelUpManager::TapQuickLevelUpButton() { CupLevelUp(lowCostLevelUpId); }
@@ -71,7 +171,7 @@ void CupLevelUpManager::OnClickDownQuickLevelUpButton() {
 void CupLevelUpManager::CupLevelUpManagerUpdate() {
     const float dt = Engine::Time::DeltaTime();
     if (isPressed && lowCostLevelUpId >= 0) {
-        if (pressTimer >= 0.3f) {
+        if (pressTimer >= RepeatInterval) {
             CupLevelUp(lowCostLevelUpId);
             pressTimer = 0;
             ThrottledLevelUpSound();
@@ -87,4 +187,30 @@ void CupLevelUpManager::LevelUpPointCheck() {
     lowCostLevelUpId = SearchLowCostCup();
     Engine::Log::Debug("レベルアップ対象　cup id " + std::to_string(lowCostLevelUpId));
     if (lowCostLevelUpId > 0 && gameController) gameController->TutorialSet(2);
+    QuickButtonRedraw();
+    RedrawNodes();
+}
+
+void LevelUpNode::Initialize(CupLevelUpManager* owner) {
+    cupLevelUpManager = owner;
+    GetGameObject()->SetActive(thisCup && thisCup->GetActive());
+    RedrawNode();
+}
+
+void LevelUpNode::RedrawNode() {
+    if (!thisCup) return;
+    if (cupLevelUpManager)
+        if (const ShopSprite* icon = cupLevelUpManager->CupIcon(thisCup->cupId)) ApplySprite(cupIconImage, *icon);
+    cost = thisCup->LevelUpUserPoint(max);
+    if (costText) costText->text = max ? Localization::GetText("common.max") : DoubleExtensions::ToReadableString(cost);
+    if (levelText)
+        levelText->text = Engine::Format::String(Localization::GetText("levelup.level"), thisCup->GetThisLevel());
+    if (nameText) nameText->text = Localization::ChangeText(thisCup->GetName);
+    const bool enabled = !max && !(cost > GameController::GamePoint);
+    SetFace(upButtonImage, upButtonSpriteList, enabled);
+    if (upButton) upButton->interactable = !max; // an unaffordable tap still searches, redraws and plays the effect
+}
+
+void LevelUpNode::LevelUpButtonTap() {
+    if (!max && cupLevelUpManager && thisCup) cupLevelUpManager->CupLevelUp(thisCup->cupId);
 }

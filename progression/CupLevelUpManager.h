@@ -1,11 +1,28 @@
 #pragma once
-// Cup level-up: the search for the cheapest owned cup to level, the quick level-up with its hold-to-repeat, and
-// the re-check when points grew. The scrolling list of rows (LevelUpNode), the icons and the level-up effect
-// pool are not built yet.
+// Cup level-up: one row per cup (LevelUpNode) and a quick button that always targets the owned cup whose next
+// level is cheapest; holding the quick button repeats the level-up every 0.3 s. The level-up sound plays at
+// most once every 0.5 s, and the level-up effect comes from a pool that only grows.
+//
+// The search and the redraws run only on events (a level-up, a purchase, a growth of the point total at most
+// once a frame), never every frame. Rows are made once per scene, from levelUpNode under levelUpNodeParent, one
+// per cup master row, bound to the stage's cup at the same index. Main thread only.
+#include <string>
+#include <vector>
+
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "progression/ShopSprite.h"
+
+namespace Engine {
+class Button;
+class Image;
+class Text;
+} // namespace Engine
 
 class Cup;
+class EffectBase;
 class GameController;
+class LevelUpNode;
 class StageManager;
 
 class CupLevelUpManager final : public Engine::Component {
@@ -14,11 +31,30 @@ public:
     StageManager* stageManager = nullptr;
     int lowCostLevelUpId = -1; // id when affordable, minus the id when not, -1 when nothing can level
     double lowestCost = 0;     // updated only while the cheapest level-up is affordable
-    Cup* quickLevelUpTarget = nullptr;
+    Cup* quickLevelUpTarget = nullptr; // the last search's pick; kept when a later search finds none
+
+    // Scene fields, all optional.
+    Engine::Button* quickLevelUpButton = nullptr;
+    Engine::Image* quickLevelUpButtonImage = nullptr; // the quick button's face
+    Engine::Image* quickLevelUpCupIcon = nullptr;
+    Engine::Text* quickLevelUpLevelText = nullptr;
+    Engine::Text* quickLevelUpPlusText = nullptr;
+    Engine::Text* quickLevelUpCostText = nullptr;
+    std::vector<ShopSprite> levelUpButtonSpriteList; // 0: disabled look, 1: enabled look
+    std::vector<ShopSprite> cupIconSprite;           // by cup id - 1; the last one past the end
+    Engine::Prefab levelUpNode;                      // builds an object carrying a LevelUpNode
+    Engine::GameObject* levelUpNodeParent = nullptr;
+    std::vector<LevelUpNode*> levelUpNodeList; // in cup list order
+    bool nodeMakeFlag = false;
+    Engine::Prefab levelUpEffect; // builds an object carrying an EffectBase
+    Engine::GameObject* levelUpEffectParent = nullptr;
+    std::vector<EffectBase*> levelUpEffectList; // the pool only grows and lives as long as the scene
+
     bool isPressed = false;
     float pressTimer = 0;
     float soundTimer = 0;
     float soundTimerMax = 0.5f;
+    static constexpr float RepeatInterval = 0.3f;
 
     void Initialize(GameController* gameController, StageManager* stageManager);
     void Redraw();
@@ -30,6 +66,32 @@ public:
     void CupLevelUp(int cupId);
     int SearchLowCostCup();
 
+    const ShopSprite* CupIcon(int cupId) const; // null without icons
+
 private:
     void ThrottledLevelUpSound();
+    void QuickButtonRedraw();
+    void RedrawNodes();
+    void PlayLevelUpEffect();
+};
+
+// One row of the level-up list: the cup's icon, name, level and next cost, and its level-up button.
+class LevelUpNode final : public Engine::Component {
+public:
+    CupLevelUpManager* cupLevelUpManager = nullptr;
+    Engine::Text* costText = nullptr;
+    Engine::Text* nameText = nullptr;
+    Engine::Text* levelText = nullptr;
+    Engine::Image* cupIconImage = nullptr;
+    Engine::Image* upButtonImage = nullptr;
+    Engine::Button* upButton = nullptr;         // optional; non-interactable at the limit
+    std::vector<ShopSprite> upButtonSpriteList; // 0: disabled look, 1: enabled look
+    Cup* thisCup = nullptr;
+    bool max = false; // at the level limit, or not owned
+    double cost = 0;
+
+    void Initialize(CupLevelUpManager* cupLevelUpManager); // shown only while its cup is placed and owned
+    void RedrawNode();
+    void LevelUpButtonTap();
+    void SetThisCup(Cup* cup) { thisCup = cup; }
 };

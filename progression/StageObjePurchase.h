@@ -1,9 +1,158 @@
 #pragma once
-// The stage-object purchase list. Only TextColorSet, which the stage manager calls when memory points change,
-// exists; the rows and the purchases are not built yet, so it has nothing to recolour.
+// The memory-point purchases of stage objects and of the next cup, in one scrolling list of the memory-point
+// shop. Progression is linear: the objects of the newest owned cup are for sale, those of earlier cups count as
+// bought, those of later cups are not for sale yet, and the next cup is for sale once no object is left. Every
+// purchase is recorded on the game server first; the device changes only from the server's answer, and only
+// when that answer holds what was bought. A row stays for sale until a purchase of it has succeeded.
+//
+// The room drop-down lists every owned room; choosing one shows that room's objects (the newest room is
+// chosen after a cup purchase). Main thread only.
+#include <string>
+#include <vector>
+
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Color.h"
+#include "engine/routine/Task.h"
+#include "progression/ShopSprite.h"
+
+namespace Engine {
+class Button;
+class Image;
+class RectTransform;
+class Text;
+} // namespace Engine
+
+class BuyCheck;
+class Cup;
+class CupLevelUpManager;
+class CupReleaseButton;
+class GameController;
+class LeaveAloneManager;
+class StageManager;
+class StageObje;
+class StageObjeAddDropDownNode;
+class StageObjePurchaseNode;
 
 class StageObjePurchase final : public Engine::Component {
 public:
-    void TextColorSet() {}
+    static constexpr float RowHeight = 170; // three rows to a line
+    static constexpr int RowsPerLine = 3;
+
+    GameController* gameController = nullptr;
+    StageManager* stageManager = nullptr;
+    CupLevelUpManager* cupLevelUpManager = nullptr;
+    LeaveAloneManager* leaveAloneManager = nullptr;
+    BuyCheck* buyCheck = nullptr;                  // optional: purchases are confirmed there first
+    Engine::Prefab objePurchaceButtonOriginal;     // builds an object carrying a StageObjePurchaseNode
+    std::vector<StageObjePurchaseNode*> objePurchaceButtonList; // stage object list order
+    CupReleaseButton* cupReleaseButton = nullptr;
+    Engine::RectTransform* nodeParent = nullptr;   // the rows' container
+    Engine::RectTransform* contentRect = nullptr;  // the scroll content
+    Engine::RectTransform* cupButtonRect = nullptr; // the next-cup area
+    Engine::Text* leaveAloneTimeText = nullptr;
+    std::vector<ShopSprite> objeIconSprite; // by object id - 1; the last one past the end
+    std::vector<ShopSprite> cupIconSprite;  // by cup id - 1; the last one past the end
+    bool AllPurchaseFinish = true;          // no further cup exists
+    bool isMyDropDownOpen = false;
+    Engine::Text* dropOpenButtonText = nullptr;
+    Engine::GameObject* openButton = nullptr;
+    Engine::GameObject* closeButton = nullptr;
+    Engine::GameObject* roomListParent = nullptr;
+    std::vector<StageObjeAddDropDownNode*> dropButtonNode;
+    Engine::GameObject* dropDownNodeParent = nullptr;
+    Engine::Prefab dropDownNode; // builds an object carrying a StageObjeAddDropDownNode
+    int dropdownChoiceStageId = 1;
+
+    void Initialize(Cup* releaseCup); // once, from the shop start, with the stage's next releasable cup
+    void TextColorSet();              // whenever the memory points change
+    void MyDropDownTap();
+    void AddObjeStageChange(int stageId); // shows the objects of that owned room
+
+    // Purchases, started by the rows and the next-cup button (after the confirmation, when there is one).
+    void ObjePurchase(StageObjePurchaseNode* node);
+    void CupPurchase(CupReleaseButton* button);
+    void ConfirmObjePurchase(StageObjePurchaseNode* node);
+    void ConfirmCupPurchase(CupReleaseButton* button);
+
+    void ButtonNewCupId(Cup* releaseCup, int getCupId);
+    void ButtonRedraw();
+    void ButtonSort();
+    static int SortOrderFor(int objeCupId, bool owned, int currentCupId);
+
+    const ShopSprite* ObjeIcon(int objeId) const;
+    const ShopSprite* CupIcon(int cupId) const;
+    int CurrentCupId() const { return currentCupId_; }
+    bool IsPurchasing() const { return purchasing_; }
+
+private:
+    Engine::Task<void> ObjeSave(StageObjePurchaseNode* node, int objeId, int price);
+    Engine::Task<void> CupSave(int cupId, int price);
+    void RebuildDropDown();
+    void ResizeRows(int count);
+    void RefreshLeaveAloneText();
+
+    int currentCupId_ = 0;
+    bool purchasing_ = false; // one purchase at a time
+};
+
+// One stage object's row: icon, name, price, and a tap that buys it.
+class StageObjePurchaseNode final : public Engine::Component {
+public:
+    StageObjePurchase* stageObjePurchase = nullptr;
+    Engine::Image* frameImage = nullptr;
+    Engine::Image* priceAreaImage = nullptr;
+    Engine::Image* objeImage = nullptr;
+    Engine::Image* plusImage = nullptr;
+    Engine::Text* priceText = nullptr;
+    Engine::Text* nameText = nullptr;
+    Engine::Button* button = nullptr; // optional; interactable only while for sale
+    StageObje* ObjeState = nullptr;
+    int objeId = 0;
+    int SortOrder = 0; // 0 for sale, 1 bought, 2 not for sale
+    int IsSoldOut = 0; // 1: no purchase is accepted (bought, not for sale, or one in flight)
+    Engine::Color rackPriceColor{0.9f, 0.15f, 0.12f};
+    Engine::Color getablePriceColor = Engine::Color::Black();
+    std::vector<ShopSprite> plusSpriteList; // 0: unaffordable mark, 1: affordable mark
+    ShopSprite frameNormalSprite{"CardFrame", {1.0f, 0.98f, 0.94f}};
+    ShopSprite frameSoldSprite{"CardFrameSold", {0.84f, 0.82f, 0.8f}};
+
+    void Initialize(StageObje* ObjeMst, int sortOrder, bool active);
+    void TextColorSet();
+    void Purchase(); // the row's tap
+};
+
+// The next cup (and its room) for sale.
+class CupReleaseButton final : public Engine::Component {
+public:
+    StageObjePurchase* stageObjePurchase = nullptr;
+    Engine::Image* priceframeImage = nullptr;
+    Engine::Image* iconImage = nullptr;
+    Engine::Image* plusImage = nullptr;
+    Engine::Button* buyButton = nullptr;
+    Engine::Text* priceText = nullptr;
+    Engine::Text* nameText = nullptr;
+    Cup* cup = nullptr;
+    int cupId = 0;
+    bool isOnSale = false;
+    Engine::Color rackPriceColor{0.9f, 0.15f, 0.12f};
+    Engine::Color getablePriceColor = Engine::Color::Black();
+    std::vector<ShopSprite> plusSpriteList;
+
+    void Initialize(Cup* cup);
+    void SetOnSale(bool onSale);
+    void TextColorSet();
+    void Purchase();
+};
+
+// One room of the drop-down.
+class StageObjeAddDropDownNode final : public Engine::Component {
+public:
+    StageObjePurchase* stageObjePurchase = nullptr;
+    Engine::Image* frameImage = nullptr;
+    Engine::Text* roomNameText = nullptr;
+    Engine::Image* lockedImage = nullptr;
+    int stageId = 1;
+
+    void RoomChange();
 };

@@ -1,0 +1,276 @@
+#include "progression/BallStatusManager.h"
+
+#include <algorithm>
+
+#include "data/MstData.h"
+#include "data/SaveData.h"
+#include "data/UserData.h"
+#include "engine/core/Log.h"
+#include "engine/core/NumberFormat.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "net/Url.h"
+#include "net/controllers/BallController.h"
+#include "play/BallThrow.h"
+#include "play/Cup.h"
+#include "play/GameController.h"
+#include "play/StageManager.h"
+#include "presentation/Localization.h"
+#include "progression/BuyCheck.h"
+#include "progression/DoubleExtensions.h"
+
+namespace {
+
+bool Owns(int ballId) {
+    return std::any_of(UserData::BallGetList.begin(), UserData::BallGetList.end(),
+                       [ballId](const BallData& b) { return b.ballId == ballId; });
+}
+
+void SetActive(Engine::Component* c, bool active) {
+    if (c) c->GetGameObject()->SetActive(active);
+}
+
+} // namespace
+
+void BallStatusManager::OnEnable() {
+    if (gameController) gameController->TutorialSet(5);
+}
+
+void BallStatusManager::Initialize() {
+    const int selected = ballThrow ? ballThrow->SetBallId : SaveData::SetBallId();
+    bool previousOwned = false, forSaleMarked = false, first = true;
+    for (const BallMst& mst : MstData::BallMsts) {
+        if (mst.paid == 1) continue;
+        const bool owned = Owns(mst.ballId);
+        Engine::GameObject* row = ballPurchaceButtonOriginal
+                                      ? Engine::Instantiate(ballPurchaceButtonOriginal, ballPurchaceButtonParent)
+                                      : nullptr;
+        BallPurchaseNode* node = row ? row->GetComponentInChildren<BallPurchaseNode>(true) : nullptr;
+        const bool forSale = !first && previousOwned && !owned && !forSaleMarked;
+        forSaleMarked = forSaleMarked || forSale;
+        previousOwned = owned;
+        first = false;
+        if (!node) continue;
+        row->GetTransform().SetLocalScale(Engine::Vector3::One());
+        row->GetTransform().SetLocalPosition(Engine::Vector3::Zero());
+        node->IsGet = owned;
+        node->Initialize(this, mst, forSale, selected);
+        ballPurchaceButtonList.push_back(node);
+    }
+}
+
+const ShopSprite* BallStatusManager::BallIcon(int ballId) const {
+    if (ballIconSprite.empty() || ballId < 1) return nullptr;
+    return &ballIconSprite[std::min(static_cast<std::size_t>(ballId - 1), ballIconSprite.size() - 1)];
+}
+
+void BallStatusManager::BallStatusUpdate() {
+    if (!GetGameObject()->GetActiveInHierarchy()) return;
+    for (BallPurchaseNode* node : ballPurchaceButtonList)
+        if (node && node->nextGetBall) node->PriceCheck();
+}
+
+void BallStatusManager::BallDataReset() {
+    const int selected = ballThrow ? ballThrow->SetBallId : SaveData::SetBallId();
+    bool previousOwned = false, forSaleMarked = false, first = true;
+    for (BallPurchaseNode* node : ballPurchaceButtonList) {
+        if (!node) continue;
+        const bool forSale = !first && previousOwned && !node->IsGet && !forSaleMarked;
+        forSaleMarked = forSaleMarked || forSale;
+        previousOwned = node->IsGet;
+        first = false;
+        node->DataCheck(forSale, selected);
+    }
+}
+
+void BallStatusManager::ConfirmPurchase(BallPurchaseNode* node) {
+    if (!node || !node->nextGetBall || purchasing_) return;
+    Engine::Handle<BallStatusManager> self(this);
+    Engine::Handle<BallPurchaseNode> row(node);
+    auto buy = [self, row] {
+        BallStatusManager* m = self.Get();
+        BallPurchaseNode* n = row.Get();
+        if (m && n) m->BallPurchaceEnd(n->ballMst, n, n->price);
+    };
+    if (!buyCheck) {
+        buy();
+        return;
+    }
+    const ShopSprite* icon = BallIcon(node->ballId);
+    buyCheck->BuyRewardSet(icon ? icon->name : std::string(), Localization::ChangeText(node->ballMst.name),
+                           DoubleExtensions::ToReadableString(node->price), buy);
+}
+
+void BallStatusManager::BallPurchaceEnd(const BallMst& mst, BallPurchaseNode* node, double usePoint) {
+    if (usePoint > GameController::GamePoint) {
+        Engine::Log::Debug("ポイント足りない");
+        return;
+    }
+    if (purchasing_) return; // a second tap while the first purchase is in flight
+    Engine::Handle<BallStatusManager> self(this);
+    Engine::Handle<BallPurchaseNode> row(node);
+    const int id = mst.ballId;
+    BallDataIndert(
+        id,
+        [self, row, id, usePoint] {
+            if (BallStatusManager* m = self.Get()) m->PurchaseSucceeded(row.Get(), id, usePoint);
+        },
+        nullptr)
+        .Forget();
+}
+
+Engine::Task<void> BallStatusManager::BallDataIndert(int ballid, std::function<void()> successAction,
+                                                   std::function<void()> filerAction) {
+    const std::string generateId = SaveData::GenerateId();
+    if (generateId.empty()) {
+        if (filerAction) filerAction();
+        co_return;
+    }
+    Engine::Handle<BallStatusManager> self(this);
+    purchasing_ = true;
+    GameController::Loading(true, 30);
+    bool bought = false;
+    try {
+        WebAPI::BallController controller(Url::WebAPI());
+        const auto answer = co_await controller.InsertBallTbl(generateId, ballid);
+        std::vector<BallData> balls;
+        if (answer.ballTblDataList)
+            for (const auto& b : *answer.ballTblDataList)
+                if (b) balls.emplace_back(b->ball_id);
+        UserData::BallGetList = std::move(balls);
+        bought = Owns(ballid);
+        if (!bought) Engine::Log::Error("ボール購入失敗: the server did not add ball " + std::to_string(ballid));
+    } catch (const std::exception& e) {
+        Engine::Log::Error(std::string("ボール購入失敗\n") + e.what());
+    }
+    if (BallStatusManager* m = self.Get()) m->purchasing_ = false;
+    if (bought && successAction) successAction();
+    if (!bought) {
+        // The list is the server's either way: redraw it as the server holds it.
+        if (BallStatusManager* m = self.Get()) {
+            for (BallPurchaseNode* n : m->ballPurchaceButtonList)
+                if (n) n->IsGet = Owns(n->ballId);
+            m->BallDataReset();
+        }
+        if (filerAction) filerAction();
+    }
+    GameController::Loading(false, 30);
+}
+
+void BallStatusManager::PurchaseSucceeded(BallPurchaseNode* node, int ballId, double usePoint) {
+    if (node) node->IsGet = true;
+    std::vector<BallData>& list = UserData::BallGetList;
+    std::sort(list.begin(), list.end(), [](const BallData& a, const BallData& b) { return a.ballId < b.ballId; });
+    list.erase(std::unique(list.begin(), list.end(),
+                           [](const BallData& a, const BallData& b) { return a.ballId == b.ballId; }),
+               list.end());
+    if (!Owns(ballId)) list.insert(std::lower_bound(list.begin(), list.end(), ballId,
+                                                    [](const BallData& a, int id) { return a.ballId < id; }),
+                                   BallData(ballId));
+    if (ballThrow) ballThrow->HaveBallPointRateCheck();
+    for (BallPurchaseNode* n : ballPurchaceButtonList)
+        if (n) n->IsGet = Owns(n->ballId);
+    BallDataReset();
+    GameController::SubGamePoint(usePoint);
+    if (stageManager)
+        for (Cup* cup : stageManager->cupList)
+            if (cup && cup->GetActive()) cup->CupInPointCheck();
+    SaveData::SaveBallListLocal();
+}
+
+void BallStatusManager::BallSet(int ballId) {
+    if (!Owns(ballId)) return;
+    if (ballThrow) ballThrow->BallSet(ballId);
+    BallDataReset();
+}
+
+void BallPurchaseNode::Initialize(BallStatusManager* owner, const BallMst& mst, bool forSale, int nowSetBallId) {
+    ballPurchase = owner;
+    ballMst = mst;
+    ballId = mst.ballId;
+    if (throwPowerText) throwPowerText->text = std::to_string(mst.throwPower);
+    if (throwPowerGauge) throwPowerGauge->SetFillAmount(static_cast<float>(mst.throwPower) / 100.0f);
+    price = mst.pointPrice;
+    if (priceText) priceText->text = DoubleExtensions::ToReadableString(price);
+    DataCheck(forSale, nowSetBallId);
+    GetTransform().SetLocalRotation(Engine::Quaternion::Identity());
+}
+
+void BallPurchaseNode::DataCheck(bool forSale, int nowSetBallId) {
+    if (ballPurchase)
+        if (const ShopSprite* icon = ballPurchase->BallIcon(ballId)) ApplySprite(ballIcon, *icon);
+    nextGetBall = forSale;
+    if (ballNameText) {
+        ballNameText->text = Localization::ChangeText(ballMst.name);
+        ballNameText->color = nameNormalColor;
+    }
+    ApplySprite(throwPowerGauge, throwPowerNormalSprite);
+    if (throwPowerNameText) throwPowerNameText->color = throwPowerNameNormalColor;
+    if (priceText) priceText->color = priceNormalColor;
+    bool buyMode = false;
+    if (IsGet && nowSetBallId == ballId) {
+        ApplySprite(frameImage, frameSelectSprite);
+        SetActive(starImage, false);
+        if (ballNameText) ballNameText->color = nameSelectColor;
+        SetActive(priceIconImage, false);
+        SetActive(setIconImage, true);
+        if (setText) {
+            setText->text = Localization::GetText("shop.ball.selected");
+            setText->color = setSelectColor;
+        }
+        ApplySprite(setButtonImage, setNowButtonSprite);
+    } else if (nextGetBall) {
+        if (buyButton) buyButton->interactable = true;
+        ApplySprite(frameImage, frameNormalSprite);
+        SetActive(starImage, true);
+        ApplySprite(starImage, starNormalSprite);
+        SetActive(setIconImage, false);
+        SetActive(priceIconImage, true);
+        ApplySprite(priceIconImage, buyIconSprite);
+        ApplySprite(priceButtonFrame, priceFrameNormalSprite);
+        buyMode = true;
+    } else if (IsGet) {
+        ApplySprite(frameImage, frameNormalSprite);
+        SetActive(starImage, false);
+        SetActive(priceIconImage, false);
+        SetActive(setIconImage, true);
+        if (setText) {
+            setText->text = Localization::GetText("shop.ball.select");
+            setText->color = setNormalColor;
+        }
+        ApplySprite(setButtonImage, setButtonSprite);
+    } else {
+        if (buyButton) buyButton->interactable = false;
+        ApplySprite(frameImage, frameLockSprite);
+        SetActive(starImage, true);
+        ApplySprite(starImage, starLockSprite);
+        SetActive(setIconImage, false);
+        SetActive(priceIconImage, true);
+        ApplySprite(priceIconImage, notBuyIconSprite);
+        if (priceText) priceText->color = priceLockColor;
+        if (ballNameText) ballNameText->color = nameLockColor;
+        if (throwPowerNameText) throwPowerNameText->color = throwPowerNameLockColor;
+        ApplySprite(throwPowerGauge, throwPowerLockSprite);
+        if (ballPurchase) ApplySprite(ballIcon, ballPurchase->lockedBallSprite);
+        ApplySprite(priceButtonFrame, priceFrameLockSprite);
+        buyMode = true;
+    }
+    SetActive(buyButton, buyMode);
+    SetActive(priceText, buyMode);
+    SetActive(setButton, !buyMode);
+    PriceCheck();
+}
+
+void BallPurchaseNode::PriceCheck() {
+    if (!nextGetBall || !priceText) return;
+    priceText->color = price <= GameController::GamePoint ? priceNormalColor : priceNotEnoughColor;
+}
+
+void BallPurchaseNode::Purchase() {
+    if (ballPurchase) ballPurchase->ConfirmPurchase(this);
+}
+
+void BallPurchaseNode::BallSet() {
+    if (ballPurchase) ballPurchase->BallSet(ballId);
+}

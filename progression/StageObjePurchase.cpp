@@ -1,0 +1,416 @@
+#include "progression/StageObjePurchase.h"
+
+#include <algorithm>
+
+#include "data/MstData.h"
+#include "data/SaveData.h"
+#include "data/UserData.h"
+#include "engine/core/Log.h"
+#include "engine/core/NumberFormat.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "net/Url.h"
+#include "net/controllers/StageObjeController.h"
+#include "play/Cup.h"
+#include "play/GameController.h"
+#include "play/StageManager.h"
+#include "presentation/Localization.h"
+#include "progression/BuyCheck.h"
+#include "progression/CupLevelUpManager.h"
+#include "progression/LeaveAloneManager.h"
+#include "progression/StageObje.h"
+#include "progression/TimeToString.h"
+
+namespace {
+
+void SetActive(Engine::Component* c, bool active) {
+    if (c) c->GetGameObject()->SetActive(active);
+}
+
+const ShopSprite* At(const std::vector<ShopSprite>& list, int id) {
+    if (list.empty() || id < 1) return nullptr;
+    return &list[std::min(static_cast<std::size_t>(id - 1), list.size() - 1)];
+}
+
+void SetMark(Engine::Image* image, const std::vector<ShopSprite>& marks, bool affordable) {
+    const std::size_t i = affordable ? 1 : 0;
+    if (i < marks.size()) ApplySprite(image, marks[i]);
+}
+
+bool OwnsCup(int cupId) {
+    return std::any_of(UserData::CupLevelList.begin(), UserData::CupLevelList.end(),
+                       [cupId](const CupLevelMpo& c) { return c.cupId == cupId; });
+}
+
+std::string RoomName(int cupId) {
+    const auto index = static_cast<std::size_t>(cupId - 1);
+    return cupId >= 1 && index < MstData::CupMsts.size() ? Localization::ChangeText(MstData::CupMsts[index].room_name)
+                                                          : std::string();
+}
+
+} // namespace
+
+int StageObjePurchase::SortOrderFor(int c, bool owned, int k) {
+    if (c == k) return owned ? 1 : 0;
+    return c < k ? 1 : 2;
+}
+
+const ShopSprite* StageObjePurchase::ObjeIcon(int objeId) const { return At(objeIconSprite, objeId); }
+const ShopSprite* StageObjePurchase::CupIcon(int cupId) const { return At(cupIconSprite, cupId); }
+
+void StageObjePurchase::Initialize(Cup* releaseCup) {
+    const int k = releaseCup ? releaseCup->cupId - 1
+                             : (stageManager ? static_cast<int>(stageManager->cupList.size()) : 0);
+    currentCupId_ = k;
+    dropdownChoiceStageId = std::max(1, k);
+    if (stageManager && objePurchaceButtonOriginal) {
+        for (StageObje* obje : stageManager->stageObjeList) {
+            if (!obje || !obje->InitializedFlag()) continue;
+            Engine::GameObject* row =
+                Engine::Instantiate(objePurchaceButtonOriginal, nodeParent ? nodeParent->GetGameObject() : nullptr);
+            StageObjePurchaseNode* node = row ? row->GetComponentInChildren<StageObjePurchaseNode>(true) : nullptr;
+            if (!node) continue;
+            row->GetTransform().SetLocalScale(Engine::Vector3::One());
+            node->stageObjePurchase = this;
+            const int c = obje->GetCupId();
+            node->Initialize(obje, SortOrderFor(c, obje->GetUnlock() == 1, k), c == dropdownChoiceStageId);
+            objePurchaceButtonList.push_back(node);
+        }
+    }
+    if (cupReleaseButton) cupReleaseButton->stageObjePurchase = this;
+    ButtonNewCupId(releaseCup, k);
+    AllPurchaseFinish = releaseCup == nullptr;
+    RefreshLeaveAloneText();
+}
+
+void StageObjePurchase::RebuildDropDown() {
+    if (dropDownNode && dropDownNodeParent) {
+        for (int id = static_cast<int>(dropButtonNode.size()) + 1; id <= std::max(1, currentCupId_); ++id) {
+            Engine::GameObject* entry = Engine::Instantiate(dropDownNode, dropDownNodeParent);
+            auto* node = entry ? entry->GetComponentInChildren<StageObjeAddDropDownNode>(true) : nullptr;
+            if (!node) continue;
+            node->stageObjePurchase = this;
+            node->stageId = id;
+            if (node->roomNameText) node->roomNameText->text = RoomName(id);
+            dropButtonNode.push_back(node);
+        }
+    }
+    for (StageObjeAddDropDownNode* node : dropButtonNode) {
+        if (!node) continue;
+        SetActive(node->lockedImage, !OwnsCup(node->stageId));
+        if (node->roomNameText) node->roomNameText->text = RoomName(node->stageId);
+    }
+    if (dropOpenButtonText) dropOpenButtonText->text = RoomName(dropdownChoiceStageId);
+}
+
+void StageObjePurchase::ResizeRows(int count) {
+    const float lines = static_cast<float>((count - 1) / RowsPerLine + 1);
+    if (nodeParent) nodeParent->sizeDelta.y = RowHeight * lines;
+    if (contentRect) {
+        const float cupArea = cupButtonRect && cupButtonRect->GetGameObject()->GetActiveSelf() ? cupButtonRect->sizeDelta.y : 0;
+        contentRect->sizeDelta.y = cupArea + (nodeParent ? nodeParent->sizeDelta.y : 0) + 150;
+    }
+}
+
+void StageObjePurchase::ButtonRedraw() {
+    int count = 0;
+    for (StageObjePurchaseNode* node : objePurchaceButtonList) {
+        if (!node || !node->ObjeState) continue;
+        const int c = node->ObjeState->GetCupId();
+        const bool shown = c == dropdownChoiceStageId;
+        if (shown && c <= currentCupId_) ++count;
+        node->Initialize(node->ObjeState, node->SortOrder, shown);
+    }
+    ResizeRows(count);
+}
+
+void StageObjePurchase::ButtonNewCupId(Cup* releaseCup, int getCupId) {
+    currentCupId_ = getCupId;
+    for (StageObjePurchaseNode* node : objePurchaceButtonList) {
+        if (!node || !node->ObjeState) continue;
+        const int c = node->ObjeState->GetCupId();
+        node->SortOrder = SortOrderFor(c, node->ObjeState->GetUnlock() == 1, getCupId);
+    }
+    const bool anyForSale = std::any_of(objePurchaceButtonList.begin(), objePurchaceButtonList.end(),
+                                        [](const StageObjePurchaseNode* n) { return n && n->SortOrder == 0; });
+    if (cupReleaseButton) {
+        if (releaseCup) {
+            cupReleaseButton->GetGameObject()->SetActive(true);
+            cupReleaseButton->Initialize(releaseCup);
+            cupReleaseButton->SetOnSale(!anyForSale && !releaseCup->GetActive());
+        } else {
+            cupReleaseButton->GetGameObject()->SetActive(false);
+        }
+    }
+    RebuildDropDown();
+    ButtonRedraw();
+    ButtonSort();
+}
+
+void StageObjePurchase::ButtonSort() {
+    int sibling = 0, shown = 0;
+    const float width = nodeParent ? nodeParent->sizeDelta.x : 900;
+    const float column = width / RowsPerLine;
+    for (int order = 0; order <= 2; ++order)
+        for (StageObjePurchaseNode* node : objePurchaceButtonList) {
+            if (!node || node->SortOrder != order) continue;
+            node->GetTransform().SetSiblingIndex(sibling++);
+            if (!node->GetGameObject()->GetActiveSelf()) continue;
+            if (auto* rect = node->GetGameObject()->GetComponent<Engine::RectTransform>()) {
+                const int col = shown % RowsPerLine, line = shown / RowsPerLine;
+                rect->anchorMin = rect->anchorMax = {0, 1};
+                rect->pivot = {0.5f, 0.5f};
+                rect->anchoredPosition = {column * (static_cast<float>(col) + 0.5f),
+                                          -RowHeight * (static_cast<float>(line) + 0.5f)};
+            }
+            ++shown;
+        }
+}
+
+void StageObjePurchase::TextColorSet() {
+    for (StageObjePurchaseNode* node : objePurchaceButtonList)
+        if (node) node->TextColorSet();
+    if (cupReleaseButton) cupReleaseButton->TextColorSet();
+}
+
+void StageObjePurchase::RefreshLeaveAloneText() {
+    if (leaveAloneTimeText && leaveAloneManager)
+        leaveAloneTimeText->text = Engine::Format::String(Localization::GetText("shop.obje.leavealone"),
+                                                          TimeToString::GetMinutesOnlyString(leaveAloneManager->leaveAloneMaxTime));
+}
+
+void StageObjePurchase::MyDropDownTap() {
+    isMyDropDownOpen = !isMyDropDownOpen;
+    if (roomListParent) roomListParent->SetActive(isMyDropDownOpen);
+    if (closeButton) closeButton->SetActive(isMyDropDownOpen);
+    if (openButton) openButton->SetActive(!isMyDropDownOpen);
+}
+
+void StageObjePurchase::AddObjeStageChange(int stageId) {
+    if (stageId < 1 || stageId > currentCupId_ || !OwnsCup(stageId)) return;
+    dropdownChoiceStageId = stageId;
+    if (isMyDropDownOpen) MyDropDownTap();
+    RebuildDropDown();
+    ButtonRedraw();
+    ButtonSort();
+}
+
+void StageObjePurchase::ConfirmObjePurchase(StageObjePurchaseNode* node) {
+    if (!node || node->IsSoldOut == 1 || !node->ObjeState || purchasing_) return;
+    if (!buyCheck) {
+        ObjePurchase(node);
+        return;
+    }
+    Engine::Handle<StageObjePurchase> self(this);
+    Engine::Handle<StageObjePurchaseNode> row(node);
+    const ShopSprite* icon = ObjeIcon(node->objeId);
+    buyCheck->BuyRewardSet(icon ? icon->name : std::string(), Localization::ChangeText(node->ObjeState->GetName()),
+                           std::to_string(node->ObjeState->GetPrice()), [self, row] {
+                               if (StageObjePurchase* p = self.Get())
+                                   if (StageObjePurchaseNode* n = row.Get()) p->ObjePurchase(n);
+                           });
+}
+
+void StageObjePurchase::ObjePurchase(StageObjePurchaseNode* node) {
+    if (!node || node->IsSoldOut == 1 || !node->ObjeState || purchasing_) return;
+    const int price = node->ObjeState->GetPrice();
+    if (GameController::MemoryPoint < price) {
+        Engine::Log::Debug("ポイント足りない");
+        return; // the row stays for sale: nothing was bought
+    }
+    if (SaveData::GenerateId().empty()) return;
+    node->IsSoldOut = 1; // no second purchase while this one is in flight
+    ObjeSave(node, node->objeId, price).Forget();
+}
+
+Engine::Task<void> StageObjePurchase::ObjeSave(StageObjePurchaseNode* node, int objeId, int price) {
+    Engine::Handle<StageObjePurchase> self(this);
+    Engine::Handle<StageObjePurchaseNode> row(node);
+    purchasing_ = true;
+    GameController::Loading(true, 30);
+    bool bought = false;
+    try {
+        WebAPI::StageObjeController controller(Url::WebAPI());
+        const auto answer = co_await controller.InsertStageObjeTbl(SaveData::GenerateId(), objeId);
+        std::vector<StageObjeMpo> owned;
+        if (answer.stageObjeTblDataMpoList)
+            for (const auto& o : *answer.stageObjeTblDataMpoList)
+                if (o) owned.emplace_back(o->id);
+        UserData::StageObjeList = std::move(owned);
+        bought = std::any_of(UserData::StageObjeList.begin(), UserData::StageObjeList.end(),
+                             [objeId](const StageObjeMpo& o) { return o.id == objeId; });
+        if (!bought)
+            Engine::Log::Error("通信エラー: 記憶値オブジェクト購入失敗\nthe server did not add object " +
+                               std::to_string(objeId));
+    } catch (const std::exception& e) {
+        Engine::Log::Error(std::string("通信エラー: 記憶値オブジェクト購入失敗\n") + e.what());
+    }
+    GameController::Loading(false, 30);
+    StageObjePurchase* p = self.Get();
+    if (!p) co_return;
+    p->purchasing_ = false;
+    StageObjePurchaseNode* n = row.Get();
+    if (!bought) {
+        if (n) n->IsSoldOut = 0; // still for sale
+        p->ButtonRedraw();
+        co_return;
+    }
+    if (n && n->ObjeState) n->ObjeState->SetUnlockState(1);
+    if (p->stageManager) {
+        p->stageManager->MemoryPointUse(price).Forget();
+        p->stageManager->ReleasedObjeCheck();
+    }
+    SaveData::SaveStageObjeList();
+    if (n) {
+        n->IsSoldOut = 1;
+        n->SortOrder = 1;
+    }
+    if (p->gameController && p->stageManager)
+        p->gameController->LeaveAloneSet(p->stageManager->ActiveObjectCount(),
+                                         p->stageManager->ActiveDecorationObjectCount());
+    // The next cup goes on sale once this was the last object for sale.
+    p->ButtonNewCupId(p->stageManager ? p->stageManager->GetNextReleaseCup() : nullptr, p->currentCupId_);
+    p->RefreshLeaveAloneText();
+}
+
+void StageObjePurchase::ConfirmCupPurchase(CupReleaseButton* button) {
+    if (!button || !button->isOnSale || !button->cup || purchasing_) return;
+    if (!buyCheck) {
+        CupPurchase(button);
+        return;
+    }
+    Engine::Handle<StageObjePurchase> self(this);
+    Engine::Handle<CupReleaseButton> target(button);
+    const ShopSprite* icon = CupIcon(button->cupId);
+    buyCheck->BuyRewardSet(icon ? icon->name : std::string(), Localization::ChangeText(button->cup->GetName),
+                           std::to_string(button->cup->GetPrice), [self, target] {
+                               if (StageObjePurchase* p = self.Get())
+                                   if (CupReleaseButton* b = target.Get()) p->CupPurchase(b);
+                           });
+}
+
+void StageObjePurchase::CupPurchase(CupReleaseButton* button) {
+    if (!button || !button->isOnSale || !button->cup || purchasing_) return;
+    const int price = button->cup->GetPrice;
+    if (GameController::MemoryPoint < price) {
+        Engine::Log::Debug("ポイント足りない");
+        return;
+    }
+    if (SaveData::GenerateId().empty()) return;
+    CupSave(button->cupId, price).Forget();
+}
+
+Engine::Task<void> StageObjePurchase::CupSave(int cupId, int price) {
+    Engine::Handle<StageObjePurchase> self(this);
+    purchasing_ = true;
+    GameController::Loading(true, 30);
+    bool bought = false;
+    try {
+        WebAPI::StageObjeController controller(Url::WebAPI());
+        const auto answer = co_await controller.InsertCupTbl(SaveData::GenerateId(), cupId, 1);
+        std::vector<CupLevelMpo> cups;
+        if (answer.cupTblDataList)
+            for (const auto& c : *answer.cupTblDataList)
+                if (c) cups.emplace_back(c->cup_id, c->level);
+        UserData::CupLevelList = std::move(cups);
+        bought = OwnsCup(cupId);
+        if (!bought) Engine::Log::Error("通信エラー :　エラーメッセージ出す");
+    } catch (const std::exception& e) {
+        Engine::Log::Error(std::string("通信エラー :　エラーメッセージ出す\n") + e.what());
+    }
+    GameController::Loading(false, 30);
+    StageObjePurchase* p = self.Get();
+    if (!p) co_return;
+    p->purchasing_ = false;
+    StageManager* sm = p->stageManager;
+    if (!bought) {
+        // The owned cups are the server's either way: show them as the server holds them.
+        if (sm) sm->CupHaveCheck();
+        p->ButtonNewCupId(sm ? sm->GetNextReleaseCup() : nullptr, p->currentCupId_);
+        co_return;
+    }
+    // The new room opens at its first throw positions (those of unlock level 1).
+    for (const ThrowPositionMst& row : MstData::ThrowPositionMsts)
+        if (row.CupId == cupId && row.UnlockLevel <= 1 &&
+            std::none_of(UserData::ThrowPositionDataList.begin(), UserData::ThrowPositionDataList.end(),
+                         [&row](const ThrowPositionData& d) { return d.Id == row.Id; }))
+            UserData::ThrowPositionDataList.emplace_back(row.Id, 1.0f);
+    if (sm) {
+        sm->CupHaveCheck();
+        sm->MemoryPointUse(price).Forget();
+    }
+    if (p->gameController) p->gameController->ResetStageSelectDialog();
+    Cup* next = sm ? sm->GetNextReleaseCup() : nullptr;
+    if (!next) {
+        p->AllPurchaseFinish = true;
+        Engine::Log::Debug("最後のコップ購入終了");
+    }
+    p->dropdownChoiceStageId = cupId;
+    p->ButtonNewCupId(next, cupId);
+    if (p->cupLevelUpManager) p->cupLevelUpManager->Redraw();
+}
+
+void StageObjePurchaseNode::Initialize(StageObje* obje, int sortOrder, bool active) {
+    ObjeState = obje;
+    if (!obje) return;
+    objeId = obje->GetObjeId();
+    GetGameObject()->SetName("StageObjePurchaseNode" + std::to_string(objeId)); // scripts find a row by its object
+    if (stageObjePurchase)
+        if (const ShopSprite* icon = stageObjePurchase->ObjeIcon(objeId)) ApplySprite(objeImage, *icon);
+    if (nameText) nameText->text = Localization::ChangeText(obje->GetName());
+    SortOrder = sortOrder;
+    IsSoldOut = obje->GetUnlock() == 1 || sortOrder != 0 ? 1 : 0;
+    const bool sold = sortOrder == 1;
+    if (priceText) priceText->text = sold ? Localization::GetText("common.soldout") : std::to_string(obje->GetPrice());
+    SetActive(priceAreaImage, !sold);
+    ApplySprite(frameImage, sold ? frameSoldSprite : frameNormalSprite);
+    if (button) button->interactable = sortOrder == 0;
+    GetGameObject()->SetActive(active);
+    GetTransform().SetLocalRotation(Engine::Quaternion::Identity());
+    TextColorSet();
+}
+
+void StageObjePurchaseNode::TextColorSet() {
+    if (!ObjeState) return;
+    const bool affordable = GameController::MemoryPoint >= ObjeState->GetPrice();
+    if (priceText) priceText->color = affordable ? getablePriceColor : rackPriceColor;
+    SetMark(plusImage, plusSpriteList, affordable);
+}
+
+void StageObjePurchaseNode::Purchase() {
+    if (IsSoldOut == 1 || !stageObjePurchase) return;
+    stageObjePurchase->ConfirmObjePurchase(this);
+}
+
+void CupReleaseButton::Initialize(Cup* c) {
+    cup = c;
+    cupId = c ? c->cupId : 0;
+    if (!c) return;
+    if (stageObjePurchase)
+        if (const ShopSprite* icon = stageObjePurchase->CupIcon(cupId)) ApplySprite(iconImage, *icon);
+    if (priceText) priceText->text = std::to_string(c->GetPrice);
+    if (nameText) nameText->text = Localization::ChangeText(c->GetName);
+    TextColorSet();
+}
+
+void CupReleaseButton::SetOnSale(bool onSale) {
+    isOnSale = onSale;
+    SetActive(buyButton, onSale);
+}
+
+void CupReleaseButton::TextColorSet() {
+    if (!cup) return;
+    const bool affordable = GameController::MemoryPoint >= cup->GetPrice;
+    if (priceText) priceText->color = affordable ? getablePriceColor : rackPriceColor;
+    SetMark(plusImage, plusSpriteList, affordable);
+}
+
+void CupReleaseButton::Purchase() {
+    if (isOnSale && stageObjePurchase) stageObjePurchase->ConfirmCupPurchase(this);
+}
+
+void StageObjeAddDropDownNode::RoomChange() {
+    if (stageObjePurchase) stageObjePurchase->AddObjeStageChange(stageId);
+}
