@@ -88,9 +88,10 @@ RectTransform* ScrollView(GameObject* parent, const std::string& name, Vector2 p
     return rect;
 }
 
-// A row's place in a list: anchored at the content's top, index from 0.
-void PlaceRow(GameObject* row, float height, float width = PageWidth) {
-    Rect(row, {0.5f, 1}, {0.5f, 1}, {0, 0}, {width - 20, height - 12}, {0.5f, 0.5f});
+// A list row under the content's top: the index-th (from 0) of rows 'height' apart.
+GameObject* ListRow(GameObject* parent, const std::string& name, int index, float height) {
+    return Panel(parent, name, {0.5f, 1}, {0.5f, 1}, {0, -height * (static_cast<float>(index) + 0.5f)},
+                 {PageWidth - 20, height - 12}, Card, false);
 }
 
 std::vector<ShopSprite> CupIcons() {
@@ -144,11 +145,10 @@ BuyCheck* BuildBuyCheckDialog(GameObject* dialogs) {
 Prefab BallRowPrefab() {
     return [](GameObject* parent) {
         const int index = static_cast<int>(parent->GetChildren().size());
-        GameObject* row = Panel(parent, "BallPurchaseNode" + std::to_string(index + 1), {0.5f, 1}, {0.5f, 1}, {0, 0},
-                                {0, 0}, Card, false);
-        PlaceRow(row, BallRowHeight);
-        row->GetComponent<RectTransform>()->anchoredPosition = {0, -BallRowHeight * (static_cast<float>(index) + 0.5f)};
+        GameObject* row = ListRow(parent, "BallPurchaseNode" + std::to_string(index + 1), index, BallRowHeight);
         auto* node = row->AddComponent<BallPurchaseNode>();
+        node->nameSelectColor = Ink;
+        node->nameLockColor = Color(0.35f, 0.33f, 0.32f);
         node->frameImage = row->GetComponent<Image>();
         node->ballIcon = Icon(row, "BallIcon", {-370, 0}, 110);
         node->starImage = Icon(row, "StarImage", {-320, 45}, 46);
@@ -192,7 +192,7 @@ BallStatusManager* BuildBallPage(GameSceneParts& s, GameObject* pages, BuyCheck*
     GameObject* page = GameObject::Create("BallPage", pages);
     Rect(page, {0, 0}, {1, 1}, {0, 0}, {0, 0});
     const float height = PageTop - PageBottom;
-    RectTransform* content = ScrollView(page, "Scroll", {0, 0}, {PageWidth, height});
+    RectTransform* content = ScrollView(page, "Scroll", {0, (PageTop + PageBottom) / 2}, {PageWidth, height});
     int balls = 0;
     for (const BallMst& b : MstData::BallMsts) balls += b.paid == 1 ? 0 : 1;
     content->sizeDelta.y = BallRowHeight * static_cast<float>(balls) + 10;
@@ -212,10 +212,7 @@ BallStatusManager* BuildBallPage(GameSceneParts& s, GameObject* pages, BuyCheck*
 Prefab LevelUpRowPrefab() {
     return [](GameObject* parent) {
         const int index = static_cast<int>(parent->GetChildren().size());
-        GameObject* row = Panel(parent, "LevelUpNode" + std::to_string(index + 1), {0.5f, 1}, {0.5f, 1}, {0, 0},
-                                {0, 0}, Card, false);
-        PlaceRow(row, LevelRowHeight);
-        row->GetComponent<RectTransform>()->anchoredPosition = {0, -LevelRowHeight * (static_cast<float>(index) + 0.5f)};
+        GameObject* row = ListRow(parent, "LevelUpNode" + std::to_string(index + 1), index, LevelRowHeight);
         auto* node = row->AddComponent<LevelUpNode>();
         node->cupIconImage = Icon(row, "CupIconImage", {-380, 0}, 100);
         node->nameText = Label(row, "NameText", {-150, 25}, {320, 60}, 38, "", TextAnchor::MiddleLeft);
@@ -380,9 +377,9 @@ GameObject* BuildStageObjePage(GameSceneParts& s, GameObject* pages, BuyCheck* b
     p->cupButtonRect = Rect(cupArea, {0.5f, 1}, {0.5f, 1}, {0, -110}, {PageWidth - 20, 200});
     GameObject* cupPanel = Panel(cupArea, "CupReleaseButton", {0, 0}, {1, 1}, {0, 0}, {0, -16}, Color(0.9f, 0.95f, 1.0f), false);
     auto* cupButton = cupPanel->AddComponent<CupReleaseButton>();
-    KeyLabel(cupPanel, "Caption", {-140, 55}, {520, 56}, 32, "shop.obje.nextcup", TextAnchor::MiddleLeft);
+    KeyLabel(cupPanel, "Caption", {-40, 50}, {520, 56}, 32, "shop.obje.nextcup", TextAnchor::MiddleLeft);
     cupButton->iconImage = Icon(cupPanel, "IconImage", {-390, -10}, 120);
-    cupButton->nameText = Label(cupPanel, "NameText", {-140, -20}, {520, 70}, 40, "", TextAnchor::MiddleLeft);
+    cupButton->nameText = Label(cupPanel, "NameText", {-40, -20}, {520, 70}, 40, "", TextAnchor::MiddleLeft);
     Button* buyCup = MakeButton(cupPanel, "BuyButton", {320, -10}, {260, 120}, "", Green);
     cupButton->buyButton = buyCup;
     cupButton->priceframeImage = buyCup->GetGameObject()->GetComponent<Image>();
@@ -482,10 +479,10 @@ void BuildCoreItemShopScreen(GameSceneParts& s) {
     // The two currencies this shop spends, counting toward their values.
     GameObject* wallet = GameObject::Create("Wallet", body);
     Rect(wallet, {0.5f, 0.5f}, {0.5f, 0.5f}, {250, BodySize.y / 2 - 60}, {480, 90});
-    Icon(wallet, "MemoryPointIcon", {-200, 0}, 56)->color = Color(0.55f, 0.75f, 1.0f);
+    ApplySprite(Icon(wallet, "MemoryPointIcon", {-200, 0}, 56), {"MemoryIcon", Color(0.55f, 0.75f, 1.0f)});
     Text* memory = Label(wallet, "MemoryPointText", {-110, 0}, {130, 80}, 42, "", TextAnchor::MiddleLeft);
     memory->GetGameObject()->AddComponent<DiamondTextSet>()->itemType = ItemType::UserMemoryPoint;
-    Icon(wallet, "GamePointIcon", {40, 0}, 56)->color = Color(1.0f, 0.85f, 0.3f);
+    ApplySprite(Icon(wallet, "GamePointIcon", {40, 0}, 56), {"CoinIcon", Color(1.0f, 0.85f, 0.3f)});
     Text* points = Label(wallet, "GamePointText", {150, 0}, {200, 80}, 42, "", TextAnchor::MiddleLeft);
     points->GetGameObject()->AddComponent<DiamondTextSet>()->itemType = ItemType::GamePoint;
 

@@ -48,7 +48,8 @@ void StageManager::CupHaveCheck() {
     int nextCupId = 1;
     if (!owned.empty()) {
         nextCupId = NoNextCupId;
-        for (int id = 1; id < static_cast<int>(cupList.size()); ++id) {
+        // Every cup of the list can be offered, the last one too (the last room must be reachable).
+        for (int id = 1; id <= static_cast<int>(cupList.size()); ++id) {
             const bool has =
                 std::any_of(owned.begin(), owned.end(), [id](const CupLevelMpo& r) { return r.cupId == id; });
             if (!has) {

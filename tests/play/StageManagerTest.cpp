@@ -12,12 +12,12 @@ using PlayTest::PlayFixture;
 
 class StageManagerTest : public PlayFixture {};
 
-TEST_F(StageManagerTest, CupHaveCheckOffersTheFirstMissingIdBelowTheListLength) {
+TEST_F(StageManagerTest, CupHaveCheckOffersTheFirstMissingIdTheLastCupToo) {
     struct Case {
         std::vector<int> owned;
         int offered; // 0: none
     };
-    for (const Case& c : {Case{{1, 2, 3, 4}, 0}, Case{{1, 2}, 3}}) {
+    for (const Case& c : {Case{{1, 2, 3, 4, 5}, 0}, Case{{1, 2, 3, 4}, 5}, Case{{1, 2}, 3}}) {
         UserData::CupLevelList.clear();
         for (int id : c.owned) UserData::CupLevelList.emplace_back(id, 1);
         auto scene = PlayTest::BuildPlayScene(5);
@@ -30,7 +30,7 @@ TEST_F(StageManagerTest, CupHaveCheckOffersTheFirstMissingIdBelowTheListLength) 
             EXPECT_EQ(cup->GetGameObject()->GetActiveSelf(), owned) << "cup " << cup->cupId;
         }
         if (offered) {
-            EXPECT_EQ(offered->GetPrice, MstData::CupMsts[2].price); // offered: initialized, hidden
+            EXPECT_EQ(offered->GetPrice, MstData::CupMsts[static_cast<std::size_t>(c.offered - 1)].price); // offered: initialized, hidden
         }
         for (Engine::GameObject* root : Engine::SceneManager::GetActiveScene()->GetRootGameObjects())
             Engine::GameObject::Destroy(root);

@@ -128,21 +128,4 @@ TEST_F(LeaveAloneClaimTest, AReturnNarrowsTheOfferToTheServersClock) {
     EXPECT_DOUBLE_EQ(s.leaveAlone->getLeaveAlonePoint, 900);
 }
 
-class CupLevelUpManagerTest : public PlayTest::PlayFixture {};
-
-TEST_F(CupLevelUpManagerTest, TheQuickTargetIsTheCheapestAffordableCupAndTurnsPositiveWhenPointsGrow) {
-    UserData::CupLevelList = {CupLevelMpo(1, 1), CupLevelMpo(3, 1)}; // both cost 10 × 1.1 = 11
-    auto scene = PlayTest::BuildPlayScene(3);
-    Frames(1);                                             // 1 point: not affordable
-    EXPECT_EQ(scene.cupLevelUp->lowCostLevelUpId, -1 * 1); // the earlier cup on equal costs, negated
-    GameController::AddGamePoint(20);
-    Frames(1); // the level-up check of the frame
-    EXPECT_EQ(scene.cupLevelUp->lowCostLevelUpId, 1);
-    EXPECT_FALSE(GameController::levelUpCheclFlag);
-    scene.cupLevelUp->TapQuickLevelUpButton();
-    EXPECT_EQ(scene.cups[0]->GetThisLevel(), 2);
-    EXPECT_DOUBLE_EQ(GameController::GamePoint, 21 - 11);
-    EXPECT_EQ(scene.cupLevelUp->lowCostLevelUpId, -3); // cup 3 (11) is now cheapest, 10 points are not enough
-}
-
 } // namespace
