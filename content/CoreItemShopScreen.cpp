@@ -114,7 +114,7 @@ std::vector<ShopSprite> ObjeIcons() {
 // --- the confirmation dialog ---------------------------------------------------------------------------------
 
 BuyCheck* BuildBuyCheckDialog(GameObject* dialogs) {
-    GameObject* dialog = GameObject::Create("BuyCheckDialog", dialogs);
+    GameObject* dialog = GameObject::Create("MemoryPointBuyCheckDialog", dialogs);
     Rect(dialog, {0, 0}, {1, 1}, {0, 0}, {0, 0});
     dialog->AddComponent<Image>()->color = Color(0, 0, 0, 0.5f);
     GameObject* body = Panel(dialog, "Body", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {820, 700}, Cream);
