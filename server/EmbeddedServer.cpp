@@ -1,6 +1,7 @@
 #include "server/EmbeddedServer.h"
 
 #include "server/ads/HouseAdInventory.h"
+#include "server/analytics/AnalyticsHitWriter.h"
 #include "server/api/AdService.h"
 #include "server/api/AnalyticsCollector.h"
 #include "server/api/BallService.h"
@@ -41,6 +42,9 @@ EmbeddedServer::EmbeddedServer(Options options) : options_(std::move(options)) {
         return std::chrono::time_point_cast<std::chrono::microseconds>(t);
     };
     context_ = std::make_unique<ServerContext>(ServerContext{*store_, *master_, *accounts_, now});
+    hitWriter_ = std::make_unique<AnalyticsHitWriter>(*store_);
+    if (options_.errorLog) hitWriter_->SetErrorLog(options_.errorLog);
+    context_->hitWriter = hitWriter_.get();
     if (options_.rateLimits) {
         registrationLimiter_ = std::make_unique<RateLimiter>(options_.registrationLimits);
         hitLimiter_ = std::make_unique<RateLimiter>(options_.analyticsHitLimits);
@@ -76,6 +80,11 @@ EmbeddedServer::~EmbeddedServer() { Stop(); }
 int EmbeddedServer::Start() { return listener_->Start(options_.host, options_.port); }
 void EmbeddedServer::Stop() {
     if (listener_) listener_->Stop();
+    FlushAnalyticsHits();
+}
+
+void EmbeddedServer::FlushAnalyticsHits() {
+    if (hitWriter_) hitWriter_->Flush();
 }
 int EmbeddedServer::Port() const { return listener_->Port(); }
 std::string EmbeddedServer::BaseUrl() const { return "http://" + options_.host + ":" + std::to_string(Port()); }

@@ -18,6 +18,7 @@ class SqliteStore;
 class MasterData;
 class AccountRegistry;
 class HouseAdInventory;
+class AnalyticsHitWriter;
 struct ServerContext;
 
 // The game server in this process: SQLite store, master data, every function of the API and the
@@ -65,7 +66,8 @@ public:
     std::vector<std::string> RequestLog() const;
     void ClearRequestLog();
 
-    SqliteStore& Store();                                            // for tests and operator tools
+    SqliteStore& Store();
+    void FlushAnalyticsHits(); // returns once every collected hit is in the store (tests, tools)                                            // for tests and operator tools
     AccountRegistry& Accounts();                                     // for tests
     void SetDebugAccount(const std::string& generateId, bool debug); // operator tool: marks a debug account
 
@@ -78,6 +80,7 @@ private:
     std::unique_ptr<HouseAdInventory> houseAds_; // house_ads.json beside the master file
     std::unique_ptr<AccountRegistry> accounts_;
     std::unique_ptr<ServerContext> context_;
+    std::unique_ptr<AnalyticsHitWriter> hitWriter_; // before store_ in destruction: it writes to it
     std::unique_ptr<RateLimiter> registrationLimiter_, hitLimiter_;
     std::unique_ptr<HttpListener> listener_;
     mutable std::mutex logMutex_;

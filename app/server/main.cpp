@@ -29,6 +29,9 @@ int main(int argc, char** argv) {
     bool syncNormal = false;
     app.add_flag("--sync-normal", syncNormal,
                  "commit with synchronous=NORMAL: faster, but a power loss may drop the last acknowledged writes");
+    bool noRateLimits = false;
+    app.add_flag("--no-rate-limits", noRateLimits,
+                 "serve every client address without a rate limit (load tests, where all clients share one address)");
     std::string report;
     app.add_option("--report", report, "print a report of the database and end: analytics")
         ->check(CLI::IsMember({"analytics"}));
@@ -82,6 +85,7 @@ int main(int argc, char** argv) {
     options.databasePath = db.substr(7);
     options.masterPath = master;
     options.normalSync = syncNormal;
+    options.rateLimits = !noRateLimits;
     // Every connection is a descriptor: use all the process may have.
     rlimit files{};
     if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {

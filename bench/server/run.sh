@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Loopback throughput of the game server beside nginx serving a 1 KB static file, in one run:
 #   bench/server/run.sh [BUILD_DIR]     (default build dir: build)
-# wrk -t4 -c64 -d10s for nginx, GetUserData and UpdateUserPropertyData; prints requests/s, p99 and the
+# wrk -t4 -c64 -d10s for nginx, GetUserData, the analytics collector and UpdateUserPropertyData; prints
+# requests/s, p99 and the
 # server's peak resident memory (VmHWM).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -27,7 +28,8 @@ NGINX_PORT=$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127
 sed -i "s/127.0.0.1:0/127.0.0.1:$NGINX_PORT/" "$WORK/nginx.conf"
 nginx -c "$WORK/nginx.conf" -p "$WORK" & NGINX_PID=$!
 
-"$SERVER" --listen 127.0.0.1:0 --db "sqlite:$WORK/bench.sqlite3" > "$WORK/server.out" & SERVER_PID=$!
+# Every wrk connection comes from 127.0.0.1: the per-address limits would measure 429s.
+"$SERVER" --listen 127.0.0.1:0 --no-rate-limits --db "sqlite:$WORK/bench.sqlite3" > "$WORK/server.out" & SERVER_PID=$!
 for _ in $(seq 100); do grep -q listening "$WORK/server.out" 2>/dev/null && break; sleep 0.05; done
 PORT=$(sed -E 's/.*:([0-9]+)$/\1/' "$WORK/server.out" | head -1)
 BASE="http://127.0.0.1:$PORT/Android"
@@ -52,6 +54,10 @@ run() {  # $1 = label, then wrk arguments
 run "nginx 1 KB static" "http://127.0.0.1:$NGINX_PORT/file.txt"
 post_script "generate_id=$ID"
 run "GetUserData" -s "$WORK/post.lua" "$BASE/User/GetUserData"
+# An event hit as the game sends it; every one is stored (in the collector's batches).
+HIT="v=1&ul=Japanese&t=event&sr=1080x1920&an=Tossway&a=448166238&tid=UA-TOSSWAY-1&aid=com.tossway.game"
+HIT="$HIT&cid=0123456789abcdef0123456789abcdef&_u=.sB&av=0.1.0&_v=ma1b3&qt=2500&z=185&ec=Click&ea=ShopButton"
+run "collect (event hit)" "http://127.0.0.1:$PORT/collect?$HIT"
 # Every request carries new values, so every one is a committed write.
 cat > "$WORK/update.lua" <<LUA
 local n = 0

@@ -1,5 +1,7 @@
 #include "server/api/AnalyticsCollector.h"
 
+#include "server/analytics/AnalyticsHitWriter.h"
+
 namespace TosswayServer {
 namespace {
 
@@ -13,7 +15,7 @@ void Require(const Form& hit, const char* name, bool mayBeEmpty) {
 
 } // namespace
 
-Answer AnalyticsCollector::Collect(std::string_view query, Store& store, TimePoint now) {
+Answer AnalyticsCollector::Collect(std::string_view query, const Keep& keep, TimePoint now) {
     if (query.size() > kMaxHitBytes) throw RequestError(413, "hit too long");
     const Form hit = Form::Parse(query);
     for (const auto& [name, value] : hit.Fields())
@@ -29,15 +31,20 @@ Answer AnalyticsCollector::Collect(std::string_view query, Store& store, TimePoi
     } else {
         throw BadRequest("unknown hit type '" + type + "'");
     }
-    store.InsertAnalyticsHit(type, std::string(query), now);
+    if (!keep(StoredAnalyticsHit{type, std::string(query), now})) throw RequestError(503, "the collector is busy");
     return Answer{200, "", "text/plain; charset=utf-8"};
 }
 
 void AnalyticsCollector::Routes(HttpListener& listener, ServerContext& ctx) {
-    listener.Get(kPath, [&ctx](const Request& r) {
+    Keep keep = [&ctx](StoredAnalyticsHit hit) {
+        if (ctx.hitWriter) return ctx.hitWriter->Add(std::move(hit));
+        ctx.store.InsertAnalyticsHit(hit.hitType, hit.query, hit.receivedAt);
+        return true;
+    };
+    listener.Get(kPath, [&ctx, keep = std::move(keep)](const Request& r) {
         ServerContext::Limit(ctx.analyticsHits, r);
-        return Collect(r.query, ctx.store, ctx.now());
-    });
+        return Collect(r.query, keep, ctx.now());
+    }, ctx.hitWriter ? HttpListener::Runs::Quick : HttpListener::Runs::OnWorker); // a queue push waits for no commit
 }
 
 } // namespace TosswayServer

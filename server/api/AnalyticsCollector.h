@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include "server/api/ServerContext.h"
@@ -16,8 +17,10 @@ public:
     static constexpr std::size_t kMaxHitBytes = 2048; // a longer one answers 413
     static constexpr std::size_t kMaxValueBytes = 256; // each parameter, decoded
 
-    // The function: the raw query in, status and body out.
-    static Answer Collect(std::string_view query, Store& store, TimePoint now);
+    // The function: the raw query in, status and body out. keep stores the accepted hit and answers false when
+    // it cannot (a full queue: 503, nothing kept).
+    using Keep = std::function<bool(StoredAnalyticsHit hit)>;
+    static Answer Collect(std::string_view query, const Keep& keep, TimePoint now);
     static void Routes(HttpListener& listener, ServerContext& context);
 };
 

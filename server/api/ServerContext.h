@@ -14,6 +14,8 @@
 
 namespace TosswayServer {
 
+class AnalyticsHitWriter;
+
 // What every function of the API works with. Shared by all request threads: the master data is
 // read-only, the registry and the store lock for themselves.
 struct ServerContext {
@@ -23,6 +25,7 @@ struct ServerContext {
     std::function<TimePoint()> now;       // the server's clock; every stored time stamp comes from it
     RateLimiter* registrations = nullptr; // per client address; null: unlimited
     RateLimiter* analyticsHits = nullptr;
+    AnalyticsHitWriter* hitWriter = nullptr; // the collector's batches; null: each hit is inserted at once
 
     // Takes a token of the request's address from the limiter; 429 when its bucket is empty.
     static void Limit(RateLimiter* limiter, const Request& request) {

@@ -528,6 +528,23 @@ void SqliteStore::InsertAnalyticsHit(const std::string& hitType, const std::stri
         .Run();
 }
 
+void SqliteStore::InsertAnalyticsHits(const std::vector<StoredAnalyticsHit>& hits) {
+    if (hits.empty()) return;
+    std::lock_guard lock(mutex_);
+    Exec("BEGIN IMMEDIATE");
+    try {
+        Statement& insert = Prepare("INSERT INTO analytics_hits (hit_type, query, received_at) VALUES (?1, ?2, ?3)");
+        for (const auto& h : hits) insert.Bind(1, h.hitType).Bind(2, h.query).Bind(3, Micros(h.receivedAt)).Run();
+        Exec("COMMIT");
+    } catch (...) {
+        try {
+            Exec("ROLLBACK");
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
 void SqliteStore::ForEachAnalyticsHit(const std::function<void(const StoredAnalyticsHit&)>& visit) {
     std::lock_guard lock(mutex_);
     Statement& rows = Prepare("SELECT hit_type, query, received_at FROM analytics_hits ORDER BY id");

@@ -36,6 +36,7 @@ public:
     void Apply(const UserState& after, const UserChange& change, TimePoint now) override;
     std::optional<KeptAnswer> FindKeptAnswer(std::int64_t userId, const std::string& key, TimePoint notBefore) override;
     void InsertAnalyticsHit(const std::string& hitType, const std::string& query, TimePoint now) override;
+    void InsertAnalyticsHits(const std::vector<StoredAnalyticsHit>& hits) override;
     void ForEachAnalyticsHit(const std::function<void(const StoredAnalyticsHit&)>& visit) override;
     void SetDebug(const std::string& idHash, bool debug) override;
 

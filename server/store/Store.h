@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 #include <string>
 
 #include "server/store/UserState.h"
@@ -32,6 +33,10 @@ public:
     virtual std::optional<KeptAnswer> FindKeptAnswer(std::int64_t userId, const std::string& key,
                                                      TimePoint notBefore) = 0;
     virtual void InsertAnalyticsHit(const std::string& hitType, const std::string& query, TimePoint now) = 0;
+    // Several hits in one transaction (the collector's batches). By default one after another.
+    virtual void InsertAnalyticsHits(const std::vector<StoredAnalyticsHit>& hits) {
+        for (const auto& h : hits) InsertAnalyticsHit(h.hitType, h.query, h.receivedAt);
+    }
     // Every stored hit in arrival order (the operator's report).
     virtual void ForEachAnalyticsHit(const std::function<void(const StoredAnalyticsHit&)>& visit) = 0;
     virtual void SetDebug(const std::string& idHash, bool debug) = 0; // operator tool; no API reaches it

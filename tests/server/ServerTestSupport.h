@@ -139,7 +139,10 @@ protected:
     Wire::UserProperty::PropertyDataMpo Property() const {
         return Call<Wire::UserProperty::PropertyDataMpo>("UserProperty/GetUserPropertyData");
     }
-    std::string Query(const std::string& sql) { return server_->Store().QueryText(sql); }
+    std::string Query(const std::string& sql) {
+        server_->FlushAnalyticsHits(); // collected hits reach the store a batch after their answer
+        return server_->Store().QueryText(sql);
+    }
     // Memory points as an operator grants them (an upload never moves an ordinary account's balance): the
     // account is a debug account for the one upload that sets them.
     void SetMemoryPoints(int mp) {

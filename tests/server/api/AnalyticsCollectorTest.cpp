@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "server/analytics/AnalyticsReport.h"
+#include "server/analytics/AnalyticsHitWriter.h"
 #include "server/api/AnalyticsCollector.h"
+#include "server/store/SqliteStore.h"
 #include "tests/server/ServerTestSupport.h"
 
 namespace {
@@ -96,6 +99,36 @@ TEST_F(AnalyticsCollectorTest, TheReportCountsScreenViewsEventsAndClientsPerDay)
     EXPECT_NE(report.find("total                   3        2        2\n"), std::string::npos) << report;
     EXPECT_NE(report.find("  Game                                    2\n"), std::string::npos) << report;
     EXPECT_NE(report.find("  login                                   1\n"), std::string::npos) << report;
+}
+
+} // namespace
+
+namespace {
+
+TEST(AnalyticsHitWriterTest, HitsFromManyThreadsAreAllStoredByFlushAndAFullQueueRefusesThem) {
+    TosswayServer::SqliteStore store(":memory:");
+    {
+        TosswayServer::AnalyticsHitWriter writer(store);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back([&writer, t] {
+                for (int i = 0; i < 250; ++i)
+                    EXPECT_TRUE(writer.Add({"event", "v=1&t=event&n=" + std::to_string(t * 1000 + i), {}}));
+            });
+        for (auto& th : threads) th.join();
+        writer.Flush();
+        EXPECT_EQ(store.QueryText("SELECT count(DISTINCT query) FROM analytics_hits"), "1000");
+        writer.Add({"appview", "v=1&t=appview&last=1", {}});
+    } // destroyed: what was queued is written first
+    EXPECT_EQ(store.QueryText("SELECT count(*) FROM analytics_hits"), "1001");
+
+    try {
+        TosswayServer::AnalyticsCollector::Collect(
+            EncodeForm(Hit("appview", "Game")), [](TosswayServer::StoredAnalyticsHit) { return false; }, {});
+        ADD_FAILURE() << "a full queue must refuse the hit";
+    } catch (const TosswayServer::RequestError& e) {
+        EXPECT_EQ(e.Status(), 503);
+    }
 }
 
 } // namespace

@@ -67,6 +67,7 @@ protected:
         return server;
     }
     static std::string Stored(TosswayServer::EmbeddedServer& s, const std::string& what) {
+        s.FlushAnalyticsHits();
         return s.Store().QueryText("SELECT group_concat(" + what + ", ' | ') FROM analytics_hits");
     }
     static void Stop(std::unique_ptr<TosswayServer::EmbeddedServer>& s) {
