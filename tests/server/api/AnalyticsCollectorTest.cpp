@@ -93,6 +93,7 @@ TEST_F(AnalyticsCollectorTest, TheReportCountsScreenViewsEventsAndClientsPerDay)
     Advance(86'400);
     Collect(Hit("appview", "Game"));
     Collect(With(Hit("event", "Click"), "cid", "another"));
+    server_->FlushAnalyticsHits();
     const std::string report = TosswayServer::AnalyticsReport(server_->Store());
     EXPECT_NE(report.find("2026-01-01              2        1        1\n"), std::string::npos) << report;
     EXPECT_NE(report.find("2026-01-02              1        1        2\n"), std::string::npos) << report;
