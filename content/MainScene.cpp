@@ -5,6 +5,7 @@
 #include "boot/LoadManager.h"
 #include "boot/MainManager.h"
 #include "content/SceneAnalytics.h"
+#include "services/ads/AdLoadingEffect.h"
 #include "boot/SceneLoader.h"
 #include "boot/SceneLoaderThread.h"
 #include "data/MstData.h"
@@ -42,6 +43,7 @@ void BuildMainScene(Scene&) {
     auto* rect = image->AddComponent<RectTransform>();
     rect->sizeDelta = {160, 160};
     image->AddComponent<Image>()->sprite = "loading";
+    image->AddComponent<AdLoadingEffect>()->loadingImage = image; // spins while an advert (or anything) loads
     parent->SetActive(false);
 
     manager->loadingObjectParent = parent;

@@ -6,6 +6,9 @@
 #include "engine/core/Random.h"
 #include "engine/platform/Application.h"
 #include "engine/storage/KeyValueStore.h"
+#include "net/WebRequest.h"
+#include "net/records/RecordCodec.h"
+#include "tests/net/NetTestSupport.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
@@ -94,6 +97,47 @@ TEST_F(AdManagerTest, AFailedLoadKeepsTheCachedListAndFails) {
     EXPECT_TRUE(load.IsFaulted());
     load.Forget();
     EXPECT_EQ(m.GetAdType(2), 1);
+}
+
+// The server's list replaces the cache only when its version is newer than the cached one.
+TEST_F(AdManagerTest, AnAnswerOfTheCachedVersionKeepsTheCacheAndANewerOneReplacesIt) {
+    Lumo4::Network::WebRequest::SetLockstep(true);
+    NetTest::HttpServer server;
+    AdManager m(server.BaseUrl(), {MakeRule(2, 1, 100)}, "TosswayAd");
+    m.SetDataVer(3);
+    auto answer = [](int ver, int spot) {
+        AdManager::AdInfoesMpo list;
+        list.ver = ver;
+        Rule r;
+        r.spot = spot;
+        r.type = 7;
+        r.percent = 100;
+        list.AdInfoes = std::vector<std::optional<Rule>>{r};
+        return TosswayWebAPI::ServerShared::Encode(list);
+    };
+    auto load = [&](int ver, int spot) {
+        server.SetReply({200, answer(ver, spot)});
+        Engine::Task<void> task = m.LoadAd();
+        Frames(2);
+        ASSERT_TRUE(task.IsCompleted());
+        EXPECT_FALSE(task.IsFaulted());
+    };
+
+    load(3, 5);
+    EXPECT_EQ(m.GetAdType(5), -1) << "ver 3 with DataVer 3: the cached list stays in force";
+    EXPECT_EQ(m.GetAdType(2), 1);
+    EXPECT_EQ(m.DataVer(), 3);
+
+    load(4, 5);
+    EXPECT_EQ(m.GetAdType(5), 7) << "ver 4: the answer is in force";
+    EXPECT_EQ(m.GetAdType(2), -1);
+    EXPECT_EQ(m.DataVer(), 4);
+    const auto cached = m.GetCache();
+    ASSERT_TRUE(cached && cached->AdInfoes);
+    EXPECT_EQ((*cached->AdInfoes)[0]->spot, 5) << "and the cache";
+    EXPECT_EQ(server.Requests().back().params.find("ver")->second, "3") << "asked with the version it held";
+    Lumo4::Network::WebRequest::AbortAll();
+    Lumo4::Network::WebRequest::SetLockstep(false);
 }
 
 } // namespace
