@@ -216,8 +216,9 @@ Engine::Task<void> LoadManager::UserDataLoad() {
     const std::string generateId = SaveData::GenerateId();
     if (SaveData::AdDiamondRequestFlag() == 1) {
         try {
-            co_await WebAPI::ShopController(Url::WebAPI()).AdDiamondGet(generateId, 2);
-            SaveData::SetAdDiamondRequestFlag(0);
+            co_await WebAPI::ShopController(Url::WebAPI())
+                .AdDiamondGet(generateId, 2, DiamondShopManager::PendingAdDiamondKey());
+            DiamondShopManager::PendingAdDiamondConfirmed();
         } catch (const std::exception& e) {
             Engine::Log::Error(std::string("未付与のリワード課金通貨の通信失敗\n") + e.what());
         }

@@ -15,12 +15,14 @@
 #include "engine/ui/Text.h"
 #include "play/GameController.h"
 #include "presentation/Localization.h"
+#include "progression/AirFlowManager.h"
 #include "progression/BuyCheck.h"
 #include "progression/DecorationObjePurchase.h"
 #include "progression/DecorationObjePurchaseNode.h"
 #include "progression/DiamondItemShopManager.h"
 #include "progression/DiamondShopManager.h"
 #include "progression/DiamondTextSet.h"
+#include "progression/PointBoostManger.h"
 #include "progression/TimeTicketNode.h"
 #include "progression/UtilityTabManager.h"
 #include "progression/VideoSkipTicketNode.h"
@@ -432,6 +434,20 @@ void BuildDiamondShopScreen(GameSceneParts& s) {
         });
     }
     interiorPage.page->SetActive(false);
+
+    // The dialogs that send the player here for tickets open the diamond page at the time tickets.
+    if (refs.controller) {
+        if (refs.controller->airFlowGetVideoDialog) refs.controller->airFlowGetVideoDialog->shopManger = manager;
+        if (refs.controller->pointBoostVidelDialog) refs.controller->pointBoostVidelDialog->shopManger = manager;
+    }
+    if (s.pointVideoDialog)
+        if (GameObject* toShop = s.pointVideoDialog->FindChild("Body/ShopMoveButton"))
+            if (auto* button = toShop->GetComponent<Button>()) {
+                Handle<DiamondShopManager> m(manager);
+                button->onClick.AddListener([m] {
+                    if (DiamondShopManager* d = m.Get()) d->ShopMove(1);
+                });
+            }
 }
 
 } // namespace Content

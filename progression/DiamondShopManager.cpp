@@ -44,7 +44,19 @@ std::string AdDiamondText() {
 
 } // namespace
 
+constexpr const char* PendingKeyName = "AdDiamondRequestKey"; // the Idempotency-Key of the pending grant
+
 int DiamondShopManager::DebugFlag() { return GameController::IsDebug ? 1 : 0; }
+
+Lumo4::Network::IdempotencyKey DiamondShopManager::PendingAdDiamondKey() {
+    const std::string text = Engine::KeyValueStore::Instance().GetString(PendingKeyName);
+    return text.empty() ? Lumo4::Network::IdempotencyKey::New() : Lumo4::Network::IdempotencyKey(text);
+}
+
+void DiamondShopManager::PendingAdDiamondConfirmed() {
+    SaveData::SetAdDiamondRequestFlag(0);
+    Engine::KeyValueStore::Instance().SetString(PendingKeyName, "");
+}
 
 // ---- set-up --------------------------------------------------------------------------------------------------
 
@@ -124,7 +136,10 @@ void DiamondShopManager::AdDiamondGet() {
 Engine::Task<void> DiamondShopManager::AdDiamondRequest() {
     requesting_ = true;
     if (adDiamondButton) adDiamondButton->interactable = false;
-    // The reward is owed from here on: the flag survives a crash until the server's answer clears it.
+    // The reward is owed from here on: the flag and the request's key survive a crash until the server's answer
+    // clears them, and every repeat carries the same key.
+    const Lumo4::Network::IdempotencyKey key = Lumo4::Network::IdempotencyKey::New();
+    Engine::KeyValueStore::Instance().SetString(PendingKeyName, key.Text());
     SaveData::SetAdDiamondRequestFlag(1);
     SaveData::Flush();
     const std::string id = SaveData::GenerateId();
@@ -133,11 +148,11 @@ Engine::Task<void> DiamondShopManager::AdDiamondRequest() {
     bool confirmed = false;
     int before = GameController::Diamond;
     try {
-        const auto property = co_await WebAPI::ShopController(url).AdDiamondGet(id, 2);
+        const auto property = co_await WebAPI::ShopController(url).AdDiamondGet(id, 2, key);
         // The server's answer is the grant: the total is taken from it at once, whatever happens next.
         before = GameController::Diamond;
         GameController::Diamond = property.diamond;
-        SaveData::SetAdDiamondRequestFlag(0);
+        PendingAdDiamondConfirmed();
         confirmed = true;
         const auto times = co_await WebAPI::UserController(url).UpdateUserTimeData(id, 4);
         AdDiamondLastUseTime = FromInstant(times.diamond_get_video_datetime);
@@ -177,10 +192,10 @@ Engine::Task<void> DiamondShopManager::AdDiamondRequest() {
 Engine::Task<bool> DiamondShopManager::PendingAdDiamondSend() {
     if (SaveData::AdDiamondRequestFlag() != 1) co_return true;
     try {
-        const auto property =
-            co_await WebAPI::ShopController(Url::WebAPI()).AdDiamondGet(SaveData::GenerateId(), 2);
+        const auto property = co_await WebAPI::ShopController(Url::WebAPI())
+                                  .AdDiamondGet(SaveData::GenerateId(), 2, PendingAdDiamondKey());
         GameController::Diamond = property.diamond;
-        SaveData::SetAdDiamondRequestFlag(0);
+        PendingAdDiamondConfirmed();
         co_return true;
     } catch (const std::exception& e) {
         Engine::Log::Error(Engine::Format::String("未付与のリワード課金通貨の通信失敗\n{0}", e.what()));

@@ -4,8 +4,9 @@
 // rows. Every grant and exchange is decided by the server; the device takes its counts from the answers.
 //
 // A granted video whose diamonds the server has not confirmed leaves AdDiamondRequestFlag at 1 in the device
-// store; the next diamond spending (and the next boot) repeats that request first. The server pays one grant
-// per interval, so a repeat of a grant it already paid answers the balance without paying again.
+// store, beside the Idempotency-Key of that request; the next diamond spending (and the next boot) repeats the
+// request first with the same key, so the server answers a grant it already paid with its first answer and
+// never pays one video twice (it also pays at most one grant per interval).
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "engine/core/DateTime.h"
 #include "engine/routine/Routine.h"
 #include "engine/routine/Task.h"
+#include "net/IdempotencyKey.h"
 
 namespace Engine {
 class Button;
@@ -83,6 +85,10 @@ public:
     // Before any diamond is spent: repeats an unconfirmed video grant. True when nothing is pending any more;
     // false (logged as "未付与のリワード課金通貨の通信失敗") when the repeat failed, and the spending must stop.
     static Engine::Task<bool> PendingAdDiamondSend();
+
+    // The key of the pending grant (a fresh one when none is stored), and the end of the debt.
+    static Lumo4::Network::IdempotencyKey PendingAdDiamondKey();
+    static void PendingAdDiamondConfirmed();
 
     static int DebugFlag(); // 1 on debug accounts, for the history records
 
