@@ -35,7 +35,7 @@ public:
         std::function<std::chrono::system_clock::time_point()> clock;
         // Seeds the generator of account ids, for repeatable headless runs. Unset = the system's entropy.
         std::optional<std::uint64_t> seed;
-        std::size_t threads = 64; // workers running handlers (they may block on an account's turn or a commit)
+        std::size_t threads = 128; // workers running handlers (they may block on an account's turn or a commit)
         HttpListener::Options http; // event-loop threads, limits and deadlines (its 'threads' is the one above)
         bool keepRequestLog = false;                      // record the path of every request for RequestLog()
         // SQLite synchronous=NORMAL instead of FULL: faster commits, but a power loss may drop the last acknowledged

@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <iostream>
 
@@ -26,6 +27,9 @@ int main(int argc, char** argv) {
     app.add_option("--listen", listen, "HOST:PORT to listen on (port 0 picks a free port)");
     app.add_option("--db", db, "database, sqlite:PATH")->required();
     app.add_option("--master", master, "master data file (default: assets/server/master.json)");
+    std::size_t workers = 128, loops = 4;
+    app.add_option("--workers", workers, "threads running requests that may wait for a commit (default 128)");
+    app.add_option("--loops", loops, "threads running the event loop (default 4)");
     bool syncNormal = false;
     app.add_flag("--sync-normal", syncNormal,
                  "commit with synchronous=NORMAL: faster, but a power loss may drop the last acknowledged writes");
@@ -86,6 +90,8 @@ int main(int argc, char** argv) {
     options.masterPath = master;
     options.normalSync = syncNormal;
     options.rateLimits = !noRateLimits;
+    options.threads = std::max<std::size_t>(1, workers);
+    options.http.ioThreads = std::max<std::size_t>(1, loops);
     // Every connection is a descriptor: use all the process may have.
     rlimit files{};
     if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {

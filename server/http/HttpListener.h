@@ -50,7 +50,7 @@ public:
     using RequestObserver = std::function<void(std::string_view path, int status)>;
 
     struct Options {
-        std::size_t threads = 64;             // workers running handlers
+        std::size_t threads = 128;            // workers running handlers
         std::size_t maxBodyBytes = 64 * 1024; // a larger body answers 413, read no further
         std::size_t ioThreads = 4;            // threads running the event loop
         std::size_t maxHeaderBytes = 8 * 1024;
