@@ -93,8 +93,8 @@ void BallStatusManager::ConfirmPurchase(BallPurchaseNode* node) {
         BallPurchaseNode* n = row.Get();
         if (m && n) m->BallPurchaceEnd(n->ballMst, n, n->price);
     };
-    if (!buyCheck) {
-        buy();
+    if (!buyCheck || node->price > GameController::GamePoint) {
+        buy(); // nothing to confirm when the points do not cover it: it only logs
         return;
     }
     const ShopSprite* icon = BallIcon(node->ballId);

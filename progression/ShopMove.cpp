@@ -4,6 +4,7 @@
 #include "progression/CoreItemShopManager.h"
 
 void ShopMove::OnClick() {
-    if (shopDialog) shopDialog->SetActive(true);
+    // The page first: only the page that is shown becomes active (the ball page opens its tutorial page then).
     if (moveNum > 0 && coreItemShopManager) coreItemShopManager->TabChange(moveNum);
+    if (shopDialog) shopDialog->SetActive(true);
 }

@@ -199,8 +199,8 @@ void StageObjePurchase::AddObjeStageChange(int stageId) {
 
 void StageObjePurchase::ConfirmObjePurchase(StageObjePurchaseNode* node) {
     if (!node || node->IsSoldOut == 1 || !node->ObjeState || purchasing_) return;
-    if (!buyCheck) {
-        ObjePurchase(node);
+    if (!buyCheck || GameController::MemoryPoint < node->ObjeState->GetPrice()) {
+        ObjePurchase(node); // nothing to confirm when the points do not cover it: it only logs
         return;
     }
     Engine::Handle<StageObjePurchase> self(this);
@@ -277,7 +277,7 @@ Engine::Task<void> StageObjePurchase::ObjeSave(StageObjePurchaseNode* node, int 
 
 void StageObjePurchase::ConfirmCupPurchase(CupReleaseButton* button) {
     if (!button || !button->isOnSale || !button->cup || purchasing_) return;
-    if (!buyCheck) {
+    if (!buyCheck || GameController::MemoryPoint < button->cup->GetPrice) {
         CupPurchase(button);
         return;
     }
