@@ -77,6 +77,11 @@ public:
     enum OfferSlot { PointGetOffer = 0, BoostOffer = 1, AirFlowOffer = 2 };
     bool offerBusy[3] = {false, false, false};
     bool offerPaid[3] = {false, false, false};
+    // Idempotency keys of requests whose answer may have been lost, per slot: the grant (the point-get stamp, a
+    // skill's video record or free-use stamp) and the ticket spending. A repeat sends the same key, so the server
+    // applies the request once; the key is dropped once an answer came.
+    std::string offerKey[3];
+    std::string ticketKey[3];
 
     // Scene references.
     Engine::Camera* mainCamera = nullptr;
@@ -162,7 +167,8 @@ public:
                                         int useType, int useValue);
     Engine::Task<void> SendUseVideoSkipTicket(int useTicketValue, int useType);
     // The history record of a watched video; true when the server recorded it.
-    Engine::Task<bool> VideoHistorySend(int typeId, std::string typeName, std::string getValue);
+    // key: the idempotency key of an attempt this one repeats; empty for a fresh one.
+    Engine::Task<bool> VideoHistorySend(int typeId, std::string typeName, std::string getValue, std::string key = {});
 
     // Adverts bound to scene controls, and the sound around adverts.
     void InterstitialShow();

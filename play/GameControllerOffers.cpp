@@ -18,6 +18,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/NumberFormat.h"
 #include "engine/platform/Application.h"
+#include "net/IdempotencyKey.h"
 #include "net/Url.h"
 #include "net/controllers/HistoryController.h"
 #include "net/controllers/StageObjeController.h"
@@ -54,6 +55,12 @@ void Show(Engine::GameObject* object) {
 
 void HideObjectOf(Engine::Component* component) {
     if (component) component->GetGameObject()->SetActive(false);
+}
+
+// The pending key of a slot, made on first use.
+Lumo4::Network::IdempotencyKey KeyOf(std::string& slot) {
+    if (slot.empty()) slot = Lumo4::Network::IdempotencyKey::New().Text();
+    return Lumo4::Network::IdempotencyKey(slot);
 }
 
 std::string FailureText(const std::exception_ptr& error) {
@@ -143,7 +150,8 @@ Engine::Task<void> GameController::UpdatePointGetTime() {
     std::optional<UserTimeDataMpo> answer;
     std::exception_ptr error;
     try {
-        answer = co_await WebAPI::UserController(Url::WebAPI()).UpdateUserTimeData(SaveData::GenerateId(), 3);
+        answer = co_await WebAPI::UserController(Url::WebAPI())
+                     .UpdateUserTimeData(SaveData::GenerateId(), 3, KeyOf(offerKey[PointGetOffer]));
     } catch (...) {
         error = std::current_exception();
     }
@@ -157,6 +165,7 @@ Engine::Task<void> GameController::UpdatePointGetTime() {
         Show(c->failureDialog);
         co_return;
     }
+    c->offerKey[PointGetOffer].clear();
     GameControllerBoot::SyncClock(ToDateTime(answer->now_datetime));
     PointGetVideoManager::LastPointGetVideoCheckTime = ToDateTime(answer->point_get_video_datetime);
     SaveData::SetLastPointGetVideoSendFiler(0);
@@ -236,20 +245,24 @@ Engine::Task<void> GameController::SkillResultCheck(int slot, bool useTicket, bo
     bool notYet = false;
     std::exception_ptr error;
     if (videoCheck) {
-        granted = co_await VideoHistorySend(offer.historyType, offer.typeName, std::to_string(skillSec));
+        granted = co_await VideoHistorySend(offer.historyType, offer.typeName, std::to_string(skillSec),
+                                            KeyOf(offerKey[slot]).Text());
     } else {
         // A free use: first the server's own clock and last stamp, so that a device clock set forward never
-        // frees the skill early; then the stamp of this use.
+        // frees the skill early; then the stamp of this use. A stamp whose answer was lost is sent again with its
+        // key and without the check (the server's stamp is that lost one's now).
         try {
             const std::string url = Url::WebAPI();
-            const UserTimeDataMpo before = co_await WebAPI::UserController(url).GetUserTimeData(id);
-            GameControllerBoot::SyncClock(ToDateTime(before.now_datetime));
-            LastUseTime(slot) = ToDateTime(StampOf(before, slot));
-            if ((ToDateTime(before.now_datetime) - LastUseTime(slot)).TotalSeconds() < SkillUseLayout::FreeUseSpan) {
-                notYet = true;
-            } else {
+            const bool repeat = !offerKey[slot].empty();
+            if (!repeat) {
+                const UserTimeDataMpo before = co_await WebAPI::UserController(url).GetUserTimeData(id);
+                GameControllerBoot::SyncClock(ToDateTime(before.now_datetime));
+                LastUseTime(slot) = ToDateTime(StampOf(before, slot));
+                notYet = !SkillUseLayout::IsFree(LastUseTime(slot), ToDateTime(before.now_datetime));
+            }
+            if (!notYet) {
                 const UserTimeDataMpo after =
-                    co_await WebAPI::UserController(url).UpdateUserTimeData(id, offer.timeKind);
+                    co_await WebAPI::UserController(url).UpdateUserTimeData(id, offer.timeKind, KeyOf(offerKey[slot]));
                 GameControllerBoot::SyncClock(ToDateTime(after.now_datetime));
                 LastUseTime(slot) = ToDateTime(StampOf(after, slot));
                 granted = true;
@@ -272,6 +285,7 @@ Engine::Task<void> GameController::SkillResultCheck(int slot, bool useTicket, bo
         co_return;
     }
     c->offerPaid[slot] = false;
+    c->offerKey[slot].clear();
     c->SkillEffect(slot, skillSec);
 }
 
@@ -304,14 +318,18 @@ Engine::Task<void> GameController::IsUseVideoTicket(std::function<void()> succes
     Engine::Handle<GameController> self(this);
     std::optional<WebAPI::UserPropertyController::VideoSkipTicketMpo> answer;
     std::exception_ptr error;
+    // A spending of an offer whose answer was lost is repeated with its key: it is taken once.
+    std::string unkeyed;
+    std::string& pending = useType >= 0 && useType < 3 ? ticketKey[useType] : unkeyed;
     try {
         answer = co_await WebAPI::UserPropertyController(Url::WebAPI())
-                     .VideoTicketUpdate(SaveData::GenerateId(), -useValue, 0);
+                     .VideoTicketUpdate(SaveData::GenerateId(), -useValue, 0, KeyOf(pending));
     } catch (...) {
         error = std::current_exception();
     }
     Loading(false, 0);
     GameController* c = self.Get();
+    if (c && answer && useType >= 0 && useType < 3) c->ticketKey[useType].clear();
     if (answer && answer->success == 1) {
         AddVidelTicket(answer->video_skip_ticket);
         if (c) c->SendUseVideoSkipTicket(useValue, useType).Forget();
@@ -336,10 +354,14 @@ Engine::Task<void> GameController::SendUseVideoSkipTicket(int useTicketValue, in
     }
 }
 
-Engine::Task<bool> GameController::VideoHistorySend(int typeId, std::string typeName, std::string getValue) {
+Engine::Task<bool> GameController::VideoHistorySend(int typeId, std::string typeName, std::string getValue,
+                                                    std::string key) {
     try {
-        const auto answer = co_await WebAPI::HistoryController(Url::WebAPI())
-                                .UseVideo(SaveData::GenerateId(), typeId, typeName, getValue, IsDebug ? 1 : 0);
+        const auto idempotency =
+            key.empty() ? Lumo4::Network::IdempotencyKey::New() : Lumo4::Network::IdempotencyKey(std::move(key));
+        const auto answer =
+            co_await WebAPI::HistoryController(Url::WebAPI())
+                .UseVideo(SaveData::GenerateId(), typeId, typeName, getValue, IsDebug ? 1 : 0, idempotency);
         co_return answer.sendSuccess == 1;
     } catch (const std::exception& e) {
         Engine::Log::Error(Engine::Format::String("ヒストリー送信失敗\n{0}", std::string(e.what())));

@@ -8,6 +8,7 @@
 #include "engine/core/Scene.h"
 #include "play/Cup.h"
 #include "play/GameController.h"
+#include "play/OfferDump.h"
 #include "play/StageManager.h"
 #include "progression/DecorationObje.h"
 #include "progression/LeaveAloneManager.h"
@@ -126,4 +127,5 @@ void PlayDump::Register() {
     Engine::HeadlessRunner::AddDumpSection("cups", [] { return Cups(); });
     Engine::HeadlessRunner::AddDumpSection("decorations", [] { return Decorations(); });
     Engine::HeadlessRunner::AddDumpSection("activeDialogs", [] { return std::optional(ActiveDialogs()); });
+    Engine::HeadlessRunner::AddDumpSection("offers", [] { return OfferDump::Section(); });
 }

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "net/IdempotencyKey.h"
 #include "net/Url.h"
 #include "net/controllers/UserController.h"
 #include "play/GameController.h"
@@ -100,7 +101,9 @@ Engine::Task<void> LeaveAloneManager::Claim() {
     std::optional<TosswayWebAPI::ServerShared::User::UserTimeDataMpo> answer;
     std::string failure;
     try {
-        answer = co_await WebAPI::UserController(Url::WebAPI()).UpdateUserTimeData(SaveData::GenerateId(), 0);
+        if (claimKey_.empty()) claimKey_ = Lumo4::Network::IdempotencyKey::New().Text();
+        answer = co_await WebAPI::UserController(Url::WebAPI())
+                     .UpdateUserTimeData(SaveData::GenerateId(), 0, Lumo4::Network::IdempotencyKey(claimKey_));
     } catch (const std::exception& e) {
         failure = e.what();
     }
@@ -114,6 +117,7 @@ Engine::Task<void> LeaveAloneManager::Claim() {
             if (c->failureDialog) c->failureDialog->SetActive(true);
         co_return;
     }
+    m->claimKey_.clear();
     const Engine::DateTime serverNow = Engine::DateTime::FromTicks(answer->now_datetime.ToTicks());
     GameControllerBoot::SyncClock(serverNow);
     m->Bound(serverNow); // a device clock that ran ahead of the server's is not paid for

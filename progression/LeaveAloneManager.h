@@ -8,6 +8,8 @@
 // clock set forward while the game was away adds nothing, and its stamp becomes the new close time, so the
 // same absence is never paid twice. The points are added only with that answer: a refused, failed or
 // unanswered claim pays nothing and leaves the offer open. A second tap while the claim runs does nothing.
+#include <string>
+
 #include "engine/core/Component.h"
 #include "engine/core/DateTime.h"
 #include "engine/routine/Task.h"
@@ -61,4 +63,7 @@ private:
     bool claiming_ = false;
     int counted_ = 0;
     double rate_ = 0; // SecondGamePoint when the offer was laid out
+    // The key of a claim whose answer never came; kept until a claim is answered, so that a repeat (this offer's
+    // or a later one's) is the same request and the server stamps, and the device pays, that absence once.
+    std::string claimKey_;
 };

@@ -1,0 +1,164 @@
+// Idle earnings and the point boost end to end: tossway --headless against its embedded server, only swipes and
+// clicks, the dump read back. A run and its twin without one click differ by exactly what that click paid (the
+// runs are deterministic), so the amounts are checked to the point; later processes on the same data dir find
+// what the server keeps.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/e2e/Headless.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+const std::string Idle = "Canvas/Dialogs/LeaveAloneDialog/Body/";
+const std::string Boost = "Canvas/Dialogs/PointBoostDialog/Body/";
+
+struct GameRun {
+    E2E::RunResult result;
+    json dump;
+    double Points() const { return dump["counters"]["GamePoint"].get<double>(); }
+    double Income() const { return dump["counters"]["SecondGamePoint"].get<double>(); }
+    const json& Offer() const { return dump["offers"]["leaveAlone"]; }
+    bool DialogOpen(const std::string& name) const {
+        for (const json& d : dump["activeDialogs"])
+            if (d == name) return true;
+        return false;
+    }
+    bool ButtonShown(const std::string& path) const {
+        for (const json& b : dump["ui"]["buttons"])
+            if (b["path"] == path) return true;
+        return false;
+    }
+};
+
+// A run of 'frames' frames with the script from the data dir, with its dump; 'clock' starts the virtual clock.
+GameRun Play(const fs::path& dir, const std::string& script, int frames, const std::string& clock = {}) {
+    static int n = 0;
+    const fs::path scriptFile = dir / ("script" + std::to_string(++n) + ".txt");
+    const fs::path dump = dir / ("dump" + std::to_string(n) + ".json");
+    E2E::WriteFile(scriptFile, script);
+    std::vector<std::string> args{"--frames", std::to_string(frames), "--data-dir",   (dir / "data").string(),
+                                  "--script", scriptFile.string(),    "--dump-state", dump.string()};
+    if (!clock.empty()) args.insert(args.end(), {"--clock", clock});
+    GameRun r;
+    r.result = E2E::RunGame(args);
+    const std::string text = E2E::ReadFile(dump);
+    if (!text.empty()) r.dump = json::parse(text);
+    return r;
+}
+
+// Eight medium swipes from the first throw position: some land, and the cup starts paying automatically. The
+// side panel is back from frame 1100 on.
+std::string Throws() {
+    std::string s;
+    for (int k = 0; k < 8; ++k) {
+        const int f = 200 + k * 90;
+        s += "at " + std::to_string(f) + " down 540 1500\nat " + std::to_string(f + 3) + " move 540 1100\nat " +
+             std::to_string(f + 6) + " up 540 350\n";
+    }
+    return s;
+}
+
+std::string Click(int frame, const std::string& path) {
+    return "at " + std::to_string(frame) + " click " + path + "\n";
+}
+
+fs::path Fresh(const std::string& name) { return E2E::TempDir("offers-" + name); }
+
+TEST(OffersFlowTest, AnHourPausedOffersTheCountedSecondsTimesTheIncomeAndTheClaimPaysThatOnce) {
+    const std::string away = Throws() + "at 1000 pause\nat 1001 advance 3600\nat 1002 resume\n";
+    const GameRun open = Play(Fresh("idle-open"), away, 1300);
+    const GameRun claimed =
+        Play(Fresh("idle-claimed"), away + Click(1100, Idle + "GetPointButton") + Click(1101, Idle + "GetPointButton"),
+             1300);
+    ASSERT_EQ(open.result.exitCode, 0) << open.result.output;
+    ASSERT_EQ(claimed.result.exitCode, 0) << claimed.result.output;
+    ASSERT_GT(open.Income(), 0) << "no throw landed: nothing pays automatically";
+
+    ASSERT_TRUE(open.DialogOpen("LeaveAloneDialog"));
+    EXPECT_TRUE(open.Offer()["open"].get<bool>());
+    EXPECT_EQ(open.Offer()["countedSeconds"], 3600) << "an hour away, under the 7,200 s cap";
+    EXPECT_EQ(open.Offer()["maxTime"], 7200);
+    const double offered = open.Offer()["point"].get<double>();
+    EXPECT_DOUBLE_EQ(offered, 3600 * open.Income());
+
+    EXPECT_FALSE(claimed.DialogOpen("LeaveAloneDialog"));
+    EXPECT_FALSE(claimed.Offer()["open"].get<bool>());
+    EXPECT_NEAR(claimed.Points() - open.Points(), offered, 1e-9 * offered) << "paid exactly once for two taps";
+}
+
+TEST(OffersFlowTest, ARestartAnHourLaterOffersTheHourOnceAndTheServerKeepsTheClaim) {
+    const fs::path claimedDir = Fresh("restart-claimed");
+    const fs::path openDir = Fresh("restart-open");
+    for (const fs::path& dir : {claimedDir, openDir}) {
+        const GameRun first = Play(dir, Throws(), 1000); // quits at 00:00:16.7 of the virtual clock
+        ASSERT_EQ(first.result.exitCode, 0) << first.result.output;
+        ASSERT_GT(first.Income(), 0);
+    }
+    const std::string later = "2026-01-01T01:00:17Z";
+    const GameRun open = Play(openDir, "", 400, later);
+    const GameRun claimed = Play(claimedDir, Click(300, Idle + "GetPointButton"), 400, later);
+    ASSERT_TRUE(open.DialogOpen("LeaveAloneDialog")) << open.result.output;
+    const int counted = open.Offer()["countedSeconds"].get<int>();
+    EXPECT_GE(counted, 3600);
+    EXPECT_LE(counted, 3610) << "an hour and the boot's few seconds";
+    const double offered = open.Offer()["point"].get<double>();
+    EXPECT_GT(offered, 3600 * 0.9 * open.Income()) << "the income at the offer times the seconds";
+    EXPECT_NEAR(claimed.Points() - open.Points(), offered, 1e-9 * offered);
+    EXPECT_FALSE(claimed.DialogOpen("LeaveAloneDialog"));
+
+    // The claim moved the server's stamp: the next start, half a minute on, offers nothing.
+    const GameRun next = Play(claimedDir, "", 300, "2026-01-01T01:00:40Z");
+    ASSERT_EQ(next.result.exitCode, 0) << next.result.output;
+    EXPECT_FALSE(next.DialogOpen("LeaveAloneDialog"));
+    EXPECT_GE(next.Points(), claimed.Points()) << "the claimed points were kept";
+    EXPECT_LT(next.Points(), claimed.Points() + 10 * next.Income()) << "and not paid again";
+}
+
+TEST(OffersFlowTest, TheBoostIsFreeThenAVideoThenATicketHeldOnTheServer) {
+    const std::string openBoost = "Canvas/Side/PointBoostButton";
+    const std::string free =
+        Throws() + Click(1100, openBoost) + Click(1110, Boost + "UseServisButtonParent/UseServisButton");
+    const std::string video = free + Click(1200, openBoost) + Click(1210, Boost + "VideoCheckButtonParent/VideoButton");
+    const std::string ticket =
+        video + Click(1300, openBoost) + Click(1310, Boost + "VideoCheckButtonParent/UseTicketButton");
+
+    const GameRun afterFree = Play(Fresh("boost-free"), free + Click(1200, openBoost), 1205);
+    ASSERT_EQ(afterFree.result.exitCode, 0) << afterFree.result.output;
+    const float boostSeconds = afterFree.dump["offers"]["boostTime"].get<float>();
+    EXPECT_GT(boostSeconds, 50.0f) << "the level-1 boost runs 60 s";
+    EXPECT_EQ(afterFree.dump["offers"]["boostLastUseTime"], "01/01/2026 00:00:18");
+    // At once again: no free use, the video group instead (a ticket is held, so the ticket button too).
+    EXPECT_FALSE(afterFree.ButtonShown(Boost + "UseServisButtonParent/UseServisButton"));
+    EXPECT_TRUE(afterFree.ButtonShown(Boost + "VideoCheckButtonParent/VideoButton"));
+    EXPECT_TRUE(afterFree.ButtonShown(Boost + "VideoCheckButtonParent/UseTicketButton"));
+
+    const GameRun afterVideo = Play(Fresh("boost-video"), video, 1250);
+    EXPECT_GT(afterVideo.dump["offers"]["boostTime"].get<float>(), 100.0f) << "the video's 60 s added";
+    EXPECT_EQ(afterVideo.dump["counters"]["VideoTicket"], 1);
+
+    const fs::path ticketDir = Fresh("boost-ticket");
+    const GameRun afterTicket = Play(ticketDir, ticket, 1350);
+    EXPECT_GT(afterTicket.dump["offers"]["boostTime"].get<float>(), 150.0f);
+    EXPECT_EQ(afterTicket.dump["counters"]["VideoTicket"], 0);
+    const GameRun reload = Play(ticketDir, "", 200, "2026-01-01T00:01:00Z");
+    EXPECT_EQ(reload.dump["counters"]["VideoTicket"], 0) << "the spent ticket is gone on the server";
+}
+
+TEST(OffersFlowTest, TheBoostDoublesAutomaticEarningsWhileItRuns) {
+    const std::string boost = Throws() + Click(1100, "Canvas/Side/PointBoostButton") +
+                              Click(1110, Boost + "UseServisButtonParent/UseServisButton");
+    const int end = 1110 + 30 * 60; // 30 s of the 60 s boost
+    const GameRun with = Play(Fresh("double-with"), boost, end);
+    const GameRun without = Play(Fresh("double-without"), Throws() + Click(1100, "Canvas/Side/PointBoostButton"), end);
+    ASSERT_GT(without.Income(), 0);
+    const double extra = with.Points() - without.Points();
+    const double payout = with.dump["cups"][0]["getPointValue"].get<double>();
+    // Each payout in the 30 s doubled: the extra is the income of 30 s, give or take a payout at either end.
+    EXPECT_NEAR(extra, 30 * without.Income(), 2 * payout);
+}
+
+} // namespace
