@@ -39,7 +39,7 @@ GameRun Play(const fs::path& dir, const std::string& script, int frames, const s
     static int n = 0;
     const fs::path scriptFile = dir / ("script" + std::to_string(++n) + ".txt");
     const fs::path dump = dir / ("dump" + std::to_string(n) + ".json");
-    E2E::WriteFile(scriptFile, script);
+    E2E::WriteFile(scriptFile, E2E::CloseFirstTutorial(dir / "data") + script);
     std::vector<std::string> args{"--frames", std::to_string(frames), "--data-dir",   (dir / "data").string(),
                                   "--script", scriptFile.string(),    "--dump-state", dump.string()};
     if (!clock.empty()) args.insert(args.end(), {"--clock", clock});
@@ -59,7 +59,8 @@ std::string Throws() {
         s += "at " + std::to_string(f) + " down 540 1500\nat " + std::to_string(f + 3) + " move 540 1100\nat " +
              std::to_string(f + 6) + " up 540 350\n";
     }
-    return s;
+    // The tutorial's next page, shown after the first cup-in, is closed too.
+    return s + "at 1090 click Canvas/Dialogs/TutorialDialog/Body/CloseButton\n";
 }
 
 std::string Click(int frame, const std::string& path) {
@@ -69,10 +70,10 @@ std::string Click(int frame, const std::string& path) {
 fs::path Fresh(const std::string& name) { return E2E::TempDir("offers-" + name); }
 
 TEST(OffersFlowTest, AnHourPausedOffersTheCountedSecondsTimesTheIncomeAndTheClaimPaysThatOnce) {
-    const std::string away = Throws() + "at 1000 pause\nat 1001 advance 3600\nat 1002 resume\n";
+    const std::string away = Throws() + "at 1095 pause\nat 1096 advance 3600\nat 1097 resume\n";
     const GameRun open = Play(Fresh("idle-open"), away, 1300);
     const GameRun claimed =
-        Play(Fresh("idle-claimed"), away + Click(1100, Idle + "GetPointButton") + Click(1101, Idle + "GetPointButton"),
+        Play(Fresh("idle-claimed"), away + Click(1150, Idle + "GetPointButton") + Click(1151, Idle + "GetPointButton"),
              1300);
     ASSERT_EQ(open.result.exitCode, 0) << open.result.output;
     ASSERT_EQ(claimed.result.exitCode, 0) << claimed.result.output;
@@ -94,11 +95,11 @@ TEST(OffersFlowTest, ARestartAnHourLaterOffersTheHourOnceAndTheServerKeepsTheCla
     const fs::path claimedDir = Fresh("restart-claimed");
     const fs::path openDir = Fresh("restart-open");
     for (const fs::path& dir : {claimedDir, openDir}) {
-        const GameRun first = Play(dir, Throws(), 1000); // quits at 00:00:16.7 of the virtual clock
+        const GameRun first = Play(dir, Throws(), 1100); // quits at 00:00:18.3 of the virtual clock
         ASSERT_EQ(first.result.exitCode, 0) << first.result.output;
         ASSERT_GT(first.Income(), 0);
     }
-    const std::string later = "2026-01-01T01:00:17Z";
+    const std::string later = "2026-01-01T01:00:19Z";
     const GameRun open = Play(openDir, "", 400, later);
     const GameRun claimed = Play(claimedDir, Click(300, Idle + "GetPointButton"), 400, later);
     ASSERT_TRUE(open.DialogOpen("LeaveAloneDialog")) << open.result.output;
@@ -111,7 +112,7 @@ TEST(OffersFlowTest, ARestartAnHourLaterOffersTheHourOnceAndTheServerKeepsTheCla
     EXPECT_FALSE(claimed.DialogOpen("LeaveAloneDialog"));
 
     // The claim moved the server's stamp: the next start, half a minute on, offers nothing.
-    const GameRun next = Play(claimedDir, "", 300, "2026-01-01T01:00:40Z");
+    const GameRun next = Play(claimedDir, "", 300, "2026-01-01T01:00:42Z");
     ASSERT_EQ(next.result.exitCode, 0) << next.result.output;
     EXPECT_FALSE(next.DialogOpen("LeaveAloneDialog"));
     EXPECT_GE(next.Points(), claimed.Points()) << "the claimed points were kept";
