@@ -263,6 +263,15 @@ Prefab DecorationRow(BuyCheck* buyCheck) {
     };
 }
 
+// The diamond page's first showing opens its tutorial page (the tutorial shows each page once).
+class TutorialOnShow final : public Component {
+public:
+    int tutorialId = 6;
+    void OnEnable() override {
+        if (GameController::instance) GameController::instance->TutorialSet(tutorialId);
+    }
+};
+
 } // namespace
 
 void BuildDiamondShopScreen(GameSceneParts& s) {
@@ -312,6 +321,7 @@ void BuildDiamondShopScreen(GameSceneParts& s) {
     const Vector2 pagePos{0, -85}, pageSize{PageWidth, 880};
     ScrollPage shopPage = MakeScrollPage(body, "ShopParent", pagePos, pageSize);
     ScrollPage interiorPage = MakeScrollPage(body, "InteriorParent", pagePos, pageSize);
+    shopPage.page->AddComponent<TutorialOnShow>();
 
     // Dialogs of the shop, above it.
     GameObject* buyDialog = AddDialog(refs.dialogs, "BuyCheckDialog", "buycheck.title", {820, 900});

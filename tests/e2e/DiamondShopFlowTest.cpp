@@ -77,7 +77,8 @@ std::string ScrollDown(int frame) {
     return s + "at " + std::to_string(frame + 6) + " up 540 700\n";
 }
 
-const char* OpenShop = "at 200 click Canvas/Footer/DiamondShopButton\n";
+// The shop, and its tutorial page closed (it opens over the shop the first time).
+const char* OpenShop = "at 200 click Canvas/Footer/DiamondShopButton\nat 204 click Canvas/Dialogs/TutorialDialog/Body/CloseButton\n";
 
 TEST(DiamondShopFlowTest, FreeDiamondsComeOncePerIntervalAndAgainAfterIt) {
     const fs::path dir = E2E::TempDir("diamond-free");

@@ -13,7 +13,9 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-const char* OpenShop = "at 200 click Canvas/Footer/DiamondShopButton\n";
+// The shop opens with its tutorial page over it the first time: closed first.
+const char* OpenShop =
+    "at 200 click Canvas/Footer/DiamondShopButton\nat 204 click Canvas/Dialogs/TutorialDialog/Body/CloseButton\n";
 const char* AskForVideo =
     "at 240 click Canvas/Dialogs/DiamondShopDialog/Body/ShopParent/Viewport/Content/DiamondShop/AdDiamondButton\n";
 
