@@ -15,6 +15,7 @@ pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 find_package(Boost 1.74 REQUIRED)
 # cpp-httplib is only a client and peer in tests.
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+pkg_check_modules(LIBPQ REQUIRED IMPORTED_TARGET libpq)
 if(TOSSWAY_TESTS)
   find_package(GTest REQUIRED)
   include(GoogleTest)

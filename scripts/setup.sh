@@ -12,6 +12,7 @@ packages=(
   libcurl4-openssl-dev
   nlohmann-json3-dev
   libsqlite3-dev sqlite3
+  postgresql libpq-dev
   libcli11-dev
   libcpp-httplib-dev
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libimgui-dev libstb-dev

@@ -1,0 +1,189 @@
+#!/usr/bin/env bash
+# A Tossway cluster on this machine: a private PostgreSQL cluster, several tossway-server processes on loopback
+# ports sharing it, and nginx in front of them as the load balancer.
+#
+#   scripts/cluster.sh up [--dir DIR] [--servers N] [--build DIR]   starts it; the last line printed is
+#                                                                  "load balancer on 127.0.0.1:PORT"
+#   scripts/cluster.sh down [--dir DIR]                            stops exactly what "up" started
+#   scripts/cluster.sh postgres-up [--dir DIR]                     only the database; prints its URI last
+#   scripts/cluster.sh postgres-stop|postgres-start [--dir DIR]    stops / restarts the database (fault tests)
+#
+# DIR (default /tmp/tossway-cluster) holds everything: the database files, the logs, the pid files and
+# `state` with the ports. PostgreSQL refuses to run as root: as root the database runs as Debian's `postgres`
+# user. The database user's password is random, kept only in DIR/pgpass (mode 0600) that libpq reads.
+set -euo pipefail
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cmd="${1:-}"
+[ $# -gt 0 ] && shift
+dir=/tmp/tossway-cluster
+servers=2
+build="$root/build"
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --dir) dir="$2"; shift 2 ;;
+    --servers) servers="$2"; shift 2 ;;
+    --build) build="$2"; shift 2 ;;
+    *) echo "cluster.sh: unknown option $1" >&2; exit 2 ;;
+  esac
+done
+case "$dir" in /*) ;; *) dir="$PWD/$dir" ;; esac
+
+pgbin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)
+[ -n "$pgbin" ] || { echo "cluster.sh: PostgreSQL is not installed (scripts/setup.sh)" >&2; exit 2; }
+
+free_port() {
+  /usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'
+}
+
+# Runs a PostgreSQL program as the database's owner.
+as_pg() {
+  if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
+}
+
+state_get() { sed -n "s/^$1=//p" "$dir/state" 2>/dev/null | tail -1; }
+state_set() { echo "$1=$2" >> "$dir/state"; }
+
+wait_for() { # wait_for SECONDS COMMAND...: until the command succeeds
+  local deadline=$((SECONDS + $1)); shift
+  until "$@" >/dev/null 2>&1; do
+    [ $SECONDS -lt $deadline ] || return 1
+    sleep 0.1
+  done
+}
+
+pg_ready() { "$pgbin/pg_isready" -q -h 127.0.0.1 -p "$(state_get pg_port)"; }
+
+postgres_start() {
+  as_pg "$pgbin/pg_ctl" -D "$dir/pg" -l "$dir/pg/server.log" -w -t 30 \
+    -o "-c listen_addresses=127.0.0.1 -p $(state_get pg_port) -k $dir/pg -c max_connections=200" start >/dev/null
+  wait_for 30 pg_ready || { echo "cluster.sh: PostgreSQL did not start; see $dir/pg/server.log" >&2; exit 1; }
+}
+
+postgres_stop() {
+  [ -f "$dir/pg/postmaster.pid" ] && as_pg "$pgbin/pg_ctl" -D "$dir/pg" -m fast -w -t 30 stop >/dev/null || true
+}
+
+postgres_up() {
+  if [ -f "$dir/state" ] && [ -n "$(state_get pg_port)" ]; then
+    echo "cluster.sh: $dir already holds a cluster; run 'cluster.sh down --dir $dir' first" >&2
+    exit 2
+  fi
+  mkdir -p "$dir"
+  chmod 0755 "$dir"
+  : > "$dir/state"
+  local password port
+  password=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
+  port=$(free_port)
+  state_set pg_port "$port"
+  mkdir -p "$dir/pg"
+  [ "$(id -u)" -eq 0 ] && chown postgres: "$dir/pg"
+  chmod 0700 "$dir/pg"
+  local pwfile="$dir/initdb.pw"
+  ( umask 077; printf '%s\n' "$password" > "$pwfile" )
+  [ "$(id -u)" -eq 0 ] && chown postgres: "$pwfile"
+  as_pg "$pgbin/initdb" -D "$dir/pg" -U tossway --pwfile="$pwfile" -A scram-sha-256 -E UTF8 --no-locale \
+    >"$dir/initdb.log" 2>&1 || { echo "cluster.sh: initdb failed; see $dir/initdb.log" >&2; exit 1; }
+  rm -f "$pwfile"
+  ( umask 077; printf '127.0.0.1:%s:*:tossway:%s\n' "$port" "$password" > "$dir/pgpass" )
+  postgres_start
+  PGPASSFILE="$dir/pgpass" "$pgbin/createdb" -h 127.0.0.1 -p "$port" -U tossway tossway
+  state_set pg_uri "postgres://tossway@127.0.0.1:$port/tossway"
+}
+
+up() {
+  local server_bin="$build/app/tossway-server"
+  [ -x "$server_bin" ] || { echo "cluster.sh: $server_bin not built (cmake --build build)" >&2; exit 2; }
+  command -v nginx >/dev/null || { echo "cluster.sh: nginx is not installed (scripts/setup.sh)" >&2; exit 2; }
+  postgres_up
+  local uri upstreams="" i
+  uri=$(state_get pg_uri)
+  for i in $(seq 1 "$servers"); do
+    local port
+    port=$(free_port)
+    PGPASSFILE="$dir/pgpass" setsid "$server_bin" --listen "127.0.0.1:$port" --db "$uri" \
+      >"$dir/server$i.log" 2>&1 < /dev/null &
+    echo $! > "$dir/server$i.pid"
+    state_set "server$i" "$port"
+    upstreams+="    server 127.0.0.1:$port max_fails=1 fail_timeout=2s;"$'\n'
+  done
+  for i in $(seq 1 "$servers"); do
+    local port
+    port=$(state_get "server$i")
+    wait_for 30 curl -sf "http://127.0.0.1:$port/healthz" ||
+      { echo "cluster.sh: server $i did not answer; see $dir/server$i.log" >&2; exit 1; }
+  done
+  local lb_port
+  lb_port=$(free_port)
+  state_set lb_port "$lb_port"
+  mkdir -p "$dir/nginx"
+  cat > "$dir/nginx/nginx.conf" <<EOF
+worker_processes 2;
+pid $dir/nginx/nginx.pid;
+error_log $dir/nginx/error.log warn;
+events { worker_connections 16384; }
+http {
+  access_log off;
+  client_body_temp_path $dir/nginx/body;
+  proxy_temp_path $dir/nginx/proxy;
+  fastcgi_temp_path $dir/nginx/fastcgi;
+  uwsgi_temp_path $dir/nginx/uwsgi;
+  scgi_temp_path $dir/nginx/scgi;
+  upstream tossway {
+$upstreams    keepalive 64;
+  }
+  server {
+    listen 127.0.0.1:$lb_port;
+    client_max_body_size 256k;
+    client_body_timeout 10s;
+    client_header_timeout 10s;
+    location / {
+      proxy_pass http://tossway;
+      proxy_http_version 1.1;
+      proxy_set_header Connection "";
+      proxy_set_header X-Forwarded-For \$remote_addr;
+      # A server that refuses the connection or dies before answering is skipped; a request that reached a
+      # server is never sent to a second one (it may have been applied).
+      proxy_next_upstream error;
+      proxy_connect_timeout 2s;
+      proxy_read_timeout 30s;
+    }
+  }
+}
+EOF
+  nginx -p "$dir/nginx" -c "$dir/nginx/nginx.conf" -g 'daemon on;' 2>"$dir/nginx/start.log" ||
+    { echo "cluster.sh: nginx did not start; see $dir/nginx/start.log" >&2; exit 1; }
+  wait_for 10 curl -sf "http://127.0.0.1:$lb_port/healthz" ||
+    { echo "cluster.sh: the load balancer did not answer" >&2; exit 1; }
+  echo "database $(state_get pg_uri)"
+  echo "load balancer on 127.0.0.1:$lb_port"
+}
+
+down() {
+  [ -f "$dir/state" ] || { echo "cluster.sh: no cluster in $dir" >&2; exit 0; }
+  if [ -f "$dir/nginx/nginx.pid" ]; then kill "$(cat "$dir/nginx/nginx.pid")" 2>/dev/null || true; fi
+  local f
+  for f in "$dir"/server*.pid; do
+    [ -f "$f" ] || continue
+    kill -TERM "$(cat "$f")" 2>/dev/null || true
+  done
+  for f in "$dir"/server*.pid; do
+    [ -f "$f" ] || continue
+    local pid deadline=$((SECONDS + 10))
+    pid=$(cat "$f")
+    while kill -0 "$pid" 2>/dev/null && [ $SECONDS -lt $deadline ]; do sleep 0.1; done
+    kill -KILL "$pid" 2>/dev/null || true
+    rm -f "$f"
+  done
+  postgres_stop
+  rm -rf "$dir"
+}
+
+case "$cmd" in
+  up) up ;;
+  down) down ;;
+  postgres-up) postgres_up; state_get pg_uri ;;
+  postgres-stop) postgres_stop ;;
+  postgres-start) postgres_start ;;
+  *) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+esac

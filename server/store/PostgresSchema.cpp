@@ -1,0 +1,58 @@
+#include "server/store/PostgresSchema.h"
+
+namespace TosswayServer {
+
+// Times are microseconds since the Unix epoch (BIGINT), exactly as the server's clock gives them. Owned-item
+// tables keep a `seq` identity so that lists come back in the order their rows were first added.
+const std::vector<Migration>& PostgresMigrations() {
+    static const std::vector<Migration> migrations = {
+        {1, R"sql(
+CREATE TABLE users (
+  user_id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
+  id_hash TEXT NOT NULL UNIQUE,
+  language TEXT, app_ver TEXT, os TEXT, model TEXT,
+  game_point TEXT NOT NULL,
+  diamond INTEGER NOT NULL CHECK (diamond >= 0),
+  memory_point INTEGER NOT NULL CHECK (memory_point >= 0),
+  video_skip_ticket INTEGER NOT NULL CHECK (video_skip_ticket >= 0),
+  time_ticket_short INTEGER NOT NULL CHECK (time_ticket_short >= 0),
+  time_ticket_midium INTEGER NOT NULL CHECK (time_ticket_midium >= 0),
+  time_ticket_long INTEGER NOT NULL CHECK (time_ticket_long >= 0),
+  debug INTEGER NOT NULL DEFAULT 0,
+  insert_time BIGINT NOT NULL,
+  game_out_time BIGINT, use_air_flow_time BIGINT, use_boost_time BIGINT,
+  point_get_video_time BIGINT, diamond_get_video_time BIGINT,
+  ad_diamond_grant_time BIGINT, last_login_time BIGINT
+);
+CREATE TABLE user_cups (seq BIGINT GENERATED ALWAYS AS IDENTITY, user_id BIGINT NOT NULL REFERENCES users,
+  cup_id INTEGER NOT NULL, level INTEGER NOT NULL, PRIMARY KEY (user_id, cup_id));
+CREATE TABLE user_stage_objes (seq BIGINT GENERATED ALWAYS AS IDENTITY, user_id BIGINT NOT NULL REFERENCES users,
+  obje_id INTEGER NOT NULL, PRIMARY KEY (user_id, obje_id));
+CREATE TABLE user_deco_objes (seq BIGINT GENERATED ALWAYS AS IDENTITY, user_id BIGINT NOT NULL REFERENCES users,
+  obje_id INTEGER NOT NULL, PRIMARY KEY (user_id, obje_id));
+CREATE TABLE user_throw_positions (seq BIGINT GENERATED ALWAYS AS IDENTITY,
+  user_id BIGINT NOT NULL REFERENCES users, position_id INTEGER NOT NULL, best_rate REAL NOT NULL,
+  PRIMARY KEY (user_id, position_id));
+CREATE TABLE user_balls (seq BIGINT GENERATED ALWAYS AS IDENTITY, user_id BIGINT NOT NULL REFERENCES users,
+  ball_id INTEGER NOT NULL, PRIMARY KEY (user_id, ball_id));
+CREATE TABLE user_skills (seq BIGINT GENERATED ALWAYS AS IDENTITY, user_id BIGINT NOT NULL REFERENCES users,
+  skill_id INTEGER NOT NULL, level INTEGER NOT NULL, PRIMARY KEY (user_id, skill_id));
+CREATE TABLE user_missions (seq BIGINT GENERATED ALWAYS AS IDENTITY, user_id BIGINT NOT NULL REFERENCES users,
+  mission_id INTEGER NOT NULL, PRIMARY KEY (user_id, mission_id));
+CREATE TABLE diamond_history (id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
+  user_id BIGINT NOT NULL REFERENCES users, before_value INTEGER NOT NULL, after_value INTEGER NOT NULL,
+  add_value INTEGER NOT NULL, reason TEXT NOT NULL, item_id INTEGER NOT NULL, created_at BIGINT NOT NULL);
+CREATE INDEX diamond_history_user ON diamond_history (user_id);
+CREATE TABLE client_history (id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
+  user_id BIGINT NOT NULL REFERENCES users, kind TEXT NOT NULL, fields TEXT NOT NULL, created_at BIGINT NOT NULL);
+CREATE TABLE install_referrer (id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
+  user_id BIGINT NOT NULL REFERENCES users, referrer TEXT NOT NULL, click_datetime TEXT NOT NULL,
+  install_begin_datetime TEXT NOT NULL, created_at BIGINT NOT NULL);
+CREATE TABLE analytics_hits (id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY, hit_type TEXT NOT NULL,
+  query TEXT NOT NULL, received_at BIGINT NOT NULL);
+)sql"},
+    };
+    return migrations;
+}
+
+} // namespace TosswayServer

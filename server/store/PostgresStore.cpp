@@ -1,0 +1,463 @@
+#include "server/store/PostgresStore.h"
+
+#include <libpq-fe.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+#include <unordered_map>
+
+#include "server/store/PostgresSchema.h"
+#include "server/store/StoreErrors.h"
+
+namespace TosswayServer {
+namespace {
+
+std::int64_t Micros(TimePoint t) { return t.time_since_epoch().count(); }
+TimePoint FromMicros(std::int64_t v) { return TimePoint(std::chrono::microseconds(v)); }
+
+// One parameter in text form; an empty optional is SQL NULL.
+using Param = std::optional<std::string>;
+Param P(std::int64_t v) { return std::to_string(v); }
+Param P(int v) { return std::to_string(v); }
+Param P(const std::string& v) { return v; }
+Param P(double v) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.9g", v);
+    return std::string(buffer);
+}
+Param P(const std::optional<TimePoint>& v) { return v ? Param(std::to_string(Micros(*v))) : std::nullopt; }
+
+// SQLSTATE classes: 08 connection exception, 57P01..03 the server shutting down or crashed, 53 resources.
+bool IsConnectionFailure(const char* state) {
+    if (!state) return true; // no result at all: the connection is gone
+    const std::string s = state;
+    return s.rfind("08", 0) == 0 || s == "57P01" || s == "57P02" || s == "57P03" || s.rfind("53", 0) == 0;
+}
+bool IsRetryable(const char* state) {
+    return state && (std::string(state) == "40001" || std::string(state) == "40P01");
+}
+
+class Retry : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+} // namespace
+
+// A result that clears itself.
+class PgResult {
+public:
+    explicit PgResult(PGresult* r) : r_(r) {}
+    ~PgResult() { PQclear(r_); }
+    PgResult(const PgResult&) = delete;
+    PgResult& operator=(const PgResult&) = delete;
+    PgResult(PgResult&& o) noexcept : r_(o.r_) { o.r_ = nullptr; }
+
+    int Rows() const { return PQntuples(r_); }
+    bool Null(int row, int col) const { return PQgetisnull(r_, row, col); }
+    std::string Text(int row, int col) const {
+        return std::string(PQgetvalue(r_, row, col), PQgetlength(r_, row, col));
+    }
+    std::int64_t Int(int row, int col) const { return std::strtoll(PQgetvalue(r_, row, col), nullptr, 10); }
+    double Real(int row, int col) const { return std::strtod(PQgetvalue(r_, row, col), nullptr); }
+    std::optional<TimePoint> Time(int row, int col) const {
+        if (Null(row, col)) return std::nullopt;
+        return FromMicros(Int(row, col));
+    }
+
+private:
+    PGresult* r_;
+};
+
+class PostgresStore::Connection {
+public:
+    explicit Connection(const std::string& uri) : conn_(PQconnectdb(uri.c_str())) {
+        if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
+            const std::string message = conn_ ? PQerrorMessage(conn_) : "out of memory";
+            PQfinish(conn_);
+            conn_ = nullptr;
+            throw StoreUnavailable("cannot connect to the database: " + message);
+        }
+        PQsetNoticeProcessor(
+            conn_, [](void*, const char*) {}, nullptr); // notices are not errors
+    }
+    ~Connection() { PQfinish(conn_); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    bool Healthy() const { return conn_ && PQstatus(conn_) == CONNECTION_OK && !broken_; }
+
+    void Exec(const char* sql) { Check(PQexec(conn_, sql), sql); }
+
+    // Runs a statement of this file (prepared on first use on this connection) with text parameters.
+    PgResult Run(const char* sql, const std::vector<Param>& params = {}) {
+        auto it = prepared_.find(sql);
+        if (it == prepared_.end()) {
+            const std::string name = "s" + std::to_string(prepared_.size());
+            Check(PQprepare(conn_, name.c_str(), sql, static_cast<int>(params.size()), nullptr), sql);
+            it = prepared_.emplace(sql, name).first;
+        }
+        std::vector<const char*> values;
+        values.reserve(params.size());
+        for (const Param& p : params) values.push_back(p ? p->c_str() : nullptr);
+        return Check(PQexecPrepared(conn_, it->second.c_str(), static_cast<int>(values.size()), values.data(), nullptr,
+                                    nullptr, 0),
+                     sql);
+    }
+
+    // A statement with no parameters that is not kept (schema changes, tools).
+    PgResult Query(const std::string& sql) { return Check(PQexec(conn_, sql.c_str()), sql.c_str()); }
+
+private:
+    PgResult Check(PGresult* raw, const char* sql) {
+        PgResult result(raw);
+        const ExecStatusType status = raw ? PQresultStatus(raw) : PGRES_FATAL_ERROR;
+        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return result;
+        const char* state = raw ? PQresultErrorField(raw, PG_DIAG_SQLSTATE) : nullptr;
+        std::string message = raw ? PQresultErrorMessage(raw) : PQerrorMessage(conn_);
+        while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
+        if (IsConnectionFailure(state) || PQstatus(conn_) != CONNECTION_OK) {
+            broken_ = true;
+            throw StoreUnavailable("database unavailable: " + message);
+        }
+        if (IsRetryable(state)) throw Retry(message);
+        (void)sql;
+        throw std::runtime_error("postgres: " + message);
+    }
+
+    PGconn* conn_;
+    bool broken_ = false;
+    std::unordered_map<const char*, std::string> prepared_; // keyed by the address of a literal of this file
+};
+
+// A pooled connection, given back when the lease ends (dropped instead when it broke).
+class PostgresStore::Lease {
+public:
+    Lease(PostgresStore& store, std::unique_ptr<Connection> c) : store_(&store), c_(std::move(c)) {}
+    ~Lease() {
+        if (store_) store_->Release(std::move(c_));
+    }
+    Lease(Lease&& o) noexcept : store_(o.store_), c_(std::move(o.c_)) { o.store_ = nullptr; }
+    Connection* operator->() { return c_.get(); }
+
+private:
+    PostgresStore* store_;
+    std::unique_ptr<Connection> c_;
+};
+
+PostgresStore::PostgresStore(const std::string& uri, int poolSize) : uri_(uri), poolSize_(poolSize < 1 ? 1 : poolSize) {
+    auto c = Acquire();
+    // One process migrates at a time; the others wait here and then find the schema current.
+    c->Exec("SELECT pg_advisory_lock(7306495)");
+    try {
+        c->Exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+        PgResult v = c->Query("SELECT version FROM schema_version");
+        int version = v.Rows() ? static_cast<int>(v.Int(0, 0)) : 0;
+        if (!v.Rows()) c->Exec("INSERT INTO schema_version (version) VALUES (0)");
+        if (version > LatestSchemaVersion()) {
+            throw std::runtime_error("the database has schema version " + std::to_string(version) +
+                                     ", newer than this server's " + std::to_string(LatestSchemaVersion()) +
+                                     "; start a newer server");
+        }
+        for (const Migration& m : PostgresMigrations()) {
+            if (m.version <= version) continue;
+            c->Exec("BEGIN");
+            try {
+                c->Query(m.sql);
+                c->Query("UPDATE schema_version SET version = " + std::to_string(m.version));
+                c->Exec("COMMIT");
+            } catch (...) {
+                c->Query("ROLLBACK");
+                throw;
+            }
+            version = m.version;
+        }
+    } catch (...) {
+        try {
+            c->Exec("SELECT pg_advisory_unlock(7306495)");
+        } catch (...) {}
+        throw;
+    }
+    c->Exec("SELECT pg_advisory_unlock(7306495)");
+}
+
+PostgresStore::~PostgresStore() = default;
+
+int PostgresStore::LatestSchemaVersion() { return PostgresMigrations().back().version; }
+
+int PostgresStore::SchemaVersion() {
+    auto c = Acquire();
+    PgResult v = c->Query("SELECT version FROM schema_version");
+    return v.Rows() ? static_cast<int>(v.Int(0, 0)) : 0;
+}
+
+std::unique_ptr<PostgresStore::Connection> PostgresStore::Connect() { return std::make_unique<Connection>(uri_); }
+
+PostgresStore::Lease PostgresStore::Acquire() {
+    std::unique_lock lock(mutex_);
+    available_.wait(lock, [&] { return !idle_.empty() || open_ < poolSize_; });
+    if (!idle_.empty()) {
+        auto c = std::move(idle_.back());
+        idle_.pop_back();
+        return Lease(*this, std::move(c));
+    }
+    ++open_;
+    lock.unlock();
+    try {
+        return Lease(*this, Connect());
+    } catch (...) {
+        lock.lock();
+        --open_;
+        available_.notify_one();
+        throw;
+    }
+}
+
+void PostgresStore::Release(std::unique_ptr<Connection> c) {
+    std::lock_guard lock(mutex_);
+    if (c && c->Healthy()) {
+        idle_.push_back(std::move(c));
+    } else {
+        --open_;
+    }
+    available_.notify_one();
+}
+
+namespace {
+
+constexpr const char* kSelectUser =
+    "SELECT user_id, game_point, diamond, memory_point, video_skip_ticket, time_ticket_short, time_ticket_midium, "
+    "time_ticket_long, debug, insert_time, game_out_time, use_air_flow_time, use_boost_time, point_get_video_time, "
+    "diamond_get_video_time, ad_diamond_grant_time, last_login_time FROM users WHERE id_hash = $1";
+constexpr const char* kSelectUserForUpdate =
+    "SELECT user_id, game_point, diamond, memory_point, video_skip_ticket, time_ticket_short, time_ticket_midium, "
+    "time_ticket_long, debug, insert_time, game_out_time, use_air_flow_time, use_boost_time, point_get_video_time, "
+    "diamond_get_video_time, ad_diamond_grant_time, last_login_time FROM users WHERE id_hash = $1 FOR UPDATE";
+
+} // namespace
+
+namespace {
+
+// Reads the account on c, inside the caller's transaction; lock takes the account's row lock.
+std::optional<UserState> ReadUserRows(auto& c, const std::string& idHash, bool lock) {
+    PgResult u = c.Run(lock ? kSelectUserForUpdate : kSelectUser, {P(idHash)});
+    if (u.Rows() == 0) return std::nullopt;
+    UserState s;
+    s.userId = u.Int(0, 0);
+    s.gamePoint = u.Text(0, 1);
+    s.diamond = int(u.Int(0, 2));
+    s.memoryPoint = int(u.Int(0, 3));
+    s.videoSkipTicket = int(u.Int(0, 4));
+    s.timeTicketShort = int(u.Int(0, 5));
+    s.timeTicketMidium = int(u.Int(0, 6));
+    s.timeTicketLong = int(u.Int(0, 7));
+    s.debug = int(u.Int(0, 8));
+    s.insertTime = FromMicros(u.Int(0, 9));
+    s.gameOutTime = u.Time(0, 10);
+    s.useAirFlowTime = u.Time(0, 11);
+    s.useBoostTime = u.Time(0, 12);
+    s.pointGetVideoTime = u.Time(0, 13);
+    s.diamondGetVideoTime = u.Time(0, 14);
+    s.adDiamondGrantTime = u.Time(0, 15);
+    s.lastLoginTime = u.Time(0, 16);
+    const Param id = P(s.userId);
+    auto ids = [&](const char* sql, std::vector<int>& out) {
+        PgResult r = c.Run(sql, {id});
+        for (int i = 0; i < r.Rows(); ++i) out.push_back(int(r.Int(i, 0)));
+    };
+    {
+        PgResult r = c.Run("SELECT cup_id, level FROM user_cups WHERE user_id = $1 ORDER BY seq", {id});
+        for (int i = 0; i < r.Rows(); ++i) s.cups.emplace_back(int(r.Int(i, 0)), int(r.Int(i, 1)));
+    }
+    ids("SELECT obje_id FROM user_stage_objes WHERE user_id = $1 ORDER BY seq", s.stageObjes);
+    ids("SELECT obje_id FROM user_deco_objes WHERE user_id = $1 ORDER BY seq", s.decoObjes);
+    {
+        PgResult r =
+            c.Run("SELECT position_id, best_rate FROM user_throw_positions WHERE user_id = $1 ORDER BY seq", {id});
+        for (int i = 0; i < r.Rows(); ++i) s.throwPositions.emplace_back(int(r.Int(i, 0)), float(r.Real(i, 1)));
+    }
+    ids("SELECT ball_id FROM user_balls WHERE user_id = $1 ORDER BY seq", s.balls);
+    {
+        PgResult r = c.Run("SELECT skill_id, level FROM user_skills WHERE user_id = $1 ORDER BY seq", {id});
+        for (int i = 0; i < r.Rows(); ++i) s.skills.emplace_back(int(r.Int(i, 0)), int(r.Int(i, 1)));
+    }
+    ids("SELECT mission_id FROM user_missions WHERE user_id = $1 ORDER BY seq", s.missions);
+    return s;
+}
+
+void WriteUserRows(auto& c, const UserState& a, const UserChange& ch, TimePoint now) {
+    const Param id = P(a.userId);
+    if (ch.property) {
+        c.Run("UPDATE users SET game_point = $2, diamond = $3, memory_point = $4, video_skip_ticket = $5, "
+              "time_ticket_short = $6, time_ticket_midium = $7, time_ticket_long = $8 WHERE user_id = $1",
+              {id, P(a.gamePoint), P(a.diamond), P(a.memoryPoint), P(a.videoSkipTicket), P(a.timeTicketShort),
+               P(a.timeTicketMidium), P(a.timeTicketLong)});
+    }
+    if (ch.times) {
+        c.Run("UPDATE users SET game_out_time = $2, use_air_flow_time = $3, use_boost_time = $4, "
+              "point_get_video_time = $5, diamond_get_video_time = $6, ad_diamond_grant_time = $7, "
+              "last_login_time = $8 WHERE user_id = $1",
+              {id, P(a.gameOutTime), P(a.useAirFlowTime), P(a.useBoostTime), P(a.pointGetVideoTime),
+               P(a.diamondGetVideoTime), P(a.adDiamondGrantTime), P(a.lastLoginTime)});
+    }
+    for (const auto& [cup, level] : ch.cupUpserts) {
+        c.Run("INSERT INTO user_cups (user_id, cup_id, level) VALUES ($1, $2, $3) "
+              "ON CONFLICT (user_id, cup_id) DO UPDATE SET level = excluded.level",
+              {id, P(cup), P(level)});
+    }
+    for (int obje : ch.stageObjeInserts) {
+        c.Run("INSERT INTO user_stage_objes (user_id, obje_id) VALUES ($1, $2) ON CONFLICT DO NOTHING", {id, P(obje)});
+    }
+    for (int obje : ch.decoObjeInserts) {
+        c.Run("INSERT INTO user_deco_objes (user_id, obje_id) VALUES ($1, $2) ON CONFLICT DO NOTHING", {id, P(obje)});
+    }
+    for (const auto& [position, rate] : ch.throwPositionUpserts) {
+        c.Run("INSERT INTO user_throw_positions (user_id, position_id, best_rate) VALUES ($1, $2, $3) "
+              "ON CONFLICT (user_id, position_id) DO UPDATE SET best_rate = excluded.best_rate",
+              {id, P(position), P(double(rate))});
+    }
+    for (int ball : ch.ballInserts) {
+        c.Run("INSERT INTO user_balls (user_id, ball_id) VALUES ($1, $2) ON CONFLICT DO NOTHING", {id, P(ball)});
+    }
+    for (const auto& [skill, level] : ch.skillUpserts) {
+        c.Run("INSERT INTO user_skills (user_id, skill_id, level) VALUES ($1, $2, $3) "
+              "ON CONFLICT (user_id, skill_id) DO UPDATE SET level = excluded.level",
+              {id, P(skill), P(level)});
+    }
+    for (int mission : ch.missionInserts) {
+        c.Run("INSERT INTO user_missions (user_id, mission_id) VALUES ($1, $2) ON CONFLICT DO NOTHING",
+              {id, P(mission)});
+    }
+    for (const auto& m : ch.diamondMovements) {
+        c.Run("INSERT INTO diamond_history (user_id, before_value, after_value, add_value, reason, item_id, "
+              "created_at) VALUES ($1, $2, $3, $4, $5, $6, $7)",
+              {id, P(m.before), P(m.after), P(m.after - m.before), P(m.reason), P(m.itemId), P(Micros(now))});
+    }
+    for (const auto& h : ch.histories) {
+        c.Run("INSERT INTO client_history (user_id, kind, fields, created_at) VALUES ($1, $2, $3, $4)",
+              {id, P(h.kind), P(h.fields), P(Micros(now))});
+    }
+    if (ch.installReferrer) {
+        c.Run("INSERT INTO install_referrer (user_id, referrer, click_datetime, install_begin_datetime, created_at) "
+              "VALUES ($1, $2, $3, $4, $5)",
+              {id, P(ch.installReferrer->referrer), P(ch.installReferrer->clickDatetime),
+               P(ch.installReferrer->installBeginDatetime), P(Micros(now))});
+    }
+}
+
+// Runs body in a transaction on a leased connection, retrying a serialisation failure or deadlock.
+template <class Body>
+auto InTransaction(auto acquire, Body&& body) {
+    for (int attempt = 0;; ++attempt) {
+        auto c = acquire();
+        c->Exec("BEGIN");
+        try {
+            auto result = body(*c.operator->());
+            c->Exec("COMMIT");
+            return result;
+        } catch (const Retry&) {
+            try {
+                c->Exec("ROLLBACK");
+            } catch (...) {}
+            if (attempt >= 5) throw std::runtime_error("postgres: the transaction kept conflicting");
+            std::this_thread::sleep_for(std::chrono::milliseconds(1 << attempt));
+        } catch (const StoreUnavailable&) {
+            throw; // the connection is dropped by its lease
+        } catch (...) {
+            try {
+                c->Exec("ROLLBACK");
+            } catch (...) {}
+            throw;
+        }
+    }
+}
+
+} // namespace
+
+std::int64_t PostgresStore::CreateUser(const std::string& idHash, const RegisterInfo& info, const UserState& initial) {
+    return InTransaction(
+        [this] { return Acquire(); },
+        [&](Connection& c) {
+            PgResult r = c.Run("INSERT INTO users (id_hash, language, app_ver, os, model, game_point, diamond, "
+                               "memory_point, video_skip_ticket, time_ticket_short, time_ticket_midium, "
+                               "time_ticket_long, debug, insert_time) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, "
+                               "$11, $12, $13, $14) RETURNING user_id",
+                               {P(idHash), P(info.language), P(info.appVer), P(info.os), P(info.model),
+                                P(initial.gamePoint), P(initial.diamond), P(initial.memoryPoint),
+                                P(initial.videoSkipTicket), P(initial.timeTicketShort), P(initial.timeTicketMidium),
+                                P(initial.timeTicketLong), P(initial.debug), P(Micros(initial.insertTime))});
+            UserState withId = initial;
+            withId.userId = r.Int(0, 0);
+            UserChange rows;
+            rows.cupUpserts = initial.cups;
+            rows.stageObjeInserts = initial.stageObjes;
+            rows.decoObjeInserts = initial.decoObjes;
+            rows.throwPositionUpserts = initial.throwPositions;
+            rows.ballInserts = initial.balls;
+            rows.skillUpserts = initial.skills;
+            rows.missionInserts = initial.missions;
+            if (initial.diamond > 0) rows.diamondMovements.push_back({0, initial.diamond, "Register", 0});
+            WriteUserRows(c, withId, rows, initial.insertTime);
+            return withId.userId;
+        });
+}
+
+std::optional<UserState> PostgresStore::LoadUser(const std::string& idHash) {
+    // REPEATABLE READ: the account row and its lists from one snapshot.
+    return InTransaction([this] { return Acquire(); },
+                         [&](Connection& c) {
+                             c.Exec("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ");
+                             return ReadUserRows(c, idHash, false);
+                         });
+}
+
+void PostgresStore::Apply(const UserState& after, const UserChange& change, TimePoint now) {
+    InTransaction([this] { return Acquire(); },
+                  [&](Connection& c) {
+                      WriteUserRows(c, after, change, now);
+                      return 0;
+                  });
+}
+
+bool PostgresStore::Transact(const std::string& idHash, const std::function<void(UserState&, UserChange&)>& fn,
+                             TimePoint now) {
+    return InTransaction([this] { return Acquire(); },
+                         [&](Connection& c) {
+                             std::optional<UserState> state = ReadUserRows(c, idHash, true);
+                             if (!state) return false;
+                             UserChange change;
+                             fn(*state, change);
+                             if (!change.Empty()) WriteUserRows(c, *state, change, now);
+                             return true;
+                         });
+}
+
+void PostgresStore::InsertAnalyticsHit(const std::string& hitType, const std::string& query, TimePoint now) {
+    auto c = Acquire();
+    c->Run("INSERT INTO analytics_hits (hit_type, query, received_at) VALUES ($1, $2, $3)",
+           {P(hitType), P(query), P(Micros(now))});
+}
+
+void PostgresStore::SetDebug(const std::string& idHash, bool debug) {
+    auto c = Acquire();
+    c->Run("UPDATE users SET debug = $2 WHERE id_hash = $1", {P(idHash), P(debug ? 1 : 0)});
+}
+
+bool PostgresStore::Ping() {
+    try {
+        auto c = Acquire();
+        c->Query("SELECT 1");
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+std::string PostgresStore::QueryText(const std::string& sql) {
+    auto c = Acquire();
+    PgResult r = c->Query(sql);
+    return r.Rows() && !r.Null(0, 0) ? r.Text(0, 0) : std::string();
+}
+
+} // namespace TosswayServer

@@ -1,0 +1,63 @@
+#pragma once
+// The store on PostgreSQL, for several server processes sharing one database. Every request of an account runs
+// in one transaction that holds the account's row lock (SELECT ... FOR UPDATE), so the database, not a
+// process's memory, puts an account's requests one after another; requests of different accounts run in
+// parallel on the connections of the pool. Statements are prepared once per connection; all SQL is
+// parameterised.
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "server/store/Store.h"
+
+namespace TosswayServer {
+
+class PostgresStore final : public Store {
+public:
+    // uri: any libpq connection URI ("postgres://user@host:port/db"). Creates or upgrades the schema (see
+    // PostgresSchema.cpp) under an advisory lock, so several processes may start at once. Throws
+    // StoreUnavailable when the database does not answer, std::runtime_error when its schema is newer than ours.
+    PostgresStore(const std::string& uri, int poolSize);
+    ~PostgresStore() override;
+    PostgresStore(const PostgresStore&) = delete;
+    PostgresStore& operator=(const PostgresStore&) = delete;
+
+    std::int64_t CreateUser(const std::string& idHash, const RegisterInfo& info, const UserState& initial) override;
+    std::optional<UserState> LoadUser(const std::string& idHash) override;
+    void Apply(const UserState& after, const UserChange& change, TimePoint now) override;
+    void InsertAnalyticsHit(const std::string& hitType, const std::string& query, TimePoint now) override;
+    void SetDebug(const std::string& idHash, bool debug) override;
+
+    // Runs fn on the account's state in one transaction holding its row lock and commits fn's change with the
+    // new state; fn's exceptions roll back and propagate. False when the account does not exist. A lost
+    // connection throws StoreUnavailable; a serialisation failure or deadlock is retried a few times.
+    bool Transact(const std::string& idHash, const std::function<void(UserState&, UserChange&)>& fn, TimePoint now);
+
+    bool Ping();                                   // true when the database answers a query now (health check)
+    std::string QueryText(const std::string& sql); // tests and tools: first column of the first row
+
+    int SchemaVersion();
+    static int LatestSchemaVersion();
+
+private:
+    class Connection;
+    class Lease;
+    std::unique_ptr<Connection> Connect();
+    Lease Acquire();
+    void Release(std::unique_ptr<Connection> c);
+
+    std::string uri_;
+    std::mutex mutex_;
+    std::condition_variable available_;
+    std::vector<std::unique_ptr<Connection>> idle_;
+    int open_ = 0;
+    int poolSize_;
+};
+
+} // namespace TosswayServer
