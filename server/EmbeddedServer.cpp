@@ -16,6 +16,7 @@
 #include "server/api/StageObjeService.h"
 #include "server/api/UserPropertyService.h"
 #include "server/api/UserService.h"
+#include "server/store/PostgresStore.h"
 #include "server/store/SqliteStore.h"
 #include "server/util/Sha256.h"
 
@@ -33,8 +34,12 @@ EmbeddedServer::EmbeddedServer(Options options) : options_(std::move(options)) {
     const std::string masterPath = options_.masterPath.empty() ? DefaultMasterPath() : options_.masterPath;
     master_ = std::make_unique<MasterData>(MasterData::Load(masterPath));
     houseAds_ = std::make_unique<HouseAdInventory>(HouseAdInventory::Load(HouseAdInventory::PathBeside(masterPath, DefaultMasterPath())));
-    store_ = std::make_unique<SqliteStore>(options_.databasePath,
-                                           options_.normalSync ? SqliteStore::Sync::Normal : SqliteStore::Sync::Full);
+    if (IsPostgresUri(options_.databasePath)) {
+        store_ = std::make_unique<PostgresStore>(options_.databasePath, options_.databaseConnections);
+    } else {
+        store_ = std::make_unique<SqliteStore>(options_.databasePath,
+                                               options_.normalSync ? SqliteStore::Sync::Normal : SqliteStore::Sync::Full);
+    }
     accounts_ = std::make_unique<AccountRegistry>(*store_, options_.seed, options_.accountsInMemory);
     auto clock = options_.clock;
     auto now = [clock]() {
@@ -73,6 +78,15 @@ EmbeddedServer::EmbeddedServer(Options options) : options_(std::move(options)) {
         routes(*listener_, *context_);
     }
     houseAds_->Routes(*listener_);
+    // For load balancers and operators: 200 while the database answers, else 503.
+    listener_->Get("/healthz", [this](const Request&) {
+        const bool up = store_->Ping();
+        return Answer{up ? 200 : 503, up ? "ok\n" : "the database is not available\n", "text/plain; charset=utf-8"};
+    });
+}
+
+bool EmbeddedServer::IsPostgresUri(const std::string& database) {
+    return database.rfind("postgres://", 0) == 0 || database.rfind("postgresql://", 0) == 0;
 }
 
 EmbeddedServer::~EmbeddedServer() { Stop(); }
@@ -99,10 +113,14 @@ void EmbeddedServer::ClearRequestLog() {
     requestLog_.clear();
 }
 
-SqliteStore& EmbeddedServer::Store() { return *store_; }
+Store& EmbeddedServer::Store() { return *store_; }
 AccountRegistry& EmbeddedServer::Accounts() { return *accounts_; }
 
 void EmbeddedServer::SetDebugAccount(const std::string& generateId, bool debug) {
+    if (store_->SharedAcrossProcesses()) {
+        store_->SetDebug(Sha256::HexDigest(generateId), debug);
+        return;
+    }
     auto account = accounts_->Find(generateId);
     if (!account) throw std::runtime_error("unknown account");
     std::lock_guard lock(account->mutex);

@@ -14,7 +14,7 @@
 
 namespace TosswayServer {
 
-class SqliteStore;
+class Store;
 class MasterData;
 class AccountRegistry;
 class HouseAdInventory;
@@ -27,8 +27,11 @@ struct ServerContext;
 class EmbeddedServer {
 public:
     struct Options {
-        std::string databasePath = ":memory:"; // SQLite file; created (mode 0600) when missing
-        std::string masterPath;                // master.json; empty = assets/server/master.json of the source tree
+        // A SQLite file (created, mode 0600, when missing), or a PostgreSQL connection URI ("postgres://..." or
+        // "postgresql://...") for a database that several server processes share.
+        std::string databasePath = ":memory:";
+        int databaseConnections = 16; // PostgreSQL: connections of this process's pool
+        std::string masterPath;       // master.json; empty = assets/server/master.json of the source tree
         std::string host = "127.0.0.1";
         int port = 0; // 0 picks a free port
         // The server's clock (UTC). Unset = the system clock. The headless game passes its virtual clock.
@@ -66,16 +69,17 @@ public:
     std::vector<std::string> RequestLog() const;
     void ClearRequestLog();
 
-    SqliteStore& Store();
-    void FlushAnalyticsHits(); // returns once every collected hit is in the store (tests, tools)                                            // for tests and operator tools
+    TosswayServer::Store& Store();                                   // for tests and operator tools
+    void FlushAnalyticsHits(); // returns once every collected hit is in the store (tests, tools)
     AccountRegistry& Accounts();                                     // for tests
     void SetDebugAccount(const std::string& generateId, bool debug); // operator tool: marks a debug account
 
     static std::string DefaultMasterPath();
+    static bool IsPostgresUri(const std::string& database);
 
 private:
     Options options_;
-    std::unique_ptr<SqliteStore> store_;
+    std::unique_ptr<TosswayServer::Store> store_;
     std::unique_ptr<MasterData> master_;
     std::unique_ptr<HouseAdInventory> houseAds_; // house_ads.json beside the master file
     std::unique_ptr<AccountRegistry> accounts_;

@@ -1,5 +1,5 @@
 // tossway-server: the game server on its own.
-//   tossway-server --listen 127.0.0.1:PORT --db sqlite:PATH [--master FILE]
+//   tossway-server --listen 127.0.0.1:PORT --db sqlite:PATH|postgres://USER@HOST:PORT/DB [--master FILE]
 //   tossway-server --db sqlite:PATH --find-player NUMBER   (the account's public facts as JSON, then exits)
 // Port 0 picks a free port; the first line on standard output is "listening on HOST:PORT".
 // --sync-normal commits with SQLite synchronous=NORMAL (faster; a power loss may drop the last acknowledged writes).
@@ -25,7 +25,10 @@ int main(int argc, char** argv) {
     std::string db;
     std::string master;
     app.add_option("--listen", listen, "HOST:PORT to listen on (port 0 picks a free port)");
-    app.add_option("--db", db, "database, sqlite:PATH")->required();
+    app.add_option("--db", db, "database: sqlite:PATH, or a PostgreSQL URI postgres://USER@HOST:PORT/DB")->required();
+    int connections = 16;
+    app.add_option("--db-connections", connections, "PostgreSQL: connections of this process's pool")
+        ->check(CLI::Range(1, 1000));
     app.add_option("--master", master, "master data file (default: assets/server/master.json)");
     std::size_t workers = 128, loops = 4;
     app.add_option("--workers", workers, "threads running requests that may wait for a commit (default 128)");
@@ -63,8 +66,9 @@ int main(int argc, char** argv) {
         std::cerr << "--listen must be HOST:PORT, got '" << listen << "'\n";
         return 2;
     }
-    if (db.rfind("sqlite:", 0) != 0 || db.size() == 7) {
-        std::cerr << "--db must be sqlite:PATH, got '" << db << "'\n";
+    const bool postgres = TosswayServer::EmbeddedServer::IsPostgresUri(db);
+    if (!postgres && (db.rfind("sqlite:", 0) != 0 || db.size() == 7)) {
+        std::cerr << "--db must be sqlite:PATH or postgres://USER@HOST:PORT/DB, got '" << db << "'\n";
         return 2;
     }
 
@@ -86,7 +90,8 @@ int main(int argc, char** argv) {
     TosswayServer::EmbeddedServer::Options options;
     options.host = listen.substr(0, colon);
     options.port = port;
-    options.databasePath = db.substr(7);
+    options.databasePath = postgres ? db : db.substr(7);
+    options.databaseConnections = connections;
     options.masterPath = master;
     options.normalSync = syncNormal;
     options.rateLimits = !noRateLimits;

@@ -49,6 +49,7 @@ public:
 
     std::string NewId(); // 32 lower-case hex characters, 128 random bits
     static bool IsWellFormedId(const std::string& id);
+    static std::string HashOf(const std::string& generateId); // what the store keys the account by
     // The account of a well-formed id, loaded from the store on first use; null for an unknown id.
     std::shared_ptr<Account> Find(const std::string& generateId);
     // The same without the store: null when the account is not in memory (or the id is unknown).

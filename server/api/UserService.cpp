@@ -24,7 +24,7 @@ void UserService::Routes(HttpListener& listener, ServerContext& ctx) {
         const std::string id = ctx.accounts.NewId();
         const std::string hash = Sha256::HexDigest(id);
         state.userId = ctx.store.CreateUser(hash, info, state);
-        ctx.accounts.Add(hash, state);
+        if (!ctx.store.SharedAcrossProcesses()) ctx.accounts.Add(hash, state);
         TosswayWebAPI::ServerShared::User::UserRegisterMpo answer;
         answer.generate_id = id;
         answer.insert_datetime = UserRecords::ToInstant(state.insertTime);

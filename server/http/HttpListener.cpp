@@ -1,5 +1,7 @@
 #include "server/http/HttpListener.h"
 
+#include "server/store/StoreErrors.h"
+
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -281,6 +283,9 @@ std::optional<Answer> HttpListener::Dispatch(std::string_view method, std::strin
         return Answer{500, "internal error\n", kPlainText};
     } catch (const RequestError& e) {
         return Answer{e.Status(), std::string(e.what()) + "\n", kPlainText};
+    } catch (const StoreUnavailable& e) {
+        if (errorLog_) errorLog_(std::string(path) + ": " + e.what());
+        return Answer{503, "the database is not available; try again later\n", kPlainText};
     } catch (const std::exception& e) {
         if (errorLog_) errorLog_(std::string(path) + ": " + e.what());
         return Answer{500, "internal error\n", kPlainText};

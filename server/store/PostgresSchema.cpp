@@ -51,6 +51,13 @@ CREATE TABLE install_referrer (id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KE
 CREATE TABLE analytics_hits (id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY, hit_type TEXT NOT NULL,
   query TEXT NOT NULL, received_at BIGINT NOT NULL);
 )sql"},
+        // Answers kept under their Idempotency-Key for a day, so a repeated request is answered, not applied.
+        {2, R"sql(
+CREATE TABLE kept_answers (user_id BIGINT NOT NULL REFERENCES users, key TEXT NOT NULL, fingerprint TEXT NOT NULL,
+  status INTEGER NOT NULL, body BYTEA NOT NULL, content_type TEXT NOT NULL, created_at BIGINT NOT NULL,
+  PRIMARY KEY (user_id, key));
+CREATE INDEX kept_answers_created ON kept_answers (created_at);
+)sql"},
     };
     return migrations;
 }

@@ -338,6 +338,20 @@ void WriteUserRows(auto& c, const UserState& a, const UserChange& ch, TimePoint 
         c.Run("INSERT INTO client_history (user_id, kind, fields, created_at) VALUES ($1, $2, $3, $4)",
               {id, P(h.kind), P(h.fields), P(Micros(now))});
     }
+    for (const auto& k : ch.keptAnswers) {
+        static const char hexDigits[] = "0123456789abcdef";
+        std::string hex;
+        hex.reserve(k.body.size() * 2);
+        for (unsigned char b : k.body) {
+            hex.push_back(hexDigits[b >> 4]);
+            hex.push_back(hexDigits[b & 15]);
+        }
+        c.Run("INSERT INTO kept_answers (user_id, key, fingerprint, status, body, content_type, created_at) "
+              "VALUES ($1, $2, $3, $4, decode($5, 'hex'), $6, $7) ON CONFLICT (user_id, key) DO UPDATE SET "
+              "fingerprint = excluded.fingerprint, status = excluded.status, body = excluded.body, "
+              "content_type = excluded.content_type, created_at = excluded.created_at",
+              {id, P(k.key), P(k.fingerprint), P(k.status), P(hex), P(k.contentType), P(Micros(now))});
+    }
     if (ch.installReferrer) {
         c.Run("INSERT INTO install_referrer (user_id, referrer, click_datetime, install_begin_datetime, created_at) "
               "VALUES ($1, $2, $3, $4, $5)",
@@ -420,8 +434,28 @@ void PostgresStore::Apply(const UserState& after, const UserChange& change, Time
                   });
 }
 
-bool PostgresStore::Transact(const std::string& idHash, const std::function<void(UserState&, UserChange&)>& fn,
-                             TimePoint now) {
+namespace {
+
+std::optional<KeptAnswer> FindKept(auto& c, std::int64_t userId, const std::string& key, TimePoint notBefore) {
+    PgResult r = c.Run("SELECT fingerprint, status, encode(body, 'hex'), content_type FROM kept_answers "
+                       "WHERE user_id = $1 AND key = $2 AND created_at >= $3",
+                       {P(userId), P(key), P(Micros(notBefore))});
+    if (r.Rows() == 0) return std::nullopt;
+    std::string hex = r.Text(0, 2), body;
+    body.reserve(hex.size() / 2);
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) body.push_back(char(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    return KeptAnswer{key, r.Text(0, 0), int(r.Int(0, 1)), std::move(body), r.Text(0, 3)};
+}
+
+} // namespace
+
+std::optional<KeptAnswer> PostgresStore::FindKeptAnswer(std::int64_t userId, const std::string& key,
+                                                        TimePoint notBefore) {
+    auto c = Acquire();
+    return FindKept(*c.operator->(), userId, key, notBefore);
+}
+
+bool PostgresStore::Transact(const std::string& idHash, const Transaction& fn, TimePoint now) {
     return InTransaction([this] { return Acquire(); },
                          [&](Connection& c) {
                              std::optional<UserState> state = ReadUserRows(c, idHash, true);

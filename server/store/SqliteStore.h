@@ -41,7 +41,7 @@ public:
     void SetDebug(const std::string& idHash, bool debug) override;
 
     // For tests and tools: runs one query and returns the first column of the first row as text.
-    std::string QueryText(const std::string& sql);
+    std::string QueryText(const std::string& sql) override;
 
 private:
     class Statement;

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 #include <string>
 
@@ -40,6 +41,22 @@ public:
     // Every stored hit in arrival order (the operator's report).
     virtual void ForEachAnalyticsHit(const std::function<void(const StoredAnalyticsHit&)>& visit) = 0;
     virtual void SetDebug(const std::string& idHash, bool debug) = 0; // operator tool; no API reaches it
+
+    // A store shared by several server processes serialises an account's requests itself: each runs in
+    // Transact, one database transaction holding the account's lock, and no process keeps accounts in memory.
+    // A store of one process leaves that to the account registry and does not implement Transact.
+    virtual bool SharedAcrossProcesses() const { return false; }
+    // Runs fn on the account's current state and commits fn's change with the new state, or nothing when fn
+    // throws. fn may look up kept answers inside the same transaction. False when the account does not exist.
+    using KeptAnswerFinder =
+        std::function<std::optional<KeptAnswer>(std::int64_t userId, const std::string& key, TimePoint notBefore)>;
+    using Transaction = std::function<void(UserState&, UserChange&, const KeptAnswerFinder&)>;
+    virtual bool Transact(const std::string& idHash, const Transaction& fn, TimePoint now) {
+        (void)idHash, (void)fn, (void)now;
+        throw std::logic_error("this store is serialised by the account registry");
+    }
+    virtual bool Ping() { return true; }                       // the database answers (health check)
+    virtual std::string QueryText(const std::string& sql) = 0; // tests and tools: first column of the first row
 };
 
 } // namespace TosswayServer

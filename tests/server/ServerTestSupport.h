@@ -16,7 +16,8 @@
 
 #include "net/records/RecordCodec.h"
 #include "server/EmbeddedServer.h"
-#include "server/store/SqliteStore.h"
+#include "server/store/Store.h"
+#include "tests/support/PostgresCluster.h"
 
 namespace TosswayServerTest {
 
@@ -72,13 +73,24 @@ inline std::string EncodeForm(const Fields& fields) {
     return body;
 }
 
-// One server per test, on a file in a fresh temporary folder so a test can restart it.
-class ServerTest : public ::testing::Test {
+// The stores every server test runs against: SQLite, and PostgreSQL as several server processes share it.
+enum class StoreKind { Sqlite, Postgres };
+inline const auto AllStores = ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres);
+inline void PrintTo(StoreKind kind, std::ostream* os) { *os << (kind == StoreKind::Sqlite ? "SQLite" : "PostgreSQL"); }
+inline std::string StoreName(const ::testing::TestParamInfo<StoreKind>& info) {
+    return info.param == StoreKind::Sqlite ? "Sqlite" : "Postgres";
+}
+
+// One server per test, on a database of its own (a file in a fresh temporary folder, or a fresh PostgreSQL
+// database) so a test can restart it. Every suite derived from it runs once per store (INSTANTIATE_STORES).
+class ServerTest : public ::testing::TestWithParam<StoreKind> {
 protected:
     void SetUp() override {
         folder_ = std::filesystem::temp_directory_path() /
                   ("tossway-server-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
         std::filesystem::create_directories(folder_);
+        database_ = GetParam() == StoreKind::Postgres ? TestSupport::PostgresCluster::Instance().NewDatabase()
+                                                      : (folder_ / "server.sqlite3").string();
         StartServer();
     }
     void TearDown() override {
@@ -89,7 +101,8 @@ protected:
     void StartServer(std::optional<std::uint64_t> seed = std::nullopt) {
         server_.reset();
         TosswayServer::EmbeddedServer::Options options;
-        options.databasePath = (folder_ / "server.sqlite3").string();
+        options.databasePath = database_;
+        options.databaseConnections = 8;
         options.clock = [this] {
             return std::chrono::system_clock::time_point(std::chrono::seconds(clockSeconds_.load()));
         };
@@ -152,12 +165,17 @@ protected:
         server_->SetDebugAccount(id_, false);
     }
 
+    bool OnPostgres() const { return GetParam() == StoreKind::Postgres; }
+
     std::filesystem::path folder_;
+    std::string database_; // the SQLite file or the PostgreSQL URI
     std::atomic<long long> clockSeconds_{1767225600}; // 2026-01-01T00:00:00Z
     std::unique_ptr<TosswayServer::EmbeddedServer> server_;
     std::string id_;
     static inline int counter_ = 0;
 };
+
+#define INSTANTIATE_STORES(Suite) INSTANTIATE_TEST_SUITE_P(Stores, Suite, AllStores, StoreName)
 
 template <class R>
 std::vector<R> Rows(const Wire::MpoList<R>& list) {

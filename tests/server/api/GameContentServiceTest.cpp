@@ -12,7 +12,7 @@ protected:
     }
 };
 
-TEST_F(GameContentServiceTest, BallsAreSoldInOrderOnce) {
+TEST_P(GameContentServiceTest, BallsAreSoldInOrderOnce) {
     auto balls = [&](int id) {
         return Rows(Call<Wire::Ball::BallTblListMpo>("Ball/InsertBallTbl", {{"ball_id", std::to_string(id)}})
                         .ballTblDataList)
@@ -25,7 +25,7 @@ TEST_F(GameContentServiceTest, BallsAreSoldInOrderOnce) {
     EXPECT_EQ(balls(3), 3u);
 }
 
-TEST_F(GameContentServiceTest, SkillsLevelUpToTheirMaximum) {
+TEST_P(GameContentServiceTest, SkillsLevelUpToTheirMaximum) {
     Wire::Skill::SkillTblListMpo list;
     for (int i = 0; i < 12; ++i) list = Call<Wire::Skill::SkillTblListMpo>("Skill/UpdateSkillTbl", {{"skill_id", "1"}});
     EXPECT_EQ(Rows(list.skillTblDataList)[0].skill_level, 10);
@@ -35,7 +35,7 @@ TEST_F(GameContentServiceTest, SkillsLevelUpToTheirMaximum) {
         2u);
 }
 
-TEST_F(GameContentServiceTest, OnlyTheActiveReachedMissionClearsAndPaysItsReward) {
+TEST_P(GameContentServiceTest, OnlyTheActiveReachedMissionClearsAndPaysItsReward) {
     auto clear = [&](int id) {
         return Rows(Call<Wire::Mission::MissionTblListMpo>("Mission/InsertClearMission",
                                                            {{"mission_id", std::to_string(id)}})
@@ -52,7 +52,7 @@ TEST_F(GameContentServiceTest, OnlyTheActiveReachedMissionClearsAndPaysItsReward
     EXPECT_EQ(Property().memory_point, 4);
 }
 
-TEST_F(GameContentServiceTest, DiamondVideoPaysOncePerInterval) {
+TEST_P(GameContentServiceTest, DiamondVideoPaysOncePerInterval) {
     auto grant = [&] {
         return Call<Wire::UserProperty::PropertyDataMpo>("Shop/AdDiamondGet", {{"code", "2"}}).diamond;
     };
@@ -69,7 +69,7 @@ TEST_F(GameContentServiceTest, DiamondVideoPaysOncePerInterval) {
     EXPECT_EQ(Rows(Call<Wire::Shop::TicketListMpo>("Shop/GetTicketMst", {}, false).ticketDataList).size(), 6u);
 }
 
-TEST_F(GameContentServiceTest, HistoryRecordsAreCheckedAndKeptWithoutTheId) {
+TEST_P(GameContentServiceTest, HistoryRecordsAreCheckedAndKeptWithoutTheId) {
     const Fields diamond = {{"type_id", "3"},        {"type_name", "オブジェクト購入"},
                             {"before_value", "250"}, {"add_value", "-100"},
                             {"after_value", "150"},  {"app_ver", "1.0.0"},
@@ -99,7 +99,7 @@ TEST_F(GameContentServiceTest, HistoryRecordsAreCheckedAndKeptWithoutTheId) {
     EXPECT_EQ(Query("SELECT count(*) FROM client_history"), "3");
 }
 
-TEST_F(GameContentServiceTest, GeneralAndAdvertRules) {
+TEST_P(GameContentServiceTest, GeneralAndAdvertRules) {
     const auto general = Call<Wire::General::GeneralListMpo>("General/GetGeneral", {{"app_ver", "1.0.0"}}, false);
     std::map<int, int> params;
     for (const auto& p : Rows(general.adParameterMstMpoList)) params[p.id] = p.value;
@@ -112,7 +112,7 @@ TEST_F(GameContentServiceTest, GeneralAndAdvertRules) {
     EXPECT_EQ(Post("Ad/GetAdList", {{"ver", "x"}}).status, 400);
 }
 
-TEST_F(GameContentServiceTest, InstallReferrerAndAnalyticsHitsAreStored) {
+TEST_P(GameContentServiceTest, InstallReferrerAndAnalyticsHitsAreStored) {
     EXPECT_EQ(Post("InstallReferrer/InsertInstallReferrerHistory", {{"generate_id", id_},
                                                                     {"referrer", "utm_source=x"},
                                                                     {"click_datetime", "09/13/2020 12:26:40"},
@@ -127,7 +127,7 @@ TEST_F(GameContentServiceTest, InstallReferrerAndAnalyticsHitsAreStored) {
     EXPECT_EQ(Query("SELECT hit_type || ' ' || query FROM analytics_hits"), "appview " + query);
 }
 
-TEST_F(GameContentServiceTest, RequestLogListsFunctionsInOrderAndBodiesAreLimited) {
+TEST_P(GameContentServiceTest, RequestLogListsFunctionsInOrderAndBodiesAreLimited) {
     server_->ClearRequestLog();
     Property();
     Post("User/GetUserData", {{"generate_id", "bad"}});
@@ -139,4 +139,6 @@ TEST_F(GameContentServiceTest, RequestLogListsFunctionsInOrderAndBodiesAreLimite
 }
 
 } // namespace
+INSTANTIATE_STORES(GameContentServiceTest);
+
 } // namespace TosswayServerTest

@@ -24,7 +24,7 @@ protected:
     }
 };
 
-TEST_F(StageObjeServiceTest, RoomsOpenInOrderForMemoryPoints) {
+TEST_P(StageObjeServiceTest, RoomsOpenInOrderForMemoryPoints) {
     SetMemoryPoints(100);
     EXPECT_EQ(BuyCup(2).size(), 1u); // the room's six objects are not bought yet
     for (int id = 1; id <= 6; ++id) EXPECT_EQ(BuyObje(id), std::size_t(id));
@@ -38,13 +38,13 @@ TEST_F(StageObjeServiceTest, RoomsOpenInOrderForMemoryPoints) {
     EXPECT_EQ(Post("StageObje/InsertCupTbl", {{"generate_id", id_}, {"cup_id", "3"}, {"level", "5"}}).status, 400);
 }
 
-TEST_F(StageObjeServiceTest, PurchasesNotCoveredChangeNothing) {
+TEST_P(StageObjeServiceTest, PurchasesNotCoveredChangeNothing) {
     SetMemoryPoints(0);
     EXPECT_EQ(BuyObje(1), 0u);
     EXPECT_EQ(Property().memory_point, 0);
 }
 
-TEST_F(StageObjeServiceTest, CupLevelsOnlyGrowWithinTheLimit) {
+TEST_P(StageObjeServiceTest, CupLevelsOnlyGrowWithinTheLimit) {
     auto cups = Rows(Call<SO::CupTblListMpo>("StageObje/UpdateCupTbl", {{"cupTblMpoStr", "1_12,3_4"}}).cupTblDataList);
     ASSERT_EQ(cups.size(), 1u); // cup 3 is not owned and is not created
     EXPECT_EQ(cups[0].level, 12);
@@ -57,7 +57,7 @@ TEST_F(StageObjeServiceTest, CupLevelsOnlyGrowWithinTheLimit) {
     EXPECT_EQ(Rows(Call<SO::CupTblListMpo>("StageObje/GetCupTbl").cupTblDataList)[0].level, 12);
 }
 
-TEST_F(StageObjeServiceTest, BestRatesOnlyGrowAtUnlockedPositions) {
+TEST_P(StageObjeServiceTest, BestRatesOnlyGrowAtUnlockedPositions) {
     // Position 2 of cup 1 opens at level 10.
     auto rates = Rows(Call<SO::ThrowPositionTblListMpo>("StageObje/UpdateAllThrowPosition",
                                                         {{"throwPositionTblMpoStr", "1_1.5,2_2,3_0,"}})
@@ -84,7 +84,7 @@ TEST_F(StageObjeServiceTest, BestRatesOnlyGrowAtUnlockedPositions) {
         400);
 }
 
-TEST_F(StageObjeServiceTest, DebugReleaseIsForDebugAccountsOnly) {
+TEST_P(StageObjeServiceTest, DebugReleaseIsForDebugAccountsOnly) {
     EXPECT_EQ(Call<SO::ThrowPositionTblListMpo>("StageObje/DebugAllCupThrowPositionRelease")
                   .throwPositionTblDataMpoList->size(),
               1u);
@@ -95,7 +95,7 @@ TEST_F(StageObjeServiceTest, DebugReleaseIsForDebugAccountsOnly) {
     EXPECT_EQ(Rows(Call<SO::CupTblListMpo>("StageObje/GetCupTbl").cupTblDataList).size(), 5u);
 }
 
-TEST_F(StageObjeServiceTest, MasterFunctionsAnswerTheShippedTables) {
+TEST_P(StageObjeServiceTest, MasterFunctionsAnswerTheShippedTables) {
     EXPECT_EQ(Rows(Call<SO::CupMstListMpo>("StageObje/GetCupMst", {}, false).cupMstDataMpoList).size(), 5u);
     EXPECT_EQ(Rows(Call<SO::StageObjeMstListMpo>("StageObje/GetStageObjeMst", {}, false).stageObjeMstDataMpo).size(),
               21u);
@@ -111,4 +111,6 @@ TEST_F(StageObjeServiceTest, MasterFunctionsAnswerTheShippedTables) {
 }
 
 } // namespace
+INSTANTIATE_STORES(StageObjeServiceTest);
+
 } // namespace TosswayServerTest

@@ -20,7 +20,7 @@ protected:
     }
 };
 
-TEST_F(UserPropertyServiceTest, DiamondUseCheckSpendsOnlyCoveredTicketPrices) {
+TEST_P(UserPropertyServiceTest, DiamondUseCheckSpendsOnlyCoveredTicketPrices) {
     auto judge = Spend(10); // the short time ticket's price
     EXPECT_EQ(judge.success, 1);
     EXPECT_EQ(judge.diamond, 20);
@@ -33,10 +33,13 @@ TEST_F(UserPropertyServiceTest, DiamondUseCheckSpendsOnlyCoveredTicketPrices) {
     EXPECT_EQ(Post("UserProperty/DiamondUseCheck", {{"generate_id", id_}, {"use_diamond", "-5"}}).status, 400);
     EXPECT_EQ(Property().diamond, 20);
     // The starting grant and the one spending, each with its balance before and after.
-    EXPECT_EQ(Query("SELECT group_concat(before_value || '>' || after_value, ' ') FROM diamond_history"), "0>30 30>20");
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM diamond_history"), "2");
+    EXPECT_EQ(Query("SELECT before_value || '>' || after_value FROM diamond_history ORDER BY id LIMIT 1"), "0>30");
+    EXPECT_EQ(Query("SELECT before_value || '>' || after_value FROM diamond_history ORDER BY id LIMIT 1 OFFSET 1"),
+              "30>20");
 }
 
-TEST_F(UserPropertyServiceTest, UpdateUserPropertyDataStoresValidValuesAndRefusesTheRest) {
+TEST_P(UserPropertyServiceTest, UpdateUserPropertyDataStoresValidValuesAndRefusesTheRest) {
     const auto p = Call<UP::PropertyDataMpo>("UserProperty/UpdateUserPropertyData",
                                              {{"game_point", "1.23456000E005"}, {"memory_point", "12"}});
     EXPECT_EQ(p.game_point, "1.23456000E005");
@@ -59,13 +62,13 @@ TEST_F(UserPropertyServiceTest, UpdateUserPropertyDataStoresValidValuesAndRefuse
     EXPECT_EQ(Property(), p);
 }
 
-TEST_F(UserPropertyServiceTest, MemoryPointCheckComparesWithTheBalance) {
+TEST_P(UserPropertyServiceTest, MemoryPointCheckComparesWithTheBalance) {
     SetMemoryPoints(5);
     EXPECT_EQ(Call<UP::PointJudgeMpo>("UserProperty/MemoryPointCheck", {{"cost_memory_point", "5"}}).isPointUseable, 1);
     EXPECT_EQ(Call<UP::PointJudgeMpo>("UserProperty/MemoryPointCheck", {{"cost_memory_point", "6"}}).isPointUseable, 0);
 }
 
-TEST_F(UserPropertyServiceTest, VideoTicketUpdateBuysOffersAndUsesHeldTickets) {
+TEST_P(UserPropertyServiceTest, VideoTicketUpdateBuysOffersAndUsesHeldTickets) {
     auto t = Call<UP::VideoSkipTicketMpo>("UserProperty/VideoTicketUpdate",
                                           {{"move_video_ticket_value", "3"}, {"use_diamond", "15"}});
     EXPECT_EQ(t.success, 1);
@@ -93,7 +96,7 @@ TEST_F(UserPropertyServiceTest, VideoTicketUpdateBuysOffersAndUsesHeldTickets) {
     EXPECT_EQ(t.video_skip_ticket, 3);
 }
 
-TEST_F(UserPropertyServiceTest, DecoObjeInsertChargesTheMasterPriceOnce) {
+TEST_P(UserPropertyServiceTest, DecoObjeInsertChargesTheMasterPriceOnce) {
     auto d = Call<UP::DecorationObjeMpo>("UserProperty/DecoObjeInsert", {{"obje_id", "1"}, {"use_diamond", "20"}});
     EXPECT_EQ(d.success, 1);
     EXPECT_EQ(d.diamond, 10);
@@ -113,7 +116,7 @@ TEST_F(UserPropertyServiceTest, DecoObjeInsertChargesTheMasterPriceOnce) {
     }
 }
 
-TEST_F(UserPropertyServiceTest, TimeTicketUpdateUsesHeldTicketsOnly) {
+TEST_P(UserPropertyServiceTest, TimeTicketUpdateUsesHeldTicketsOnly) {
     auto t =
         Call<UP::TimeTicketMpo>("UserProperty/TimeTicketUpdate",
                                 {{"move_short_value", "-1"}, {"move_midium_value", "0"}, {"move_long_value", "0"}});
@@ -135,7 +138,7 @@ TEST_F(UserPropertyServiceTest, TimeTicketUpdateUsesHeldTicketsOnly) {
 
 // Requests of one account run one at a time: parallel spendings never overspend, parallel purchases of
 // one item grant it once.
-TEST_F(UserPropertyServiceTest, ParallelSpendingsAreSerialised) {
+TEST_P(UserPropertyServiceTest, ParallelSpendingsAreSerialised) {
     std::atomic<int> succeeded{0};
     std::vector<std::thread> threads;
     for (int i = 0; i < 100; ++i) {
@@ -172,7 +175,7 @@ TEST_F(UserPropertyServiceTest, ParallelSpendingsAreSerialised) {
 // A burst of one player's requests runs one after another in arrival order and shares commits: bad forms and
 // refused spendings in the burst answer alone, every accepted change is durable, and the diamond history still
 // matches the balance move by move.
-TEST_F(UserPropertyServiceTest, ABurstOfOnePlayersRequestsSharesCommitsButNotFailures) {
+TEST_P(UserPropertyServiceTest, ABurstOfOnePlayersRequestsSharesCommitsButNotFailures) {
     std::atomic<int> accepted{0}, refused{0}, bad{0};
     std::vector<std::thread> threads;
     for (int i = 0; i < 60; ++i) {
@@ -214,4 +217,6 @@ TEST_F(UserPropertyServiceTest, ABurstOfOnePlayersRequestsSharesCommitsButNotFai
 }
 
 } // namespace
+INSTANTIATE_STORES(UserPropertyServiceTest);
+
 } // namespace TosswayServerTest

@@ -7,7 +7,7 @@ namespace {
 
 using UserServiceTest = ServerTest;
 
-TEST_F(UserServiceTest, RegisterIssuesARandomIdAndKeepsOnlyItsHash) {
+TEST_P(UserServiceTest, RegisterIssuesARandomIdAndKeepsOnlyItsHash) {
     const std::string first = Register();
     const std::string second = Register();
     EXPECT_EQ(first.size(), 32u);
@@ -18,7 +18,7 @@ TEST_F(UserServiceTest, RegisterIssuesARandomIdAndKeepsOnlyItsHash) {
     EXPECT_EQ(Query("SELECT length(id_hash) FROM users LIMIT 1"), "64");
 }
 
-TEST_F(UserServiceTest, NewAccountStartsWithTheMastersStartingSet) {
+TEST_P(UserServiceTest, NewAccountStartsWithTheMastersStartingSet) {
     Register();
     const auto data = Call<Wire::User::UserDataMpo>("User/GetUserData");
     ASSERT_TRUE(data.propertyData);
@@ -36,7 +36,7 @@ TEST_F(UserServiceTest, NewAccountStartsWithTheMastersStartingSet) {
     EXPECT_TRUE(Rows(data.missionTblMpoList).empty());
 }
 
-TEST_F(UserServiceTest, UnknownOrMissingIdIsRefused) {
+TEST_P(UserServiceTest, UnknownOrMissingIdIsRefused) {
     Register();
     for (const std::string id : {"0123456789abcdef0123456789abcdef", "not-an-id", ""}) {
         EXPECT_EQ(Post("User/GetUserData", {{"generate_id", id}}).status, 403) << id;
@@ -45,7 +45,7 @@ TEST_F(UserServiceTest, UnknownOrMissingIdIsRefused) {
     EXPECT_EQ(Post("User/NoSuchFunction", {{"generate_id", id_}}).status, 404);
 }
 
-TEST_F(UserServiceTest, TimeStampsComeFromTheServersClock) {
+TEST_P(UserServiceTest, TimeStampsComeFromTheServersClock) {
     Register();
     auto times = Call<Wire::User::UserTimeDataMpo>("User/GetUserTimeData");
     EXPECT_EQ(times.now_datetime.UnixSeconds(), clockSeconds_.load());
@@ -69,13 +69,13 @@ TEST_F(UserServiceTest, TimeStampsComeFromTheServersClock) {
     }
 }
 
-TEST_F(UserServiceTest, LoginAnswersAndRecordsTheVisit) {
+TEST_P(UserServiceTest, LoginAnswersAndRecordsTheVisit) {
     Register();
     EXPECT_EQ(Post("User/Login", {{"generate_id", id_}, {"app_ver", "1.0.0"}}).status, 200);
-    EXPECT_EQ(Query("SELECT last_login_time IS NOT NULL FROM users"), "1");
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM users WHERE last_login_time IS NOT NULL"), "1");
 }
 
-TEST_F(UserServiceTest, RestartKeepsAccountsAndBalances) {
+TEST_P(UserServiceTest, RestartKeepsAccountsAndBalances) {
     Register();
     SetMemoryPoints(7);
     Call<Wire::UserProperty::PropertyDataMpo>("UserProperty/UpdateUserPropertyData",
@@ -90,7 +90,7 @@ TEST_F(UserServiceTest, RestartKeepsAccountsAndBalances) {
     EXPECT_EQ(Rows(data.ballTblList).size(), 2u);
 }
 
-TEST_F(UserServiceTest, SeededIdsRepeatAcrossRuns) {
+TEST_P(UserServiceTest, SeededIdsRepeatAcrossRuns) {
     StartServer(42);
     const std::string first = Register();
     server_.reset();
@@ -102,4 +102,6 @@ TEST_F(UserServiceTest, SeededIdsRepeatAcrossRuns) {
 }
 
 } // namespace
+INSTANTIATE_STORES(UserServiceTest);
+
 } // namespace TosswayServerTest
