@@ -37,10 +37,11 @@ public:
     // Runs fn on the account's state in one transaction holding its row lock and commits fn's change with the
     // new state; fn's exceptions roll back and propagate. False when the account does not exist. A lost
     // connection throws StoreUnavailable; a serialisation failure or deadlock is retried a few times.
-    bool Transact(const std::string& idHash, const std::function<void(UserState&, UserChange&)>& fn, TimePoint now);
-
-    bool Ping();                                   // true when the database answers a query now (health check)
-    std::string QueryText(const std::string& sql); // tests and tools: first column of the first row
+    bool Transact(const std::string& idHash, const std::function<void(UserState&, UserChange&)>& fn,
+                  TimePoint now) override;
+    bool SharedAcrossProcesses() const override { return true; }
+    bool Ping() override; // true when the database answers a query now (health check)
+    std::string QueryText(const std::string& sql) override;
 
     int SchemaVersion();
     static int LatestSchemaVersion();

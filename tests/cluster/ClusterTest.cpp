@@ -1,0 +1,233 @@
+// The server as a studio runs it beyond one machine: two tossway-server processes sharing one PostgreSQL
+// database behind nginx, started by scripts/cluster.sh exactly as an operator would. Each test starts a cluster
+// of its own (a fault test breaks it) and removes it at the end.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/server/ServerTestSupport.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using namespace TosswayServerTest;
+namespace UP = Wire::UserProperty;
+
+std::string RunCommand(const std::string& command, int* status = nullptr) {
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return out;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    const int rc = ::pclose(pipe);
+    if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return out;
+}
+
+class ClusterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = (std::filesystem::temp_directory_path() /
+                ("tossway-cluster-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++)))
+                   .string();
+        int status = 0;
+        const std::string out = RunCommand(
+            Script() + " up --dir " + dir_ + " --servers 2 --build " + TOSSWAY_BINARY_DIR + " 2>&1", &status);
+        ASSERT_EQ(status, 0) << out;
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(out, m, std::regex("load balancer on 127\\.0\\.0\\.1:(\\d+)\\s*$"))) << out;
+        lb_ = "http://127.0.0.1:" + m[1].str();
+        std::ifstream state(dir_ + "/state");
+        std::string line;
+        while (std::getline(state, line)) {
+            const auto eq = line.find('=');
+            if (eq != std::string::npos) state_[line.substr(0, eq)] = line.substr(eq + 1);
+        }
+        servers_ = {"http://127.0.0.1:" + state_["server1"], "http://127.0.0.1:" + state_["server2"]};
+    }
+    void TearDown() override { RunCommand(Script() + " down --dir " + dir_ + " 2>&1"); }
+
+    static std::string Script() { return std::string(TOSSWAY_SOURCE_DIR) + "/scripts/cluster.sh"; }
+
+    Reply PostTo(const std::string& base, const std::string& function, const Fields& fields) const {
+        const std::string body = EncodeForm(fields);
+        return Send(base + "/Android/" + function, &body);
+    }
+    std::string Register(const std::string& base) const {
+        const Reply r = PostTo(base, "User/Register", {{"language", "English"}, {"os", "Linux"}, {"model", "test"}});
+        EXPECT_EQ(r.status, 200) << r.body;
+        return r.status == 200 ? std::string(*Wire::Decode<Wire::User::UserRegisterMpo>(r.body).generate_id) : "";
+    }
+    UP::PropertyDataMpo Property(const std::string& id) const {
+        const Reply r = PostTo(lb_, "UserProperty/GetUserPropertyData", {{"generate_id", id}});
+        EXPECT_EQ(r.status, 200) << r.body;
+        return Wire::Decode<UP::PropertyDataMpo>(r.body);
+    }
+    pid_t ServerPid(int n) const {
+        std::ifstream in(dir_ + "/server" + std::to_string(n) + ".pid");
+        pid_t pid = 0;
+        in >> pid;
+        return pid;
+    }
+
+    std::string dir_, lb_;
+    std::vector<std::string> servers_;
+    std::map<std::string, std::string> state_;
+    static inline int counter_ = 0;
+};
+
+// Spendings and purchases of one account, half sent to each process: the database decides, so the balance is
+// exact and an item is owned once; registrations from many clients give distinct accounts.
+TEST_F(ClusterTest, TheDatabaseSerialisesAnAccountAcrossProcesses) {
+    const std::string id = Register(lb_);
+    ASSERT_FALSE(id.empty());
+    ASSERT_EQ(Property(id).diamond, 30);
+    std::atomic<int> spent{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 100; ++i) {
+        threads.emplace_back([&, i] {
+            const Reply r =
+                PostTo(servers_[i % 2], "UserProperty/DiamondUseCheck", {{"generate_id", id}, {"use_diamond", "10"}});
+            if (r.status == 200 && Wire::Decode<UP::DiamondJudgeMpo>(r.body).success == 1) ++spent;
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(spent.load(), 3);
+    EXPECT_EQ(Property(id).diamond, 0);
+
+    threads.clear();
+    for (int i = 0; i < 100; ++i) {
+        threads.emplace_back([&, i] {
+            PostTo(servers_[i % 2], "Ball/InsertBallTbl", {{"generate_id", id}, {"ball_id", "2"}});
+        });
+    }
+    for (auto& t : threads) t.join();
+    const Reply balls = PostTo(lb_, "Ball/GetBallTbl", {{"generate_id", id}});
+    ASSERT_EQ(balls.status, 200);
+    const auto owned = Rows(Wire::Decode<Wire::Ball::BallTblListMpo>(balls.body).ballTblDataList);
+    EXPECT_EQ(std::count_if(owned.begin(), owned.end(), [](const auto& b) { return b.ball_id == 2; }), 1);
+
+    std::mutex mutex;
+    std::set<std::string> ids;
+    threads.clear();
+    for (int i = 0; i < 200; ++i) {
+        threads.emplace_back([&] {
+            const std::string one = Register(lb_);
+            std::lock_guard lock(mutex);
+            ids.insert(one);
+        });
+    }
+    for (auto& t : threads) t.join();
+    ids.erase("");
+    EXPECT_EQ(ids.size(), 200u);
+}
+
+// Acknowledged writes survive kill -9 of a server process, and the load balancer serves on from the other.
+TEST_F(ClusterTest, KillingOneProcessLosesNoAcknowledgedWrite) {
+    constexpr int writers = 16;
+    std::vector<std::string> ids;
+    for (int i = 0; i < writers; ++i) ids.push_back(Register(lb_));
+    std::vector<std::atomic<int>> acknowledged(writers);
+    std::atomic<bool> stop{false};
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int w = 0; w < writers; ++w) {
+        threads.emplace_back([&, w] {
+            for (int k = 1; !stop; ++k) {
+                const Reply r =
+                    PostTo(lb_, "UserProperty/UpdateUserPropertyData",
+                           {{"generate_id", ids[w]}, {"game_point", std::to_string(k)}, {"memory_point", "0"}});
+                if (r.status == 200) {
+                    acknowledged[w] = k;
+                } else {
+                    ++failures;
+                }
+            }
+        });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    ASSERT_EQ(::kill(ServerPid(1), SIGKILL), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const int before = [&] {
+        int sum = 0;
+        for (auto& a : acknowledged) sum += a;
+        return sum;
+    }();
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    stop = true;
+    for (auto& t : threads) t.join();
+    int after = 0;
+    for (int w = 0; w < writers; ++w) {
+        after += acknowledged[w];
+        const double stored = std::stod(std::string(*Property(ids[w]).game_point));
+        EXPECT_GE(stored, acknowledged[w].load()) << "writer " << w << " lost an acknowledged write";
+    }
+    EXPECT_GT(after, before) << "the load balancer stopped serving after one process died";
+    // Only the requests in flight on the killed process may fail.
+    EXPECT_LE(failures.load(), writers * 2);
+}
+
+// A database that goes away answers 503, never 500 and never a hang; the same processes serve again once it
+// is back.
+TEST_F(ClusterTest, LosingTheDatabaseAnswers503AndRecovers) {
+    const std::string id = Register(lb_);
+    int stopped = 0;
+    const std::string stopOut = RunCommand(Script() + " postgres-stop --dir " + dir_ + " 2>&1", &stopped);
+    ASSERT_EQ(stopped, 0) << stopOut;
+    std::map<long, int> statuses;
+    for (int i = 0; i < 20; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        const Reply r = PostTo(servers_[i % 2], "UserProperty/GetUserPropertyData", {{"generate_id", id}});
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        ++statuses[r.status];
+    }
+    std::string seen;
+    for (const auto& [code, count] : statuses) seen += std::to_string(code) + "×" + std::to_string(count) + " ";
+    EXPECT_EQ(statuses[503], 20) << "every request answers 503 while the database is down: " << seen;
+    EXPECT_EQ(Send(servers_[0] + "/healthz", nullptr).status, 503);
+    int status = 0;
+    const std::string out = RunCommand(Script() + " postgres-start --dir " + dir_ + " 2>&1", &status);
+    ASSERT_EQ(status, 0) << out;
+    for (const std::string& server : servers_) {
+        EXPECT_EQ(Send(server + "/healthz", nullptr).status, 200);
+        EXPECT_EQ(PostTo(server, "UserProperty/GetUserPropertyData", {{"generate_id", id}}).status, 200);
+    }
+    EXPECT_EQ(::kill(ServerPid(1), 0), 0) << "the process survived";
+}
+
+// The game itself plays against the cluster, and a second start on the same data dir finds its account there.
+TEST_F(ClusterTest, TheGamePlaysAgainstTheCluster) {
+    TestSupport::TempDir data("tossway-cluster-game");
+    const std::string dump1 = (data.path() / "first.json").string();
+    const std::string dump2 = (data.path() / "second.json").string();
+    const std::string common = std::string(TOSSWAY_EXE) + " --headless --server " + lb_ + " --data-dir " +
+                               data.path().string() + " --frames 400";
+    int status = 0;
+    std::string out = RunCommand(common + " --dump-state " + dump1 + " 2>&1", &status);
+    ASSERT_EQ(status, 0) << out;
+    out = RunCommand(common + " --dump-state " + dump2 + " 2>&1", &status);
+    ASSERT_EQ(status, 0) << out;
+    const auto first = nlohmann::json::parse(std::ifstream(dump1));
+    const auto second = nlohmann::json::parse(std::ifstream(dump2));
+    EXPECT_EQ(first.value("scene", ""), "Game") << first.dump().substr(0, 400);
+    EXPECT_EQ(second.value("scene", ""), "Game");
+    // Registered once, by the first start; the second found the account on the server.
+    EXPECT_EQ(RunCommand("PGPASSFILE=" + dir_ + "/pgpass psql -qAtX '" + state_["pg_uri"] +
+                         "' -c 'SELECT count(*) FROM users'"),
+              "1\n");
+}
+
+} // namespace
