@@ -226,14 +226,49 @@ void PostgresStore::Release(std::unique_ptr<Connection> c) {
 
 namespace {
 
-constexpr const char* kSelectUser =
-    "SELECT user_id, game_point, diamond, memory_point, video_skip_ticket, time_ticket_short, time_ticket_midium, "
-    "time_ticket_long, debug, insert_time, game_out_time, use_air_flow_time, use_boost_time, point_get_video_time, "
-    "diamond_get_video_time, ad_diamond_grant_time, last_login_time FROM users WHERE id_hash = $1";
-constexpr const char* kSelectUserForUpdate =
-    "SELECT user_id, game_point, diamond, memory_point, video_skip_ticket, time_ticket_short, time_ticket_midium, "
-    "time_ticket_long, debug, insert_time, game_out_time, use_air_flow_time, use_boost_time, point_get_video_time, "
-    "diamond_get_video_time, ad_diamond_grant_time, last_login_time FROM users WHERE id_hash = $1 FOR UPDATE";
+// The account and every owned list in one statement (one round trip); each list comes as "a:b,c:d" text in
+// the order its rows were added.
+#define TOSSWAY_SELECT_USER                                                                                            \
+    "SELECT u.user_id, u.game_point, u.diamond, u.memory_point, u.video_skip_ticket, u.time_ticket_short, "            \
+    "u.time_ticket_midium, u.time_ticket_long, u.debug, u.insert_time, u.game_out_time, u.use_air_flow_time, "         \
+    "u.use_boost_time, u.point_get_video_time, u.diamond_get_video_time, u.ad_diamond_grant_time, "                    \
+    "u.last_login_time, "                                                                                              \
+    "(SELECT string_agg(cup_id || ':' || level, ',' ORDER BY seq) FROM user_cups WHERE user_id = u.user_id), "         \
+    "(SELECT string_agg(obje_id::text, ',' ORDER BY seq) FROM user_stage_objes WHERE user_id = u.user_id), "           \
+    "(SELECT string_agg(obje_id::text, ',' ORDER BY seq) FROM user_deco_objes WHERE user_id = u.user_id), "            \
+    "(SELECT string_agg(position_id || ':' || best_rate::float8, ',' ORDER BY seq) FROM user_throw_positions "         \
+    "WHERE user_id = u.user_id), "                                                                                     \
+    "(SELECT string_agg(ball_id::text, ',' ORDER BY seq) FROM user_balls WHERE user_id = u.user_id), "                 \
+    "(SELECT string_agg(skill_id || ':' || level, ',' ORDER BY seq) FROM user_skills WHERE user_id = u.user_id), "     \
+    "(SELECT string_agg(mission_id::text, ',' ORDER BY seq) FROM user_missions WHERE user_id = u.user_id) "            \
+    "FROM users u WHERE u.id_hash = $1"
+constexpr const char* kSelectUser = TOSSWAY_SELECT_USER;
+constexpr const char* kSelectUserForUpdate = TOSSWAY_SELECT_USER " FOR UPDATE OF u";
+#undef TOSSWAY_SELECT_USER
+
+template <class First, class Second>
+void ParsePairs(const std::string& text, std::vector<std::pair<First, Second>>& out) {
+    const char* p = text.c_str();
+    while (*p) {
+        char* end = nullptr;
+        const First a = static_cast<First>(std::strtoll(p, &end, 10));
+        if (*end != ':') break;
+        const Second b = static_cast<Second>(std::strtod(end + 1, &end));
+        out.emplace_back(a, b);
+        p = *end == ',' ? end + 1 : end;
+        if (*end != ',') break;
+    }
+}
+
+void ParseIds(const std::string& text, std::vector<int>& out) {
+    const char* p = text.c_str();
+    while (*p) {
+        char* end = nullptr;
+        out.push_back(static_cast<int>(std::strtol(p, &end, 10)));
+        if (*end != ',') break;
+        p = end + 1;
+    }
+}
 
 } // namespace
 
@@ -261,28 +296,13 @@ std::optional<UserState> ReadUserRows(auto& c, const std::string& idHash, bool l
     s.diamondGetVideoTime = u.Time(0, 14);
     s.adDiamondGrantTime = u.Time(0, 15);
     s.lastLoginTime = u.Time(0, 16);
-    const Param id = P(s.userId);
-    auto ids = [&](const char* sql, std::vector<int>& out) {
-        PgResult r = c.Run(sql, {id});
-        for (int i = 0; i < r.Rows(); ++i) out.push_back(int(r.Int(i, 0)));
-    };
-    {
-        PgResult r = c.Run("SELECT cup_id, level FROM user_cups WHERE user_id = $1 ORDER BY seq", {id});
-        for (int i = 0; i < r.Rows(); ++i) s.cups.emplace_back(int(r.Int(i, 0)), int(r.Int(i, 1)));
-    }
-    ids("SELECT obje_id FROM user_stage_objes WHERE user_id = $1 ORDER BY seq", s.stageObjes);
-    ids("SELECT obje_id FROM user_deco_objes WHERE user_id = $1 ORDER BY seq", s.decoObjes);
-    {
-        PgResult r =
-            c.Run("SELECT position_id, best_rate FROM user_throw_positions WHERE user_id = $1 ORDER BY seq", {id});
-        for (int i = 0; i < r.Rows(); ++i) s.throwPositions.emplace_back(int(r.Int(i, 0)), float(r.Real(i, 1)));
-    }
-    ids("SELECT ball_id FROM user_balls WHERE user_id = $1 ORDER BY seq", s.balls);
-    {
-        PgResult r = c.Run("SELECT skill_id, level FROM user_skills WHERE user_id = $1 ORDER BY seq", {id});
-        for (int i = 0; i < r.Rows(); ++i) s.skills.emplace_back(int(r.Int(i, 0)), int(r.Int(i, 1)));
-    }
-    ids("SELECT mission_id FROM user_missions WHERE user_id = $1 ORDER BY seq", s.missions);
+    ParsePairs(u.Text(0, 17), s.cups);
+    ParseIds(u.Text(0, 18), s.stageObjes);
+    ParseIds(u.Text(0, 19), s.decoObjes);
+    ParsePairs(u.Text(0, 20), s.throwPositions);
+    ParseIds(u.Text(0, 21), s.balls);
+    ParsePairs(u.Text(0, 22), s.skills);
+    ParseIds(u.Text(0, 23), s.missions);
     return s;
 }
 
@@ -418,12 +438,9 @@ std::int64_t PostgresStore::CreateUser(const std::string& idHash, const Register
 }
 
 std::optional<UserState> PostgresStore::LoadUser(const std::string& idHash) {
-    // REPEATABLE READ: the account row and its lists from one snapshot.
-    return InTransaction([this] { return Acquire(); },
-                         [&](Connection& c) {
-                             c.Exec("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ");
-                             return ReadUserRows(c, idHash, false);
-                         });
+    // One statement: the account row and its lists come from one snapshot without a transaction of its own.
+    auto c = Acquire();
+    return ReadUserRows(*c.operator->(), idHash, false);
 }
 
 void PostgresStore::Apply(const UserState& after, const UserChange& change, TimePoint now) {
