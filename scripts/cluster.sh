@@ -61,7 +61,7 @@ postgres_start() {
 }
 
 postgres_stop() {
-  [ -f "$dir/pg/postmaster.pid" ] && as_pg "$pgbin/pg_ctl" -D "$dir/pg" -m fast -w -t 30 stop >/dev/null || true
+  [ -f "$dir/pg/postmaster.pid" ] && as_pg "$pgbin/pg_ctl" -D "$dir/pg" -m "${1:-fast}" -w -t 30 stop >/dev/null || true
 }
 
 postgres_up() {
@@ -101,7 +101,7 @@ up() {
   for i in $(seq 1 "$servers"); do
     local port
     port=$(free_port)
-    PGPASSFILE="$dir/pgpass" setsid "$server_bin" --listen "127.0.0.1:$port" --db "$uri" \
+    PGPASSFILE="$dir/pgpass" setsid "$server_bin" --listen "127.0.0.1:$port" --db "$uri" --trusted-proxy 127.0.0.1 \
       >"$dir/server$i.log" 2>&1 < /dev/null &
     echo $! > "$dir/server$i.pid"
     state_set "server$i" "$port"
@@ -175,7 +175,7 @@ down() {
     kill -KILL "$pid" 2>/dev/null || true
     rm -f "$f"
   done
-  postgres_stop
+  postgres_stop immediate # everything in the folder goes with it
   rm -rf "$dir"
 }
 

@@ -33,12 +33,13 @@ std::string EmbeddedServer::DefaultMasterPath() {
 EmbeddedServer::EmbeddedServer(Options options) : options_(std::move(options)) {
     const std::string masterPath = options_.masterPath.empty() ? DefaultMasterPath() : options_.masterPath;
     master_ = std::make_unique<MasterData>(MasterData::Load(masterPath));
-    houseAds_ = std::make_unique<HouseAdInventory>(HouseAdInventory::Load(HouseAdInventory::PathBeside(masterPath, DefaultMasterPath())));
+    houseAds_ = std::make_unique<HouseAdInventory>(
+        HouseAdInventory::Load(HouseAdInventory::PathBeside(masterPath, DefaultMasterPath())));
     if (IsPostgresUri(options_.databasePath)) {
         store_ = std::make_unique<PostgresStore>(options_.databasePath, options_.databaseConnections);
     } else {
-        store_ = std::make_unique<SqliteStore>(options_.databasePath,
-                                               options_.normalSync ? SqliteStore::Sync::Normal : SqliteStore::Sync::Full);
+        store_ = std::make_unique<SqliteStore>(options_.databasePath, options_.normalSync ? SqliteStore::Sync::Normal
+                                                                                          : SqliteStore::Sync::Full);
     }
     accounts_ = std::make_unique<AccountRegistry>(*store_, options_.seed, options_.accountsInMemory);
     auto clock = options_.clock;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <csignal>
 #include <iostream>
+#include <vector>
 
 #include "server/EmbeddedServer.h"
 #include "server/analytics/AnalyticsReport.h"
@@ -33,6 +34,10 @@ int main(int argc, char** argv) {
     std::size_t workers = 128, loops = 4;
     app.add_option("--workers", workers, "threads running requests that may wait for a commit (default 128)");
     app.add_option("--loops", loops, "threads running the event loop (default 4)");
+    std::vector<std::string> trustedProxies;
+    app.add_option("--trusted-proxy", trustedProxies,
+                   "address of a load balancer in front of the server (repeatable): its requests are counted "
+                   "against the client its X-Forwarded-For names");
     bool syncNormal = false;
     app.add_flag("--sync-normal", syncNormal,
                  "commit with synchronous=NORMAL: faster, but a power loss may drop the last acknowledged writes");
@@ -97,6 +102,7 @@ int main(int argc, char** argv) {
     options.rateLimits = !noRateLimits;
     options.threads = std::max<std::size_t>(1, workers);
     options.http.ioThreads = std::max<std::size_t>(1, loops);
+    options.http.trustedProxies = trustedProxies;
     // Every connection is a descriptor: use all the process may have.
     rlimit files{};
     if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {

@@ -46,13 +46,184 @@ struct ServerContext {
     template <class Fn>
     Answer WithUser(const Request& request, Fn&& fn) {
         if (store.SharedAcrossProcesses()) return WithUserInStore(request, std::forward<Fn>(fn));
+        AccountRegistry::PendingChange mine;
+        if (!request.idempotencyKey.empty()) {
+            mine.key = CheckedKey(request.idempotencyKey);
+            mine.fingerprint = Fingerprint(request);
+        }
+        const auto account = Lookup(request);
+        mine.fn = std::forward<Fn>(fn);
+        std::unique_lock lock(account->mutex);
+        account->waiting.push_back(&mine);
+        while (!mine.done) {
+            if (account->busy) {
+                mine.wake.wait(lock);
+                continue;
+            }
+            account->busy = true;
+            std::vector<AccountRegistry::PendingChange*> batch(account->waiting.begin(), account->waiting.end());
+            account->waiting.clear();
+            UserState state = account->state;
+            lock.unlock();
+            RunBatch(state, batch);
+            lock.lock();
+            account->state = std::move(state);
+            account->busy = false;
+            // Wake only who needs it: the members of this batch, and the first waiter of the next one to run it
+            // (waking every waiter would cost each request a context switch per batch).
+            for (auto* p : batch) {
+                p->done = true;
+                if (p != &mine) p->wake.notify_one();
+            }
+            if (!account->waiting.empty()) account->waiting.front()->wake.notify_one();
+        }
+        if (mine.error) std::rethrow_exception(mine.error);
+        return std::move(mine.answer);
+    }
+
+    // Runs each change on the state left by the one before, then commits what succeeded in one transaction.
+    // 'state' becomes the committed state (unchanged when the commit fails).
+    void RunBatch(UserState& state, const std::vector<AccountRegistry::PendingChange*>& batch) {
+        UserState working = state;
+        UserChange merged;
+        TimePoint last{};
+        std::vector<AccountRegistry::PendingChange*> applied;
+        std::vector<KeptAnswer> committedKeys; // kept by an earlier commit of this batch
+        auto commit = [&] {
+            if (applied.empty()) return;
+            try {
+                store.Apply(working, merged, last);
+                state = working;
+                for (auto& k : merged.keptAnswers) committedKeys.push_back(std::move(k));
+            } catch (...) {
+                for (auto* p : applied) p->error = std::current_exception();
+                working = state;
+            }
+            applied.clear();
+            merged = UserChange{};
+        };
+        for (auto* p : batch) {
+            UserState attempt = working;
+            UserChange change;
+            const TimePoint t = now();
+            if (!p->key.empty()) {
+                try {
+                    bool uncommitted = false;
+                    if (Repeat(*p, state.userId, t, merged.keptAnswers, committedKeys, uncommitted)) {
+                        // A repeat of a change still waiting for this batch's commit shares its fate.
+                        if (uncommitted) applied.push_back(p);
+                        continue;
+                    }
+                } catch (...) {
+                    p->error = std::current_exception();
+                    continue;
+                }
+            }
+            try {
+                p->answer = p->fn(attempt, change, t);
+            } catch (...) {
+                p->error = std::current_exception();
+                continue;
+            }
+            if (!p->key.empty()) {
+                change.keptAnswers.push_back(
+                    KeptAnswer{p->key, p->fingerprint, p->answer.status, p->answer.body, p->answer.contentType});
+            }
+            // One transaction carries at most one install-referrer row; a second one starts the next commit.
+            if (change.installReferrer && merged.installReferrer) commit();
+            working = std::move(attempt);
+            Merge(merged, std::move(change));
+            last = t;
+            applied.push_back(p);
+        }
+        commit();
+    }
+
+    static void Merge(UserChange& into, UserChange&& c) {
+        into.property = into.property || c.property;
+        into.times = into.times || c.times;
+        auto append = [](auto& to, auto& from) {
+            to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+        };
+        append(into.cupUpserts, c.cupUpserts);
+        append(into.stageObjeInserts, c.stageObjeInserts);
+        append(into.decoObjeInserts, c.decoObjeInserts);
+        append(into.throwPositionUpserts, c.throwPositionUpserts);
+        append(into.ballInserts, c.ballInserts);
+        append(into.skillUpserts, c.skillUpserts);
+        append(into.missionInserts, c.missionInserts);
+        append(into.diamondMovements, c.diamondMovements);
+        append(into.histories, c.histories);
+        append(into.keptAnswers, c.keptAnswers);
+        if (c.installReferrer) into.installReferrer = std::move(c.installReferrer);
+    }
+
+    // Answers p from the answer kept under its key (in this batch or in the store); false when there is none.
+    bool Repeat(AccountRegistry::PendingChange& p, std::int64_t userId, TimePoint t,
+                const std::vector<KeptAnswer>& pending, const std::vector<KeptAnswer>& committed, bool& uncommitted) {
+        std::optional<KeptAnswer> kept;
+        for (const auto& k : committed) {
+            if (k.key == p.key) kept = k;
+        }
+        for (const auto& k : pending) {
+            if (k.key == p.key) {
+                kept = k;
+                uncommitted = true;
+            }
+        }
+        if (!kept) kept = store.FindKeptAnswer(userId, p.key, t - kKeptAnswerLifetime);
+        if (!kept) return false;
+        if (kept->fingerprint != p.fingerprint)
+            throw RequestError(422, "the Idempotency-Key was already used for a different request");
+        p.answer = Answer{kept->status, std::move(kept->body), std::move(kept->contentType)};
+        return true;
+    }
+
+    // 1 to 128 visible ASCII characters: a UUID or any random token the client picks.
+    static std::string CheckedKey(std::string_view key) {
+        bool ok = !key.empty() && key.size() <= 128;
+        for (char c : key) ok = ok && c > ' ' && c < 0x7f;
+        if (!ok) throw BadRequest("header 'Idempotency-Key' must be 1 to 128 visible ASCII characters");
+        return std::string(key);
+    }
+
+    // What the request asks: its function and fields, without the account id.
+    static std::string Fingerprint(const Request& request) {
+        std::string text(request.path);
+        for (const auto& [name, value] : request.form.Fields()) {
+            if (name == "generate_id") continue;
+            text += '\n';
+            text += name;
+            text += '=';
+            text += value;
+        }
+        return Sha256::HexDigest(text);
+    }
+
+    // As WithUser for functions that change nothing. On the event loop only an account already in memory is
+    // read; one that must be loaded from the store is read again on a worker.
+    template <class Fn>
+    Answer ReadUser(const Request& request, Fn&& fn) {
+        if (store.SharedAcrossProcesses()) {
+            if (HttpListener::OnEventLoop()) throw HttpListener::NeedsWorker{};
+            const auto state = store.LoadUser(LookupHash(request));
+            if (!state) throw RequestError(403, "unknown account");
+            return fn(static_cast<const UserState&>(*state));
+        }
+        std::shared_ptr<AccountRegistry::Account> account;
+        if (HttpListener::OnEventLoop()) {
+            account = accounts.FindLoaded(request.form.Text("generate_id", 64));
+            if (!account) throw HttpListener::NeedsWorker{};
+        } else {
+            account = Lookup(request);
+        }
         std::lock_guard lock(account->mutex);
         return fn(static_cast<const UserState&>(account->state));
     }
 
-    // A store shared by several processes: the database transaction is the account's serialisation.
-    // The kept answer of a repeated Idempotency-Key is looked up inside that transaction, after the account's
-    // lock is taken, so two processes given the same repeat answer it once.
+    // A store shared by several processes: the database transaction is the account's serialisation. The kept
+    // answer of a repeated Idempotency-Key is looked up inside that transaction, after the account's lock is
+    // taken, so two processes given the same repeat apply it once.
     template <class Fn>
     Answer WithUserInStore(const Request& request, Fn&& fn) {
         if (HttpListener::OnEventLoop()) throw HttpListener::NeedsWorker{};
@@ -77,7 +248,8 @@ struct ServerContext {
                 }
                 answer = fn(state, change, t);
                 if (!key.empty())
-                    change.keptAnswers.push_back(KeptAnswer{key, fingerprint, answer.status, answer.body, answer.contentType});
+                    change.keptAnswers.push_back(
+                        KeptAnswer{key, fingerprint, answer.status, answer.body, answer.contentType});
             },
             t);
         if (!found) throw RequestError(403, "unknown account");

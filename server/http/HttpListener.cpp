@@ -6,6 +6,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <thread>
@@ -182,11 +183,27 @@ private:
         const auto key = req["Idempotency-Key"];
         std::optional<Answer> answer =
             owner_.Dispatch(method_, path_,
-                            Request{path_, Form(), query_, std::string_view(key.data(), key.size()), peer_,
+                            Request{path_, Form(), query_, std::string_view(key.data(), key.size()), ClientAddress(),
                                     std::string_view(req.body())},
                             quick);
         if (answer && owner_.observer_) owner_.observer_(path_, answer->status);
         return answer;
+    }
+
+    // The peer, or behind a trusted load balancer the client it forwarded for (the last X-Forwarded-For entry,
+    // which the balancer wrote itself); a missing or malformed entry leaves the balancer's address.
+    std::string ClientAddress() const {
+        const auto& proxies = owner_.options_.trustedProxies;
+        if (proxies.empty() || std::find(proxies.begin(), proxies.end(), peer_) == proxies.end()) return peer_;
+        const auto header = parser_->get()["X-Forwarded-For"];
+        std::string_view forwarded(header.data(), header.size());
+        if (const auto comma = forwarded.rfind(','); comma != std::string_view::npos)
+            forwarded.remove_prefix(comma + 1);
+        while (!forwarded.empty() && forwarded.front() == ' ') forwarded.remove_prefix(1);
+        while (!forwarded.empty() && forwarded.back() == ' ') forwarded.remove_suffix(1);
+        boost::system::error_code ec;
+        const auto address = asio::ip::make_address(std::string(forwarded), ec);
+        return ec ? peer_ : address.to_string();
     }
 
     bool KeepAlive() const { return parser_->get().keep_alive(); }

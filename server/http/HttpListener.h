@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "server/http/Form.h"
 
@@ -60,6 +61,9 @@ public:
         std::chrono::milliseconds bodyTimeout{10000};
         std::chrono::milliseconds idleTimeout{60000};
         std::chrono::milliseconds writeTimeout{10000};
+        // Load balancers in front of the server: a request from one of these addresses is counted against the
+        // client address its X-Forwarded-For names (the last entry), not against the balancer's.
+        std::vector<std::string> trustedProxies;
     };
 
     HttpListener();

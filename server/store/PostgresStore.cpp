@@ -478,7 +478,11 @@ bool PostgresStore::Transact(const std::string& idHash, const Transaction& fn, T
                              std::optional<UserState> state = ReadUserRows(c, idHash, true);
                              if (!state) return false;
                              UserChange change;
-                             fn(*state, change);
+                             const KeptAnswerFinder find = [&c](std::int64_t userId, const std::string& key,
+                                                                TimePoint notBefore) {
+                                 return FindKept(c, userId, key, notBefore);
+                             };
+                             fn(*state, change, find);
                              if (!change.Empty()) WriteUserRows(c, *state, change, now);
                              return true;
                          });

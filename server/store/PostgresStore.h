@@ -37,8 +37,8 @@ public:
     // Runs fn on the account's state in one transaction holding its row lock and commits fn's change with the
     // new state; fn's exceptions roll back and propagate. False when the account does not exist. A lost
     // connection throws StoreUnavailable; a serialisation failure or deadlock is retried a few times.
-    bool Transact(const std::string& idHash, const std::function<void(UserState&, UserChange&)>& fn,
-                  TimePoint now) override;
+    bool Transact(const std::string& idHash, const Transaction& fn, TimePoint now) override;
+    std::optional<KeptAnswer> FindKeptAnswer(std::int64_t userId, const std::string& key, TimePoint notBefore) override;
     bool SharedAcrossProcesses() const override { return true; }
     bool Ping() override; // true when the database answers a query now (health check)
     std::string QueryText(const std::string& sql) override;

@@ -37,6 +37,28 @@ std::string RunCommand(const std::string& command, int* status = nullptr) {
     return out;
 }
 
+// A POST from a chosen loopback source address (127.x.y.z all reach the machine), as distinct players would.
+Reply PostFrom(const std::string& source, const std::string& url, const std::string& body) {
+    CURL* curl = curl_easy_init();
+    Reply reply;
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 30L);
+    curl_easy_setopt(curl, CURLOPT_INTERFACE, source.c_str());
+    curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, long(body.size()));
+    curl_easy_setopt(
+        curl, CURLOPT_WRITEFUNCTION, +[](char* p, size_t n, size_t m, void* out) {
+            static_cast<std::string*>(out)->append(p, n * m);
+            return n * m;
+        });
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
+    if (curl_easy_perform(curl) == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
+    curl_easy_cleanup(curl);
+    return reply;
+}
+
 class ClusterTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -120,19 +142,34 @@ TEST_F(ClusterTest, TheDatabaseSerialisesAnAccountAcrossProcesses) {
     const auto owned = Rows(Wire::Decode<Wire::Ball::BallTblListMpo>(balls.body).ballTblDataList);
     EXPECT_EQ(std::count_if(owned.begin(), owned.end(), [](const auto& b) { return b.ball_id == 2; }), 1);
 
+    // 200 players, each from an address of its own: the servers count each against the address nginx forwarded
+    // for, so none is refused, and every one gets an account of its own.
     std::mutex mutex;
     std::set<std::string> ids;
+    std::atomic<int> refused{0};
     threads.clear();
+    const std::string form = EncodeForm({{"language", "English"}, {"os", "Linux"}, {"model", "test"}});
     for (int i = 0; i < 200; ++i) {
-        threads.emplace_back([&] {
-            const std::string one = Register(lb_);
+        threads.emplace_back([&, i] {
+            const Reply r = PostFrom("127.0.1." + std::to_string(i + 1), lb_ + "/Android/User/Register", form);
+            if (r.status != 200) {
+                ++refused;
+                return;
+            }
             std::lock_guard lock(mutex);
-            ids.insert(one);
+            ids.insert(std::string(*Wire::Decode<Wire::User::UserRegisterMpo>(r.body).generate_id));
         });
     }
     for (auto& t : threads) t.join();
-    ids.erase("");
+    EXPECT_EQ(refused.load(), 0);
     EXPECT_EQ(ids.size(), 200u);
+
+    // One address registering on and on is still limited, whichever process it reaches.
+    int limited = 0;
+    for (int i = 0; i < 150 && !limited; ++i) {
+        if (PostFrom("127.0.2.1", lb_ + "/Android/User/Register", form).status == 429) ++limited;
+    }
+    EXPECT_EQ(limited, 1);
 }
 
 // Acknowledged writes survive kill -9 of a server process, and the load balancer serves on from the other.

@@ -15,10 +15,10 @@ protected:
         return data.body + "|" +
                Query(
                    "SELECT (SELECT count(*) FROM diamond_history) || ',' || (SELECT count(*) FROM client_history) "
-                   "|| ',' || (SELECT count(*) FROM install_referrer) || ',' || (SELECT ifnull(game_out_time, 0) "
-                   "|| ifnull(use_air_flow_time, 0) || ifnull(use_boost_time, 0) || "
-                   "ifnull(point_get_video_time, 0) || ifnull(diamond_get_video_time, 0) || "
-                   "ifnull(ad_diamond_grant_time, 0) || ifnull(last_login_time, 0) FROM users ORDER BY user_id DESC LIMIT 1)");
+                   "|| ',' || (SELECT count(*) FROM install_referrer) || ',' || (SELECT coalesce(game_out_time, 0) "
+                   "|| ',' || coalesce(use_air_flow_time, 0) || ',' || coalesce(use_boost_time, 0) || ',' || "
+                   "coalesce(point_get_video_time, 0) || ',' || coalesce(diamond_get_video_time, 0) || ',' || "
+                   "coalesce(ad_diamond_grant_time, 0) || ',' || coalesce(last_login_time, 0) FROM users ORDER BY user_id DESC LIMIT 1)");
     }
 };
 
@@ -92,7 +92,7 @@ const std::vector<Case>& StateChangingCalls() {
 }
 
 // The answer of the first try is lost; the client sends the same call again with the same key, a minute later.
-TEST_F(IdempotencyTest, EveryStateChangingFunctionRepeatedWithItsKeyIsAppliedOnceAndAnswersAlike) {
+TEST_P(IdempotencyTest, EveryStateChangingFunctionRepeatedWithItsKeyIsAppliedOnceAndAnswersAlike) {
     int n = 0;
     for (const auto& c : StateChangingCalls()) {
         SCOPED_TRACE(c.function);
@@ -127,7 +127,7 @@ TEST_F(IdempotencyTest, EveryStateChangingFunctionRepeatedWithItsKeyIsAppliedOnc
     }
 }
 
-TEST_F(IdempotencyTest, WithoutAKeyARepeatIsAppliedAgainAsBefore) {
+TEST_P(IdempotencyTest, WithoutAKeyARepeatIsAppliedAgainAsBefore) {
     Register();
     auto spend = [&] {
         return Call<Wire::UserProperty::DiamondJudgeMpo>("UserProperty/DiamondUseCheck", {{"use_diamond", "10"}});
@@ -144,7 +144,7 @@ TEST_F(IdempotencyTest, WithoutAKeyARepeatIsAppliedAgainAsBefore) {
 }
 
 // The kept answer is durable like the change it answers, lasts a day, belongs to one account and one request.
-TEST_F(IdempotencyTest, KeptAnswersSurviveARestartExpireAfterADayAndBelongToOneRequest) {
+TEST_P(IdempotencyTest, KeptAnswersSurviveARestartExpireAfterADayAndBelongToOneRequest) {
     Register();
     const std::string first = PostKeyed("UserProperty/DiamondUseCheck", {{"use_diamond", "10"}}, "k").body;
     StartServer();
@@ -177,7 +177,7 @@ TEST_F(IdempotencyTest, KeptAnswersSurviveARestartExpireAfterADayAndBelongToOneR
 }
 
 // Repeats racing the first try on other connections still apply it once, whatever batch each lands in.
-TEST_F(IdempotencyTest, ConcurrentRepeatsOfOneKeyApplyOnce) {
+TEST_P(IdempotencyTest, ConcurrentRepeatsOfOneKeyApplyOnce) {
     Register();
     std::vector<std::thread> threads;
     std::vector<std::string> answers(16);
@@ -193,6 +193,8 @@ TEST_F(IdempotencyTest, ConcurrentRepeatsOfOneKeyApplyOnce) {
     EXPECT_EQ(Property().diamond, 15);
     EXPECT_EQ(Property().video_skip_ticket, 4);
 }
+
+INSTANTIATE_STORES(IdempotencyTest);
 
 } // namespace
 } // namespace TosswayServerTest

@@ -15,7 +15,7 @@ using MemoryPointTest = ServerTest;
 
 // An upload claiming memory points the account never earned buys nothing; a claimed mission pays the master's
 // reward once; purchases take the master price; the device's spending upload after a purchase is a no-op.
-TEST_F(MemoryPointTest, OnlyMissionRewardsRaiseTheBalanceAndOnlyPurchasesLowerIt) {
+TEST_P(MemoryPointTest, OnlyMissionRewardsRaiseTheBalanceAndOnlyPurchasesLowerIt) {
     Register();
     auto upload = [&](const std::string& mp) {
         return Call<UP::PropertyDataMpo>("UserProperty/UpdateUserPropertyData",
@@ -49,7 +49,7 @@ TEST_F(MemoryPointTest, OnlyMissionRewardsRaiseTheBalanceAndOnlyPurchasesLowerIt
 
 using PropertyValuesTest = ServerTest;
 
-TEST_F(PropertyValuesTest, GamePointsAreFiniteNonNegativeAndNegativeZeroIsZero) {
+TEST_P(PropertyValuesTest, GamePointsAreFiniteNonNegativeAndNegativeZeroIsZero) {
     Register();
     struct Case {
         const char* sent;
@@ -79,7 +79,7 @@ TEST_F(PropertyValuesTest, GamePointsAreFiniteNonNegativeAndNegativeZeroIsZero) 
     }
 }
 
-TEST_F(PropertyValuesTest, RegistrationTextsMustBePrintableUtf8) {
+TEST_P(PropertyValuesTest, RegistrationTextsMustBePrintableUtf8) {
     struct Case {
         std::string value;
         bool ok;
@@ -107,8 +107,12 @@ TEST_F(PropertyValuesTest, RegistrationTextsMustBePrintableUtf8) {
     EXPECT_EQ(Query("SELECT count(*) FROM users"), "12");
 }
 
-TEST_F(PropertyValuesTest, StoreRunsWithFullSynchronousCommitsByDefault) {
-    EXPECT_EQ(Query("PRAGMA synchronous"), "2"); // FULL
+TEST_P(PropertyValuesTest, StoreRunsWithFullSynchronousCommitsByDefault) {
+    if (OnPostgres()) {
+        EXPECT_EQ(Query("SHOW synchronous_commit"), "on");
+    } else {
+        EXPECT_EQ(Query("PRAGMA synchronous"), "2"); // FULL
+    }
 }
 
 // A full disk fails the registration with the disk's own error, once, and the next one works again.
@@ -124,7 +128,7 @@ protected:
     std::vector<std::string> errors_;
 };
 
-TEST_F(FullDiskTest, ACreateThatRunsOutOfSpaceLogsTheRealCause) {
+TEST_P(FullDiskTest, ACreateThatRunsOutOfSpaceLogsTheRealCause) {
     Register();
     const std::string pages = Query("PRAGMA page_count");
     Query("PRAGMA max_page_count = " + pages);
@@ -146,7 +150,7 @@ TEST_F(FullDiskTest, ACreateThatRunsOutOfSpaceLogsTheRealCause) {
 
 // The body limit is sized for the largest legitimate requests: the save of every throw position at the widest
 // rate text, a referrer of the longest accepted size in escaped form, and a 24 KB position list.
-TEST_F(PropertyValuesTest, TheLargestLegitimateRequestsAreServed) {
+TEST_P(PropertyValuesTest, TheLargestLegitimateRequestsAreServed) {
     Register();
     const auto master = TosswayServer::MasterData::Load(TosswayServer::EmbeddedServer::DefaultMasterPath());
     std::string everyPosition;
@@ -190,7 +194,7 @@ protected:
     }
 };
 
-TEST_F(RateLimitTest, RegistrationAndHitsPastTheirBucketAnswer429) {
+TEST_P(RateLimitTest, RegistrationAndHitsPastTheirBucketAnswer429) {
     int registered = 0;
     long last = 0;
     for (int i = 0; i < 20; ++i) {
@@ -205,10 +209,10 @@ TEST_F(RateLimitTest, RegistrationAndHitsPastTheirBucketAnswer429) {
     EXPECT_EQ(Query("SELECT count(*) FROM analytics_hits"), "10");
 }
 
-TEST_F(RateLimitTest, OneHitStoresAtMostItsBound) {
+TEST_P(RateLimitTest, OneHitStoresAtMostItsBound) {
     EXPECT_EQ(Send(Hit(1600), nullptr).status, 200);
     EXPECT_EQ(Send(Hit(4000), nullptr).status, 413);
-    EXPECT_EQ(Query("SELECT max(length(query)) <= 2048 FROM analytics_hits"), "1");
+    EXPECT_EQ(Query("SELECT CASE WHEN max(length(query)) <= 2048 THEN 1 ELSE 0 END FROM analytics_hits"), "1");
 }
 
 class RegistryTest : public ServerTest {
@@ -217,7 +221,7 @@ protected:
 };
 
 // Past its capacity the registry drops the accounts used least recently; each comes back from the store intact.
-TEST_F(RegistryTest, KeepsABoundedNumberOfAccountsAndReloadsTheOthers) {
+TEST_P(RegistryTest, KeepsABoundedNumberOfAccountsAndReloadsTheOthers) {
     std::vector<std::string> ids;
     for (int i = 0; i < 30; ++i) {
         ids.push_back(Register());
@@ -230,6 +234,13 @@ TEST_F(RegistryTest, KeepsABoundedNumberOfAccountsAndReloadsTheOthers) {
     }
     EXPECT_LE(server_->Accounts().Loaded(), 8u);
 }
+
+// Filling the disk is a fault of the one-file store; PostgreSQL reports its own.
+INSTANTIATE_TEST_SUITE_P(Sqlite, FullDiskTest, ::testing::Values(StoreKind::Sqlite), StoreName);
+INSTANTIATE_STORES(MemoryPointTest);
+INSTANTIATE_STORES(PropertyValuesTest);
+INSTANTIATE_STORES(RateLimitTest);
+INSTANTIATE_STORES(RegistryTest);
 
 } // namespace
 } // namespace TosswayServerTest

@@ -36,7 +36,7 @@ TEST_F(PostgresStoreTest, AnAccountRoundTripsWithItsListsInTheOrderTheyWereAdded
     const std::int64_t id = store.CreateUser("hash-a", {"Japanese", "1.0.0", "Linux", "test"}, Fresh());
     ASSERT_TRUE(store.Transact(
         "hash-a",
-        [](UserState& s, UserChange& c) {
+        [](UserState& s, UserChange& c, const Store::KeptAnswerFinder&) {
             s.cups.emplace_back(3, 1);
             s.cups[0].second = 5;
             c.cupUpserts = {{3, 1}, {1, 5}}; // cup 1 levelled after cup 3 was added: cup 1 stays first
@@ -63,7 +63,7 @@ TEST_F(PostgresStoreTest, AnAccountRoundTripsWithItsListsInTheOrderTheyWereAdded
     EXPECT_EQ(store.QueryText("SELECT add_value FROM diamond_history WHERE reason = 'DecoObjeInsert'"), "-20");
     EXPECT_FALSE(store.LoadUser("no-such-hash"));
     EXPECT_FALSE(store.Transact(
-        "no-such-hash", [](UserState&, UserChange&) {}, At(0)));
+        "no-such-hash", [](UserState&, UserChange&, const Store::KeptAnswerFinder&) {}, At(0)));
 }
 
 TEST_F(PostgresStoreTest, ConcurrentReadModifyWritesOfOneAccountFromTwoProcessesNeverLoseAnUpdate) {
@@ -80,7 +80,7 @@ TEST_F(PostgresStoreTest, ConcurrentReadModifyWritesOfOneAccountFromTwoProcesses
             for (int k = 0; k < 10; ++k) {
                 store.Transact(
                     "hash-b",
-                    [&](UserState& s, UserChange& c) {
+                    [&](UserState& s, UserChange& c, const Store::KeptAnswerFinder&) {
                         if (s.diamond < 1) {
                             ++refused;
                             return;
@@ -104,7 +104,7 @@ TEST_F(PostgresStoreTest, AFailedChangeRollsBackAndADuplicateIdIsRefused) {
     store.CreateUser("hash-c", {}, Fresh());
     EXPECT_THROW(store.Transact(
                      "hash-c",
-                     [](UserState& s, UserChange& c) {
+                     [](UserState& s, UserChange& c, const Store::KeptAnswerFinder&) {
                          s.diamond = -5; // the schema's CHECK refuses a negative balance
                          c.property = true;
                      },
