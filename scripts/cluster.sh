@@ -101,7 +101,7 @@ up() {
   for i in $(seq 1 "$servers"); do
     local port
     port=$(free_port)
-    PGPASSFILE="$dir/pgpass" setsid "$server_bin" --listen "127.0.0.1:$port" --db "$uri" --trusted-proxy 127.0.0.1 \
+    PGPASSFILE="$dir/pgpass" setsid "$server_bin" --listen "127.0.0.1:$port" --db "$uri" --db-connections 48 --trusted-proxy 127.0.0.1 \
       >"$dir/server$i.log" 2>&1 < /dev/null &
     echo $! > "$dir/server$i.pid"
     state_set "server$i" "$port"

@@ -1,5 +1,7 @@
 #include "server/store/SqliteStore.h"
 
+#include "server/store/SqliteSchema.h"
+
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -9,51 +11,6 @@
 
 namespace TosswayServer {
 namespace {
-
-constexpr int kSchemaVersion = 1;
-
-constexpr const char* kSchema = R"sql(
-CREATE TABLE IF NOT EXISTS users (
-  user_id INTEGER PRIMARY KEY,
-  id_hash TEXT NOT NULL UNIQUE,
-  language TEXT, app_ver TEXT, os TEXT, model TEXT,
-  game_point TEXT NOT NULL,
-  diamond INTEGER NOT NULL CHECK (diamond >= 0),
-  memory_point INTEGER NOT NULL CHECK (memory_point >= 0),
-  video_skip_ticket INTEGER NOT NULL CHECK (video_skip_ticket >= 0),
-  time_ticket_short INTEGER NOT NULL CHECK (time_ticket_short >= 0),
-  time_ticket_midium INTEGER NOT NULL CHECK (time_ticket_midium >= 0),
-  time_ticket_long INTEGER NOT NULL CHECK (time_ticket_long >= 0),
-  debug INTEGER NOT NULL DEFAULT 0,
-  insert_time INTEGER NOT NULL,
-  game_out_time INTEGER, use_air_flow_time INTEGER, use_boost_time INTEGER,
-  point_get_video_time INTEGER, diamond_get_video_time INTEGER,
-  ad_diamond_grant_time INTEGER, last_login_time INTEGER
-);
-CREATE TABLE IF NOT EXISTS user_cups (user_id INTEGER NOT NULL, cup_id INTEGER NOT NULL, level INTEGER NOT NULL,
-  PRIMARY KEY (user_id, cup_id));
-CREATE TABLE IF NOT EXISTS user_stage_objes (user_id INTEGER NOT NULL, obje_id INTEGER NOT NULL, PRIMARY KEY (user_id, obje_id));
-CREATE TABLE IF NOT EXISTS user_deco_objes (user_id INTEGER NOT NULL, obje_id INTEGER NOT NULL, PRIMARY KEY (user_id, obje_id));
-CREATE TABLE IF NOT EXISTS user_throw_positions (user_id INTEGER NOT NULL, position_id INTEGER NOT NULL,
-  best_rate REAL NOT NULL, PRIMARY KEY (user_id, position_id));
-CREATE TABLE IF NOT EXISTS user_balls (user_id INTEGER NOT NULL, ball_id INTEGER NOT NULL, PRIMARY KEY (user_id, ball_id));
-CREATE TABLE IF NOT EXISTS user_skills (user_id INTEGER NOT NULL, skill_id INTEGER NOT NULL, level INTEGER NOT NULL,
-  PRIMARY KEY (user_id, skill_id));
-CREATE TABLE IF NOT EXISTS user_missions (user_id INTEGER NOT NULL, mission_id INTEGER NOT NULL, PRIMARY KEY (user_id, mission_id));
-CREATE TABLE IF NOT EXISTS diamond_history (id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL, before_value INTEGER NOT NULL,
-  after_value INTEGER NOT NULL, add_value INTEGER NOT NULL, reason TEXT NOT NULL, item_id INTEGER NOT NULL,
-  created_at INTEGER NOT NULL);
-CREATE TABLE IF NOT EXISTS client_history (id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL, kind TEXT NOT NULL,
-  fields TEXT NOT NULL, created_at INTEGER NOT NULL);
-CREATE TABLE IF NOT EXISTS install_referrer (id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL, referrer TEXT NOT NULL,
-  click_datetime TEXT NOT NULL, install_begin_datetime TEXT NOT NULL, created_at INTEGER NOT NULL);
-CREATE TABLE IF NOT EXISTS kept_answers (user_id INTEGER NOT NULL, key TEXT NOT NULL, fingerprint TEXT NOT NULL,
-  status INTEGER NOT NULL, body BLOB NOT NULL, content_type TEXT NOT NULL, created_at INTEGER NOT NULL,
-  PRIMARY KEY (user_id, key));
-CREATE INDEX IF NOT EXISTS kept_answers_created ON kept_answers (created_at);
-CREATE TABLE IF NOT EXISTS analytics_hits (id INTEGER PRIMARY KEY, hit_type TEXT NOT NULL, query TEXT NOT NULL,
-  received_at INTEGER NOT NULL);
-)sql";
 
 std::int64_t Micros(TimePoint t) { return t.time_since_epoch().count(); }
 TimePoint FromMicros(std::int64_t v) { return TimePoint(std::chrono::microseconds(v)); }
@@ -150,21 +107,45 @@ SqliteStore::SqliteStore(const std::string& path, Sync sync) {
         // The server is the only process on its file: holding the lock for good spares every transaction its file
         // locking calls (about half the cost of a commit). A second process cannot open the file while it runs.
         Exec("PRAGMA locking_mode=EXCLUSIVE");
-        const std::string version = QueryTextUnlocked("PRAGMA user_version");
-        if (version != "0" && version != std::to_string(kSchemaVersion)) {
-            throw std::runtime_error("the database " + path + " has schema version " + version + ", expected " +
-                                     std::to_string(kSchemaVersion));
-        }
-        Exec("BEGIN");
-        Exec(kSchema);
-        Exec(("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
-        Exec("COMMIT");
+        Migrate(path);
     } catch (...) {
         statements_.clear();
         sqlite3_close(db_);
         throw;
     }
 }
+
+void SqliteStore::Migrate(const std::string& path) {
+    Exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+    std::string text = QueryTextUnlocked("SELECT version FROM schema_version");
+    if (text.empty()) {
+        // Before the migrations the version lived only in user_version (0 for a new file, 1 as first shipped).
+        text = QueryTextUnlocked("PRAGMA user_version");
+        Exec(("INSERT INTO schema_version (version) VALUES (" + std::to_string(std::stoi(text)) + ")").c_str());
+    }
+    int version = std::stoi(text);
+    if (version > LatestSchemaVersion()) {
+        throw std::runtime_error("the database " + path + " has schema version " + text +
+                                 ", newer than this server's " + std::to_string(LatestSchemaVersion()) +
+                                 "; start a newer server");
+    }
+    for (const Migration& m : SqliteMigrations()) {
+        if (m.version <= version) continue;
+        Exec("BEGIN");
+        try {
+            Exec(m.sql);
+            Exec(("UPDATE schema_version SET version = " + std::to_string(m.version)).c_str());
+            Exec(("PRAGMA user_version=" + std::to_string(m.version)).c_str());
+            Exec("COMMIT");
+        } catch (...) {
+            Exec("ROLLBACK");
+            throw;
+        }
+        version = m.version;
+    }
+}
+
+int SqliteStore::LatestSchemaVersion() { return SqliteMigrations().back().version; }
 
 SqliteStore::~SqliteStore() {
     statements_.clear();

@@ -42,11 +42,13 @@ public:
 
     // For tests and tools: runs one query and returns the first column of the first row as text.
     std::string QueryText(const std::string& sql) override;
+    static int LatestSchemaVersion();
 
 private:
     class Statement;
     Statement& Prepare(const char* sql); // cached for the life of the connection; mutex held
     void Exec(const char* sql);
+    void Migrate(const std::string& path); // creates or upgrades the schema; refuses a newer one
     std::string QueryTextUnlocked(const std::string& sql);
     void WriteRows(const UserState& after, const UserChange& change, TimePoint now);
 

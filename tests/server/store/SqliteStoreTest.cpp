@@ -90,5 +90,34 @@ TEST_F(SqliteStoreTest, ARefusedChangeFailsOnlyItsOwnRequest) {
     }
 }
 
+// A file made before the migrations (schema 1, only PRAGMA user_version) is upgraded in place and keeps its
+// accounts; a file of a newer schema is refused and left as it was.
+TEST_F(SqliteStoreTest, OlderSchemasAreUpgradedAndNewerOnesRefused) {
+    {
+        SqliteStore store(path_.string());
+        UserState s;
+        s.diamond = 7;
+        store.CreateUser("hash", {}, s);
+        // Back to what a file of the first release looked like.
+        store.QueryText("DROP TABLE kept_answers");
+        store.QueryText("DROP TABLE schema_version");
+        store.QueryText("PRAGMA user_version=1");
+    }
+    {
+        SqliteStore store(path_.string());
+        EXPECT_EQ(store.QueryText("SELECT version FROM schema_version"),
+                  std::to_string(SqliteStore::LatestSchemaVersion()));
+        EXPECT_EQ(store.QueryText("SELECT count(*) FROM kept_answers"), "0");
+        EXPECT_EQ(store.LoadUser("hash")->diamond, 7);
+        store.QueryText("UPDATE schema_version SET version = 99");
+    }
+    try {
+        SqliteStore store(path_.string());
+        FAIL() << "a newer schema was opened";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("newer"), std::string::npos) << e.what();
+    }
+}
+
 } // namespace
 } // namespace TosswayServerTest
