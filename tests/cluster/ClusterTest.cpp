@@ -217,6 +217,56 @@ TEST_F(ClusterTest, KillingOneProcessLosesNoAcknowledgedWrite) {
     EXPECT_LE(failures.load(), writers * 2);
 }
 
+// SIGTERM lets a server finish what it was answering: every request it had read is answered before it exits.
+TEST_F(ClusterTest, SigtermAnswersTheRequestsInFlightBeforeExit) {
+    constexpr int writers = 32;
+    std::vector<std::string> ids;
+    for (int i = 0; i < writers; ++i) ids.push_back(Register(lb_));
+    std::atomic<bool> stop{false};
+    std::atomic<int> answered{0}, lost{0};
+    std::vector<std::thread> threads;
+    for (int w = 0; w < writers; ++w) {
+        threads.emplace_back([&, w] {
+            for (int k = 1; !stop; ++k) {
+                const std::string body =
+                    EncodeForm({{"generate_id", ids[w]}, {"game_point", std::to_string(k)}, {"memory_point", "0"}});
+                CURL* curl = curl_easy_init();
+                curl_easy_setopt(curl, CURLOPT_URL,
+                                 (servers_[0] + "/Android/UserProperty/UpdateUserPropertyData").c_str());
+                curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+                curl_easy_setopt(curl, CURLOPT_TIMEOUT, 30L);
+                curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
+                curl_easy_setopt(
+                    curl, CURLOPT_WRITEFUNCTION, +[](char*, size_t n, size_t m, void*) { return n * m; });
+                const CURLcode rc = curl_easy_perform(curl);
+                long status = 0, sent = 0;
+                curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+                curl_easy_getinfo(curl, CURLINFO_REQUEST_SIZE, &sent);
+                curl_easy_cleanup(curl);
+                if (rc == CURLE_OK && status == 200) {
+                    ++answered;
+                } else if (sent > 0 && rc != CURLE_COULDNT_CONNECT) {
+                    ++lost; // the request went out and no answer came back
+                } else {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20)); // the server is gone: refused
+                }
+            }
+        });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    const pid_t pid = ServerPid(1);
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    for (int i = 0; i < 100 && ::kill(pid, 0) == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    stop = true;
+    for (auto& t : threads) t.join();
+    EXPECT_NE(::kill(pid, 0), 0) << "the server did not exit";
+    EXPECT_GT(answered.load(), writers);
+    // A request on a kept-alive connection that the server closed between two requests may fail to be read by
+    // the server at all; curl then reports it sent and got nothing. The drain answers everything it had read, so
+    // at most one such request per connection is lost.
+    EXPECT_LE(lost.load(), writers);
+}
+
 // A database that goes away answers 503, never 500 and never a hang; the same processes serve again once it
 // is back.
 TEST_F(ClusterTest, LosingTheDatabaseAnswers503AndRecovers) {
