@@ -97,6 +97,7 @@ TEST_P(UserServiceTest, SeededIdsRepeatAcrossRuns) {
     std::filesystem::remove(folder_ / "server.sqlite3");
     std::filesystem::remove(folder_ / "server.sqlite3-wal");
     std::filesystem::remove(folder_ / "server.sqlite3-shm");
+    if (OnPostgres()) database_ = TestSupport::PostgresCluster::Instance().NewDatabase(); // a fresh database too
     StartServer(42);
     EXPECT_EQ(Register(), first);
 }
