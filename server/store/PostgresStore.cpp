@@ -494,6 +494,22 @@ void PostgresStore::InsertAnalyticsHit(const std::string& hitType, const std::st
            {P(hitType), P(query), P(Micros(now))});
 }
 
+void PostgresStore::ForEachAnalyticsHit(const std::function<void(const StoredAnalyticsHit&)>& visit) {
+    auto c = Acquire();
+    // In pages, so a large table never sits whole in memory.
+    std::int64_t after = 0;
+    while (true) {
+        PgResult r = c->Run("SELECT id, hit_type, query, received_at FROM analytics_hits WHERE id > $1 ORDER BY id "
+                            "LIMIT 10000",
+                            {P(after)});
+        if (r.Rows() == 0) break;
+        for (int i = 0; i < r.Rows(); ++i) {
+            visit(StoredAnalyticsHit{r.Text(i, 1), r.Text(i, 2), FromMicros(r.Int(i, 3))});
+            after = r.Int(i, 0);
+        }
+    }
+}
+
 void PostgresStore::SetDebug(const std::string& idHash, bool debug) {
     auto c = Acquire();
     c->Run("UPDATE users SET debug = $2 WHERE id_hash = $1", {P(idHash), P(debug ? 1 : 0)});

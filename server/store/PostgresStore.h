@@ -32,6 +32,7 @@ public:
     std::optional<UserState> LoadUser(const std::string& idHash) override;
     void Apply(const UserState& after, const UserChange& change, TimePoint now) override;
     void InsertAnalyticsHit(const std::string& hitType, const std::string& query, TimePoint now) override;
+    void ForEachAnalyticsHit(const std::function<void(const StoredAnalyticsHit&)>& visit) override;
     void SetDebug(const std::string& idHash, bool debug) override;
 
     // Runs fn on the account's state in one transaction holding its row lock and commits fn's change with the

@@ -17,9 +17,20 @@ using namespace TosswayServerTest;
 
 // The parameters a client sends, in its order; a screen view ends in cd, an event in ec and ea.
 Fields Hit(const std::string& type, const std::string& name) {
-    Fields f = {{"v", "1"},    {"ul", "Japanese"}, {"t", type},         {"sr", "1080x1920"}, {"an", "Tossway"},
-                {"a", "448166238"}, {"tid", "UA-TOSSWAY-1"}, {"aid", "com.tossway.game"}, {"cid", "d3v1c3"},
-                {"_u", ".sB"}, {"av", "0.1.0"}, {"_v", "ma1b3"}, {"qt", "2500"}, {"z", "185"}};
+    Fields f = {{"v", "1"},
+                {"ul", "Japanese"},
+                {"t", type},
+                {"sr", "1080x1920"},
+                {"an", "Tossway"},
+                {"a", "448166238"},
+                {"tid", "UA-TOSSWAY-1"},
+                {"aid", "com.tossway.game"},
+                {"cid", "d3v1c3"},
+                {"_u", ".sB"},
+                {"av", "0.1.0"},
+                {"_v", "ma1b3"},
+                {"qt", "2500"},
+                {"z", "185"}};
     if (type == "event") {
         f.push_back({"ec", name});
         f.push_back({"ea", ""});
@@ -46,7 +57,7 @@ protected:
     std::string Stored() { return Query("SELECT count(*) FROM analytics_hits"); }
 };
 
-TEST_F(AnalyticsCollectorTest, AHitIsStoredAsSentWithItsArrivalTimeAndAnsweredEmpty) {
+TEST_P(AnalyticsCollectorTest, AHitIsStoredAsSentWithItsArrivalTimeAndAnsweredEmpty) {
     const std::string query = EncodeForm(Hit("appview", "Game"));
     const Reply r = Send(server_->BaseUrl() + "/collect?" + query, nullptr);
     EXPECT_EQ(r.status, 200);
@@ -57,7 +68,7 @@ TEST_F(AnalyticsCollectorTest, AHitIsStoredAsSentWithItsArrivalTimeAndAnsweredEm
     EXPECT_EQ(Stored(), "2");
 }
 
-TEST_F(AnalyticsCollectorTest, AHitWithAMissingOrOversizedParameterIsRefusedAndStoredNowhere) {
+TEST_P(AnalyticsCollectorTest, AHitWithAMissingOrOversizedParameterIsRefusedAndStoredNowhere) {
     const std::string big(TosswayServer::AnalyticsCollector::kMaxValueBytes + 1, 'x');
     const std::vector<std::pair<const char*, Fields>> cases = {
         {"no client id", Without(Hit("appview", "Game"), "cid")},
@@ -69,7 +80,8 @@ TEST_F(AnalyticsCollectorTest, AHitWithAMissingOrOversizedParameterIsRefusedAndS
         {"another protocol version", With(Hit("appview", "Game"), "v", "2")},
         {"an unknown hit type", With(Hit("appview", "Game"), "t", "pageview")},
         {"an oversized screen name", Hit("appview", big)},
-        {"an oversized extra parameter", [&] {
+        {"an oversized extra parameter",
+         [&] {
              Fields f = Hit("appview", "Game");
              f.push_back({"cd1", big});
              return f;
@@ -86,7 +98,7 @@ TEST_F(AnalyticsCollectorTest, AHitWithAMissingOrOversizedParameterIsRefusedAndS
     EXPECT_EQ(Stored(), "0");
 }
 
-TEST_F(AnalyticsCollectorTest, TheReportCountsScreenViewsEventsAndClientsPerDay) {
+TEST_P(AnalyticsCollectorTest, TheReportCountsScreenViewsEventsAndClientsPerDay) {
     Collect(Hit("appview", "Load"));
     Collect(Hit("appview", "Game"));
     Collect(Hit("event", "login"));
@@ -101,6 +113,8 @@ TEST_F(AnalyticsCollectorTest, TheReportCountsScreenViewsEventsAndClientsPerDay)
     EXPECT_NE(report.find("  Game                                    2\n"), std::string::npos) << report;
     EXPECT_NE(report.find("  login                                   1\n"), std::string::npos) << report;
 }
+
+INSTANTIATE_STORES(AnalyticsCollectorTest);
 
 } // namespace
 

@@ -31,7 +31,7 @@ TEST(PlayerNumberTest, NumbersAreElevenDigitsThatGoBackToTheirAccountAndCatchATy
 
 class PlayerNumberServerTest : public TosswayServerTest::ServerTest {};
 
-TEST_F(PlayerNumberServerTest, TheServerNamesTheNumberAndFindPlayerAnswersPublicFactsNeverTheSecret) {
+TEST_P(PlayerNumberServerTest, TheServerNamesTheNumberAndFindPlayerAnswersPublicFactsNeverTheSecret) {
     const std::string generateId = Register();
     const TosswayServerTest::Reply answer = Post("User/GetPlayerNumber", {{"generate_id", generateId}});
     ASSERT_EQ(answer.status, 200);
@@ -59,5 +59,9 @@ TEST_F(PlayerNumberServerTest, TheServerNamesTheNumberAndFindPlayerAnswersPublic
     EXPECT_EQ(PlayerNumber::FindPlayer(db, "12345", none, noneErr), 2);
     EXPECT_EQ(PlayerNumber::FindPlayer((folder_ / "missing.sqlite3").string(), number, none, noneErr), 2);
 }
+
+// The operator tool reads a server's SQLite file.
+INSTANTIATE_TEST_SUITE_P(Sqlite, PlayerNumberServerTest, ::testing::Values(TosswayServerTest::StoreKind::Sqlite),
+                         TosswayServerTest::StoreName);
 
 } // namespace
