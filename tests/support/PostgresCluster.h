@@ -20,15 +20,17 @@ public:
         return cluster;
     }
 
-    // A URI of a new, empty database of this cluster.
+    // A URI of a new, empty database of this cluster: a schema of its own in the cluster's database (as cheap as a
+    // table, where a database of its own would copy a template), which the URI puts first on the search path.
     std::string NewDatabase() {
         const std::string name = "t" + std::to_string(::getpid()) + "_" + std::to_string(next_++);
-        Psql("CREATE DATABASE " + name);
-        return base_ + name;
+        Psql("CREATE SCHEMA " + name);
+        return base_ + "tossway?options=-csearch_path%3D" + name;
     }
-    std::string Psql(const std::string& sql, const std::string& database = "tossway") {
-        return Run("PGPASSFILE=" + dir_ + "/pgpass psql -qAtX -v ON_ERROR_STOP=1 '" + base_ + database + "' -c \"" +
-                   sql + "\" 2>&1");
+    // Runs sql on a URI of NewDatabase, or on the cluster's database.
+    std::string Psql(const std::string& sql, const std::string& uri = {}) {
+        return Run("PGPASSFILE=" + dir_ + "/pgpass psql -qAtX -v ON_ERROR_STOP=1 '" +
+                   (uri.empty() ? base_ + "tossway" : uri) + "' -c \"" + sql + "\" 2>&1");
     }
     void Stop() { Run(Script() + " postgres-stop --dir " + dir_ + " 2>&1"); }
     void Start() { Run(Script() + " postgres-start --dir " + dir_ + " 2>&1"); }

@@ -117,8 +117,7 @@ TEST_F(PostgresStoreTest, AFailedChangeRollsBackAndADuplicateIdIsRefused) {
 TEST_F(PostgresStoreTest, ANewerSchemaIsRefusedAndAnOlderOneUpgraded) {
     { PostgresStore store(uri_, 1); }
     auto& cluster = TestSupport::PostgresCluster::Instance();
-    const std::string database = uri_.substr(uri_.rfind('/') + 1);
-    cluster.Psql("UPDATE schema_version SET version = 999", database);
+    cluster.Psql("UPDATE schema_version SET version = 999", uri_);
     try {
         PostgresStore store(uri_, 1);
         FAIL() << "a newer schema was accepted";
