@@ -105,8 +105,10 @@ void OperationCheck::PlayerTapCheck() {
         }
     }
 
-    // A press on an interface element starts no drag (a release over one still throws, above).
-    if (Engine::Input::touchCount() > 0 && Engine::EventSystem::current().IsPointerOverGameObject()) return;
+    // A press on an interface element starts no drag (a release over one still throws, above); a tap that goes
+    // down and up within one frame is a press too, so a quick tap on a button never throws a ball.
+    const bool pressing = Engine::Input::touchCount() > 0 || Engine::Input::GetMouseButtonDown(0);
+    if (pressing && Engine::EventSystem::current().IsPointerOverGameObject()) return;
 
     if (Engine::Input::GetMouseButtonDown(0) && throwWaitTime >= throwWaitMax && !tapMoveCheck) {
         tapDownPos = tapCheckPos = PointerInterfacePosition();
