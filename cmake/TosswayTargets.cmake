@@ -1,6 +1,15 @@
-# tossway_warnings(target): our own code builds warning-free.
+# tossway_warnings(target): our own code builds warning-free; with TOSSWAY_WERROR a warning fails the build.
 function(tossway_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  # GCC 12 at -O2/-O3 reports a false -Wrestrict inside libstdc++'s std::string for "text" + std::string&&
+  # (GCC bug 105651, fixed in 13): every such line would warn, so the warning is off for that compiler only.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+     AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
+  if(TOSSWAY_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # tossway_layer(NAME name DIRS dir... [EXCLUDE regex] [DEPS target...])

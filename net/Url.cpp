@@ -1,6 +1,5 @@
 #include "net/Url.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -9,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/platform/AssetRoot.h"
 
 namespace {
 
@@ -22,18 +22,6 @@ struct UrlState {
 UrlState& State() {
     static UrlState state;
     return state;
-}
-
-std::optional<std::string> FindUpwards(std::filesystem::path dir) {
-    std::error_code ec;
-    for (int depth = 0; depth < 16 && !dir.empty(); ++depth) {
-        const auto candidate = dir / "assets" / AssetRelativePath;
-        if (std::filesystem::is_regular_file(candidate, ec)) return candidate.string();
-        const auto parent = dir.parent_path();
-        if (parent == dir) break;
-        dir = parent;
-    }
-    return std::nullopt;
 }
 
 std::string ReadText(const std::string& member, const nlohmann::json& object) {
@@ -85,19 +73,10 @@ Url Url::FromJson(std::string_view json) {
 
 std::optional<std::string> Url::FindAssetFile() {
     std::error_code ec;
-    auto inDirectory = [&](const std::string& dir) -> std::optional<std::string> {
-        const auto candidate = std::filesystem::path(dir) / AssetRelativePath;
-        if (std::filesystem::is_regular_file(candidate, ec)) return candidate.string();
-        return std::nullopt;
-    };
-    if (!State().assetDirectory.empty()) return inDirectory(State().assetDirectory);
-    if (const char* env = std::getenv("TOSSWAY_ASSETS"); env && *env) return inDirectory(env);
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        if (auto found = FindUpwards(exe.parent_path())) return found;
-    }
-    const auto cwd = std::filesystem::current_path(ec);
-    if (!ec) return FindUpwards(cwd);
+    const std::filesystem::path candidate = State().assetDirectory.empty()
+                                                ? Engine::AssetRoot::File(AssetRelativePath)
+                                                : std::filesystem::path(State().assetDirectory) / AssetRelativePath;
+    if (!candidate.empty() && std::filesystem::is_regular_file(candidate, ec)) return candidate.string();
     return std::nullopt;
 }
 

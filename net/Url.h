@@ -1,9 +1,8 @@
 #pragma once
 // The configuration asset "Url": the game server's base addresses, read from assets/config/Url.json.
 //
-// The asset directory is, in this order: the one given to SetAssetDirectory, $TOSSWAY_ASSETS, or the first
-// "assets" folder holding config/Url.json found by walking up from the executable's folder and then from the
-// working directory. A missing or malformed asset is logged once and yields empty addresses, so every post
+// The asset directory is the one given to SetAssetDirectory (tests), else the build's asset root
+// (Engine::AssetRoot: $TOSSWAY_ASSETS, the installed copy, the configured default). A missing or malformed asset is logged once and yields empty addresses, so every post
 // fails with the transport's error instead of reaching some built-in host.
 #include <optional>
 #include <string>

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "engine/core/Log.h"
+#include "engine/platform/AssetRoot.h"
 #include "engine/ui/Text.h"
 #include "presentation/FontManager.h"
 #include "presentation/Language.h"
@@ -78,40 +79,16 @@ std::string Unescape(std::string_view cell) {
     return out;
 }
 
-fs::path FindAssetsFolder() {
-    std::error_code ec;
-    auto holds = [&](const fs::path& dir) { return fs::is_directory(dir / Localization::LocalizationPath, ec); };
-    if (const char* env = std::getenv("TOSSWAY_ASSETS"); env && *env) return env;
-    auto upwards = [&](fs::path dir) -> fs::path {
-        for (int depth = 0; depth < 16 && !dir.empty(); ++depth) {
-            if (holds(dir / "assets")) return dir / "assets";
-            const fs::path parent = dir.parent_path();
-            if (parent == dir) break;
-            dir = parent;
-        }
-        return {};
-    };
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        if (fs::path found = upwards(exe.parent_path()); !found.empty()) return found;
-    }
-    const fs::path cwd = fs::current_path(ec);
-    if (!ec) return upwards(cwd);
-    return {};
-}
-
 } // namespace
 
-std::filesystem::path Localization::AssetsFolder() {
-    static const fs::path folder = FindAssetsFolder();
-    return folder;
-}
+std::filesystem::path Localization::AssetsFolder() { return Engine::AssetRoot::Directory(); }
 
 Localization& Localization::Instance() {
     static Localization* instance = [] {
         auto* table = new Localization();
         const fs::path assets = AssetsFolder();
-        if (assets.empty()) {
+        std::error_code ec;
+        if (assets.empty() || !fs::is_directory(assets / LocalizationPath, ec)) {
             Engine::Log::Error("Localization: the folder assets/localization was not found; every text is empty");
         } else {
             table->LoadDirectory(assets / LocalizationPath);

@@ -1,5 +1,7 @@
 #include "server/EmbeddedServer.h"
 
+#include "engine/platform/AssetRoot.h"
+
 #include "server/ads/HouseAdInventory.h"
 #include "server/analytics/AnalyticsHitWriter.h"
 #include "server/api/AdService.h"
@@ -20,15 +22,9 @@
 #include "server/store/SqliteStore.h"
 #include "server/util/Sha256.h"
 
-#ifndef TOSSWAY_SERVER_SOURCE_DIR
-#define TOSSWAY_SERVER_SOURCE_DIR "."
-#endif
-
 namespace TosswayServer {
 
-std::string EmbeddedServer::DefaultMasterPath() {
-    return std::string(TOSSWAY_SERVER_SOURCE_DIR) + "/assets/server/master.json";
-}
+std::string EmbeddedServer::DefaultMasterPath() { return Engine::AssetRoot::File("server/master.json").string(); }
 
 EmbeddedServer::EmbeddedServer(Options options) : options_(std::move(options)) {
     const std::string masterPath = options_.masterPath.empty() ? DefaultMasterPath() : options_.masterPath;

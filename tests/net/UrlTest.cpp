@@ -59,7 +59,7 @@ TEST_F(UrlTest, ShippedAssetIsFoundAndNamesAnAndroidServer) {
     Engine::LogCapture log;
     EXPECT_FALSE(Url::WebAPI().empty());
     EXPECT_TRUE(log.errors().empty());
-    // Without an explicit directory the search from the test binary's folder finds the same file.
+    // Without an explicit directory the build's asset root holds the same file.
     Url::SetAssetDirectory("");
     const auto found = Url::FindAssetFile();
     ASSERT_TRUE(found.has_value());
