@@ -177,7 +177,10 @@ int main(int argc, char** argv) {
     if (offline) application.SetForcedNotReachable(true);
     if (headless) Engine::Clock::UseVirtualClock(*clockStart); // a window plays on the real clock
     Engine::Random::InitState(seed);
-    Engine::KeyValueStore::Instance().Open(dataDir + "/prefs.sqlite3");
+    // A store that cannot be opened for any reason but damage is the player's data all the same: stop rather
+    // than play on as a new player over it.
+    if (!Engine::KeyValueStore::Instance().Open(dataDir + "/prefs.sqlite3"))
+        return Fail("cannot open the device store " + Engine::KeyValueStore::Instance().OpenError());
 
     // The wire-record decoders, before any answer can arrive.
     Startup::Initialize();

@@ -44,9 +44,10 @@ struct DbDeleter {
 };
 using Db = std::unique_ptr<sqlite3, DbDeleter>;
 
-// Why an open attempt failed decides what happens to the file: a bad file is moved aside, while a busy or
-// missing-directory failure leaves it alone (the file may be perfectly good).
-enum class OpenFailure { None, BadFile, Transient, CannotCreate };
+// Why an open attempt failed decides what happens to the file: only a file SQLite itself reports as damaged is
+// moved aside; every other failure (no permission, a busy or read-only disk, a file of some other program)
+// leaves it exactly as it is, since the player's data in it may be perfectly good.
+enum class OpenFailure { None, Damaged, Refused };
 
 struct OpenResult {
     OpenFailure failure = OpenFailure::None;
@@ -55,13 +56,11 @@ struct OpenResult {
 
 OpenFailure Classify(int rc) {
     switch (rc & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_NOMEM:
-    case SQLITE_INTERRUPT:
-        return OpenFailure::Transient;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return OpenFailure::Damaged;
     default:
-        return OpenFailure::BadFile;
+        return OpenFailure::Refused;
     }
 }
 
@@ -159,17 +158,15 @@ struct KeyValueStore::Impl {
         const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (fd < 0) {
             const int err = errno;
-            if (err == ENOENT || err == EROFS || err == ENOSPC) {
-                return {OpenFailure::CannotCreate, std::string("cannot create the file: ") + std::strerror(err)};
-            }
-            return {Exists(file) ? OpenFailure::BadFile : OpenFailure::CannotCreate,
-                    std::string("cannot open the file: ") + std::strerror(err)};
+            return {OpenFailure::Refused,
+                    std::string(Exists(file) ? "cannot open the file: " : "cannot create the file: ") +
+                        std::strerror(err)};
         }
         struct stat st {};
         const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
         if (regular && (st.st_mode & 0777) != 0600) ::fchmod(fd, 0600);
         ::close(fd);
-        if (!regular) return {OpenFailure::BadFile, "not a regular file"};
+        if (!regular) return {OpenFailure::Refused, "not a regular file"};
 
         sqlite3* raw = nullptr;
         int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -183,7 +180,7 @@ struct KeyValueStore::Impl {
         sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         std::string text;
         if ((rc = PragmaText("PRAGMA quick_check", text)) != SQLITE_OK) return FailSqlite(rc, "quick_check");
-        if (text != "ok") return Fail(OpenFailure::BadFile, "quick_check: " + text);
+        if (text != "ok") return Fail(OpenFailure::Damaged, "quick_check: " + text);
         bool fresh = false;
         OpenResult schema = CheckSchema(fresh);
         if (schema.failure != OpenFailure::None) return schema;
@@ -195,10 +192,10 @@ struct KeyValueStore::Impl {
         // The file is sound from here on, so a failure is the disk's or the directory's and never moves it.
         sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
         auto failWrite = [&](const char* what) {
-            return Fail(OpenFailure::Transient, std::string(what) + ": " + sqlite3_errmsg(db.get()));
+            return Fail(OpenFailure::Refused, std::string(what) + ": " + sqlite3_errmsg(db.get()));
         };
         if (PragmaText("PRAGMA journal_mode=WAL", text) != SQLITE_OK) return failWrite("journal_mode");
-        if (text != "wal") return Fail(OpenFailure::Transient, "journal_mode is " + text + ", not wal");
+        if (text != "wal") return Fail(OpenFailure::Refused, "journal_mode is " + text + ", not wal");
         // FULL: each Save() commit syncs the WAL, so a completed save survives power loss as well as a killed
         // process (NORMAL would only guarantee the latter).
         if (PragmaText("PRAGMA synchronous=FULL", text) != SQLITE_OK) return failWrite("synchronous");
@@ -229,7 +226,7 @@ struct KeyValueStore::Impl {
             fresh = true;
             return {};
         }
-        if (!hasKv) return Fail(OpenFailure::BadFile, "the file holds other tables and no kv table");
+        if (!hasKv) return Fail(OpenFailure::Refused, "the file holds other tables and no kv table");
 
         // Column names in order and the key as the primary key: anything else is not a file we wrote.
         raw = nullptr;
@@ -249,7 +246,7 @@ struct KeyValueStore::Impl {
             ++column;
         }
         if (rc != SQLITE_DONE) return FailSqlite(rc, "table_info");
-        if (!shapeOk || column != 3) return Fail(OpenFailure::BadFile, "the kv table has the wrong shape");
+        if (!shapeOk || column != 3) return Fail(OpenFailure::Refused, "the kv table has the wrong shape");
         return {};
     }
 
@@ -307,13 +304,12 @@ struct KeyValueStore::Impl {
         return true;
     }
 
-    // Keeps a bad file (and its side files) under a time-stamped name. False when it could not be renamed.
+    // Keeps a damaged file (and its side files) under a time-stamped name. False when it could not be renamed.
     bool MoveAside(const std::string& file, const std::string& reason) {
         std::string target = file + ".corrupt-" + UtcStamp();
         for (int n = 1; Exists(target); ++n) target = file + ".corrupt-" + UtcStamp() + "-" + std::to_string(n);
         if (::rename(file.c_str(), target.c_str()) != 0) {
-            Log::Error("KeyValueStore: " + file + " is unusable (" + reason +
-                       ") and could not be moved aside: " + std::strerror(errno));
+            openError = file + " is damaged (" + reason + ") and could not be moved aside: " + std::strerror(errno);
             return false;
         }
         for (const char* side : {"-wal", "-shm", "-journal"}) {
@@ -322,12 +318,13 @@ struct KeyValueStore::Impl {
                 Log::Error("KeyValueStore: could not move " + from + " aside: " + std::strerror(errno));
             }
         }
-        Log::Error("KeyValueStore: " + file + " is unusable (" + reason + "); kept as " + target +
+        Log::Error("KeyValueStore: " + file + " is damaged (" + reason + "); kept as " + target +
                    ", starting a fresh store");
         return true;
     }
 
     std::string lastError; // of the last failed BindAndStep
+    std::string openError; // of the last failed Open
 
     bool BindAndStep(sqlite3_stmt* s) {
         const int rc = sqlite3_step(s);
@@ -397,14 +394,22 @@ bool KeyValueStore::Open(const std::string& path) {
     }
 
     d.path = path;
+    d.openError.clear();
     std::map<std::string, Value, std::less<>> loaded;
     OpenResult result = d.TryOpen(path, loaded);
-    if (result.failure == OpenFailure::BadFile && d.MoveAside(path, result.reason)) {
+    if (result.failure == OpenFailure::Damaged) {
+        if (!d.MoveAside(path, result.reason)) {
+            Log::Error("KeyValueStore: " + d.openError + "; keeping values in memory only");
+            d.path.clear();
+            return false;
+        }
         loaded.clear();
         result = d.TryOpen(path, loaded);
     }
     if (result.failure != OpenFailure::None) {
-        Log::Error("KeyValueStore: cannot open " + path + " (" + result.reason + "); keeping values in memory only");
+        d.openError = path + ": " + result.reason;
+        Log::Error("KeyValueStore: cannot open " + path + " (" + result.reason +
+                   "); the file is left as it is, keeping values in memory only");
         d.path.clear();
         return false;
     }
@@ -424,6 +429,7 @@ void KeyValueStore::Close() {
 }
 
 bool KeyValueStore::IsOpen() const { return impl_->db != nullptr; }
+const std::string& KeyValueStore::OpenError() const { return impl_->openError; }
 const std::string& KeyValueStore::Path() const { return impl_->path; }
 
 int KeyValueStore::GetInt(std::string_view key, int defaultValue) const {

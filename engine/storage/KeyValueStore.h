@@ -3,9 +3,11 @@
 //
 // Reads are served from memory and setters are visible at once. Save() writes every changed key to
 // <data-dir>/prefs.sqlite3 in one transaction; the engine also calls SaveIfDue() at the end of every frame
-// (at most one save a second after changes) and Save() at quit. A file that cannot be opened or fails its
-// integrity check is moved aside (renamed with a time stamp), reported on the error log, and a fresh store
-// is started. Main thread only.
+// (at most one save a second after changes) and Save() at quit. A file SQLite reports as damaged (not a
+// database, failed integrity check) is moved aside (renamed with a time stamp), reported on the error log, and
+// a fresh store is started. Any other failure to open (no permission, wrong owner, a read-only disk, a file of
+// some other shape) leaves the file exactly as it is: Open answers false and the caller decides (the game
+// stops with a clear error rather than playing on as a new player). Main thread only.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,9 +33,11 @@ public:
     static KeyValueStore& Instance();
 
     // Replaces what is in memory with the file's contents. Creates missing folders and the file (mode 0600).
-    // False only when no store at all could be created there; the store then works in memory only.
+    // False when the file could not be opened (see above); the store then works in memory only and OpenError()
+    // says why, naming the file.
     bool Open(const std::string& path);
-    void Close(); // saves, then works in memory only (the values stay readable)
+    const std::string& OpenError() const; // empty after a successful Open
+    void Close();                         // saves, then works in memory only (the values stay readable)
     bool IsOpen() const;
     const std::string& Path() const;
 

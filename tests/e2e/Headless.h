@@ -53,9 +53,10 @@ inline std::string CloseFirstTutorial(const std::filesystem::path& dataDir) {
     return "at 199 click Canvas/Dialogs/TutorialDialog/Body/CloseButton\n";
 }
 
-// 'args' is appended to "tossway --headless"; each argument is single-quoted for the shell.
-inline RunResult RunGame(const std::vector<std::string>& args) {
-    std::string cmd = std::string("'") + TOSSWAY_EXE + "' --headless";
+// 'args' is appended to "tossway --headless"; each argument is single-quoted for the shell. 'prefix' goes before
+// the command as it stands (another user: "setpriv --reuid=...").
+inline RunResult RunGameAs(const std::string& prefix, const std::vector<std::string>& args) {
+    std::string cmd = prefix + (prefix.empty() ? "" : " ") + "'" + TOSSWAY_EXE + "' --headless";
     for (const auto& a : args) {
         std::string quoted = "'";
         for (char c : a) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -72,5 +73,7 @@ inline RunResult RunGame(const std::vector<std::string>& args) {
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
 }
+
+inline RunResult RunGame(const std::vector<std::string>& args) { return RunGameAs("", args); }
 
 } // namespace E2E

@@ -370,10 +370,71 @@ TEST_P(KeyValueStoreBadFileTest, IsMovedAsideAndAFreshStoreWorks) {
 
 INSTANTIATE_TEST_SUITE_P(Files, KeyValueStoreBadFileTest,
                          ::testing::Values(BadFileCase{"NotADatabase", NotADatabase},
-                                           BadFileCase{"WrongColumns", WrongColumns},
-                                           BadFileCase{"OtherTablesOnly", OtherTablesOnly},
                                            BadFileCase{"DamagedPages", DamagedPages}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A sound database of another shape is not damage: the store refuses it and leaves every byte where it was.
+class KeyValueStoreRefusedFileTest : public KeyValueStoreTest, public ::testing::WithParamInterface<BadFileCase> {};
+
+TEST_P(KeyValueStoreRefusedFileTest, IsLeftAsItIsAndTheOpenFailsNamingIt) {
+    GetParam().make(file());
+    auto contents = [&] { return fs::is_directory(file()) ? std::string("a folder") : ReadFile(file()); };
+    const std::string original = contents();
+    Engine::LogCapture log;
+    KeyValueStore store;
+    EXPECT_FALSE(store.Open(file().string()));
+    EXPECT_FALSE(store.IsOpen());
+    EXPECT_NE(store.OpenError().find(file().string()), std::string::npos) << store.OpenError();
+    EXPECT_EQ(log.errors().size(), 1u);
+    store.SetInt("k", 1);
+    store.Save();
+    EXPECT_TRUE(contents() == original);
+    EXPECT_TRUE(MovedAside(dir.path()).empty());
+}
+
+void DirectoryInItsPlace(const fs::path& file) { fs::create_directories(file / "inside"); }
+
+INSTANTIATE_TEST_SUITE_P(Files, KeyValueStoreRefusedFileTest,
+                         ::testing::Values(BadFileCase{"WrongColumns", WrongColumns},
+                                           BadFileCase{"OtherTablesOnly", OtherTablesOnly},
+                                           BadFileCase{"DirectoryInItsPlace", DirectoryInItsPlace}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A store the process may not open (read-only, another owner's) is the player's data all the same. Run as
+// another user when the test runs as root, who may open anything.
+TEST_F(KeyValueStoreTest, APermissionFailureLeavesTheFileAsItIs) {
+    {
+        KeyValueStore store;
+        ASSERT_TRUE(store.Open(file().string()));
+        store.SetString("GenerateId", "player-of-long-standing");
+        store.Save();
+    }
+    const std::string original = ReadFile(file());
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::getuid() == 0) {
+            ::chmod(dir.path().c_str(), 0755);
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(10);
+        } else {
+            ::chmod(file().c_str(), 0400);
+        }
+        KeyValueStore store;
+        const bool opened = store.Open(file().string());
+        const bool named = store.OpenError().find("Permission denied") != std::string::npos;
+        ::_exit(opened ? 11 : named ? 0 : 12);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::chmod(file().c_str(), 0600);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: cannot drop root, 11: opened, 12: no permission error named";
+    EXPECT_TRUE(ReadFile(file()) == original);
+    EXPECT_TRUE(MovedAside(dir.path()).empty());
+    KeyValueStore store;
+    ASSERT_TRUE(store.Open(file().string()));
+    EXPECT_EQ(store.GetString("GenerateId"), "player-of-long-standing");
+}
 
 TEST_F(KeyValueStoreTest, UnreadableRowsAreSkippedAndTheRestKept) {
     WrongValueStorage(file());
