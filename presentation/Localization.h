@@ -40,8 +40,8 @@ public:
     std::vector<Engine::Handle<LocalizationImage>> lcalizationImageList; // pictures swapped by language
 
     static Localization& Instance(); // loads the table from the assets folder on first use
-    // The game's assets folder: $TOSSWAY_ASSETS, else the first "assets" holding localization/ above the
-    // executable or the working directory; empty when none.
+    // The game's assets folder (Engine::AssetRoot: $TOSSWAY_ASSETS, the installed copy, the configured
+    // default); empty when none.
     static std::filesystem::path AssetsFolder();
 
     // Makes the named language current and retranslates every registered label (giving each the font of the

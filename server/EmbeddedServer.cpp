@@ -11,8 +11,8 @@
 #include "server/api/HistoryService.h"
 #include "server/api/InstallReferrerService.h"
 #include "server/api/MissionService.h"
-#include "server/api/PlayerNumber.h"
 #include "server/api/MstDataService.h"
+#include "server/api/PlayerNumber.h"
 #include "server/api/ShopService.h"
 #include "server/api/SkillService.h"
 #include "server/api/StageObjeService.h"
@@ -37,7 +37,7 @@ EmbeddedServer::EmbeddedServer(Options options) : options_(std::move(options)) {
         store_ = std::make_unique<SqliteStore>(options_.databasePath, options_.normalSync ? SqliteStore::Sync::Normal
                                                                                           : SqliteStore::Sync::Full);
     }
-    accounts_ = std::make_unique<AccountRegistry>(*store_, options_.seed, options_.accountsInMemory);
+    accounts_ = std::make_unique<AccountRegistry>(*store_, options_.accountsInMemory);
     auto clock = options_.clock;
     auto now = [clock]() {
         const auto t = clock ? clock() : std::chrono::system_clock::now();

@@ -31,16 +31,14 @@ public:
         // "postgresql://...") for a database that several server processes share.
         std::string databasePath = ":memory:";
         int databaseConnections = 16; // PostgreSQL: connections of this process's pool
-        std::string masterPath;       // master.json; empty = assets/server/master.json of the source tree
+        std::string masterPath;       // master.json; empty = server/master.json of the asset root
         std::string host = "127.0.0.1";
         int port = 0; // 0 picks a free port
         // The server's clock (UTC). Unset = the system clock. The headless game passes its virtual clock.
         std::function<std::chrono::system_clock::time_point()> clock;
-        // Seeds the generator of account ids, for repeatable headless runs. Unset = the system's entropy.
-        std::optional<std::uint64_t> seed;
-        std::size_t threads = 128; // workers running handlers (they may block on an account's turn or a commit)
-        HttpListener::Options http; // event-loop threads, limits and deadlines (its 'threads' is the one above)
-        bool keepRequestLog = false;                      // record the path of every request for RequestLog()
+        std::size_t threads = 128;   // workers running handlers (they may block on an account's turn or a commit)
+        HttpListener::Options http;  // event-loop threads, limits and deadlines (its 'threads' is the one above)
+        bool keepRequestLog = false; // record the path of every request for RequestLog()
         // SQLite synchronous=NORMAL instead of FULL: faster commits, but a power loss may drop the last acknowledged
         // ones. Off unless asked for.
         bool normalSync = false;
@@ -69,9 +67,9 @@ public:
     std::vector<std::string> RequestLog() const;
     void ClearRequestLog();
 
-    TosswayServer::Store& Store();                                   // for tests and operator tools
-    void FlushAnalyticsHits(); // returns once every collected hit is in the store (tests, tools)
-    AccountRegistry& Accounts();                                     // for tests
+    TosswayServer::Store& Store(); // for tests and operator tools
+    void FlushAnalyticsHits();     // returns once every collected hit is in the store (tests, tools)
+    AccountRegistry& Accounts();   // for tests
     void SetDebugAccount(const std::string& generateId, bool debug); // operator tool: marks a debug account
 
     static std::string DefaultMasterPath();

@@ -201,7 +201,6 @@ int main(int argc, char** argv) {
         serverOptions.errorLog = [](const std::string& line) { Engine::Log::Error("server: " + line); };
         if (headless) {
             serverOptions.clock = DeviceUtcNow;
-            serverOptions.seed = seed;
             serverOptions.threads = 4;
         }
         try {

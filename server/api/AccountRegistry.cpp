@@ -1,5 +1,11 @@
 #include "server/api/AccountRegistry.h"
 
+#include <sys/random.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
 #include "server/util/Sha256.h"
 
 #include <algorithm>
@@ -7,30 +13,53 @@
 
 namespace TosswayServer {
 
-AccountRegistry::AccountRegistry(Store& store, std::optional<std::uint64_t> seed, std::size_t capacity)
-    : capacity_(std::max<std::size_t>(1, capacity)), store_(store) {
-    if (seed) seeded_.emplace(*seed);
+void AccountRegistry::OsRandom(void* buffer, std::size_t size) {
+    auto* bytes = static_cast<unsigned char*>(buffer);
+    while (size > 0) {
+        const ssize_t got = ::getrandom(bytes, size, 0);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            throw std::runtime_error(std::string("getrandom: ") + std::strerror(errno));
+        }
+        bytes += got;
+        size -= static_cast<std::size_t>(got);
+    }
 }
 
+AccountRegistry::AccountRegistry(Store& store, std::size_t capacity, RandomSource random)
+    : capacity_(std::max<std::size_t>(1, capacity)), store_(store), random_(std::move(random)) {}
+
 std::string AccountRegistry::NewId() {
-    std::uint64_t words[2];
+    unsigned char bytes[16];
     {
         std::lock_guard lock(randomMutex_);
-        for (auto& w : words) {
-            if (seeded_) {
-                w = (*seeded_)();
-            } else {
-                w = (std::uint64_t(entropy_()) << 32) | std::uint64_t(entropy_());
-            }
-        }
+        random_(bytes, sizeof bytes);
     }
     static constexpr char kHex[] = "0123456789abcdef";
     std::string id;
     id.reserve(32);
-    for (auto w : words) {
-        for (int shift = 60; shift >= 0; shift -= 4) id.push_back(kHex[(w >> shift) & 15]);
+    for (unsigned char b : bytes) {
+        id.push_back(kHex[b >> 4]);
+        id.push_back(kHex[b & 15]);
     }
     return id;
+}
+
+std::string AccountRegistry::CreateAccount(const RegisterInfo& info, UserState& state) {
+    for (int draw = 1;; ++draw) {
+        const std::string id = NewId();
+        const std::string hash = Sha256::HexDigest(id);
+        try {
+            state.userId = store_.CreateUser(hash, info, state);
+        } catch (const AccountIdTaken&) {
+            if (draw == MaxIdDraws)
+                throw std::runtime_error("no unused account id after " + std::to_string(draw) + " draws");
+            continue;
+        }
+        // A store shared by several processes is read afresh by each of them; only a private one is cached here.
+        if (!store_.SharedAcrossProcesses()) Add(hash, state);
+        return id;
+    }
 }
 
 bool AccountRegistry::IsWellFormedId(const std::string& id) {

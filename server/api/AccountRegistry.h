@@ -9,7 +9,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <random>
 #include <shared_mutex>
 #include <string>
 #include <unordered_map>
@@ -43,11 +42,20 @@ public:
         std::atomic<std::uint64_t> lastUse{0}; // the registry's use counter at its last lookup
     };
 
-    // seed: ids come from a generator seeded with it (repeatable runs); otherwise from the system's
-    // entropy source.
-    AccountRegistry(Store& store, std::optional<std::uint64_t> seed, std::size_t capacity = 50000);
+    // Fills the buffer with random bytes; throws std::runtime_error when it cannot.
+    using RandomSource = std::function<void(void* buffer, std::size_t size)>;
+    static void OsRandom(void* buffer, std::size_t size); // getrandom(2): the operating system's source
+
+    // Account ids are secrets: they always come from the operating system's source (never from a seed, so
+    // two processes never issue the same ids). A test may pass its own source.
+    AccountRegistry(Store& store, std::size_t capacity = 50000, RandomSource random = OsRandom);
 
     std::string NewId(); // 32 lower-case hex characters, 128 random bits
+    // Registers a new account: a fresh id, its starting rows in the store and its entry here. An id whose hash
+    // is already taken is drawn again (a few times at most), so a collision never reaches the client.
+    // Returns the id; `state` gets the store's user id.
+    std::string CreateAccount(const RegisterInfo& info, UserState& state);
+    static constexpr int MaxIdDraws = 8;
     static bool IsWellFormedId(const std::string& id);
     static std::string HashOf(const std::string& generateId); // what the store keys the account by
     // The account of a well-formed id, loaded from the store on first use; null for an unknown id.
@@ -67,8 +75,7 @@ private:
     mutable std::shared_mutex mapMutex_;
     std::unordered_map<std::string, std::shared_ptr<Account>> accounts_;
     std::mutex randomMutex_;
-    std::optional<std::mt19937_64> seeded_;
-    std::random_device entropy_;
+    RandomSource random_;
 };
 
 } // namespace TosswayServer

@@ -21,10 +21,7 @@ void UserService::Routes(HttpListener& listener, ServerContext& ctx) {
         info.model = optional("model");
         UserState state = ctx.master.newUser;
         state.insertTime = ctx.now();
-        const std::string id = ctx.accounts.NewId();
-        const std::string hash = Sha256::HexDigest(id);
-        state.userId = ctx.store.CreateUser(hash, info, state);
-        if (!ctx.store.SharedAcrossProcesses()) ctx.accounts.Add(hash, state);
+        const std::string id = ctx.accounts.CreateAccount(info, state);
         TosswayWebAPI::ServerShared::User::UserRegisterMpo answer;
         answer.generate_id = id;
         answer.insert_datetime = UserRecords::ToInstant(state.insertTime);
@@ -40,14 +37,20 @@ void UserService::Routes(HttpListener& listener, ServerContext& ctx) {
         });
     });
 
-    listener.Post(FunctionPath("User", "GetUserData"), [&ctx](const Request& r) {
-        return ctx.ReadUser(r, [](const UserState& s) { return ServerContext::Reply(UserRecords::UserData(s)); });
-    }, HttpListener::Runs::Quick);
+    listener.Post(
+        FunctionPath("User", "GetUserData"),
+        [&ctx](const Request& r) {
+            return ctx.ReadUser(r, [](const UserState& s) { return ServerContext::Reply(UserRecords::UserData(s)); });
+        },
+        HttpListener::Runs::Quick);
 
-    listener.Post(FunctionPath("User", "GetUserTimeData"), [&ctx](const Request& r) {
-        return ctx.ReadUser(
-            r, [&ctx](const UserState& s) { return ServerContext::Reply(UserRecords::Times(s, ctx.now())); });
-    }, HttpListener::Runs::Quick);
+    listener.Post(
+        FunctionPath("User", "GetUserTimeData"),
+        [&ctx](const Request& r) {
+            return ctx.ReadUser(
+                r, [&ctx](const UserState& s) { return ServerContext::Reply(UserRecords::Times(s, ctx.now())); });
+        },
+        HttpListener::Runs::Quick);
 
     listener.Post(FunctionPath("User", "UpdateUserTimeData"), [&ctx](const Request& r) {
         const int which = r.form.Int("change_value");

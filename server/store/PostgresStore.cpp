@@ -416,11 +416,12 @@ std::int64_t PostgresStore::CreateUser(const std::string& idHash, const Register
             PgResult r = c.Run("INSERT INTO users (id_hash, language, app_ver, os, model, game_point, diamond, "
                                "memory_point, video_skip_ticket, time_ticket_short, time_ticket_midium, "
                                "time_ticket_long, debug, insert_time) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, "
-                               "$11, $12, $13, $14) RETURNING user_id",
+                               "$11, $12, $13, $14) ON CONFLICT (id_hash) DO NOTHING RETURNING user_id",
                                {P(idHash), P(info.language), P(info.appVer), P(info.os), P(info.model),
                                 P(initial.gamePoint), P(initial.diamond), P(initial.memoryPoint),
                                 P(initial.videoSkipTicket), P(initial.timeTicketShort), P(initial.timeTicketMidium),
                                 P(initial.timeTicketLong), P(initial.debug), P(Micros(initial.insertTime))});
+            if (r.Rows() == 0) throw AccountIdTaken(); // the hash has an account: nothing written, roll back
             UserState withId = initial;
             withId.userId = r.Int(0, 0);
             UserChange rows;

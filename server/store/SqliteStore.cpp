@@ -190,6 +190,11 @@ std::int64_t SqliteStore::CreateUser(const std::string& idHash, const RegisterIn
     std::lock_guard lock(mutex_);
     Exec("BEGIN IMMEDIATE");
     try {
+        // Inside the write transaction, so no other registration can take the hash between check and insert.
+        Statement& existing = Prepare("SELECT 1 FROM users WHERE id_hash = ?1").Bind(1, idHash);
+        const bool taken = existing.Step();
+        existing.Done();
+        if (taken) throw AccountIdTaken();
         Prepare("INSERT INTO users (id_hash, language, app_ver, os, model, game_point, diamond, memory_point, "
                 "video_skip_ticket, time_ticket_short, time_ticket_midium, time_ticket_long, debug, insert_time) "
                 "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)")

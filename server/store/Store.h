@@ -3,12 +3,18 @@
 #include <functional>
 #include <optional>
 #include <stdexcept>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "server/store/UserState.h"
 
 namespace TosswayServer {
+
+// CreateUser's answer for an id hash that already has an account: nothing was written, draw another id.
+class AccountIdTaken : public std::runtime_error {
+public:
+    AccountIdTaken() : std::runtime_error("the account id is already taken") {}
+};
 
 // How long an answer stays kept under its Idempotency-Key.
 inline constexpr std::chrono::hours kKeptAnswerLifetime{24};
@@ -25,7 +31,8 @@ class Store {
 public:
     virtual ~Store() = default;
 
-    // Creates the account with its starting rows; idHash is the SHA-256 hex of the issued id.
+    // Creates the account with its starting rows; idHash is the SHA-256 hex of the issued id. Throws
+    // AccountIdTaken, having written nothing, when an account of that hash exists.
     virtual std::int64_t CreateUser(const std::string& idHash, const RegisterInfo& info, const UserState& initial) = 0;
     virtual std::optional<UserState> LoadUser(const std::string& idHash) = 0;
     // `after` is the account's state with `change` applied; all of it commits or none of it does.

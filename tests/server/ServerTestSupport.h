@@ -98,7 +98,7 @@ protected:
         std::filesystem::remove_all(folder_);
     }
 
-    void StartServer(std::optional<std::uint64_t> seed = std::nullopt) {
+    void StartServer() {
         server_.reset();
         TosswayServer::EmbeddedServer::Options options;
         options.databasePath = database_;
@@ -106,7 +106,6 @@ protected:
         options.clock = [this] {
             return std::chrono::system_clock::time_point(std::chrono::seconds(clockSeconds_.load()));
         };
-        options.seed = seed;
         options.keepRequestLog = true;
         options.threads = 16;
         Configure(options);

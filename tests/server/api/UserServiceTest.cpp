@@ -90,16 +90,14 @@ TEST_P(UserServiceTest, RestartKeepsAccountsAndBalances) {
     EXPECT_EQ(Rows(data.ballTblList).size(), 2u);
 }
 
-TEST_P(UserServiceTest, SeededIdsRepeatAcrossRuns) {
-    StartServer(42);
+// A device whose store was lost registers again against the same database: a new account, never an error.
+TEST_P(UserServiceTest, IdsNeverRepeatAcrossRunsOnOneDatabase) {
+    StartServer();
     const std::string first = Register();
-    server_.reset();
-    std::filesystem::remove(folder_ / "server.sqlite3");
-    std::filesystem::remove(folder_ / "server.sqlite3-wal");
-    std::filesystem::remove(folder_ / "server.sqlite3-shm");
-    if (OnPostgres()) database_ = TestSupport::PostgresCluster::Instance().NewDatabase(); // a fresh database too
-    StartServer(42);
-    EXPECT_EQ(Register(), first);
+    StartServer();
+    const std::string second = Register();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second.size(), 32u);
 }
 
 } // namespace
