@@ -5,11 +5,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 jobs=$(nproc)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOSSWAY_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 900
 sanitized=(tests_engine tests_records tests_data tests_net tests_server)
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOSSWAY_SANITIZE=ON -DTOSSWAY_BENCH=OFF >/dev/null
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOSSWAY_SANITIZE=ON -DTOSSWAY_WERROR=ON -DTOSSWAY_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$jobs" --target "${sanitized[@]}"
 for t in "${sanitized[@]}"; do
   ASAN_OPTIONS=detect_leaks=1 "./build-asan/tests/$t" --gtest_brief=1

@@ -65,6 +65,23 @@ TEST(HeadlessRunnerTest, SameScriptAndDataDirGiveByteIdenticalDumpsEvenSixteenAt
     EXPECT_FALSE(j["ui"]["labels"].empty());
 }
 
+// The README names this script and promises what it does: a throw that lands, the shop opened and closed, an
+// hour away that brings the idle-earnings offer.
+TEST(HeadlessRunnerTest, TheReadmeDemoScriptPlaysAsTheReadmeSays) {
+    const std::string script = std::string(TOSSWAY_SOURCE_DIR) + "/docs/demo.txt";
+    EXPECT_NE(E2E::ReadFile(std::string(TOSSWAY_SOURCE_DIR) + "/README.md").find("--script docs/demo.txt"),
+              std::string::npos);
+    const fs::path dir = E2E::TempDir("demo");
+    auto r = E2E::RunGame({"--script", script, "--seed", "3", "--data-dir", (dir / "data").string(), "--dump-state",
+                           (dir / "dump.json").string()});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const auto j = nlohmann::json::parse(E2E::ReadFile(dir / "dump.json"));
+    EXPECT_EQ(j["frame"], 800);
+    EXPECT_EQ(j["log"]["errors"], 0) << r.output;
+    EXPECT_GT(j["counters"]["GamePoint"].get<double>(), 1.0) << "the throw landed";
+    EXPECT_EQ(j["activeDialogs"], nlohmann::json::array({"LeaveAloneDialog"}));
+}
+
 TEST(HeadlessRunnerTest, QuitLineEndsTheRunAndSavesTheStore) {
     const fs::path dir = E2E::TempDir("quit");
     E2E::WriteFile(dir / "script.txt", "at 150 quit\n");
