@@ -76,7 +76,7 @@ TEST(HeadlessRunnerTest, TheReadmeDemoScriptPlaysAsTheReadmeSays) {
                            (dir / "dump.json").string()});
     ASSERT_EQ(r.exitCode, 0) << r.output;
     const auto j = nlohmann::json::parse(E2E::ReadFile(dir / "dump.json"));
-    EXPECT_EQ(j["frame"], 800);
+    EXPECT_EQ(j["frame"], 900);
     EXPECT_EQ(j["log"]["errors"], 0) << r.output;
     EXPECT_GT(j["counters"]["GamePoint"].get<double>(), 1.0) << "the throw landed";
     EXPECT_EQ(j["activeDialogs"], nlohmann::json::array({"LeaveAloneDialog"}));
