@@ -22,7 +22,7 @@ void AnalyticsHitWriter::Flush() {
     std::unique_lock lock(mutex_);
     const std::uint64_t target = added_;
     wake_.notify_one();
-    written_.wait(lock, [&] { return written_count_ >= target || !thread_.joinable(); });
+    written_.wait(lock, [&] { return written_count_ >= target || ended_; });
 }
 
 void AnalyticsHitWriter::Stop() {
@@ -33,7 +33,6 @@ void AnalyticsHitWriter::Stop() {
     }
     wake_.notify_one();
     if (thread_.joinable()) thread_.join();
-    written_.notify_all();
 }
 
 void AnalyticsHitWriter::Run() {
@@ -41,7 +40,11 @@ void AnalyticsHitWriter::Run() {
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [&] { return stop_ || !queue_.empty(); });
-        if (queue_.empty() && stop_) return;
+        if (queue_.empty() && stop_) {
+            ended_ = true;
+            written_.notify_all();
+            return;
+        }
         batch.swap(queue_);
         lock.unlock();
         try {

@@ -42,6 +42,7 @@ private:
     std::vector<StoredAnalyticsHit> queue_;
     std::uint64_t added_ = 0, written_count_ = 0;
     bool stop_ = false;
+    bool ended_ = false; // the thread has written its last batch
     std::function<void(const std::string&)> errorLog_;
     std::thread thread_;
 };
