@@ -57,5 +57,5 @@ function(tossway_tests)
   target_compile_definitions(${T_NAME} PRIVATE
     TOSSWAY_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TOSSWAY_BINARY_DIR="${PROJECT_BINARY_DIR}")
   tossway_warnings(${T_NAME})
-  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 ${T_PROPERTIES})
+  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT 600 ${T_PROPERTIES})
 endfunction()

@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "tests/play/PlaySceneFixture.h"
+#include "tests/support/ParamName.h"
 
 namespace {
 
@@ -28,10 +29,14 @@ TEST_P(OperationCheckPowerTest, SwipePower) {
 INSTANTIATE_TEST_SUITE_P(Swipes, OperationCheckPowerTest,
                          ::testing::Values(PowerCase{10, 0.1f, 1.2f},
                                            PowerCase{10, 0.15f, (1 / 0.75f - 1) * 0.4f + 0.8f},
-                                           PowerCase{10, 0.5f, 0.8f},    // the time is capped at 0.2 s
-                                           PowerCase{5, 0.2f, 0.8f},     // half length: q clamped to 1
-                                           PowerCase{10, 0.0f, 1.2f},    // no time at all
-                                           PowerCase{-10, 0.1f, 1.2f})); // a downward swipe counts its length
+                                           PowerCase{10, 0.5f, 0.8f},   // the time is capped at 0.2 s
+                                           PowerCase{5, 0.2f, 0.8f},    // half length: q clamped to 1
+                                           PowerCase{10, 0.0f, 1.2f},   // no time at all
+                                           PowerCase{-10, 0.1f, 1.2f}), // a downward swipe counts its length
+                         [](const auto& info) {
+                             return TestSupport::ParamName({"dy", TestSupport::NamePart(info.param.dy), "s",
+                                                            TestSupport::NamePart(info.param.seconds)});
+                         });
 
 class BallThrowTest : public PlayFixture {
 protected:

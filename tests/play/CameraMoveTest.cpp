@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "tests/play/PlaySceneFixture.h"
+#include "tests/support/ParamName.h"
 
 namespace {
 
@@ -159,7 +160,10 @@ TEST_P(CameraMoveDragTest, OneFrameTurnsBySensitivityUpToTheSpeedLimit) {
 
 INSTANTIATE_TEST_SUITE_P(Distances, CameraMoveDragTest,
                          ::testing::Values(DragCase{1, -0.1f}, DragCase{5, -0.5f}, DragCase{1000, -0.75f},
-                                           DragCase{-1000, 0.75f}, DragCase{7.5f, -0.75f}));
+                                           DragCase{-1000, 0.75f}, DragCase{7.5f, -0.75f}),
+                         [](const auto& info) {
+                             return TestSupport::ParamName({"px", TestSupport::NamePart(info.param.pixelsPerFrame)});
+                         });
 
 TEST_F(CameraMoveTest, DragStaysWithinTheRangesAndDoesNothingOutsideCameraMode) {
     AddCup({1});

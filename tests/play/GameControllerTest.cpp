@@ -6,6 +6,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "tests/play/PlaySceneFixture.h"
+#include "tests/support/ParamName.h"
 
 namespace {
 
@@ -33,7 +34,11 @@ INSTANTIATE_TEST_SUITE_P(Spending, GameControllerPointsTest,
                          ::testing::Values(SpendCase{10, 10.9, 0},      // floor(10.9) = 10 is affordable
                                            SpendCase{9.99, 10.9, 9.99}, // 10 is not: nothing spent
                                            SpendCase{16.5, 16.9, 0.5},  // a level cost of 16.9 spends 16
-                                           SpendCase{5, 5, 0}));        // an equal balance is enough
+                                           SpendCase{5, 5, 0}),         // an equal balance is enough
+                         [](const auto& info) {
+                             return TestSupport::ParamName({"held", TestSupport::NamePart(info.param.held), "cost",
+                                                            TestSupport::NamePart(info.param.cost)});
+                         });
 
 TEST(GameControllerTest, AddGamePointIgnoresZeroAndNegativeWithoutRaisingTheFlag) {
     GameController::ResetCounters();

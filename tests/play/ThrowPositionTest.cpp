@@ -3,6 +3,7 @@
 #include "data/MstData.h"
 #include "data/UserData.h"
 
+#include "tests/support/ParamName.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -22,8 +23,12 @@ TEST_P(ThrowPositionStarTest, IsStarNum) {
 INSTANTIATE_TEST_SUITE_P(Scale, ThrowPositionStarTest,
                          ::testing::Values(StarCase{1.5f, 200, 2}, StarCase{2.0f, 200, 4},
                                            StarCase{1.2f, 200, 0}, // r is a little above 20 in float: c = 21
-                                           StarCase{1.0f, 100, 4}, StarCase{1.0f, 50, 4},    // scale <= 100
-                                           StarCase{1.0f, 200, 0}, StarCase{0.0f, 200, 0})); // never negative
+                                           StarCase{1.0f, 100, 4}, StarCase{1.0f, 50, 4},   // scale <= 100
+                                           StarCase{1.0f, 200, 0}, StarCase{0.0f, 200, 0}), // never negative
+                         [](const auto& info) {
+                             return TestSupport::ParamName({"rate", TestSupport::NamePart(info.param.rate), "score",
+                                                            TestSupport::NamePart(info.param.score)});
+                         });
 
 struct RateCase {
     int bounces;
@@ -56,7 +61,11 @@ TEST_P(ThrowPositionRateTest, ThrowEvaluationRatesFlightAndBouncesAndKeepsTheBes
 
 INSTANTIATE_TEST_SUITE_P(Throws, ThrowPositionRateTest,
                          ::testing::Values(RateCase{0, 1.0f, 1.2f}, RateCase{19, 1.0f, 1.2f}, RateCase{20, 1.0f, 2.2f},
-                                           RateCase{25, 2.0f, 2.4f})); // 2 s of flight: rate 2 → 2 / 5 + 1 + 1
+                                           RateCase{25, 2.0f, 2.4f}), // 2 s of flight: rate 2 → 2 / 5 + 1 + 1
+                         [](const auto& info) {
+                             return TestSupport::ParamName({"bounces", TestSupport::NamePart(info.param.bounces),
+                                                            "flight", TestSupport::NamePart(info.param.flightRate)});
+                         });
 
 TEST(ThrowPositionTest, SavedRecordUnlocksOnlyAPositionWithItsMasterRow) {
     MstData::ResetToBuiltIn();

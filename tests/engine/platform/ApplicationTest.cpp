@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tests/support/ParamName.h"
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -118,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LocaleCase{"zh-Hant", "zh", SystemLanguage::ChineseTraditional, "ChineseTraditional"},
                       LocaleCase{"zh", "zh", SystemLanguage::Chinese, "Chinese"},
                       LocaleCase{"de_DE@euro", "de", SystemLanguage::German, "German"},
-                      LocaleCase{"sv_SE.UTF-8", "sv", SystemLanguage::Unknown, "Unknown"}));
+                      LocaleCase{"sv_SE.UTF-8", "sv", SystemLanguage::Unknown, "Unknown"}),
+    [](const auto& info) { return TestSupport::ParamName({TestSupport::NamePart(info.param.locale)}); });
 
 // Restores one environment variable on scope exit.
 class ScopedEnv {
