@@ -60,8 +60,12 @@ TEST_F(SdlAudioBackendTest, MixesPlayingVoicesAtTheirGain) {
     audio.Play(2, Tone(0.3f, 0.8f), {});
     audio.Stop(2);  // stopped before it was heard
     audio.Stop(99); // unknown voices are ignored
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
-    EXPECT_EQ(audio.VoiceCount(), 0u); // the clip ran out and its voice was dropped
+    // The 0.3 s clip runs out and its voice is dropped; the device's thread decides when, so wait for it (with
+    // a generous limit for a loaded machine) rather than for a fixed time.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (audio.VoiceCount() != 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(audio.VoiceCount(), 0u);
     audio.Close();
     EXPECT_NEAR(Peak(), 0.4f, 0.03f);
 }

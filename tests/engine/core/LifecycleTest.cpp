@@ -129,6 +129,29 @@ TEST_F(LifecycleTest, DestroyIsDeferredAndHandlesGoStale) {
                                 "Child.OnDestroy"}));
 }
 
+// A destroyed object's slot is given to the next object made: the old handle must answer null, never the
+// newcomer (the generation check), while the newcomer's own handle resolves.
+TEST_F(LifecycleTest, AHandleToAFreedSlotStaysNullWhenANewObjectTakesTheSlot) {
+    GameObject* old = GameObject::Create("Old");
+    const Handle<GameObject> stale(old);
+    GameObject::Destroy(old);
+    Frames(1);
+    ASSERT_FALSE(stale);
+    GameObject* fresh = nullptr;
+    // Slots may be handed out in any order: make objects until one takes the freed index.
+    std::vector<GameObject*> made;
+    for (int i = 0; i < 64 && !fresh; ++i) {
+        GameObject* o = GameObject::Create("New" + std::to_string(i));
+        made.push_back(o);
+        if (o->GetInstanceId().index == stale.Id().index) fresh = o;
+    }
+    ASSERT_NE(fresh, nullptr) << "the freed slot was never reused";
+    EXPECT_NE(fresh->GetInstanceId(), stale.Id());
+    EXPECT_EQ(stale.Get(), nullptr);
+    EXPECT_FALSE(stale.IsAlive());
+    EXPECT_EQ(Handle<GameObject>(fresh).Get(), fresh);
+}
+
 TEST_F(LifecycleTest, DestroyingOthersDuringUpdateIsSafe) {
     struct Killer : Component {
         std::vector<Handle<GameObject>> victims;
