@@ -245,12 +245,14 @@ TEST_F(WebAPIControllersTest, EveryOperationPostsItsFormToItsFunction) {
 
 // A caller repeating a call passes the key of the first attempt; one that does not gets a new key per call.
 TEST_F(WebAPIControllersTest, ARepeatedCallCarriesTheKeyItIsGiven) {
+    server.SetReply(Reply{200, Encode(TosswayWebAPI::ServerShared::UserProperty::PropertyDataMpo{}), 0});
     const auto key = Lumo4::Network::IdempotencyKey::New();
     for (int attempt = 0; attempt < 2; ++attempt) {
         auto task = ShopController(server.BaseUrl()).AdDiamondGet("g1", 2, key);
         RunUntilDone(task);
         auto fresh = ShopController(server.BaseUrl()).AdDiamondGet("g1", 2);
         RunUntilDone(fresh);
+        EXPECT_EQ(FailureOf(task) + FailureOf(fresh), "");
     }
     const auto requests = server.Requests();
     ASSERT_EQ(requests.size(), 4u);
