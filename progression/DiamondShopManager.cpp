@@ -109,10 +109,16 @@ void DiamondShopManager::AdDiamondButtonSetActive(bool active) {
 }
 
 void DiamondShopManager::AdDiamondTimeUpdate() {
-    if (adDiamondButton) adDiamondButton->interactable = IsAdDiamondUseable && !requesting_;
-    if (IsAdDiamondUseable) return;
+    // While a grant is owed the button cannot start another video (AdDiamondGet refuses it).
+    if (adDiamondButton)
+        adDiamondButton->interactable = IsAdDiamondUseable && !requesting_ && SaveData::AdDiamondRequestFlag() != 1;
     const float elapsed = static_cast<float>((GameController::NowTime() - AdDiamondLastUseTime).TotalSeconds());
     const float remaining = static_cast<float>(AdDiamondIntervalTime) - elapsed;
+    if (IsAdDiamondUseable) {
+        // A grant confirmed elsewhere (the repeat before a spending) starts the wait here too.
+        if (AdDiamondLastUseTime != Engine::DateTime{} && remaining > 0) AdDiamondButtonSetActive(false);
+        return;
+    }
     if (remaining <= 0) {
         AdDiamondButtonSetActive(true);
         return;
@@ -196,6 +202,8 @@ Engine::Task<bool> DiamondShopManager::PendingAdDiamondSend() {
                                   .AdDiamondGet(SaveData::GenerateId(), 2, PendingAdDiamondKey());
         GameController::Diamond = property.diamond;
         PendingAdDiamondConfirmed();
+        // The server stamped the grant when it paid it; waiting from now never offers a video it would refuse.
+        AdDiamondLastUseTime = GameController::NowTime();
         co_return true;
     } catch (const std::exception& e) {
         Engine::Log::Error(Engine::Format::String("未付与のリワード課金通貨の通信失敗\n{0}", e.what()));

@@ -70,7 +70,7 @@ public:
     bool IsAdDiamondUseable = false;
 
     void Initialize();
-    void AdDiamondTimeUpdate(); // every frame, through DiamondItemShopManager
+    void AdDiamondTimeUpdate(); // every frame, through DiamondItemShopManager: availability and count-down
     void AdDiamondButtonSetActive(bool active);
     void AdDiamondButtonSet(); // the amount in the current language
     void AdDiamondGet();       // the free-diamond button

@@ -507,6 +507,30 @@ TEST_F(DiamondShopTest, AGrantIsTheServersAnswerAndAFailedOneStaysOwed) {
     EXPECT_EQ(Field(history, "add_value"), "10");
 }
 
+TEST_F(DiamondShopTest, AnOwedGrantDisablesTheButtonAndItsConfirmationStartsTheWait) {
+    DiamondShopManager::AdDiamondIntervalTime = 600;
+    BuildDiamondPage({});
+    SaveData::SetAdDiamondRequestFlag(1);
+    shop->AdDiamondTimeUpdate();
+    EXPECT_TRUE(shop->IsAdDiamondUseable);
+    EXPECT_FALSE(shop->adDiamondButton->interactable) << "no new video while one is owed";
+
+    UP::PropertyDataMpo granted;
+    granted.diamond = 40;
+    Answer("Shop/AdDiamondGet", granted);
+    auto repeat = DiamondShopManager::PendingAdDiamondSend(); // the next spending's repeat
+    Settle();
+    ASSERT_TRUE(repeat.Result());
+    shop->AdDiamondTimeUpdate();
+    EXPECT_FALSE(shop->IsAdDiamondUseable) << "the confirmed grant was this interval's";
+    EXPECT_FALSE(shop->adDiamondButton->interactable);
+    Clock::Advance(TimeSpan::FromSeconds(601));
+    shop->AdDiamondTimeUpdate();
+    shop->AdDiamondTimeUpdate();
+    EXPECT_TRUE(shop->IsAdDiamondUseable);
+    EXPECT_TRUE(shop->adDiamondButton->interactable);
+}
+
 // ---- pages -------------------------------------------------------------------------------------------------
 
 TEST_F(DiamondShopTest, ShopMoveOpensTheDiamondPageAndScrollsOnlyForTicketNumbers) {
