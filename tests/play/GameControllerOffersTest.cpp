@@ -1,14 +1,56 @@
 #include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <thread>
 
 #include "boot/LoadTargets.h"
 #include "engine/core/Log.h"
 #include "presentation/SoundManager.h"
+#include "progression/AirFlowManager.h"
 #include "progression/PointBoostManger.h"
 #include "tests/play/OfferFixture.h"
 
 namespace {
 
 using Engine::DateTime;
+
+// Between the game and the server: forwards every request with its Idempotency-Key; while 'loseAnswers' is set
+// it throws the server's answer away and answers 500 instead (the request was applied, the device never learns).
+class LossyProxy {
+public:
+    explicit LossyProxy(std::string target) : target_(std::move(target)) {
+        server_.Post(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
+            httplib::Client client(target_);
+            httplib::Headers headers;
+            if (req.has_header("Idempotency-Key"))
+                headers.emplace("Idempotency-Key", req.get_header_value("Idempotency-Key"));
+            auto answer = client.Post(req.path, headers, req.body, req.get_header_value("Content-Type"));
+            if (!answer || loseAnswers) {
+                res.status = 500;
+                return;
+            }
+            res.status = answer->status;
+            res.set_content(answer->body, "application/octet-stream");
+        });
+        server_.set_keep_alive_max_count(1);
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~LossyProxy() {
+        server_.stop();
+        thread_.join();
+    }
+    std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    std::atomic<bool> loseAnswers{false};
+
+private:
+    std::string target_;
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread thread_;
+};
 
 class GameControllerOffersTest : public PlayTest::OfferFixture {
 protected:
@@ -183,6 +225,56 @@ TEST_F(GameControllerOffersTest, BoostAfterAVideoIsRecordedThenRunsAndAFailedFre
     EXPECT_EQ(GameController::VideoTicket, 0);
     EXPECT_GT(s.autoPointGet->BoostTime, 80.0f);
     EXPECT_EQ(Count("History/UseVideoSkipTicket"), 1);
+}
+
+TEST_F(GameControllerOffersTest, ATicketSpendingWhoseAnswerWasLostIsRepeatedWithItsKeyAndTakenOnce) {
+    PlayTest::OwnCups(1, 1);
+    auto s = BuildScene(1);
+    AddBoost(s, 30);
+    Frames(2);
+    LossyProxy proxy(server->BaseUrl());
+    UseServer(proxy.BaseUrl());
+    GameController::VideoTicket = 1; // the server holds the new player's one ticket
+    proxy.loseAnswers = true;
+    s.controller->AutoThrowBoostVideoResultCheck(true, false, 30).Forget();
+    Settle(30);
+    EXPECT_TRUE(failureDialog->GetActiveSelf());
+    EXPECT_EQ(s.autoPointGet->BoostTime, 0) << "no answer, no boost";
+    EXPECT_EQ(Count("UserProperty/VideoTicketUpdate"), 1) << "the server spent the ticket";
+
+    failureDialog->SetActive(false);
+    proxy.loseAnswers = false;
+    s.controller->AutoThrowBoostVideoResultCheck(true, false, 30).Forget();
+    Settle(30);
+    // A fresh spending would be refused (no ticket left); the repeat gets the first answer: success, 0 left.
+    EXPECT_FALSE(failureDialog->GetActiveSelf());
+    EXPECT_NEAR(s.autoPointGet->BoostTime, 30, 0.6);
+    EXPECT_EQ(GameController::VideoTicket, 0);
+    EXPECT_EQ(Count("History/UseVideoSkipTicket"), 1);
+}
+
+TEST_F(GameControllerOffersTest, AFreeAirFlowStampsItsOwnTimeAndEveryCupDrawsBallsIn) {
+    PlayTest::OwnCups(3, 1);
+    auto s = BuildScene(3);
+    Engine::GameObject* dialog = Engine::GameObject::Create("AirFlowDialog");
+    auto* airFlow = dialog->AddComponent<AirFlowManager>();
+    airFlow->SkillSecond = 20;
+    airFlow->gameController = s.controller;
+    s.controller->airFlowGetVideoDialog = airFlow;
+    std::vector<Engine::GameObject*> auras;
+    for (Cup* cup : s.cups) {
+        cup->airFlowEffect = Engine::GameObject::Create("AirFlowEffect");
+        cup->airFlowEffect->SetActive(false);
+        auras.push_back(cup->airFlowEffect);
+    }
+    Frames(2);
+    serverSeconds += 45;
+    airFlow->StartAirFlow();
+    Settle();
+    for (Engine::GameObject* aura : auras) EXPECT_TRUE(aura->GetActiveSelf());
+    EXPECT_EQ(AirFlowManager::AirFlowLastUseTime, DateTime(2026, 1, 1, 12, 0, 45));
+    EXPECT_EQ(PointBoostManger::BoostLastUseTime, DateTime{}) << "the boost's free use is its own";
+    EXPECT_FALSE(dialog->GetActiveSelf());
 }
 
 TEST_F(GameControllerOffersTest, PointDoublingAdvertDoublesWithoutALevelUpCheckAndAdvertsMuteTheSound) {
