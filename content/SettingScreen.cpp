@@ -155,12 +155,11 @@ void BuildSettingScreen(GameSceneParts& s) {
     contactButton->onClick.AddListener([openForm] { openForm(true); });
     opinionButton->onClick.AddListener([openForm] { openForm(false); });
 
-    // The way in: a button under the header's right end.
-    Button* open = MakeButton(s.canvasObject, "SettingButton", {0, 0}, {150, 90}, "settings.button",
-                              {0.9f, 0.88f, 0.84f});
+    // The way in: a button just under the header's right end (a child of the header, so dialogs cover it).
+    Button* open = MakeButton(s.header, "SettingButton", {0, 0}, {150, 90}, "settings.button", {0.9f, 0.88f, 0.84f});
     auto* r = open->GetGameObject()->GetComponent<RectTransform>();
-    r->anchorMin = r->anchorMax = Vector2{1, 1};
-    r->anchoredPosition = {-95, -275};
+    r->anchorMin = r->anchorMax = Vector2{1, 0};
+    r->anchoredPosition = {-95, -55};
     Handle<DialogOpenClose> dialog(d.dialog);
     open->onClick.AddListener([dialog] {
         if (dialog) dialog->Open();
