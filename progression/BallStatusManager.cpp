@@ -202,7 +202,7 @@ void BallPurchaseNode::DataCheck(bool forSale, int nowSetBallId) {
         if (const ShopSprite* icon = ballPurchase->BallIcon(ballId)) ApplySprite(ballIcon, *icon);
     nextGetBall = forSale;
     if (ballNameText) {
-        ballNameText->text = Localization::ChangeText(ballMst.name);
+        Localization::SetChangeText(ballMst.name, ballNameText);
         ballNameText->color = nameNormalColor;
     }
     ApplySprite(throwPowerGauge, throwPowerNormalSprite);
@@ -216,7 +216,7 @@ void BallPurchaseNode::DataCheck(bool forSale, int nowSetBallId) {
         SetActive(priceIconImage, false);
         SetActive(setIconImage, true);
         if (setText) {
-            setText->text = Localization::GetText("shop.ball.selected");
+            Localization::SetLocalizationText("shop.ball.selected", setText); // follows a language switch
             setText->color = setSelectColor;
         }
         ApplySprite(setButtonImage, setNowButtonSprite);
@@ -236,7 +236,7 @@ void BallPurchaseNode::DataCheck(bool forSale, int nowSetBallId) {
         SetActive(priceIconImage, false);
         SetActive(setIconImage, true);
         if (setText) {
-            setText->text = Localization::GetText("shop.ball.select");
+            Localization::SetLocalizationText("shop.ball.select", setText);
             setText->color = setNormalColor;
         }
         ApplySprite(setButtonImage, setButtonSprite);
