@@ -25,6 +25,7 @@
 #include "play/ThrowScreenModeManager.h"
 #include "play/WindArea.h"
 #include "play/WorldEffectManager.h"
+#include "presentation/ProvisionalAdjustAspect.h"
 #include "progression/CoreItemShopManager.h"
 #include "progression/CupLevelUpManager.h"
 #include "progression/DecorationObje.h"
@@ -136,6 +137,7 @@ void BuildCameraRig(GameSceneParts& s) {
     s.cameraObject = GameObject::Create("Main Camera");
     s.cameraObject->SetTag("MainCamera");
     s.mainCamera = s.cameraObject->AddComponent<Camera>();
+    s.cameraObject->AddComponent<ProvisionalAdjustAspect>(); // letterboxed on screens that are not 9:16
     s.mainCamera->fieldOfView = 60;
     s.mainCamera->nearClipPlane = 0.05f;
     s.mainCamera->farClipPlane = 100;
