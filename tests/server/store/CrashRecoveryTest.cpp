@@ -113,6 +113,12 @@ TEST(CrashRecoveryTest, TwoHundredKillsUnderAcknowledgedWritesLoseNothing) {
                 }
             });
         }
+        // Every cycle kills under acknowledged writes: wait for the first of this cycle (a slow, loaded or sanitized
+        // build may need a while), then kill at a random moment after it.
+        const long long before = acknowledged[0].load();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (acknowledged[0].load() == before && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(5, 40)(rng)));
         server.Kill();
         stop = true;
