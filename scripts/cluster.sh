@@ -55,13 +55,18 @@ wait_for() { # wait_for SECONDS COMMAND...: until the command succeeds
 pg_ready() { "$pgbin/pg_isready" -q -h 127.0.0.1 -p "$(state_get pg_port)"; }
 
 postgres_start() {
-  as_pg "$pgbin/pg_ctl" -D "$dir/pg" -l "$dir/pg/server.log" -w -t 30 \
-    -o "-c listen_addresses=127.0.0.1 -p $(state_get pg_port) -k $dir/pg -c max_connections=200" start >/dev/null
-  wait_for 30 pg_ready || { echo "cluster.sh: PostgreSQL did not start; see $dir/pg/server.log" >&2; exit 1; }
+  local pgdata
+  pgdata=$(state_get pg_data)
+  as_pg "$pgbin/pg_ctl" -D "$pgdata" -l "$pgdata/server.log" -w -t 30 \
+    -o "-c listen_addresses=127.0.0.1 -p $(state_get pg_port) -k $pgdata -c max_connections=200" start >/dev/null
+  wait_for 30 pg_ready || { echo "cluster.sh: PostgreSQL did not start; see $pgdata/server.log" >&2; exit 1; }
 }
 
 postgres_stop() {
-  [ -f "$dir/pg/postmaster.pid" ] && as_pg "$pgbin/pg_ctl" -D "$dir/pg" -m "${1:-fast}" -w -t 30 stop >/dev/null || true
+  local pgdata
+  pgdata=$(state_get pg_data)
+  [ -n "$pgdata" ] && [ -f "$pgdata/postmaster.pid" ] &&
+    as_pg "$pgbin/pg_ctl" -D "$pgdata" -m "${1:-fast}" -w -t 30 stop >/dev/null || true
 }
 
 postgres_up() {
@@ -76,14 +81,22 @@ postgres_up() {
   password=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
   port=$(free_port)
   state_set pg_port "$port"
-  mkdir -p "$dir/pg"
-  [ "$(id -u)" -eq 0 ] && chown postgres: "$dir/pg"
-  chmod 0700 "$dir/pg"
-  local pwfile="$dir/initdb.pw"
-  ( umask 077; printf '%s\n' "$password" > "$pwfile" )
+  # The database's files belong to its owner; when that user cannot reach DIR (a private temporary folder of
+  # root's), they go into a folder of their own under /tmp, removed by "down" with the rest.
+  local pgdata="$dir/pg"
+  if [ "$(id -u)" -eq 0 ] && ! runuser -u postgres -- test -x "$dir"; then
+    pgdata=$(mktemp -d /tmp/tossway-pgdata.XXXXXX)
+  fi
+  state_set pg_data "$pgdata"
+  mkdir -p "$pgdata"
+  [ "$(id -u)" -eq 0 ] && chown postgres: "$pgdata"
+  chmod 0700 "$pgdata"
+  local pwfile
+  pwfile=$(mktemp /tmp/tossway-initdb.XXXXXX)
+  printf '%s\n' "$password" > "$pwfile"
   [ "$(id -u)" -eq 0 ] && chown postgres: "$pwfile"
-  as_pg "$pgbin/initdb" -D "$dir/pg" -U tossway --pwfile="$pwfile" -A scram-sha-256 -E UTF8 --no-locale \
-    >"$dir/initdb.log" 2>&1 || { echo "cluster.sh: initdb failed; see $dir/initdb.log" >&2; exit 1; }
+  as_pg "$pgbin/initdb" -D "$pgdata" -U tossway --pwfile="$pwfile" -A scram-sha-256 -E UTF8 --no-locale \
+    >"$dir/initdb.log" 2>&1 || { rm -f "$pwfile"; echo "cluster.sh: initdb failed; see $dir/initdb.log" >&2; exit 1; }
   rm -f "$pwfile"
   ( umask 077; printf '127.0.0.1:%s:*:tossway:%s\n' "$port" "$password" > "$dir/pgpass" )
   postgres_start
@@ -176,6 +189,9 @@ down() {
     rm -f "$f"
   done
   postgres_stop immediate # everything in the folder goes with it
+  local pgdata
+  pgdata=$(state_get pg_data)
+  case "$pgdata" in /tmp/tossway-pgdata.*) rm -rf "$pgdata" ;; esac
   rm -rf "$dir"
 }
 
