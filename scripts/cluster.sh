@@ -38,7 +38,8 @@ free_port() {
 
 # Runs a PostgreSQL program as the database's owner.
 as_pg() {
-  if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
+  # from /, which every user may enter (the caller's folder may be private)
+  if [ "$(id -u)" -eq 0 ]; then (cd / && runuser -u postgres -- "$@"); else "$@"; fi
 }
 
 state_get() { sed -n "s/^$1=//p" "$dir/state" 2>/dev/null | tail -1; }
@@ -84,7 +85,7 @@ postgres_up() {
   # The database's files belong to its owner; when that user cannot reach DIR (a private temporary folder of
   # root's), they go into a folder of their own under /tmp, removed by "down" with the rest.
   local pgdata="$dir/pg"
-  if [ "$(id -u)" -eq 0 ] && ! runuser -u postgres -- test -x "$dir"; then
+  if [ "$(id -u)" -eq 0 ] && ! (cd / && runuser -u postgres -- test -x "$dir"); then
     pgdata=$(mktemp -d /tmp/tossway-pgdata.XXXXXX)
   fi
   state_set pg_data "$pgdata"

@@ -55,6 +55,7 @@ private:
             owned_ = true;
         }
         while (!uri.empty() && (uri.back() == '\n' || uri.back() == ' ')) uri.pop_back();
+        if (const auto line = uri.rfind('\n'); line != std::string::npos) uri.erase(0, line + 1); // the URI is last
         if (uri.rfind("postgres://", 0) != 0) throw std::runtime_error("the test database did not start: " + uri);
         base_ = uri.substr(0, uri.rfind('/') + 1);
         ::setenv("PGPASSFILE", PassFile().c_str(), 1);
