@@ -386,6 +386,7 @@ GameObject* BuildStageObjePage(GameSceneParts& s, GameObject* pages, BuyCheck* b
     cupButton->plusImage = Icon(buyCup->GetGameObject(), "PlusImage", {-85, 0}, 50);
     cupButton->priceText = buyCup->GetGameObject()->FindChild("Label")->GetComponent<Text>();
     cupButton->priceText->fontSize = 42;
+    cupButton->rackPriceColor = Color(0.72f, 0.08f, 0.06f); // a red that still reads on the green button
     cupButton->plusSpriteList = {{"MemoryIconOff", Gray}, {"MemoryIcon", Color(0.55f, 0.75f, 1.0f)}};
     Handle<CupReleaseButton> cupTarget(cupButton);
     buyCup->onClick.AddListener([cupTarget] {

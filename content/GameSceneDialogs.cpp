@@ -41,7 +41,7 @@ void BuildPointVideoDialog(GameSceneParts& s) {
     GameObject* body = DialogBody(s.pointVideoDialog);
     Label(body, "MessageText", {0, 330}, {800, 200}, 38, "game.pointvideo.message");
     pointVideo->getPointText = Label(body, "GetPointText", {0, 140}, {800, 120}, 72, "0");
-    pointVideo->getPointText->color = Color(0.85f, 0.5f, 0.1f);
+    pointVideo->getPointText->color = Color(0.7f, 0.33f, 0.0f);
     Button* watch = MakeButton(body, "VideoButton", {0, -80}, {520, 130}, "game.pointvideo.watch", {0.6f, 0.85f, 0.45f});
     Button* useTicket = MakeButton(body, "UseTicketButton", {0, -260}, {520, 130}, "game.pointvideo.useticket");
     pointVideo->useTicketButton = useTicket->GetGameObject();

@@ -12,7 +12,7 @@ using namespace Engine;
 
 namespace {
 
-const Color Accent(0.85f, 0.5f, 0.1f);
+const Color Accent(0.7f, 0.33f, 0.0f); // dark enough to read on the cream body and the yellow buttons
 const Color Soft(0.5f, 0.42f, 0.35f);
 
 // "<value> <unit>" on one row: the value label is returned, the unit is a translated label beside it.

@@ -16,7 +16,11 @@ namespace {
 using namespace Engine;
 
 // 'key': the label's entry in the translation table.
-GameObject* Label(const char* name, GameObject* parent, std::string_view key, Vector2 position, int size) {
+// Dark ink on the light backdrop and frame; the retry button's caption is white on its blue.
+const Color Ink(0.25f, 0.18f, 0.12f);
+
+GameObject* Label(const char* name, GameObject* parent, std::string_view key, Vector2 position, int size,
+                  Color color = Ink) {
     GameObject* o = GameObject::Create(name, parent);
     auto* rect = o->AddComponent<RectTransform>();
     rect->anchoredPosition = position;
@@ -24,6 +28,7 @@ GameObject* Label(const char* name, GameObject* parent, std::string_view key, Ve
     auto* label = o->AddComponent<Text>();
     Localization::SetLocalizationText(key, label);
     label->fontSize = size;
+    label->color = color;
     label->alignment = TextAnchor::MiddleCenter;
     label->raycastTarget = false;
     return o;
@@ -55,7 +60,7 @@ void BuildLoadScene(Scene&) {
     retryRect->sizeDelta = {480, 140};
     retry->AddComponent<Image>()->color = Color(0.2f, 0.6f, 0.9f, 1);
     retry->AddComponent<Button>()->onClick.AddPersistentListener([] { LoadManager::ReloadLoadManager(); });
-    Label("Text", retry, "load.retry", {0, 0}, 48);
+    Label("Text", retry, "load.retry", {0, 0}, 48, Color::White());
     dialog->SetActive(false);
     load->communicationFailureDialog = dialog;
 }
