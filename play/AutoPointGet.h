@@ -11,6 +11,7 @@ public:
     float BoostTime = 0;       // game seconds of boost left
 
     void Initialize() {}
+    void Start() override;
     void AutoPointGetUpdate();
     void BoostDouble(float addTime); // starts the boost or extends a running one
     void BoostReset();

@@ -1,6 +1,7 @@
 #include "play/Ball.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/RequiredFields.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
@@ -12,20 +13,25 @@
 #include "presentation/SoundManager.h"
 #include "presentation/SoundName.h"
 
+// ballEffect, ballModel and ballRenderer are optional.
+bool Ball::WiringChecked() {
+    return ENGINE_REQUIRE_FIELDS(gameController, ballThrow, stageManager, ballRigid, ballCollider);
+}
+
+void Ball::Start() { WiringChecked(); }
+
 void Ball::MoveStart(Engine::Vector3 force, Engine::Vector3 position, Engine::ForceMode forceMode, int kind,
                      bool isAutoThrow) {
     GetTransform().SetPosition(position);
     IsMove = true;
-    if (ballRigid) ballRigid->SetIsKinematic(false);
-    if (ballCollider) ballCollider->SetEnabled(true);
+    ballRigid->SetIsKinematic(false);
+    ballCollider->SetEnabled(true);
     if (ballRenderer) ballRenderer->SetEnabled(true);
     cupIn = false;
     BallSet(kind);
     GetGameObject()->SetActive(true);
-    if (ballRigid) {
-        ballRigid->SetVelocity(Engine::Vector3::Zero());
-        ballRigid->AddForce(force, forceMode);
-    }
+    ballRigid->SetVelocity(Engine::Vector3::Zero());
+    ballRigid->AddForce(force, forceMode);
     throwForce = force;
     throwPos = position;
     ballId = kind;
@@ -38,12 +44,10 @@ void Ball::BallStop() {
     BallMoveTime = 0;
     IsMove = false;
     // The velocity goes first: an inactive body keeps its last velocity and would take it back when shown.
-    if (ballRigid) {
-        ballRigid->SetVelocity(Engine::Vector3::Zero());
-        ballRigid->SetAngularVelocity(Engine::Vector3::Zero());
-        ballRigid->SetIsKinematic(true);
-    }
-    if (ballCollider) ballCollider->SetEnabled(false);
+    ballRigid->SetVelocity(Engine::Vector3::Zero());
+    ballRigid->SetAngularVelocity(Engine::Vector3::Zero());
+    ballRigid->SetIsKinematic(true);
+    ballCollider->SetEnabled(false);
     if (ballRenderer) ballRenderer->SetEnabled(false);
     GetGameObject()->SetActive(false);
 }
@@ -55,6 +59,7 @@ void Ball::BallUpdate() {
 }
 
 void Ball::BallIns(Engine::MeshRenderer* templateRenderer) {
+    WiringChecked(); // a pool copy is checked when it is made, before its first throw
     if (ballRenderer && templateRenderer) {
         ballRenderer->mesh = templateRenderer->mesh;
         ballRenderer->customMesh = templateRenderer->customMesh;
@@ -94,10 +99,9 @@ void Ball::PointAdd(Engine::GameObject& hit) {
     }
     SoundManager::Instance().PlaySe(SoundName::Se::SE_CupIn);
     cupIn = true;
-    if (!stageManager) return;
     Cup* cup = nullptr;
     for (Cup* c : stageManager->cupList) {
-        if (c && c->collider && c->collider->GetGameObject() == &hit) {
+        if (c->collider->GetGameObject() == &hit) {
             cup = c;
             break;
         }
@@ -105,9 +109,7 @@ void Ball::PointAdd(Engine::GameObject& hit) {
     // No cup owns this trigger: the ball stays marked and ends by its flight time-out.
     if (!cup) return;
     const float rate = cup->ThrowEvaluation(boundCount, moveTimeRate, throwPos, throwForce, ballId);
-    const double points =
-        gameController ? gameController->GetCupInPoint(cup->defaultPoint, cup->PointRate, cup->GetThisLevel(), rate)
-                       : GameController::CupInPoint(cup->defaultPoint, cup->PointRate, cup->GetThisLevel(), 1.0, rate);
+    const double points = gameController->GetCupInPoint(cup->defaultPoint, cup->PointRate, cup->GetThisLevel(), rate);
     const int bounces = boundCount;
     BallStop();
     cup->GetPoint(points, bounces);

@@ -52,11 +52,15 @@ public:
     Engine::Rigidbody* GetBallRigid() const { return ballRigid; }
     Engine::MeshRenderer* GetBallRenderer() const { return ballRenderer; }
 
+    void Start() override;
     void OnCollisionEnter(const Engine::Collision& collision) override;
     void OnTriggerEnter(Engine::Collider& other) override;
 
     // The look of a ball kind (the model catalogue's ball textures); content may replace it.
     static inline std::function<void(Engine::MeshRenderer&, int ballId)> ApplyBallLook;
+
+private:
+    bool WiringChecked();
 
 private:
     void PointAdd(Engine::GameObject& hit);

@@ -7,6 +7,7 @@
 #include "data/SaveData.h"
 #include "data/UserData.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/RequiredFields.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
@@ -17,6 +18,8 @@
 #include "play/GameController.h"
 
 void BallThrow::Initialize() {
+    // ballListParent, ballPrefab and the debug field are optional.
+    if (!ENGINE_REQUIRE_FIELDS(gameController, ballAutoThrow, ballOriginal, mainCamera)) return;
     IsThrow = true;
     BallSet(SaveData::SetBallId());
     HaveBallPointRateCheck();
@@ -30,7 +33,7 @@ void BallThrow::Initialize() {
 
 void BallThrow::BallSet(int ballId) {
     SetBallId = ballId;
-    if (ballOriginal) ballOriginal->BallSet(ballId);
+    ballOriginal->BallSet(ballId);
     BallThrowPowerChange(ballId);
     SaveData::SetSetBallId(ballId);
 }
@@ -53,7 +56,7 @@ void BallThrow::HaveBallPointRateCheck() {
 }
 
 void BallThrow::BallThrowUpdate() {
-    if (ballAutoThrow) ballAutoThrow->AutoPointGetUpdate();
+    ballAutoThrow->AutoPointGetUpdate();
     for (std::size_t i = BallCloneList.size(); i-- > 0;) {
         Ball* ball = BallCloneList[i].Get();
         if (ball) ball->BallUpdate();
@@ -69,14 +72,8 @@ void BallThrow::BallThrowUpdate() {
 
 Engine::Vector3 BallThrow::ThrowForce(float swipePercent, float xMove, float throwPower) const {
     const float a = Engine::Mathf::Clamp(swipePercent * 45.0f, -30.0f, 45.0f) * 0.017453292f;
-    Engine::Camera* camera = mainCamera ? mainCamera : Engine::Camera::main();
-    Engine::Vector3 forward = Engine::Vector3::Forward();
-    Engine::Vector3 right = Engine::Vector3::Right();
-    if (camera) {
-        forward = camera->GetTransform().Forward();
-        right = camera->GetTransform().Right();
-    }
-    const Engine::Vector3 v = forward + right * xMove;
+    const Engine::Transform& view = mainCamera->GetTransform();
+    const Engine::Vector3 v = view.Forward() + view.Right() * xMove;
     return Engine::Vector3(v.x * std::cos(a), std::sin(a), v.z * std::cos(a)) * (ballThrowPower * throwPower);
 }
 
@@ -100,10 +97,8 @@ void BallThrow::ThrowAction(Engine::Vector3 throwForce, Engine::Vector3 throwPos
         BallCloneList.emplace_back(ball);
     }
     ball->MoveStart(throwForce, throwPos, forceMode, setBallId, autoThrow);
-    if (gameController) {
-        gameController->MissionValueAdd(MissionType::ThrowCount, 1);
-        gameController->ReviewCountUp();
-    }
+    gameController->MissionValueAdd(MissionType::ThrowCount, 1);
+    gameController->ReviewCountUp();
 }
 
 namespace {
@@ -159,7 +154,6 @@ Ball* CloneBall(const Ball& original, Engine::GameObject* parent) {
 } // namespace
 
 Ball* BallThrow::BallIns() {
-    if (!ballOriginal) return nullptr;
     Ball* ball = nullptr;
     if (ballPrefab) {
         Engine::GameObject* copy = Engine::Instantiate(ballPrefab, ballListParent);
@@ -187,15 +181,11 @@ Ball* BallThrow::GetHitBall(const Engine::GameObject* object) const {
 
 Ball* BallThrow::GetHitBall(const Engine::Collider& collider) const { return GetHitBall(collider.GetGameObject()); }
 
-void BallThrow::SetBallThrowScreen(int throwMode) {
-    if (gameController) gameController->SetBallThrowScreen(throwMode);
-}
+void BallThrow::SetBallThrowScreen(int throwMode) { gameController->SetBallThrowScreen(throwMode); }
 
-void BallThrow::BallTapReleased() {
-    if (gameController) gameController->BallTapReleased();
-}
+void BallThrow::BallTapReleased() { gameController->BallTapReleased(); }
 
-bool BallThrow::GetCameraMode() const { return gameController ? gameController->GetCameraMode() : false; }
+bool BallThrow::GetCameraMode() const { return gameController->GetCameraMode(); }
 
 void BallThrow::PowerChangeInputField() {
     if (!powerChangeInputField) return;

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/NumberFormat.h"
+#include "engine/core/RequiredFields.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
@@ -49,7 +50,7 @@ Cup* CameraMove::CurrentCup() const {
 
 void CameraMove::PlaceAtCurrentPose() {
     Cup* cup = CurrentCup();
-    if (!cup || !mainCamera) return;
+    if (!cup) return;
     Engine::Transform& t = mainCamera->GetTransform();
     if (const Engine::Vector3* p = At(cup->cameraPosition, cup->CameraPositionId)) t.SetPosition(*p);
     if (const Engine::Vector3* r = At(cup->rotateAngle, cup->CameraPositionId)) t.SetEulerAngles(*r);
@@ -60,12 +61,13 @@ void CameraMove::Initialize() {
     // controls shown to leave it.
     CameraRotateFlag = false;
     isCameraMove = false;
-    if (stageManager) cupList = stageManager->cupList;
+    // The position buttons, the camera-mode controls, the interstitial and the panel manager are optional.
+    if (!ENGINE_REQUIRE_FIELDS(stageManager, operationCheck, mainCamera, ballThrow)) return;
+    cupList = stageManager->cupList;
     currentPos = std::max(0, SaveData::LastStageIdSave() - 1);
     PlaceAtCurrentPose();
     ButtonActiveSet();
-    if (Cup* cup = CurrentCup(); cup && stageManager)
-        stageManager->BestRateTextDraw(cup->cupId, cup->CameraPositionId + 1);
+    if (Cup* cup = CurrentCup(); cup) stageManager->BestRateTextDraw(cup->cupId, cup->CameraPositionId + 1);
 }
 
 void CameraMove::ButtonActiveSet() {
@@ -86,14 +88,14 @@ bool CameraMove::IsNextPositionUnlocked(int moveNum) {
 }
 
 void CameraMove::SwitchPosition(int moveNum) {
-    if (stageManager) cupList = stageManager->cupList;
+    cupList = stageManager->cupList;
     if (!IsNextPositionUnlocked(moveNum)) return;
     Cup* cup = CurrentCup();
     const int count = static_cast<int>(cup->ThrowPositionList().size());
     cup->CameraPositionId = Wrap(cup->CameraPositionId + moveNum, count);
     PlaceAtCurrentPose();
     ButtonActiveSet();
-    if (stageManager) stageManager->BestRateTextDraw(cup->cupId, cup->CameraPositionId + 1);
+    stageManager->BestRateTextDraw(cup->cupId, cup->CameraPositionId + 1);
 }
 
 void CameraMove::CameraRotateRight() {
@@ -119,18 +121,17 @@ void CameraMove::CameraRotateLeft() {
 }
 
 void CameraMove::StageMove(int) {
-    if (stageManager) cupList = stageManager->cupList;
+    cupList = stageManager->cupList;
     currentPos = SaveData::LastStageIdSave() - 1;
     PlaceAtCurrentPose();
     ButtonActiveSet();
-    if (Cup* cup = CurrentCup(); cup && stageManager)
-        stageManager->BestRateTextDraw(cup->cupId, cup->CameraPositionId + 1);
+    if (Cup* cup = CurrentCup(); cup) stageManager->BestRateTextDraw(cup->cupId, cup->CameraPositionId + 1);
 }
 
 void CameraMove::MoveCup(int step) {
-    if (stageManager) cupList = stageManager->cupList;
+    cupList = stageManager->cupList;
     Cup* from = CurrentCup();
-    if (!from || !mainCamera) return;
+    if (!from) return;
     from->CameraPositionId = 0;
 
     // The nearest owned cup in the given direction, wrapping; the current cup when no other is owned.
@@ -145,15 +146,14 @@ void CameraMove::MoveCup(int step) {
     if (!found) currentPos = start;
 
     moveTimer = 0;
-    if (ballThrow) ballThrow->IsThrow = false;
+    ballThrow->IsThrow = false;
     state = State::Move;
 
     // The camera lands on the same pose as a start or a stage change would give it: the poses are world
     // positions and rotations, so the new cup's entry is taken as it stands.
     PlaceAtCurrentPose();
     ButtonActiveSet();
-    if (Cup* cup = CurrentCup(); cup && stageManager)
-        stageManager->BestRateTextDraw(cup->cupId, cup->CameraPositionId + 1);
+    if (Cup* cup = CurrentCup(); cup) stageManager->BestRateTextDraw(cup->cupId, cup->CameraPositionId + 1);
 }
 
 void CameraMove::CameraMovePrev() { MoveCup(-1); }
@@ -171,7 +171,7 @@ void CameraMove::ChangeMode() {
         isCameraMove = false;
         SetCameraModeUIActive(true);
     }
-    if (operationCheck) operationCheck->IsOperationChange(false);
+    operationCheck->IsOperationChange(false);
 }
 
 void CameraMove::EndCameraMode() {
@@ -180,7 +180,7 @@ void CameraMove::EndCameraMode() {
     isCameraMove = false;
     isDrag = false;
     SlidePanels(0);
-    if (operationCheck) operationCheck->IsOperationChange(true);
+    operationCheck->IsOperationChange(true);
     SetCameraModeUIActive(false);
 }
 
@@ -194,16 +194,13 @@ bool CameraMove::SlidePanels(int flag) {
     return true;
 }
 
-void CameraMove::ResetCameraPosition() {
-    if (mainCamera) mainCamera->GetTransform().SetLocalEulerAngles(defaultRotate);
-}
+void CameraMove::ResetCameraPosition() { mainCamera->GetTransform().SetLocalEulerAngles(defaultRotate); }
 
 void CameraMove::SetCameraModeUIActive(bool active) {
     if (cameraSetButtonParent) cameraSetButtonParent->SetActive(active);
 }
 
 void CameraMove::OutputPosRot() {
-    if (!mainCamera) return;
     const Engine::Transform& t = mainCamera->GetTransform();
     const Engine::Vector3 r = t.GetEulerAngles();
     const Engine::Vector3 p = t.GetPosition();
@@ -215,7 +212,7 @@ void CameraMove::CameraMoveUpdate() {
     const float dt = Engine::Time::DeltaTime();
     if (state == State::Move) {
         if (moveTimer > 0) {
-            if (ballThrow) ballThrow->IsThrow = true;
+            ballThrow->IsThrow = true;
             state = State::Idol;
         } else {
             moveTimer = dt;
@@ -227,7 +224,7 @@ void CameraMove::CameraMoveUpdate() {
         const Engine::Vector3 m = Engine::Input::mousePosition();
         dragStartPos = m;
         dragNowPos = Engine::Vector3::Zero();
-        if (stageManager) cupList = stageManager->cupList;
+        cupList = stageManager->cupList;
         if (Cup* cup = CurrentCup())
             if (const Engine::Vector3* r = At(cup->rotateAngle, cup->CameraPositionId)) defaultRotate = *r;
     }
@@ -237,7 +234,6 @@ void CameraMove::CameraMoveUpdate() {
         isDrag = false;
         return;
     }
-    if (!mainCamera) return;
     dragPrevPos = dragNowPos;
     dragNowPos = Engine::Input::mousePosition();
     Engine::Transform& cam = mainCamera->GetTransform();

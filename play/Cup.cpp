@@ -7,6 +7,7 @@
 #include "data/UserData.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/RequiredFields.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Animator.h"
@@ -33,13 +34,16 @@ void SetObjectActive(Engine::Component* c, bool active) {
 
 void Cup::Initialize(const CupMst& mst, GameController* gc, StageManager* sm, MissionManager* mm, CameraMove* cm,
                      bool active) {
-    SetObjectActive(timeImage, false);
-    Cupset(mst);
-    if (inhaleSkill) inhaleSkill->Initialize(this);
     gameController = gc;
     stageManager = sm;
     missionManager = mm;
     cameraMove = cm;
+    // The gauge, its texts and effects, the air flow volume and the skill effects are optional.
+    if (!ENGINE_REQUIRE_FIELDS(collider, worldEffectManager, gameController, stageManager, missionManager, cameraMove))
+        return;
+    SetObjectActive(timeImage, false);
+    Cupset(mst);
+    if (inhaleSkill) inhaleSkill->Initialize(this);
     getActive_ = active;
     ChoiseSet();
 
@@ -88,10 +92,9 @@ void Cup::SetAutoGetPoint(double point) {
 
 void Cup::CupInPointCheck() {
     const int level = GetThisLevel();
-    getPointValue = gameController ? gameController->GetCupInPoint(defaultPoint, PointRate, level, highScoreRate)
-                                   : GameController::CupInPoint(defaultPoint, PointRate, level, 1.0, highScoreRate);
+    getPointValue = gameController->GetCupInPoint(defaultPoint, PointRate, level, highScoreRate);
     if (autoGetPointText) autoGetPointText->text = DoubleExtensions::ToReadableString(getPointValue);
-    if (gameController) gameController->SecondPointSet();
+    gameController->SecondPointSet();
 }
 
 void Cup::GaugeSetActive(int) { SetObjectActive(gaugeParent, getActive_ && isAuto); }
@@ -174,8 +177,7 @@ void Cup::PointGetEffect(double getValue, int boundCount) {
         }
     }
     if (text) text->PointGetEffectSet(getValue, boundCount);
-    if (worldEffectManager)
-        worldEffectManager->CupInEffectStart(GetTransform().GetPosition(), GetTransform().GetLocalScale());
+    worldEffectManager->CupInEffectStart(GetTransform().GetPosition(), GetTransform().GetLocalScale());
 }
 
 ThrowPosition* Cup::CurrentThrowPosition() {
@@ -206,7 +208,7 @@ float Cup::ThrowEvaluation(int boundNum, float time, Engine::Vector3, Engine::Ve
         CupInPointCheck();
     else
         SetAutoGetPoint(cupMst.basePoint);
-    if (stageManager) stageManager->BestRateTextDraw(cupId, CameraPositionId + 1);
+    stageManager->BestRateTextDraw(cupId, CameraPositionId + 1);
     return best;
 }
 
@@ -243,10 +245,10 @@ void Cup::CupLevelUp() {
     for (ThrowPosition& p : throwPositionList_) {
         if (p.Unlocked() == 1 || !p.Mst() || p.Mst()->UnlockLevel > newLevel) continue;
         p.UnlockThisThrowPosition();
-        if (cameraMove) cameraMove->ButtonActiveSet();
-        if (gameController) gameController->TutorialSet(4);
+        cameraMove->ButtonActiveSet();
+        gameController->TutorialSet(4);
     }
-    if (missionManager) missionManager->CheckCupSet(0);
+    missionManager->CheckCupSet(0);
     CupInPointCheck();
 }
 

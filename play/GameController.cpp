@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/NumberFormat.h"
+#include "engine/core/RequiredFields.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
@@ -79,29 +80,25 @@ double GameController::CupInPoint(double inCupValue, float cupPointRate, int Cup
 }
 
 double GameController::GetCupInPoint(double inCupValue, float cupPointRate, int CupLevel, float highScoreRate) const {
-    return CupInPoint(inCupValue, cupPointRate, CupLevel, ballThrow ? ballThrow->pointRate : 1.0, highScoreRate);
+    return CupInPoint(inCupValue, cupPointRate, CupLevel, ballThrow->pointRate, highScoreRate);
 }
 
 // ---- forwarding -------------------------------------------------------------------------------------------------
 
-void GameController::SecondPointSet() {
-    if (ballThrow && ballThrow->ballAutoThrow) ballThrow->ballAutoThrow->SecondPointSet();
-}
+void GameController::SecondPointSet() { ballThrow->ballAutoThrow->SecondPointSet(); }
 
 void GameController::MissionValueAdd(MissionType missionType, int value) {
-    if (missionManager) missionManager->MissionValueAdd(missionType, value);
+    missionManager->MissionValueAdd(missionType, value);
 }
 
 void GameController::MissionValueAdd(std::initializer_list<MissionType> missionTypes, int value) {
-    if (missionManager) missionManager->MissionValueAdd(missionTypes, value);
+    missionManager->MissionValueAdd(missionTypes, value);
 }
 
-void GameController::TutorialSet(int tutorialId) {
-    if (tutorialManager) tutorialManager->TutorialOpenOnly(tutorialId);
-}
+void GameController::TutorialSet(int tutorialId) { tutorialManager->TutorialOpenOnly(tutorialId); }
 
 void GameController::LeaveAloneSet(int objectCount, int payObjectCount) {
-    if (leaveAloneManager) leaveAloneManager->LeaveAloneSet(objectCount, payObjectCount);
+    leaveAloneManager->LeaveAloneSet(objectCount, payObjectCount);
 }
 
 void GameController::TimeCommuicationCheck(bool check) {
@@ -117,25 +114,19 @@ void GameController::BallTapReleased() {
     if (throwScreenModeManager) throwScreenModeManager->BallTapReleased();
 }
 
-bool GameController::GetCameraMode() const {
-    return cameraMove ? cameraMove->GetCameraMode() : CameraMove::CameraRotateFlag;
-}
+bool GameController::GetCameraMode() const { return cameraMove->GetCameraMode(); }
 
-void GameController::ResetStageSelectDialog() {
-    if (stageSelectManager) stageSelectManager->SetStageSelectDialog();
-}
+void GameController::ResetStageSelectDialog() { stageSelectManager->SetStageSelectDialog(); }
 
-void GameController::RedrawBestRateDialog() {
-    if (bestRateDialog) bestRateDialog->Redraw();
-}
+void GameController::RedrawBestRateDialog() { bestRateDialog->Redraw(); }
 
 void GameController::ReviewCountUp() {
     if (rateDialog && rateDialogManager && rateDialogManager->CountUp()) rateDialog->SetActive(true);
 }
 
 void GameController::UILocalizeReset() {
-    if (diamondItemShopManager) diamondItemShopManager->AdDiamondButtonSet();
-    if (bestRateDialog) bestRateDialog->Redraw();
+    diamondItemShopManager->AdDiamondButtonSet();
+    bestRateDialog->Redraw();
     if (rateDialogManager) rateDialogManager->ChangeText();
 }
 
@@ -152,11 +143,18 @@ void GameController::OnDestroy() {
 }
 
 void GameController::Start() {
+    // The optional ones (throwScreenModeManager, the adverts, the prompts, pointGetVideoDialog, canvasCamera,
+    // failureDialog, the debug panel, skillVideoButtonList) are used only where present.
+    if (!ENGINE_REQUIRE_FIELDS(mainCamera, player, ballThrow, tutorialManager, stageManager, cameraMove, missionManager,
+                               worldEffectManager, coreItemShopManager, diamondItemShopManager, diamondItemShopTab,
+                               memoryPointItemShopTab, stageSelectManager, bestRateDialog, cupLevelUpManager,
+                               stageObjePurchase, airFlowGetVideoDialog, pointBoostVidelDialog, leaveAloneManager))
+        return;
     if (marketInduction) marketInduction->DialogCheck();
     if (rateDialogManager) rateDialogManager->Initialize();
 
     ChoiseCupId = SaveData::LastStageIdSave();
-    if (stageManager) {
+    {
         bool named = false;
         for (Cup* cup : stageManager->cupList) named = named || (cup && cup->cupId == ChoiseCupId);
         if (!named) {
@@ -167,7 +165,7 @@ void GameController::Start() {
         }
     }
 
-    if (canvasCamera && mainCamera) {
+    if (canvasCamera) {
         Engine::Transform& t = canvasCamera->GetTransform();
         t.SetParent(&mainCamera->GetTransform(), false);
         t.SetLocalPosition(Engine::Vector3::Zero());
@@ -177,55 +175,51 @@ void GameController::Start() {
     SetActive(debugParent, IsDebug);
     SetActive(debugUis, false);
 
-    if (player) player->Initialize();
-    if (ballThrow) ballThrow->Initialize();
-    if (airFlowGetVideoDialog) airFlowGetVideoDialog->Initialize();
-    if (pointBoostVidelDialog) pointBoostVidelDialog->Initialize();
-    if (stageManager) stageManager->Initialize(this, missionManager, stageObjePurchase, ballThrow, cameraMove);
-    if (cupLevelUpManager) cupLevelUpManager->Initialize(this, stageManager);
-    if (stageSelectManager) stageSelectManager->Initialize(stageManager);
-    if (bestRateDialog) bestRateDialog->Initialize(this, stageManager);
-    if (cameraMove) cameraMove->Initialize();
-    if (leaveAloneManager) {
-        leaveAloneManager->leaveAloneMaxTime = leaveAloneManager->defaultTime;
-        if (stageManager) LeaveAloneSet(stageManager->ActiveObjectCount(), stageManager->ActiveDecorationObjectCount());
-    }
-    if (diamondItemShopManager) {
-        diamondItemShopManager->Initialize(this, stageManager);
-        diamondItemShopManager->TabChange(1);
-    }
-    if (coreItemShopManager) coreItemShopManager->ShopManagerStart(stageManager);
-    if (memoryPointItemShopTab) memoryPointItemShopTab->Initialize();
-    if (diamondItemShopTab) diamondItemShopTab->Initialize();
+    player->Initialize();
+    ballThrow->Initialize();
+    airFlowGetVideoDialog->Initialize();
+    pointBoostVidelDialog->Initialize();
+    stageManager->Initialize(this, missionManager, stageObjePurchase, ballThrow, cameraMove);
+    cupLevelUpManager->Initialize(this, stageManager);
+    stageSelectManager->Initialize(stageManager);
+    bestRateDialog->Initialize(this, stageManager);
+    cameraMove->Initialize();
+    leaveAloneManager->leaveAloneMaxTime = leaveAloneManager->defaultTime;
+    LeaveAloneSet(stageManager->ActiveObjectCount(), stageManager->ActiveDecorationObjectCount());
+    diamondItemShopManager->Initialize(this, stageManager);
+    diamondItemShopManager->TabChange(1);
+    coreItemShopManager->ShopManagerStart(stageManager);
+    memoryPointItemShopTab->Initialize();
+    diamondItemShopTab->Initialize();
     if (throwScreenModeManager) throwScreenModeManager->Initialize();
 
     const float carried = SaveData::AutoThrowBoostSecond();
     if (carried > 0) {
-        if (ballThrow && ballThrow->ballAutoThrow) ballThrow->ballAutoThrow->BoostDouble(carried);
+        ballThrow->ballAutoThrow->BoostDouble(carried);
         SaveData::SetAutoThrowBoostSecond(0);
     }
 
-    if (missionManager) missionManager->Initialize();
+    missionManager->Initialize();
     if (adRewardManager) adRewardManager->Initialize();
     TimeCommuicationCheck(IsTimeCommunicationSuccess);
     if (pointGetVideoDialog) pointGetVideoDialog->Initialize();
-    if (tutorialManager) tutorialManager->Initialize();
+    tutorialManager->Initialize();
     TutorialSet(1);
-    if (leaveAloneManager) leaveAloneManager->IsGetCheck(NowTime());
+    leaveAloneManager->IsGetCheck(NowTime());
     IsStart = true;
 }
 
 void GameController::Update() {
-    if (player) player->PlayerUpdate();
-    if (ballThrow) ballThrow->BallThrowUpdate();
-    if (stageManager) stageManager->StageUpdate();
-    if (cameraMove) cameraMove->CameraMoveUpdate();
-    if (diamondItemShopManager) diamondItemShopManager->DiamondItemShopUpdate();
-    if (coreItemShopManager) coreItemShopManager->CoreItemShopUpdate();
-    if (cupLevelUpManager) cupLevelUpManager->CupLevelUpManagerUpdate();
-    if (stageSelectManager) stageSelectManager->StageSelectUpdate();
-    if (memoryPointItemShopTab) memoryPointItemShopTab->TabUpdate();
-    if (diamondItemShopTab) diamondItemShopTab->TabUpdate();
+    player->PlayerUpdate();
+    ballThrow->BallThrowUpdate();
+    stageManager->StageUpdate();
+    cameraMove->CameraMoveUpdate();
+    diamondItemShopManager->DiamondItemShopUpdate();
+    coreItemShopManager->CoreItemShopUpdate();
+    cupLevelUpManager->CupLevelUpManagerUpdate();
+    stageSelectManager->StageSelectUpdate();
+    memoryPointItemShopTab->TabUpdate();
+    diamondItemShopTab->TabUpdate();
     if (throwScreenModeManager) throwScreenModeManager->ThrowScreenModeUpdate();
 
     saveTime += Engine::Time::DeltaTime();
@@ -234,15 +228,15 @@ void GameController::Update() {
         GamePointSave();
     }
 
-    if (missionManager) missionManager->MissionUpdate();
+    missionManager->MissionUpdate();
     if (levelUpCheclFlag) {
-        if (cupLevelUpManager) cupLevelUpManager->LevelUpPointCheck();
+        cupLevelUpManager->LevelUpPointCheck();
         levelUpCheclFlag = false;
     }
     if (!isTimeCommuicationCheck && IsTimeCommunicationSuccess) TimeCommuicationCheck(true);
     if (pointGetVideoDialog) pointGetVideoDialog->TimeCheckUpdate();
     if (adRewardManager) adRewardManager->AdRewardUpdate();
-    if (worldEffectManager) worldEffectManager->EffectUpdate();
+    worldEffectManager->EffectUpdate();
     GameControllerBoot::FrameTick(Engine::Time::DeltaTime());
 }
 
@@ -254,7 +248,7 @@ void GameController::OnApplicationPause(bool paused) {
     if (!IsStart) return;
     if (paused) {
         DataSave();
-    } else if (leaveAloneManager) {
+    } else {
         leaveAloneManager->IsGetCheck(NowTime());
         leaveAloneManager->ServerCheck().Forget(); // the server's time narrows what the device clock offered
     }
@@ -266,7 +260,7 @@ void GameController::OnApplicationQuit() {
 
 void GameController::DataSave() {
     SaveData::SaveUserGamePoint(GamePoint);
-    const float boostLeft = ballThrow && ballThrow->ballAutoThrow ? ballThrow->ballAutoThrow->BoostTime : 0.0f;
+    const float boostLeft = ballThrow->ballAutoThrow->BoostTime;
     SaveData::SetAutoThrowBoostSecond(boostLeft);
     SaveData::SetIsApplicationCloseSend(0);
     SaveData::SetApplicationCloseTime(NowTime().ToString());
@@ -285,12 +279,10 @@ std::string GameController::CupTblMpoStr() {
 
 std::string GameController::ThrowPositionTblMpoStr() const {
     std::vector<std::pair<int, std::optional<float>>> positions;
-    if (stageManager) {
-        for (const Cup* cup : stageManager->cupList) {
-            if (!cup || !cup->HasThrowPositionList()) continue;
-            for (const ThrowPosition& p : cup->ThrowPositionList())
-                positions.emplace_back(p.Id, p.Unlocked() == 1 ? std::optional<float>(p.BestRate()) : std::nullopt);
-        }
+    for (const Cup* cup : stageManager->cupList) {
+        if (!cup->HasThrowPositionList()) continue;
+        for (const ThrowPosition& p : cup->ThrowPositionList())
+            positions.emplace_back(p.Id, p.Unlocked() == 1 ? std::optional<float>(p.BestRate()) : std::nullopt);
     }
     return WebAPI::StageObjeController::ThrowPositionTblMpoStr(positions);
 }
@@ -391,7 +383,7 @@ void GameController::DebugLeaveAloneGet() {
     const std::optional<Engine::DateTime> closed = Engine::DateTime::TryParse(SaveData::ApplicationCloseTime());
     const Engine::DateTime base = closed ? *closed : NowTime();
     SaveData::SetApplicationCloseTime(base.AddDays(-1).ToString());
-    if (leaveAloneManager) leaveAloneManager->IsGetCheck(NowTime());
+    leaveAloneManager->IsGetCheck(NowTime());
 }
 
 void GameController::ResetCounters() {

@@ -183,13 +183,9 @@ Engine::Task<void> GameController::UpdatePointGetTime() {
 
 // ---- point boost and air flow -----------------------------------------------------------------------------------
 
-void GameController::AirFlowVidelDialogActive() {
-    if (airFlowGetVideoDialog) airFlowGetVideoDialog->GetGameObject()->SetActive(true);
-}
+void GameController::AirFlowVidelDialogActive() { airFlowGetVideoDialog->GetGameObject()->SetActive(true); }
 
-void GameController::AutoThrowBoostVideoDialogActive() {
-    if (pointBoostVidelDialog) pointBoostVidelDialog->GetGameObject()->SetActive(true);
-}
+void GameController::AutoThrowBoostVideoDialogActive() { pointBoostVidelDialog->GetGameObject()->SetActive(true); }
 
 void GameController::AirFlowVideoShow() { SkillVideoShow(AirFlowOffer); }
 
@@ -201,9 +197,9 @@ void GameController::SkillVideoShow(int slot) {
     auto reward = [self, slot] {
         GameController* c = self.Get();
         if (!c) return;
-        if (slot == BoostOffer && c->pointBoostVidelDialog)
+        if (slot == BoostOffer)
             c->pointBoostVidelDialog->BoostReward(false, true);
-        else if (slot == AirFlowOffer && c->airFlowGetVideoDialog)
+        else
             c->airFlowGetVideoDialog->AirFlowReward(false, true);
     };
     if (offerPaid[slot]) { // watched already; only the record (and with it the effect) is missing
@@ -297,17 +293,15 @@ void GameController::SkillEffect(int slot, int skillSec) {
 }
 
 void GameController::AirFlowReward(int skillSec) {
-    if (stageManager)
-        for (Cup* cup : stageManager->cupList)
-            if (cup) cup->InhaleSkillStart(skillSec);
+    for (Cup* cup : stageManager->cupList) cup->InhaleSkillStart(skillSec);
     MissionValueAdd({MissionType::UseSkill, MissionType::UseAirFlow}, 1);
-    HideObjectOf(airFlowGetVideoDialog);
+    airFlowGetVideoDialog->GetGameObject()->SetActive(false);
 }
 
 void GameController::BoostReward(int skillSec) {
-    if (ballThrow && ballThrow->ballAutoThrow) ballThrow->ballAutoThrow->BoostDouble(static_cast<float>(skillSec));
+    ballThrow->ballAutoThrow->BoostDouble(static_cast<float>(skillSec));
     MissionValueAdd({MissionType::UseSkill, MissionType::UseBoost}, 1);
-    HideObjectOf(pointBoostVidelDialog);
+    pointBoostVidelDialog->GetGameObject()->SetActive(false);
 }
 
 // ---- video-skip tickets and history records ---------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "play/OperationCheck.h"
 
+#include "engine/core/RequiredFields.h"
+
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -14,8 +16,10 @@
 #include "play/BallThrow.h"
 
 void OperationCheck::Initialize() {
+    // canvasCamera (without it the screen height spans 10 units) and ballModel are optional.
+    if (!ENGINE_REQUIRE_FIELDS(mainCamera, ballThrow, throwPosObje)) return;
     throwWaitTime = throwWaitMax;
-    if (throwPosObje) ballDefaultLocalPos = throwPosObje->GetTransform().GetLocalPosition();
+    ballDefaultLocalPos = throwPosObje->GetTransform().GetLocalPosition();
 }
 
 float OperationCheck::SwipePower(float dy, float yMax, float time) {
@@ -63,13 +67,12 @@ void OperationCheck::PlayerUpdate() {
             const float q1 = (power - 0.8f) / 0.4f;
             Engine::Log::Debug(Engine::Format::String("{0} : {1} : {2} : {3}", d.y, q1, swipeTime, q1 * 0.4f));
         }
-        if (ballThrow) ballThrow->ThrowForceCheck(dy / yMaxMove, xMove, throwPos, power);
+        ballThrow->ThrowForceCheck(dy / yMaxMove, xMove, throwPos, power);
         throwWaitTime = 0;
     }
     if (throwWaitTime < throwWaitMax) {
         throwWaitTime += Engine::Time::DeltaTime();
-        if (ballThrow && ballThrow->ballOriginal)
-            ballThrow->ballOriginal->BallWaitSet(Engine::Mathf::Clamp01(throwWaitTime / throwWaitMax));
+        ballThrow->ballOriginal->BallWaitSet(Engine::Mathf::Clamp01(throwWaitTime / throwWaitMax));
     }
 }
 
@@ -77,9 +80,9 @@ void OperationCheck::Release() {
     tapMoveCheck = false;
     tapUpPos = PointerInterfacePosition();
     isThrow = true;
-    if (throwPosObje) throwPos = throwPosObje->GetTransform().GetPosition();
+    throwPos = throwPosObje->GetTransform().GetPosition();
     if (ballModel) ballModel->GetTransform().SetLocalPosition(ballDefaultLocalPos);
-    if (ballThrow && !ballThrow->GetCameraMode()) ballThrow->BallTapReleased();
+    if (!ballThrow->GetCameraMode()) ballThrow->BallTapReleased();
 }
 
 void OperationCheck::PlayerTapCheck() {
@@ -115,12 +118,12 @@ void OperationCheck::PlayerTapCheck() {
         tapMoveCheck = true;
         tapDownResetTimeCheck = 0;
         swipeTime = 0;
-        if (ballThrow) ballThrow->SetBallThrowScreen(1);
+        ballThrow->SetBallThrowScreen(1);
         // A press and its release in the same frame: the release is not seen again, so it ends the drag now.
         if (Engine::Input::GetMouseButtonUp(0) && !Engine::Input::GetMouseButton(0)) Release();
     }
 
-    if (tapMoveCheck && ballModel && mainCamera) {
+    if (tapMoveCheck && ballModel) {
         const Engine::Vector3 mouse = Engine::Input::mousePosition();
         ballModel->GetTransform().SetPosition(mainCamera->ScreenToWorldPoint({mouse.x, mouse.y, 1.7f}));
     }

@@ -18,4 +18,8 @@ public:
     Engine::Text* boundCountText = nullptr;
 
     void PointGetEffectSet(double getValue, int boundCount);
+
+private:
+    bool checked_ = false;
+    bool wired_ = false;
 };

@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/NumberFormat.h"
+#include "engine/core/RequiredFields.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
@@ -31,12 +32,16 @@ void StageManager::Initialize(GameController* gc, MissionManager* mm, StageObjeP
     stageObjePurchase = purchase;
     cameraMove = cm;
     ballThrow_ = ballThrow;
+    // stageObjePurchase and the texts, the medal and the debug field are optional.
+    if (!ENGINE_REQUIRE_FIELDS(gameController, missionManager, cameraMove, ballThrow_, cupList, stageList,
+                               stageObjeList, decorationObjeList))
+        return;
     CupHaveCheck();
     InitializeObje();
     ReleasedObjeCheck();
     MemoryPointTextRedraw();
     for (Stage* stage : stageList) {
-        if (stage && stage->stageId == nowStageId) {
+        if (stage->stageId == nowStageId) {
             stage->Initialize(ballThrow);
             break;
         }
@@ -64,7 +69,6 @@ void StageManager::CupHaveCheck() {
     // Every cup of the list is visited, also those beyond the master table (fewer cup rows than rooms): a cup
     // without its master row is hidden, never left shown and uninitialized.
     for (Cup* cup : cupList) {
-        if (!cup) continue;
         const CupMst* row = nullptr;
         for (const CupMst& m : MstData::CupMsts)
             if (m.cupId == cup->cupId) {
@@ -95,7 +99,6 @@ void StageManager::CupSet(Cup* cup, const CupMst& cupMst, bool active) {
 
 void StageManager::InitializeObje() {
     for (StageObje* obje : stageObjeList) {
-        if (!obje) continue;
         for (const ::StageObjeMst& row : MstData::StageObjeMst)
             if (row.objeId == obje->objeId) {
                 obje->Initialize(row);
@@ -103,7 +106,6 @@ void StageManager::InitializeObje() {
             }
     }
     for (StageObje* obje : stageObjeList) {
-        if (!obje) continue;
         const bool has = std::any_of(UserData::StageObjeList.begin(), UserData::StageObjeList.end(),
                                      [obje](const StageObjeMpo& o) { return o.id == obje->objeId; });
         obje->SetUnlockState(has ? 1 : 0);
@@ -111,7 +113,6 @@ void StageManager::InitializeObje() {
     }
     const bool sale = SaveData::IsObjePurChaseSale() == 1;
     for (DecorationObje* deco : decorationObjeList) {
-        if (!deco) continue;
         for (const ::DecorationObjeMst& row : MstData::DecorationObjeMst)
             if (row.objeId == deco->objeId) {
                 deco->Initialize(row);
@@ -120,7 +121,6 @@ void StageManager::InitializeObje() {
             }
     }
     for (DecorationObje* deco : decorationObjeList) {
-        if (!deco) continue;
         const bool has = std::any_of(UserData::DecorationObjeGetList.begin(), UserData::DecorationObjeGetList.end(),
                                      [deco](const DecorationObjeData& d) { return d.id == deco->objeId; });
         deco->SetActiveState(has);
@@ -129,13 +129,11 @@ void StageManager::InitializeObje() {
 }
 
 void StageManager::ReleasedObjeCheck() {
-    for (StageObje* obje : stageObjeList)
-        if (obje) obje->GetGameObject()->SetActive(obje->GetUnlock() == 1);
+    for (StageObje* obje : stageObjeList) obje->GetGameObject()->SetActive(obje->GetUnlock() == 1);
 }
 
 void StageManager::StageUpdate() {
-    for (Cup* cup : cupList)
-        if (cup) cup->CupUpdate();
+    for (Cup* cup : cupList) cup->CupUpdate();
     if (Stage* stage = StageAtIndex(nowStageId - 1)) stage->StageUpdate();
 }
 
@@ -187,19 +185,18 @@ void StageManager::MemoryPointTextRedraw() {
 }
 
 void StageManager::ChoiseCupSetting() {
-    for (Cup* cup : cupList)
-        if (cup) cup->ChoiseSet();
+    for (Cup* cup : cupList) cup->ChoiseSet();
 }
 
 void StageManager::SelectNewStageId(int StageId) {
     nowStageId = StageId;
-    if (gameController) gameController->RedrawBestRateDialog();
+    gameController->RedrawBestRateDialog();
 }
 
 void StageManager::BestRateTextDraw(int cupId, int positionId) {
     float rate = 1;
     for (Cup* cup : cupList) {
-        if (!cup || cup->cupId != cupId) continue;
+        if (cup->cupId != cupId) continue;
         for (const ThrowPosition& p : cup->ThrowPositionList())
             if (p.positionId == positionId) {
                 rate = p.BestRate();
@@ -222,26 +219,22 @@ void StageManager::BestRateTextDraw(int cupId, int positionId) {
             stars != 0 ? Engine::Color::White() : Engine::Color(119 / 255.0f, 119 / 255.0f, 140 / 255.0f, 208 / 255.0f);
     }
     if (bestRateText) bestRateText->text = Engine::Format::String("× {0:#.##}", rate);
-    if (gameController) gameController->RedrawBestRateDialog();
+    gameController->RedrawBestRateDialog();
 }
 
 int StageManager::ActiveObjectCount() const {
     return static_cast<int>(std::count_if(stageObjeList.begin(), stageObjeList.end(),
-                                          [](const StageObje* o) { return o && o->GetUnlock() == 1; }));
+                                          [](const StageObje* o) { return o->GetUnlock() == 1; }));
 }
 
 int StageManager::ActiveDecorationObjectCount() const {
     return static_cast<int>(std::count_if(decorationObjeList.begin(), decorationObjeList.end(),
-                                          [](const DecorationObje* d) { return d && d->Unlock() == 1; }));
+                                          [](const DecorationObje* d) { return d->Unlock() == 1; }));
 }
 
-void StageManager::ResetStageSelectDialog() {
-    if (gameController) gameController->ResetStageSelectDialog();
-}
+void StageManager::ResetStageSelectDialog() { gameController->ResetStageSelectDialog(); }
 
-void StageManager::SetBallThrowScreen(int throwMode) {
-    if (gameController) gameController->SetBallThrowScreen(throwMode);
-}
+void StageManager::SetBallThrowScreen(int throwMode) { gameController->SetBallThrowScreen(throwMode); }
 
 void StageManager::UnrealWindSetting() {
     if (Stage* stage = StageAtIndex(nowStageId - 1))

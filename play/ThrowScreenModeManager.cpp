@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/RequiredFields.h"
 #include "engine/core/Time.h"
 #include "engine/ui/RectTransform.h"
 #include "play/CameraMove.h"
@@ -24,9 +25,11 @@ void Show(Engine::RectTransform* r, bool on) {
 } // namespace
 
 void ThrowScreenModeManager::Initialize() {
+    // rightUIParent is optional; the helpers above pass over it when it is missing.
+    if (!ENGINE_REQUIRE_FIELDS(footerUIParent, sideUIParent, cameraMove)) return;
     state = State::none;
     footerDefaultPos = Pos(footerUIParent);
-    const float footerHeight = footerUIParent ? footerUIParent->GetSize().y : 0;
+    const float footerHeight = footerUIParent->GetSize().y;
     footerDisappearPos = {footerDefaultPos.x, footerDefaultPos.y - 2 * footerHeight, 0};
     sideDefaultPos = Pos(sideUIParent);
     sideDisappearPos = {sideDefaultPos.x - 120, sideDefaultPos.y, 0};
@@ -70,7 +73,7 @@ void ThrowScreenModeManager::ThrowScreenModeUpdate() {
             Show(footerUIParent, false);
             Show(sideUIParent, false);
             Show(rightUIParent, false);
-            if (cameraMove && cameraMove->isCameraMove) {
+            if (cameraMove->isCameraMove) {
                 cameraMove->SetCameraModeUIActive(true);
                 cameraMove->isCameraMove = false;
             }

@@ -37,6 +37,14 @@ protected:
         move->leftButton = GameObject::Create("LeftButton");
         move->cameraSetButtonParent = GameObject::Create("CameraSetButtonParent");
         move->cameraSetButtonParent->SetActive(false);
+        // The stage manager redraws the best rates through a controller; this one never starts.
+        GameObject* controllerObject = GameObject::Create("GameController");
+        controllerObject->SetActive(false);
+        auto* controller = controllerObject->AddComponent<GameController>();
+        controller->bestRateDialog = controllerObject->AddComponent<BestRateDialog>();
+        controller->bestRateDialog->gameController = controller;
+        controller->bestRateDialog->stageManager = stageManager;
+        stageManager->gameController = controller;
     }
 
     // Cup i stands at x = 10 i; its pose k is a world position in front of it and a yaw of 20 k.

@@ -33,10 +33,18 @@
 #include "play/StageManager.h"
 #include "play/ThrowScreenModeManager.h"
 #include "play/WorldEffectManager.h"
+#include "progression/AirFlowManager.h"
+#include "progression/BestRateDialog.h"
+#include "progression/CoreItemShopManager.h"
 #include "progression/CupLevelUpManager.h"
+#include "progression/DiamondItemShopManager.h"
 #include "progression/LeaveAloneManager.h"
 #include "progression/MissionManager.h"
+#include "progression/PointBoostManger.h"
+#include "progression/StageObjePurchase.h"
+#include "progression/StageSelectManager.h"
 #include "progression/TutorialManager.h"
+#include "progression/UtilityTabManager.h"
 
 namespace PlayTest {
 
@@ -104,6 +112,21 @@ inline PlayScene BuildPlayScene(int cupCount) {
     s.controller->missionManager = missions;
     s.controller->tutorialManager = tutorial;
     s.controller->worldEffectManager = effects;
+    // The shops, the stage select, the best rates and the skill dialogs: present, with no screen of their own
+    // (a test about one of them wires its own in their place).
+    s.controller->stageSelectManager = managers->AddComponent<StageSelectManager>();
+    s.controller->bestRateDialog = managers->AddComponent<BestRateDialog>();
+    s.controller->coreItemShopManager = managers->AddComponent<CoreItemShopManager>();
+    s.controller->diamondItemShopManager = managers->AddComponent<DiamondItemShopManager>();
+    s.controller->memoryPointItemShopTab = managers->AddComponent<UtilityTabManager>();
+    s.controller->diamondItemShopTab = managers->AddComponent<UtilityTabManager>();
+    s.controller->stageObjePurchase = managers->AddComponent<StageObjePurchase>();
+    Engine::GameObject* airFlowDialog = Engine::GameObject::Create("AirFlowDialog", root);
+    airFlowDialog->SetActive(false);
+    s.controller->airFlowGetVideoDialog = airFlowDialog->AddComponent<AirFlowManager>();
+    Engine::GameObject* boostDialog = Engine::GameObject::Create("PointBoostDialog", root);
+    boostDialog->SetActive(false);
+    s.controller->pointBoostVidelDialog = boostDialog->AddComponent<PointBoostManger>();
 
     s.autoPointGet->stageManager = s.stageManager;
     s.ballThrow->gameController = s.controller;

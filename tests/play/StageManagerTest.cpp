@@ -21,7 +21,8 @@ TEST_F(StageManagerTest, CupHaveCheckOffersTheFirstMissingIdTheLastCupToo) {
         UserData::CupLevelList.clear();
         for (int id : c.owned) UserData::CupLevelList.emplace_back(id, 1);
         auto scene = PlayTest::BuildPlayScene(5);
-        scene.stageManager->Initialize(scene.controller, nullptr, nullptr, scene.ballThrow, nullptr);
+        scene.stageManager->Initialize(scene.controller, scene.missionManager, nullptr, scene.ballThrow,
+                                       scene.cameraMove);
         Cup* offered = scene.stageManager->GetNextReleaseCup();
         EXPECT_EQ(offered ? offered->cupId : 0, c.offered);
         for (Cup* cup : scene.cups) {
@@ -30,7 +31,8 @@ TEST_F(StageManagerTest, CupHaveCheckOffersTheFirstMissingIdTheLastCupToo) {
             EXPECT_EQ(cup->GetGameObject()->GetActiveSelf(), owned) << "cup " << cup->cupId;
         }
         if (offered) {
-            EXPECT_EQ(offered->GetPrice, MstData::CupMsts[static_cast<std::size_t>(c.offered - 1)].price); // offered: initialized, hidden
+            EXPECT_EQ(offered->GetPrice,
+                      MstData::CupMsts[static_cast<std::size_t>(c.offered - 1)].price); // offered: initialized, hidden
         }
         for (Engine::GameObject* root : Engine::SceneManager::GetActiveScene()->GetRootGameObjects())
             Engine::GameObject::Destroy(root);
@@ -187,7 +189,9 @@ TEST_F(CupTest, ACupInAtACupThatIsNotChosenPaysWithoutFeedback) {
         cup->pointGetEffectOriginal = [&built](Engine::GameObject* parent) {
             ++built;
             Engine::GameObject* o = Engine::GameObject::Create("PointText", parent);
-            o->AddComponent<PointGetEffect>();
+            auto* effect = o->AddComponent<PointGetEffect>();
+            effect->pointValueText = o->AddComponent<Engine::Text>();
+            effect->boundCountText = Engine::GameObject::Create("Bounds", o)->AddComponent<Engine::Text>();
             return o;
         };
     Frames(1);

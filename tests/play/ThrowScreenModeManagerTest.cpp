@@ -25,6 +25,7 @@ protected:
         manager->footerUIParent = footer;
         manager->sideUIParent = side;
         manager->rightUIParent = right;
+        manager->cameraMove = GameObject::Create("Camera")->AddComponent<CameraMove>(); // not in camera mode
         manager->Initialize();
     }
     static RectTransform* Panel(GameObject* parent, const char* name, Vector2 at, Vector2 size) {

@@ -1,0 +1,61 @@
+// The Game scene as content builds it: every component finds the references it requires.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "content/GameScene.h"
+#include "data/MstData.h"
+#include "data/UserData.h"
+#include "engine/core/Assert.h"
+#include "engine/input/Input.h"
+#include "engine/storage/KeyValueStore.h"
+#include "play/GameController.h"
+#include "tests/support/EngineFixture.h"
+
+namespace {
+
+using namespace Engine;
+
+class GameSceneWiringTest : public TestSupport::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        Input::Install();
+        Input::Reset();
+        KeyValueStore::Instance().DeleteAll();
+        MstData::ResetToBuiltIn();
+        UserData::ResetToStart();
+        GameController::ResetCounters();
+        SetAssertHandler([this](std::string_view m, std::string_view, int) { messages.emplace_back(m); });
+    }
+    void TearDown() override {
+        SetAssertHandler(nullptr);
+        Input::Reset();
+        EngineFixture::TearDown();
+        KeyValueStore::Instance().DeleteAll();
+        GameController::ResetCounters();
+    }
+    std::vector<std::string> messages;
+};
+
+TEST_F(GameSceneWiringTest, StartsWithNoMissingReferenceWithAndWithoutTheStartingItems) {
+    for (bool items : {false, true}) {
+        SCOPED_TRACE(items ? "a new player's items" : "no items");
+        messages.clear();
+        UserData::ResetToStart();
+        if (items) UserData::SetNewPlayerItems();
+        Content::RegisterGameScene();
+        ASSERT_TRUE(SceneManager::LoadSceneImmediate("Game"));
+        Frames(3);
+        for (const std::string& m : messages) ADD_FAILURE() << m;
+        ASSERT_NE(GameController::instance, nullptr);
+        EXPECT_TRUE(GameController::IsStart) << "the controller's start ran to its end";
+        SceneManager::Shutdown();
+        GameController::ResetCounters();
+        SceneManager::RegisterScene("Test", [](Scene&) {});
+        SceneManager::LoadSceneImmediate("Test");
+    }
+}
+
+} // namespace
