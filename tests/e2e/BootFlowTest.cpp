@@ -69,7 +69,7 @@ TEST(BootFlowTest, FirstStartWithTheServerRegistersLoadsEverythingAndPlays) {
     const json& boot = r.dump["boot"];
     EXPECT_EQ(boot["masters"]["CupMsts"], 5);
     EXPECT_EQ(boot["masters"]["TimeTicketMsts"], 6);
-    EXPECT_EQ(boot["masters"]["firstCup"]["nameStr"], "マグカップφMug");
+    EXPECT_EQ(boot["masters"]["firstCup"]["nameStr"], "マグカップφMugφ马克杯");
     EXPECT_EQ(boot["account"]["CupLevelList"], 1);
     EXPECT_EQ(boot["account"]["IsTimeCommunicationSuccess"], true);
     EXPECT_EQ(r.dump["store"]["MstLocalSaveFlagKey"], 1);
@@ -114,7 +114,7 @@ TEST(BootFlowTest, ReturningOfflineStartPlaysOnTheDeviceCopies) {
     EXPECT_EQ(off.dump["scene"], "Game");
     const json& boot = off.dump["boot"];
     EXPECT_EQ(boot["masters"]["CupMsts"], 5) << "from the device copy";
-    EXPECT_EQ(boot["masters"]["firstCup"]["nameStr"], "マグカップφMug");
+    EXPECT_EQ(boot["masters"]["firstCup"]["nameStr"], "マグカップφMugφ马克杯");
     EXPECT_EQ(boot["masters"]["TimeTicketMsts"], 0);
     EXPECT_EQ(boot["account"]["IsTimeCommunicationSuccess"], false);
     EXPECT_EQ(boot["account"]["CupLevelList"], 1);

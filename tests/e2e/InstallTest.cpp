@@ -21,7 +21,7 @@ std::string FirstCupName(const fs::path& dump) {
 
 void Rename(const fs::path& master, const std::string& name) {
     std::string text = E2E::ReadFile(master);
-    const std::string from = "マグカップφMug";
+    const std::string from = "マグカップφMugφ马克杯";
     const auto at = text.find(from);
     ASSERT_NE(at, std::string::npos);
     E2E::WriteFile(master, text.replace(at, from.size(), name));

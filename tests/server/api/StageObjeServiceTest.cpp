@@ -107,7 +107,7 @@ TEST_P(StageObjeServiceTest, MasterFunctionsAnswerTheShippedTables) {
         15u);
     const auto all = Call<Wire::MstData::MstListMpo>("MstData/GetGameMst", {}, false);
     EXPECT_EQ(Rows(all.ballMstList).size(), 12u);
-    EXPECT_EQ(Rows(all.cupMstMpoList)[0].room_name, "自室φMy Room");
+    EXPECT_EQ(Rows(all.cupMstMpoList)[0].room_name, "自室φMy Roomφ我的房间");
 }
 
 } // namespace
