@@ -1,6 +1,7 @@
 #include "content/UiKit.h"
 
 #include "engine/ui/Image.h"
+#include "presentation/DialogOpenClose.h"
 #include "presentation/Localization.h"
 
 namespace Content {
@@ -64,6 +65,9 @@ GameObject* AddDialog(GameObject* dialogs, const std::string& name, const std::s
         if (GameObject* o = self.Get()) o->SetActive(false);
     });
     d->SetActive(false);
+    // The body grows and fades in whenever the dialog opens; closing stays at once, so the backdrop never
+    // holds a tap meant for the screen behind it.
+    d->AddComponent<DialogOpenClose>()->frame = Handle<GameObject>(body);
     return d;
 }
 

@@ -1,8 +1,12 @@
 #include "presentation/DialogOpenClose.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Animator.h"
+#include "engine/ui/CanvasGroup.h"
 
 namespace {
 
@@ -33,6 +37,23 @@ Engine::Animator* AnimatorOf(Engine::GameObject* o) {
     return a ? a : o->AddComponent<Engine::Animator>();
 }
 
+Engine::CanvasGroup* GroupOf(Engine::GameObject* o) {
+    if (!o) return nullptr;
+    Engine::CanvasGroup* g = o->GetComponent<Engine::CanvasGroup>();
+    return g ? g : o->AddComponent<Engine::CanvasGroup>();
+}
+
+// How far the animator is into showing its dialog: 0 hidden, 1 fully shown; nothing without a dialog state.
+std::optional<float> Shown(const Engine::Animator* a, const char* opening, const char* closing) {
+    if (!a) return std::nullopt;
+    const Engine::AnimatorStateInfo info = a->GetCurrentAnimatorStateInfo(0);
+    const float t = std::clamp(info.normalizedTime, 0.0f, 1.0f);
+    const float eased = 1 - (1 - t) * (1 - t); // quick at first, settling at the end
+    if (info.IsName(opening)) return eased;
+    if (info.IsName(closing)) return 1 - eased;
+    return std::nullopt;
+}
+
 } // namespace
 
 std::shared_ptr<const Engine::AnimatorController> DialogOpenClose::FrameOpenController() {
@@ -52,8 +73,9 @@ void DialogOpenClose::OnEnable() {
     closeFlg = false;
     tapedFlg = false;
     Engine::GameObject* self = GetGameObject();
-    frame = Engine::Handle<Engine::GameObject>(self->FindChild("Frame"));
-    backFilter = Engine::Handle<Engine::GameObject>(self->FindChild("Back Filter"));
+    // The children by their usual names; a dialog whose panel is named otherwise keeps the one it was wired with.
+    if (Engine::GameObject* o = self->FindChild("Frame")) frame = Engine::Handle<Engine::GameObject>(o);
+    if (Engine::GameObject* o = self->FindChild("Back Filter")) backFilter = Engine::Handle<Engine::GameObject>(o);
     frameAnim = Engine::Handle<Engine::Animator>(AnimatorOf(frame.Get()));
     backFilterAnim = Engine::Handle<Engine::Animator>(AnimatorOf(backFilter.Get()));
     if (Engine::Animator* a = frameAnim.Get()) {
@@ -64,6 +86,7 @@ void DialogOpenClose::OnEnable() {
         a->SetController(FilterOpenController());
         a->speed = fast ? FastSpeed : 1;
     }
+    ApplyMotion();
 }
 
 void DialogOpenClose::Open() {
@@ -82,7 +105,21 @@ void DialogOpenClose::Close() {
     closeTimer = fast ? FastCloseSeconds : CloseSeconds;
 }
 
+void DialogOpenClose::ApplyMotion() {
+    if (const auto shown = Shown(frameAnim.Get(), "Animation/DialogFrameOpenAnimation",
+                                 "Animation/DialogFrameCloseAnimation")) {
+        Engine::GameObject* o = frame.Get();
+        const float scale = OpenScale + (1 - OpenScale) * *shown;
+        o->GetTransform().SetLocalScale({scale, scale, 1});
+        if (Engine::CanvasGroup* g = GroupOf(o)) g->alpha = *shown;
+    }
+    if (const auto shown = Shown(backFilterAnim.Get(), "Animation/DialogFilterOpenAnimation",
+                                 "Animation/DialogFilterCloseAnimation"))
+        if (Engine::CanvasGroup* g = GroupOf(backFilter.Get())) g->alpha = *shown;
+}
+
 void DialogOpenClose::Update() {
+    ApplyMotion();
     if (!closeFlg) return;
     const float dt = Engine::Time::DeltaTime();
     closeTimer -= dt == 0 ? ZeroFrameTime : dt;

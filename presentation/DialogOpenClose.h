@@ -9,6 +9,11 @@
 // Open() activates the root, which plays the open animations. Close() (or Tap()) plays the close animations
 // and deactivates the root 0.5 s later (1/3 s when 'fast'); a second Close or Tap while closing is ignored, so
 // a double tap closes once. IsClosing() tells a screen that the dialog is on its way out.
+//
+// What the player sees follows the animators' current states: opening, the frame grows from OpenScale to its
+// full size and fades in while the backdrop darkens; closing, the reverse, over the close time. The frame's
+// and the backdrop's CanvasGroup carry the fade (added when missing); the pointer still reaches the frame
+// throughout, so a quick tap on an opening dialog is not lost.
 #include <memory>
 
 #include "engine/core/Component.h"
@@ -26,9 +31,10 @@ public:
     static constexpr float FastCloseSeconds = 1.0f / 3.0f;
     static constexpr float FastSpeed = 1.5f;
     static constexpr float ZeroFrameTime = 0.015f; // counted when a frame reports no time (a paused clock)
+    static constexpr float OpenScale = 0.85f;      // the frame's size, relative to its own, when the motion starts
 
-    Engine::Handle<Engine::GameObject> frame;      // "Frame"; found when the dialog becomes active
-    Engine::Handle<Engine::GameObject> backFilter; // "Back Filter"
+    Engine::Handle<Engine::GameObject> frame;      // the child "Frame", found when the dialog becomes active
+    Engine::Handle<Engine::GameObject> backFilter; // the child "Back Filter"; either may be wired instead
     Engine::Handle<Engine::Animator> frameAnim;
     Engine::Handle<Engine::Animator> backFilterAnim;
     float closeTimer = 1;
@@ -49,4 +55,7 @@ public:
 
     void OnEnable() override;
     void Update() override;
+
+private:
+    void ApplyMotion(); // the frame's scale and fade and the backdrop's fade for the animators' states
 };

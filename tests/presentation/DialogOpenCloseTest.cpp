@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Animator.h"
+#include "engine/ui/CanvasGroup.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
@@ -37,6 +38,38 @@ TEST_F(DialogOpenCloseTest, OpeningPlaysTheSharedOpenAnimationsOnBothChildren) {
     EXPECT_EQ(frameAnim->GetController(), DialogOpenClose::FrameOpenController());
     EXPECT_EQ(filterAnim->GetController(), DialogOpenClose::FilterOpenController());
     EXPECT_FLOAT_EQ(frameAnim->speed, 1);
+}
+
+// What the player sees: the frame grows in and fades in with the backdrop, then shrinks and fades out on close.
+TEST_F(DialogOpenCloseTest, TheFrameGrowsAndFadesInThenShrinksAndFadesOut) {
+    const auto scale = [&] { return frame->GetTransform().GetLocalScale().x; };
+    const auto alpha = [](GameObject* o) { return o->GetComponent<Engine::CanvasGroup>()->alpha; };
+    dialog->Open();
+    ASSERT_NE(frame->GetComponent<Engine::CanvasGroup>(), nullptr);
+    EXPECT_FLOAT_EQ(scale(), DialogOpenClose::OpenScale);
+    EXPECT_FLOAT_EQ(alpha(frame), 0);
+    EXPECT_FLOAT_EQ(alpha(filter), 0);
+    Frames(6); // 0.1 s of the 0.25 s opening
+    EXPECT_GT(scale(), DialogOpenClose::OpenScale);
+    EXPECT_LT(scale(), 1);
+    EXPECT_GT(alpha(filter), 0);
+    Frames(20);
+    EXPECT_FLOAT_EQ(scale(), 1);
+    EXPECT_FLOAT_EQ(alpha(frame), 1);
+    EXPECT_FLOAT_EQ(alpha(filter), 1);
+
+    dialog->Close();
+    Frames(15); // half of the close
+    EXPECT_LT(scale(), 1);
+    EXPECT_LT(alpha(frame), 1);
+    EXPECT_GT(alpha(frame), 0);
+    Frames(20);
+    EXPECT_FALSE(root->GetActiveSelf());
+
+    dialog->Open(); // a reopened dialog starts its motion again instead of showing the closed look
+    EXPECT_FLOAT_EQ(scale(), DialogOpenClose::OpenScale);
+    Frames(30);
+    EXPECT_FLOAT_EQ(alpha(frame), 1);
 }
 
 TEST_F(DialogOpenCloseTest, ATapTwiceWhileClosingClosesOnceAfterHalfASecond) {
