@@ -1,5 +1,7 @@
 // tossway: the game. Headless (--headless) it runs fixed 1/60 s frames on a virtual clock with scripted input
 // and can dump its state; that is the automation surface for tests and demos, so its flags stay stable.
+// main() is the outline: each step below either sets up one piece or ends the process with its exit code
+// (0 for --help, 2 for a flag, script or start-up failure, else the runner's code).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +10,7 @@
 #include <future>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -35,6 +38,36 @@
 #include "services/analytics/InstallReferrerReceiver.h"
 
 namespace {
+
+// Empty: go on with the next step. A value: end the process with that exit code.
+using Exit = std::optional<int>;
+
+struct Flags {
+    bool headless = false;
+    bool offline = false;
+    std::string scriptPath, dumpPath, logPath, sceneName, dataDir, serverUrl;
+    std::string clockText = "2026-01-01T00:00:00Z";
+    std::string screen = "1080x1920";
+    bool screenGiven = false; // --screen on the command line (a window keeps its own size otherwise)
+    std::uint64_t seed = 1;
+    std::optional<std::uint64_t> frames;
+    std::string screenshotPath;
+    std::string adsName;
+    std::string installReferrer;
+};
+
+// Everything the steps hand on to the later ones. Members are destroyed in reverse order: the embedded server
+// before the window, as when they were locals of main().
+struct Game {
+    Flags flags;
+    int screenW = 0, screenH = 0;
+    Engine::DateTime clockStart;
+    Engine::HeadlessOptions options;
+#ifdef TOSSWAY_DESKTOP
+    std::unique_ptr<Engine::DesktopRunner> desktop;
+#endif
+    std::unique_ptr<TosswayServer::EmbeddedServer> server;
+};
 
 std::string DefaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/tossway";
@@ -65,34 +98,24 @@ void UseServer(std::string baseUrl) {
     Url::SetInstance(std::move(url));
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+Exit ParseFlags(int argc, char** argv, Flags& f) {
     CLI::App app{"Tossway, a casual idle ball-throwing game"};
-    bool headless = false, offline = false;
-    std::string scriptPath, dumpPath, logPath, sceneName, clockText = "2026-01-01T00:00:00Z", dataDir, serverUrl;
-    std::string screen = "1080x1920";
-    std::uint64_t seed = 1;
-    std::optional<std::uint64_t> frames;
-    std::string screenshotPath;
-    std::string adsName;
-    std::string installReferrer;
-    app.add_flag("--headless", headless, "run without a window: fixed frames, virtual clock, scripted input");
-    app.add_option("--script", scriptPath, "input script (headless)");
-    app.add_option("--frames", frames, "number of frames to run (headless)");
-    app.add_option("--dump-state", dumpPath, "write the state as JSON when the run ends");
-    app.add_option("--log", logPath, "also write the log to this file");
-    app.add_option("--scene", sceneName, "start directly in this scene");
-    app.add_option("--clock", clockText, "virtual clock start, UTC ISO 8601 (headless)");
-    app.add_option("--seed", seed, "seed of every random draw (headless)");
-    app.add_option("--data-dir", dataDir, "device store and embedded server database");
-    app.add_option("--server", serverUrl, "use this game server instead of the embedded one");
-    app.add_flag("--offline", offline, "the network is unreachable");
-    app.add_option("--screen", screen, "screen size WxH in pixels");
-    app.add_option("--screenshot", screenshotPath, "write a PNG of the last frame of --frames N (window)");
-    app.add_option("--install-referrer", installReferrer,
+    app.add_flag("--headless", f.headless, "run without a window: fixed frames, virtual clock, scripted input");
+    app.add_option("--script", f.scriptPath, "input script (headless)");
+    app.add_option("--frames", f.frames, "number of frames to run (headless)");
+    app.add_option("--dump-state", f.dumpPath, "write the state as JSON when the run ends");
+    app.add_option("--log", f.logPath, "also write the log to this file");
+    app.add_option("--scene", f.sceneName, "start directly in this scene");
+    app.add_option("--clock", f.clockText, "virtual clock start, UTC ISO 8601 (headless)");
+    app.add_option("--seed", f.seed, "seed of every random draw (headless)");
+    app.add_option("--data-dir", f.dataDir, "device store and embedded server database");
+    app.add_option("--server", f.serverUrl, "use this game server instead of the embedded one");
+    app.add_flag("--offline", f.offline, "the network is unreachable");
+    app.add_option("--screen", f.screen, "screen size WxH in pixels");
+    app.add_option("--screenshot", f.screenshotPath, "write a PNG of the last frame of --frames N (window)");
+    app.add_option("--install-referrer", f.installReferrer,
                    "the store's install referrer on this desktop: \"referrer,clickUnixSeconds,installUnixSeconds\"");
-    app.add_option("--ads", adsName, "advert provider: instant, house or fail (default: house, headless instant)");
+    app.add_option("--ads", f.adsName, "advert provider: instant, house or fail (default: house, headless instant)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -100,164 +123,196 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return Fail(e.what());
     }
+    f.screenGiven = app.count("--screen") > 0;
+    return std::nullopt;
+}
 
-    int screenW = 0, screenH = 0;
+// The values of --screen and --clock, and the --script file, read and checked before anything starts.
+Exit ReadRunInputs(Game& g) {
+    const Flags& f = g.flags;
     {
         char x = 0;
-        std::istringstream is(screen);
-        if (!(is >> screenW >> x >> screenH) || x != 'x' || screenW <= 0 || screenH <= 0 || !is.eof())
-            return Fail("--screen: expected WxH, got \"" + screen + "\"");
+        std::istringstream is(f.screen);
+        if (!(is >> g.screenW >> x >> g.screenH) || x != 'x' || g.screenW <= 0 || g.screenH <= 0 || !is.eof())
+            return Fail("--screen: expected WxH, got \"" + f.screen + "\"");
     }
-    const auto clockStart = Engine::DateTime::TryParseIso8601(clockText);
-    if (!clockStart) return Fail("--clock: not an ISO 8601 UTC time: \"" + clockText + "\"");
+    const auto clockStart = Engine::DateTime::TryParseIso8601(f.clockText);
+    if (!clockStart) return Fail("--clock: not an ISO 8601 UTC time: \"" + f.clockText + "\"");
+    g.clockStart = *clockStart;
 
-    Engine::HeadlessOptions options;
-    options.frames = frames;
-    options.dumpPath = dumpPath;
-    options.screenWidth = screenW;
-    options.screenHeight = screenH;
-    if (!scriptPath.empty()) {
-        std::ifstream in(scriptPath, std::ios::binary);
-        if (!in) return Fail("--script: cannot read " + scriptPath);
+    g.options.frames = f.frames;
+    g.options.dumpPath = f.dumpPath;
+    g.options.screenWidth = g.screenW;
+    g.options.screenHeight = g.screenH;
+    if (!f.scriptPath.empty()) {
+        std::ifstream in(f.scriptPath, std::ios::binary);
+        if (!in) return Fail("--script: cannot read " + f.scriptPath);
         std::stringstream text;
         text << in.rdbuf();
-        auto parsed = Engine::ParseHeadlessScript(text.str(), scriptPath);
+        auto parsed = Engine::ParseHeadlessScript(text.str(), f.scriptPath);
         if (!parsed.error.empty()) return Fail(parsed.error);
-        options.script = std::move(parsed.commands);
+        g.options.script = std::move(parsed.commands);
     }
-    // A window whenever a display is present; otherwise the same game headless.
+    return std::nullopt;
+}
+
+// A window whenever a display is present (and --headless is not given); otherwise the same game headless.
+Exit OpenWindowOrGoHeadless(Game& g) {
+    Flags& f = g.flags;
 #ifdef TOSSWAY_DESKTOP
-    std::unique_ptr<Engine::DesktopRunner> desktop;
-    if (!headless && Engine::DesktopRunner::DisplayAvailable()) {
+    if (!f.headless && Engine::DesktopRunner::DisplayAvailable()) {
         Engine::DesktopOptions window;
-        if (app.count("--screen") > 0) {
-            window.width = screenW;
-            window.height = screenH;
+        if (f.screenGiven) {
+            window.width = g.screenW;
+            window.height = g.screenH;
         }
-        window.frames = frames;
-        window.screenshotPath = screenshotPath;
-        window.script = options.script;
-        desktop = std::make_unique<Engine::DesktopRunner>();
-        if (desktop->Open(window)) {
-            screenW = Engine::Application::Instance().ScreenWidth();
-            screenH = Engine::Application::Instance().ScreenHeight();
+        window.frames = f.frames;
+        window.screenshotPath = f.screenshotPath;
+        window.script = g.options.script;
+        g.desktop = std::make_unique<Engine::DesktopRunner>();
+        if (g.desktop->Open(window)) {
+            g.screenW = Engine::Application::Instance().ScreenWidth();
+            g.screenH = Engine::Application::Instance().ScreenHeight();
         } else {
-            desktop.reset();
+            g.desktop.reset();
         }
     }
-    if (!desktop && !screenshotPath.empty()) return Fail("--screenshot: needs a window, and no display is present");
-    if (!headless && !desktop) {
+    if (!g.desktop && !f.screenshotPath.empty()) return Fail("--screenshot: needs a window, and no display is present");
+    if (!f.headless && !g.desktop) {
         std::fprintf(stderr, "tossway: no display; running headless\n");
-        headless = true;
+        f.headless = true;
     }
 #else
-    if (!screenshotPath.empty()) return Fail("--screenshot: this build has no window");
-    if (!headless) {
+    if (!f.screenshotPath.empty()) return Fail("--screenshot: this build has no window");
+    if (!f.headless) {
         std::fprintf(stderr, "tossway: this build has no window; running headless\n");
-        headless = true;
+        f.headless = true;
     }
 #endif
-    if (headless && !frames && options.script.empty()) options.frames = 600; // a ten-second demo run
-    if (adsName.empty()) adsName = headless ? "instant" : "house";
-    auto adProvider = Ad::MakeProvider(adsName);
-    if (!adProvider) return Fail("--ads: expected instant, house or fail, got \"" + adsName + "\"");
-    Ad::AdProvider::SetCurrent(std::move(adProvider));
-    Lumo4::InstallReferrer::InstallReferrerReceiver::SetDesktopReferrer(installReferrer);
+    if (f.headless && !f.frames && g.options.script.empty()) g.options.frames = 600; // a ten-second demo run
+    return std::nullopt;
+}
 
-    if (dataDir.empty()) dataDir = DefaultDataDir();
+Exit ChooseAdsAndReferrer(Flags& f) {
+    if (f.adsName.empty()) f.adsName = f.headless ? "instant" : "house";
+    auto adProvider = Ad::MakeProvider(f.adsName);
+    if (!adProvider) return Fail("--ads: expected instant, house or fail, got \"" + f.adsName + "\"");
+    Ad::AdProvider::SetCurrent(std::move(adProvider));
+    Lumo4::InstallReferrer::InstallReferrerReceiver::SetDesktopReferrer(f.installReferrer);
+    return std::nullopt;
+}
+
+// The data dir, the log file, the application's facts, the clocks and the random source, then the device store.
+Exit SetUpDevice(Game& g) {
+    Flags& f = g.flags;
+    if (f.dataDir.empty()) f.dataDir = DefaultDataDir();
     std::error_code ec;
-    std::filesystem::create_directories(dataDir, ec);
-    if (ec) return Fail("--data-dir: cannot create " + dataDir + ": " + ec.message());
-    if (!logPath.empty()) Engine::Log::SetFile(logPath);
+    std::filesystem::create_directories(f.dataDir, ec);
+    if (ec) return Fail("--data-dir: cannot create " + f.dataDir + ": " + ec.message());
+    if (!f.logPath.empty()) Engine::Log::SetFile(f.logPath);
 
     Engine::Application& application = Engine::Application::Instance();
-    application.SetHeadless(headless);
-    application.SetDataDirectory(dataDir);
-    application.SetScreenSize(screenW, screenH);
-    if (offline) application.SetForcedNotReachable(true);
-    if (headless) Engine::Clock::UseVirtualClock(*clockStart); // a window plays on the real clock
-    Engine::Random::InitState(seed);
+    application.SetHeadless(f.headless);
+    application.SetDataDirectory(f.dataDir);
+    application.SetScreenSize(g.screenW, g.screenH);
+    if (f.offline) application.SetForcedNotReachable(true);
+    if (f.headless) Engine::Clock::UseVirtualClock(g.clockStart); // a window plays on the real clock
+    Engine::Random::InitState(f.seed);
     // A store that cannot be opened for any reason but damage is the player's data all the same: stop rather
     // than play on as a new player over it.
-    if (!Engine::KeyValueStore::Instance().Open(dataDir + "/prefs.sqlite3"))
+    if (!Engine::KeyValueStore::Instance().Open(f.dataDir + "/prefs.sqlite3"))
         return Fail("cannot open the device store " + Engine::KeyValueStore::Instance().OpenError());
+    return std::nullopt;
+}
 
-    // The wire-record decoders, before any answer can arrive.
-    Startup::Initialize();
-
-    // The game server: a remote one (--server), none (--offline), or by default our own in this process.
-    std::unique_ptr<TosswayServer::EmbeddedServer> server;
-    if (!serverUrl.empty() && !IsHttpUrl(serverUrl))
-        return Fail("--server: expected an http:// or https:// URL, got \"" + serverUrl + "\"");
-    if (offline) {
+// The game server: a remote one (--server), none (--offline), or by default our own in this process.
+Exit ConnectGameServer(Game& g) {
+    const Flags& f = g.flags;
+    if (!f.serverUrl.empty() && !IsHttpUrl(f.serverUrl))
+        return Fail("--server: expected an http:// or https:// URL, got \"" + f.serverUrl + "\"");
+    if (f.offline) {
         UseServer("http://127.0.0.1:9"); // never contacted: every request fails as not reachable
-    } else if (!serverUrl.empty()) {
-        UseServer(serverUrl);
-    } else {
-        TosswayServer::EmbeddedServer::Options serverOptions;
-        serverOptions.databasePath = dataDir + "/server.sqlite3";
-        serverOptions.keepRequestLog = headless;
-        serverOptions.rateLimits = false; // one player on loopback
-        serverOptions.errorLog = [](const std::string& line) { Engine::Log::Error("server: " + line); };
-        if (headless) {
-            serverOptions.clock = DeviceUtcNow;
-            serverOptions.threads = 4;
-        }
-        try {
-            server = std::make_unique<TosswayServer::EmbeddedServer>(std::move(serverOptions));
-            server->Start();
-        } catch (const std::exception& e) {
-            return Fail(std::string("cannot start the embedded game server: ") + e.what());
-        }
-        UseServer(server->BaseUrl());
-        Engine::HeadlessRunner::AddDumpSection("server", [&server]() -> std::optional<nlohmann::ordered_json> {
-            if (!server) return std::nullopt;
-            return nlohmann::ordered_json{{"requests", server->RequestLog()}};
-        });
+        return std::nullopt;
     }
+    if (!f.serverUrl.empty()) {
+        UseServer(f.serverUrl);
+        return std::nullopt;
+    }
+    TosswayServer::EmbeddedServer::Options serverOptions;
+    serverOptions.databasePath = f.dataDir + "/server.sqlite3";
+    serverOptions.keepRequestLog = f.headless;
+    serverOptions.rateLimits = false; // one player on loopback
+    serverOptions.errorLog = [](const std::string& line) { Engine::Log::Error("server: " + line); };
+    if (f.headless) {
+        serverOptions.clock = DeviceUtcNow;
+        serverOptions.threads = 4;
+    }
+    try {
+        g.server = std::make_unique<TosswayServer::EmbeddedServer>(std::move(serverOptions));
+        g.server->Start();
+    } catch (const std::exception& e) {
+        return Fail(std::string("cannot start the embedded game server: ") + e.what());
+    }
+    UseServer(g.server->BaseUrl());
+    Engine::HeadlessRunner::AddDumpSection("server", [&server = g.server]() -> std::optional<nlohmann::ordered_json> {
+        if (!server) return std::nullopt;
+        return nlohmann::ordered_json{{"requests", server->RequestLog()}};
+    });
+    return std::nullopt;
+}
 
+void SetUpRequestTiming(Game& g) {
     // Headless, a request sent in frame k is answered in frame k+1: with the embedded server that makes runs
     // repeat exactly, and with a remote one the frames simply wait for its answers (or its time-outs).
-    if (headless) Lumo4::Network::WebRequest::SetLockstep(true);
+    if (g.flags.headless) Lumo4::Network::WebRequest::SetLockstep(true);
     // The dump shows the quit save's uploads (in lockstep order), however long a loaded machine takes for them.
-    options.settle = [] {
+    g.options.settle = [] {
         if (!Lumo4::Network::WebRequest::Flush(120.0))
             Engine::Log::Error("exit: some uploads did not finish in time and were dropped");
     };
+}
 
+// The game's scenes and dump sections, then the first scene (--scene, default Main) loaded.
+Exit LoadFirstScene(Flags& f) {
     Content::RegisterScenes();
     Content::RegisterDumpSections();
     Engine::SceneManager::AddSceneLoadedListener([](Engine::Scene& scene) {
         Engine::Log::Debug("scene loaded: " + scene.GetName() + " at frame " +
                            std::to_string(Engine::Time::FrameCount()));
     });
-    if (sceneName.empty()) sceneName = "Main";
-    if (!Engine::SceneManager::HasScene(sceneName)) return Fail("--scene: no scene named \"" + sceneName + "\"");
-    if (sceneName == "Game" && UserData::CupLevelList.empty()) {
+    if (f.sceneName.empty()) f.sceneName = "Main";
+    if (!Engine::SceneManager::HasScene(f.sceneName)) return Fail("--scene: no scene named \"" + f.sceneName + "\"");
+    if (f.sceneName == "Game" && UserData::CupLevelList.empty()) {
         // Starting straight in Game skips the boot, which loads what the player owns: play as a new player.
         UserData::SetNewPlayerItems();
         Engine::Log::Debug("direct start in Game: playing as a new player");
     }
-    Engine::SceneManager::LoadSceneImmediate(sceneName);
+    Engine::SceneManager::LoadSceneImmediate(f.sceneName);
+    return std::nullopt;
+}
 
+// Runs frames until the player quits, the frame count or the script ends; headless, the dump is written then.
+int RunFrames(Game& g) {
 #ifdef TOSSWAY_DESKTOP
-    const int code = desktop ? desktop->Run() : Engine::HeadlessRunner::Run(options);
-#else
-    const int code = Engine::HeadlessRunner::Run(options);
+    if (g.desktop) return g.desktop->Run();
 #endif
+    return Engine::HeadlessRunner::Run(g.options);
+}
+
+int ShutDown(Game& g, int code) {
     // The quit save's uploads are on their way: let them reach the server before the scenes go.
     if (!Lumo4::Network::WebRequest::Flush(3.0))
         Engine::Log::Error("exit: some uploads did not finish in time and were dropped");
     Engine::SceneManager::Shutdown();
     Lumo4::Network::WebRequest::AbortAll();
     Engine::KeyValueStore::Instance().Close();
-    if (server) {
+    if (g.server) {
         // AbortAll closed our keep-alive connections, so the server normally stops at once; a connection of
         // someone else's would hold Stop up to the server's keep-alive time-out. Everything the server committed
         // is durable in its WAL, so past a short grace period the process ends without waiting.
         auto stopped = std::make_shared<std::promise<void>>();
         std::future<void> done = stopped->get_future();
-        std::thread([srv = server.get(), stopped] {
+        std::thread([srv = g.server.get(), stopped] {
             srv->Stop();
             stopped->set_value();
         }).detach();
@@ -267,4 +322,21 @@ int main(int argc, char** argv) {
         }
     }
     return code;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Game g;
+    if (Exit e = ParseFlags(argc, argv, g.flags)) return *e;
+    if (Exit e = ReadRunInputs(g)) return *e;
+    if (Exit e = OpenWindowOrGoHeadless(g)) return *e;
+    if (Exit e = ChooseAdsAndReferrer(g.flags)) return *e;
+    if (Exit e = SetUpDevice(g)) return *e;
+    Startup::Initialize(); // the wire-record decoders, before any answer can arrive
+    if (Exit e = ConnectGameServer(g)) return *e;
+    SetUpRequestTiming(g);
+    if (Exit e = LoadFirstScene(g.flags)) return *e;
+    const int code = RunFrames(g);
+    return ShutDown(g, code);
 }
