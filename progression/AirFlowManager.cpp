@@ -7,9 +7,7 @@
 
 void AirFlowManager::CheckTime() { SkillUseLayout::CheckTime(*this, AirFlowLastUseTime, GameController::NowTime()); }
 
-void AirFlowManager::ShowVideo() {
-    if (gameController) gameController->AirFlowVideoShow();
-}
+void AirFlowManager::ShowVideo() { gameController->AirFlowVideoShow(); }
 
 void AirFlowManager::UseTicket() {
     if (GameController::VideoTicket < 1) return; // the button is hidden then; a stale tap sends nothing
@@ -24,10 +22,10 @@ void AirFlowManager::StartAirFlow() {
 }
 
 void AirFlowManager::AirFlowReward(bool useTicket, bool videoCheck) {
-    if (gameController) gameController->AirFlowResultCheck(useTicket, videoCheck, SkillSecond).Forget();
+    gameController->AirFlowResultCheck(useTicket, videoCheck, SkillSecond).Forget();
 }
 
 void AirFlowManager::ShopMove() {
-    if (myDialog) myDialog->SetActive(false);
-    if (shopManger) shopManger->ShopMove(1);
+    myDialog->SetActive(false);
+    shopManger->ShopMove(1);
 }

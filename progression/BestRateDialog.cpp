@@ -2,6 +2,7 @@
 
 #include "data/MstData.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/RequiredFields.h"
 #include "engine/ui/Text.h"
 #include "play/BallThrow.h"
 #include "play/Cup.h"
@@ -14,13 +15,18 @@
 namespace {
 
 // The current language's piece of a master text; an empty text stays empty.
-std::string InLanguage(const std::string& text) { return text.empty() ? std::string() : Localization::ChangeText(text); }
+std::string InLanguage(const std::string& text) {
+    return text.empty() ? std::string() : Localization::ChangeText(text);
+}
 
 } // namespace
 
 void BestRateDialog::Initialize(GameController* gameController, StageManager* stageManager) {
     this->gameController = gameController;
     this->stageManager = stageManager;
+    if (!ENGINE_REQUIRE_FIELDS(gameController, stageManager, roomNameText, getPointText, cupPointText, rateAllText,
+                               nodeParent, node, nodeList))
+        return;
     nowCup = CurrentCup();
     if (nowCup)
         while (nodeList.size() < nowCup->ThrowPositionList().size())
@@ -29,14 +35,12 @@ void BestRateDialog::Initialize(GameController* gameController, StageManager* st
 }
 
 Cup* BestRateDialog::CurrentCup() const {
-    if (!stageManager) return nullptr;
     const int index = GameController::ChoiseCupId - 1;
     if (index < 0 || index >= static_cast<int>(stageManager->cupList.size())) return nullptr;
     return stageManager->cupList[static_cast<std::size_t>(index)];
 }
 
 BestRateNode* BestRateDialog::MakeRow() {
-    if (!node) return nullptr;
     Engine::GameObject* row = Engine::Instantiate(node, nodeParent);
     BestRateNode* n = row ? row->GetComponent<BestRateNode>() : nullptr;
     if (n) nodeList.push_back(n);
@@ -47,7 +51,7 @@ void BestRateDialog::Redraw() {
     nowCup = CurrentCup();
     if (!nowCup) return;
     const auto cupIndex = static_cast<std::size_t>(nowCup->cupId - 1);
-    if (roomNameText && nowCup->cupId >= 1 && cupIndex < MstData::CupMsts.size())
+    if (nowCup->cupId >= 1 && cupIndex < MstData::CupMsts.size())
         roomNameText->text = InLanguage(MstData::CupMsts[cupIndex].room_name);
     for (BestRateNode* n : nodeList)
         if (n) n->GetGameObject()->SetActive(false);
@@ -60,11 +64,9 @@ void BestRateDialog::Redraw() {
     }
 
     nowCup->CupInPointCheck();
-    if (getPointText) getPointText->text = DoubleExtensions::ToReadableString(nowCup->getPointValue);
-    if (cupPointText)
-        cupPointText->text =
-            DoubleExtensions::ToReadableString(nowCup->defaultPoint * static_cast<double>(nowCup->PointRate));
-    const double ballRate = gameController && gameController->ballThrow ? gameController->ballThrow->pointRate : 1.0;
-    if (rateAllText)
-        rateAllText->text = DoubleExtensions::ToReadableString(ballRate * static_cast<double>(nowCup->highScoreRate));
+    getPointText->text = DoubleExtensions::ToReadableString(nowCup->getPointValue);
+    cupPointText->text =
+        DoubleExtensions::ToReadableString(nowCup->defaultPoint * static_cast<double>(nowCup->PointRate));
+    const double ballRate = gameController->ballThrow->pointRate;
+    rateAllText->text = DoubleExtensions::ToReadableString(ballRate * static_cast<double>(nowCup->highScoreRate));
 }

@@ -1,6 +1,7 @@
 #include "progression/CoreItemShopManager.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/RequiredFields.h"
 #include "play/StageManager.h"
 #include "progression/BallStatusManager.h"
 #include "progression/SkillLevelUpNode.h"
@@ -9,30 +10,34 @@
 
 void CoreItemShopManager::ShopManagerStart(StageManager* sm) {
     stageManager = sm;
-    if (ballPurchase) ballPurchase->Initialize();
-    if (stageObjePurchase) stageObjePurchase->Initialize(sm ? sm->GetNextReleaseCup() : nullptr);
-    if (airFlowNode) airFlowNode->Initialize();
-    if (pointBoostNode) pointBoostNode->Initialize();
+    // ballPage and stageObjePage fall back to the managers' own objects; utilityTabManager is optional.
+    if (!ENGINE_REQUIRE_FIELDS(stageManager, ballPurchase, levelUpManager, stageObjePurchase, airFlowNode,
+                               pointBoostNode))
+        return;
+    ballPurchase->Initialize();
+    stageObjePurchase->Initialize(sm->GetNextReleaseCup());
+    airFlowNode->Initialize();
+    pointBoostNode->Initialize();
 }
 
 void CoreItemShopManager::CoreItemShopUpdate() {
-    if (ballPurchase) ballPurchase->BallStatusUpdate();
-    if (airFlowNode) airFlowNode->DataCheckUpdate();
-    if (pointBoostNode) pointBoostNode->DataCheckUpdate();
+    ballPurchase->BallStatusUpdate();
+    airFlowNode->DataCheckUpdate();
+    pointBoostNode->DataCheckUpdate();
 }
 
 Engine::GameObject* CoreItemShopManager::BallPageObject() const {
-    return ballPage ? ballPage : ballPurchase ? ballPurchase->GetGameObject() : nullptr;
+    return ballPage ? ballPage : ballPurchase->GetGameObject();
 }
 
 Engine::GameObject* CoreItemShopManager::StageObjePageObject() const {
-    return stageObjePage ? stageObjePage : stageObjePurchase ? stageObjePurchase->GetGameObject() : nullptr;
+    return stageObjePage ? stageObjePage : stageObjePurchase->GetGameObject();
 }
 
 void CoreItemShopManager::TabChange(int tabId) {
     const int page = tabId == BallPage || tabId == LevelUpPage ? tabId : StageObjePage;
     if (utilityTabManager) utilityTabManager->SetTab(page);
-    if (Engine::GameObject* o = BallPageObject()) o->SetActive(page == BallPage);
-    if (levelUpManager) levelUpManager->SetActive(page == LevelUpPage);
-    if (Engine::GameObject* o = StageObjePageObject()) o->SetActive(page == StageObjePage);
+    BallPageObject()->SetActive(page == BallPage);
+    levelUpManager->SetActive(page == LevelUpPage);
+    StageObjePageObject()->SetActive(page == StageObjePage);
 }

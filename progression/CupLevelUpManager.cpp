@@ -6,6 +6,7 @@
 #include "data/MstData.h"
 #include "engine/core/Log.h"
 #include "engine/core/NumberFormat.h"
+#include "engine/core/RequiredFields.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -31,17 +32,20 @@ void SetFace(Engine::Image* image, const std::vector<ShopSprite>& faces, bool en
 void CupLevelUpManager::Initialize(GameController* gc, StageManager* sm) {
     gameController = gc;
     stageManager = sm;
+    // The sprite lists may be empty; the level-up effect (levelUpEffect, levelUpEffectParent) is optional.
+    if (!ENGINE_REQUIRE_FIELDS(gameController, stageManager, quickLevelUpButtonImage, quickLevelUpCupIcon,
+                               quickLevelUpLevelText, quickLevelUpPlusText, quickLevelUpCostText, levelUpNode,
+                               levelUpNodeParent))
+        return;
     soundTimer = soundTimerMax;
     if (!nodeMakeFlag) {
-        if (levelUpNode && stageManager) {
-            for (std::size_t i = 0; i < MstData::CupMsts.size() && i < stageManager->cupList.size(); ++i) {
-                Engine::GameObject* row = Engine::Instantiate(levelUpNode, levelUpNodeParent);
-                LevelUpNode* node = row ? row->GetComponentInChildren<LevelUpNode>(true) : nullptr;
-                if (!node) continue;
-                row->GetTransform().SetLocalScale(Engine::Vector3::One());
-                node->SetThisCup(stageManager->cupList[i]);
-                levelUpNodeList.push_back(node);
-            }
+        for (std::size_t i = 0; i < MstData::CupMsts.size() && i < stageManager->cupList.size(); ++i) {
+            Engine::GameObject* row = Engine::Instantiate(levelUpNode, levelUpNodeParent);
+            LevelUpNode* node = row ? row->GetComponentInChildren<LevelUpNode>(true) : nullptr;
+            if (!node) continue;
+            row->GetTransform().SetLocalScale(Engine::Vector3::One());
+            node->SetThisCup(stageManager->cupList[i]);
+            levelUpNodeList.push_back(node);
         }
         nodeMakeFlag = true;
     }
@@ -58,18 +62,15 @@ int CupLevelUpManager::SearchLowCostCup() {
     int id = -1;
     double cost = -1;
     Cup* taken = nullptr;
-    if (stageManager) {
-        for (Cup* cup : stageManager->cupList) {
-            if (!cup) continue;
-            bool isLimit = false;
-            const double c = cup->LevelUpUserPoint(isLimit);
-            if (isLimit) continue;
-            if (!taken || c < cost) {
-                taken = cup;
-                id = cup->cupId;
-                cost = c;
-                quickLevelUpTarget = cup;
-            }
+    for (Cup* cup : stageManager->cupList) {
+        bool isLimit = false;
+        const double c = cup->LevelUpUserPoint(isLimit);
+        if (isLimit) continue;
+        if (!taken || c < cost) {
+            taken = cup;
+            id = cup->cupId;
+            cost = c;
+            quickLevelUpTarget = cup;
         }
     }
     if (!taken) return -1;
@@ -90,18 +91,17 @@ void CupLevelUpManager::QuickButtonRedraw() {
     if (quickLevelUpTarget) {
         const Cup& cup = *quickLevelUpTarget;
         const int level = cup.GetThisLevel();
-        if (quickLevelUpLevelText)
-            quickLevelUpLevelText->text = Engine::Format::String(Localization::GetText("levelup.level"), level);
+        quickLevelUpLevelText->text = Engine::Format::String(Localization::GetText("levelup.level"), level);
         // The gain of one more level in points per cup-in: the cup's base value times the rate's growth.
         const double r = cup.PointRate;
         const double base = cup.defaultPoint > 0 ? cup.defaultPoint : cup.BasePoint;
         const double gain = base * std::pow(r, level) * (r - 1);
-        if (quickLevelUpPlusText) quickLevelUpPlusText->text = "+" + DoubleExtensions::ToReadableString(gain);
+        quickLevelUpPlusText->text = "+" + DoubleExtensions::ToReadableString(gain);
         // While nothing is affordable the label shows what the target costs now, not the last affordable cost.
         bool isLimit = false;
         const double now = cup.LevelUpUserPoint(isLimit);
-        if (quickLevelUpCostText)
-            quickLevelUpCostText->text = DoubleExtensions::ToReadableString(lowCostLevelUpId > 0 || isLimit ? lowestCost : now);
+        quickLevelUpCostText->text =
+            DoubleExtensions::ToReadableString(lowCostLevelUpId > 0 || isLimit ? lowestCost : now);
     }
     const bool enabled = quickLevelUpTarget && lowCostLevelUpId >= 0;
     // Only the face changes: a button that turned non-interactable while held would never see its release.
@@ -114,12 +114,11 @@ void CupLevelUpManager::RedrawNodes() {
 }
 
 void CupLevelUpManager::CupLevelUp(int cupId) {
-    if (stageManager)
-        for (Cup* cup : stageManager->cupList)
-            if (cup && cup->cupId == cupId) {
-                cup->CupLevelUp();
-                break;
-            }
+    for (Cup* cup : stageManager->cupList)
+        if (cup->cupId == cupId) {
+            cup->CupLevelUp();
+            break;
+        }
     lowCostLevelUpId = SearchLowCostCup();
     Engine::Log::Debug("レベルアップ対象　cup id " + std::to_string(lowCostLevelUpId));
     QuickButtonRedraw();
@@ -146,8 +145,7 @@ void CupLevelUpManager::PlayLevelUpEffect() {
         }
     }
     // An effect under a hidden page cannot run its animation; it would stay shown and never come free.
-    if (effect && effect->GetGameObject()->GetParent() &&
-        !effect->GetGameObject()->GetParent()->GetActiveInHierarchy())
+    if (effect && effect->GetGameObject()->GetParent() && !effect->GetGameObject()->GetParent()->GetActiveInHierarchy())
         return;
     if (effect) effect->EffectSet();
 }
@@ -186,7 +184,7 @@ void CupLevelUpManager::LevelUpPointCheck() {
     if (lowCostLevelUpId > 0) return;
     lowCostLevelUpId = SearchLowCostCup();
     Engine::Log::Debug("レベルアップ対象　cup id " + std::to_string(lowCostLevelUpId));
-    if (lowCostLevelUpId > 0 && gameController) gameController->TutorialSet(2);
+    if (lowCostLevelUpId > 0) gameController->TutorialSet(2);
     QuickButtonRedraw();
     RedrawNodes();
 }

@@ -1,36 +1,35 @@
 #include "progression/DiamondItemShopManager.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/RequiredFields.h"
 #include "play/StageManager.h"
 #include "progression/DecorationObjePurchase.h"
 #include "progression/DiamondShopManager.h"
 #include "progression/UtilityTabManager.h"
 
 void DiamondItemShopManager::Initialize(GameController* gameController, StageManager* stageManager) {
-    if (decorationObjePurchase)
-        decorationObjePurchase->Initialize(gameController, stageManager,
-                                           stageManager ? stageManager->GetNextReleaseCup() : nullptr);
-    if (diamondShopManager) {
-        diamondShopManager->gameController = gameController;
-        diamondShopManager->diamondItemShopManager = this;
-        diamondShopManager->Initialize();
-    }
+    // utilityTabManager is optional.
+    if (!ENGINE_REQUIRE_FIELDS(interiorParent, shopParent, decorationObjePurchase, diamondShopManager, gameController,
+                               stageManager))
+        return;
+    decorationObjePurchase->Initialize(gameController, stageManager, stageManager->GetNextReleaseCup());
+    diamondShopManager->gameController = gameController;
+    diamondShopManager->diamondItemShopManager = this;
+    diamondShopManager->Initialize();
 }
 
 void DiamondItemShopManager::TabChange(int tabId) {
-    if (shopParent) shopParent->SetActive(tabId == 1);
-    if (interiorParent) interiorParent->SetActive(tabId != 1);
+    shopParent->SetActive(tabId == 1);
+    interiorParent->SetActive(tabId != 1);
     if (utilityTabManager) utilityTabManager->SelectTab(tabId);
 }
 
 void DiamondItemShopManager::DiamondItemShopUpdate() {
-    if (decorationObjePurchase) decorationObjePurchase->DecorationShopUpdate();
-    if (diamondShopManager) diamondShopManager->AdDiamondTimeUpdate();
+    decorationObjePurchase->DecorationShopUpdate();
+    diamondShopManager->AdDiamondTimeUpdate();
 }
 
-void DiamondItemShopManager::AdDiamondButtonSet() {
-    if (diamondShopManager) diamondShopManager->AdDiamondButtonSet();
-}
+void DiamondItemShopManager::AdDiamondButtonSet() { diamondShopManager->AdDiamondButtonSet(); }
 
 void DiamondItemTab::OnClick() {
     if (diamondItemShopManager) diamondItemShopManager->TabChange(tabId);

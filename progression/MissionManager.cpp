@@ -13,6 +13,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/NumberFormat.h"
+#include "engine/core/RequiredFields.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -27,7 +28,9 @@
 namespace {
 
 // The current language's piece of a master text; an empty text stays empty.
-std::string InLanguage(const std::string& text) { return text.empty() ? std::string() : Localization::ChangeText(text); }
+std::string InLanguage(const std::string& text) {
+    return text.empty() ? std::string() : Localization::ChangeText(text);
+}
 
 void SetActive(Engine::GameObject* object, bool active) {
     if (object) object->SetActive(active);
@@ -37,13 +40,16 @@ void SetText(Engine::Text* label, const std::string& text) {
     if (label) label->text = text;
 }
 
-bool Counts(MissionType type) {
-    return type != MissionType::GetBallCount && type != MissionType::CupLevel;
-}
+bool Counts(MissionType type) { return type != MissionType::GetBallCount && type != MissionType::CupLevel; }
 
 } // namespace
 
 void MissionManager::Initialize() {
+    // moveMemoryPointEffect and the debug listing (missionGetCheck) are optional.
+    if (!ENGINE_REQUIRE_FIELDS(gameController, stageManager, missionDialog, missionNameText, missionDesText,
+                               missionCountText, rewardCountText, progressCountImage, rewardGetButton,
+                               dialogActiveButton, clearFlagObje, communicationFailureDialog))
+        return;
     SetActive(clearFlagObje, false);
     ShowClaim(false);
     MissionSet();
@@ -70,10 +76,10 @@ void MissionManager::MissionSet() {
         Engine::Log::Debug("ミッションオールクリア");
         nowMissionType = -1;
         SetActive(missionDialog, false);
-        if (dialogActiveButton) dialogActiveButton->GetGameObject()->SetActive(false);
+        dialogActiveButton->GetGameObject()->SetActive(false);
         return;
     }
-    if (dialogActiveButton) dialogActiveButton->GetGameObject()->SetActive(true);
+    dialogActiveButton->GetGameObject()->SetActive(true);
     nowMissionType = nowMission->type;
     if (nowMissionType == static_cast<int>(MissionType::CupLevel)) CheckCupSet(nowMission->subValue);
     missionNowValue = SaveData::MissionValue();
@@ -122,7 +128,7 @@ void MissionManager::ClearCheck() {
         isClear = true;
         SetActive(clearFlagObje, true);
         ShowClaim(true);
-        if (gameController) gameController->TutorialSet(3);
+        gameController->TutorialSet(3);
     }
 }
 
@@ -131,10 +137,9 @@ void MissionManager::Redraw(int value) {
     // "{0} / {1}": progress and goal.
     SetText(missionCountText,
             Engine::Format::String(Localization::GetText("mission.progress"), value, nowMission->clearValue));
-    if (progressCountImage) {
-        const float fill = nowMission->clearValue > 0
-                               ? static_cast<float>(value) / static_cast<float>(nowMission->clearValue)
-                               : 1.0f;
+    {
+        const float fill =
+            nowMission->clearValue > 0 ? static_cast<float>(value) / static_cast<float>(nowMission->clearValue) : 1.0f;
         progressCountImage->SetFillAmount(std::clamp(fill, 0.0f, 1.0f));
     }
     // " × {0}": memory points paid.
@@ -147,15 +152,12 @@ void MissionManager::DrawTexts() {
     SetText(missionDesText, InLanguage(nowMission->des));
 }
 
-void MissionManager::MissionValueAdd(MissionType missionType, int value) {
-    MissionValueAdd({missionType}, value);
-}
+void MissionManager::MissionValueAdd(MissionType missionType, int value) { MissionValueAdd({missionType}, value); }
 
 void MissionManager::MissionValueAdd(std::initializer_list<MissionType> missionTypeList, int value) {
     if (!nowMission) return;
-    const bool active = std::any_of(missionTypeList.begin(), missionTypeList.end(), [&](MissionType t) {
-        return Counts(t) && static_cast<int>(t) == nowMissionType;
-    });
+    const bool active = std::any_of(missionTypeList.begin(), missionTypeList.end(),
+                                    [&](MissionType t) { return Counts(t) && static_cast<int>(t) == nowMissionType; });
     if (!active) return;
     SaveData::SetMissionValue(SaveData::MissionValue() + value);
     missionNowValue = SaveData::MissionValue();
@@ -180,7 +182,7 @@ Engine::Task<void> MissionManager::MissionClearSend(int missionId) {
         co_return;
     }
     claiming_ = true;
-    if (rewardGetButton) rewardGetButton->interactable = false;
+    rewardGetButton->interactable = false;
     const bool cupLevelGoal = nowMissionType == static_cast<int>(MissionType::CupLevel);
     Engine::Handle<MissionManager> self(this);
     GameController::Loading(true, 30);

@@ -7,9 +7,7 @@
 
 void PointBoostManger::CheckTime() { SkillUseLayout::CheckTime(*this, BoostLastUseTime, GameController::NowTime()); }
 
-void PointBoostManger::ShowVideo() {
-    if (gameController) gameController->AutoThrowBoostVideoShow();
-}
+void PointBoostManger::ShowVideo() { gameController->AutoThrowBoostVideoShow(); }
 
 void PointBoostManger::UseTicket() {
     if (GameController::VideoTicket < 1) return; // the button is hidden then; a stale tap sends nothing
@@ -24,10 +22,10 @@ void PointBoostManger::StartBoost() {
 }
 
 void PointBoostManger::BoostReward(bool useTicket, bool videoCheck) {
-    if (gameController) gameController->AutoThrowBoostVideoResultCheck(useTicket, videoCheck, SkillSecond).Forget();
+    gameController->AutoThrowBoostVideoResultCheck(useTicket, videoCheck, SkillSecond).Forget();
 }
 
 void PointBoostManger::ShopMove() {
-    if (myDialog) myDialog->SetActive(false);
-    if (shopManger) shopManger->ShopMove(1);
+    myDialog->SetActive(false);
+    shopManger->ShopMove(1);
 }

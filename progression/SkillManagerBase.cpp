@@ -7,12 +7,17 @@
 #include "data/UserData.h"
 #include "engine/core/Log.h"
 #include "engine/core/NumberFormat.h"
+#include "engine/core/RequiredFields.h"
 #include "engine/ui/Text.h"
 #include "net/Url.h"
 #include "net/controllers/SkillController.h"
 #include "presentation/Localization.h"
 
 void SkillManagerBase::Initialize() {
+    // levelText is optional.
+    if (!ENGINE_REQUIRE_FIELDS(gameController, myDialog, shopManger, videoCheckButtonParent, useServisButtonParent,
+                               shopMoveButton, useTicketButton, ticketValueText, timeCountText, secondTimeText))
+        return;
     SkillSet();
     if (skillMst) SkillDataSet();
 }
@@ -55,11 +60,11 @@ void SkillManagerBase::SkillDataSet() {
     if (levelText)
         levelText->text = LevelMax ? Localization::GetText("skill.level.max")
                                    : Engine::Format::String(Localization::GetText("skill.level"), NowLevel);
-    if (secondTimeText) secondTimeText->text = std::to_string(SkillSecond);
+    secondTimeText->text = std::to_string(SkillSecond);
 }
 
 Engine::Task<void> SkillManagerBase::SkillLevelUp(std::function<void()> successAction,
-                                                 std::function<void()> filerAction) {
+                                                  std::function<void()> filerAction) {
     Engine::Handle<SkillManagerBase> self(this);
     const int id = skillId;
     const int before = NowLevel;
@@ -86,9 +91,9 @@ Engine::Task<void> SkillManagerBase::SkillLevelUp(std::function<void()> successA
             s->SkillDataSet();
         }
         if (!raised)
-            Engine::Log::Error(Engine::Format::String("スキルのレベルアップ失敗\n{0}",
-                                                      "the server kept skill " + std::to_string(id) + " at level " +
-                                                          std::to_string(after)));
+            Engine::Log::Error(
+                Engine::Format::String("スキルのレベルアップ失敗\n{0}", "the server kept skill " + std::to_string(id) +
+                                                                            " at level " + std::to_string(after)));
     } catch (const std::exception& e) {
         if (SkillManagerBase* s = self.Get()) s->levelUpRequesting_ = false;
         Engine::Log::Error(Engine::Format::String("スキルのレベルアップ失敗\n{0}", std::string(e.what())));

@@ -5,6 +5,7 @@
 #include "data/SaveData.h"
 #include "data/UserData.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/RequiredFields.h"
 #include "engine/core/Time.h"
 #include "engine/render/Color.h"
 #include "engine/ui/Image.h"
@@ -18,6 +19,10 @@
 
 void StageSelectManager::Initialize(StageManager* stageManager) {
     this->stageManager = stageManager;
+    // pointGetVideoManager and sliderImage (the page marker) are optional.
+    if (!ENGINE_REQUIRE_FIELDS(stageManager, cameraMove, roomMoveDialog, stageSelectButtonList, footerStageImage,
+                               stageNameText, mapList, fadeInOutImage))
+        return;
     selectStageId = StageId = SaveData::LastStageIdSave();
     nowPage = SaveData::LastPageIdSave();
     SetStageSelectDialog();
@@ -32,12 +37,12 @@ bool StageSelectManager::IsOwned(int stageId) {
 bool StageSelectManager::CanMoveToSelected() const { return selectStageId != StageId && IsOwned(selectStageId); }
 
 void StageSelectManager::SetStageSelectDialog() {
-    if (footerStageImage && selectStageId >= 1 && selectStageId <= static_cast<int>(stageSpriteList.size()))
+    if (selectStageId >= 1 && selectStageId <= static_cast<int>(stageSpriteList.size()))
         footerStageImage->sprite = stageSpriteList[static_cast<std::size_t>(selectStageId - 1)];
-    if (stageNameText) stageNameText->text.clear();
+    stageNameText->text.clear();
     const int pin = SaveData::LastStageIdSave();
     for (StageSelectButton* button : stageSelectButtonList)
-        if (button) button->Redraw(IsOwned(button->thisStageId), pin, selectStageId);
+        button->Redraw(IsOwned(button->thisStageId), pin, selectStageId);
 }
 
 void StageSelectManager::SelectNewStageId(int thisStageId) {
@@ -52,8 +57,8 @@ void StageSelectManager::SetSliderX(float x) {
 void StageSelectManager::PlacePage() {
     SetSliderX(nowPage == 1 ? SliderX : -SliderX);
     if (mapList.size() < 2) return;
-    if (mapList[0]) mapList[0]->SetActive(nowPage == 1);
-    if (mapList[1]) mapList[1]->SetActive(nowPage != 1);
+    mapList[0]->SetActive(nowPage == 1);
+    mapList[1]->SetActive(nowPage != 1);
 }
 
 void StageSelectManager::SelectTab(int tabId) {
@@ -72,16 +77,12 @@ void StageSelectManager::StageChange(int thisStageId) {
     SaveData::SetLastStageIdSave(StageId);
     GameController::ChoiseCupId = SaveData::LastStageIdSave();
     if (pointGetVideoManager) pointGetVideoManager->ActiveReset();
-    if (stageManager) {
-        stageManager->ChoiseCupSetting();
-        stageManager->SelectNewStageId(StageId);
-    }
+    stageManager->ChoiseCupSetting();
+    stageManager->SelectNewStageId(StageId);
     fadeInOutTimeSum = 0;
     fadeFrag = 1;
-    if (fadeInOutImage) {
-        fadeInOutImage->color = Engine::Color(0, 0, 0, 0);
-        fadeInOutImage->GetGameObject()->SetActive(true); // also keeps taps off the field while it runs
-    }
+    fadeInOutImage->color = Engine::Color(0, 0, 0, 0);
+    fadeInOutImage->GetGameObject()->SetActive(true); // also keeps taps off the field while it runs
 }
 
 void StageSelectManager::StageSelectUpdate() {
@@ -100,23 +101,19 @@ void StageSelectManager::StageSelectUpdate() {
 
     if (fadeFrag == 0) return;
     if (fadeInOutTimeSum > FadeSeconds) {
-        if (fadeInOutImage) {
-            fadeInOutImage->color = Engine::Color(0, 0, 0, 0);
-            fadeInOutImage->GetGameObject()->SetActive(false);
-        }
+        fadeInOutImage->color = Engine::Color(0, 0, 0, 0);
+        fadeInOutImage->GetGameObject()->SetActive(false);
         fadeFrag = 0;
         return;
     }
     if (fadeFrag == 1 && fadeInOutTimeSum >= FadeSeconds / 2) {
         fadeFrag = 2;
-        if (cameraMove) cameraMove->StageMove(StageId);
-        if (roomMoveDialog) roomMoveDialog->SetActive(false);
+        cameraMove->StageMove(StageId);
+        roomMoveDialog->SetActive(false);
         SetStageSelectDialog();
     }
-    if (fadeInOutImage) {
-        const float t = fadeInOutTimeSum * 2;
-        const float alpha = fadeFrag == 1 ? t : 1 - (t - 1);
-        fadeInOutImage->color = Engine::Color(0, 0, 0, std::clamp(alpha, 0.0f, 1.0f));
-    }
+    const float t = fadeInOutTimeSum * 2;
+    const float alpha = fadeFrag == 1 ? t : 1 - (t - 1);
+    fadeInOutImage->color = Engine::Color(0, 0, 0, std::clamp(alpha, 0.0f, 1.0f));
     fadeInOutTimeSum += dt;
 }

@@ -3,11 +3,14 @@
 #include <cstdlib>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/RequiredFields.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 
 void UtilityTabManager::Initialize() {
+    // sliderImage (the marker) and tabItemList (the pages) are optional.
+    if (!ENGINE_REQUIRE_FIELDS(tabList)) return;
     nowPage = 1;
     tabMovePhase = 0;
     tabMoveTime = 0;
@@ -18,7 +21,6 @@ void UtilityTabManager::Initialize() {
 Engine::Vector2 UtilityTabManager::TabPosition(int tabId) const {
     if (tabId < 1 || tabId > static_cast<int>(tabList.size())) return {};
     const Engine::GameObject* tab = tabList[static_cast<std::size_t>(tabId - 1)];
-    if (!tab) return {};
     if (const auto* rect = tab->GetComponent<Engine::RectTransform>()) return rect->anchoredPosition;
     const Engine::Vector3 p = tab->GetTransform().GetLocalPosition();
     return {p.x, p.y};
@@ -66,7 +68,8 @@ void UtilityTabManager::TabUpdate() {
     }
     tabMoveTime += Engine::Time::DeltaTime();
     const float t = tabMoveTimeSetting > 0 ? tabMoveTime / tabMoveTimeSetting : 1.0f;
-    PlaceMarker({Engine::Mathf::Lerp(deperturePos.x, arrivalPos.x, t), Engine::Mathf::Lerp(deperturePos.y, arrivalPos.y, t)});
+    PlaceMarker(
+        {Engine::Mathf::Lerp(deperturePos.x, arrivalPos.x, t), Engine::Mathf::Lerp(deperturePos.y, arrivalPos.y, t)});
 }
 
 void UtilityTabButton::OnClick() {

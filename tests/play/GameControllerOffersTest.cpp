@@ -66,7 +66,8 @@ protected:
         Engine::GameObject* dialog = Engine::GameObject::Create("PointBoostDialog");
         auto* boost = dialog->AddComponent<PointBoostManger>();
         boost->SkillSecond = seconds;
-        boost->gameController = s.controller;
+        PlayTest::ScreenPieces pieces(dialog);
+        PlayTest::WireSkillDialog(*boost, pieces, s.controller, s.controller->pointBoostVidelDialog->shopManger);
         s.controller->pointBoostVidelDialog = boost;
         return boost;
     }
@@ -259,7 +260,8 @@ TEST_F(GameControllerOffersTest, AFreeAirFlowStampsItsOwnTimeAndEveryCupDrawsBal
     Engine::GameObject* dialog = Engine::GameObject::Create("AirFlowDialog");
     auto* airFlow = dialog->AddComponent<AirFlowManager>();
     airFlow->SkillSecond = 20;
-    airFlow->gameController = s.controller;
+    PlayTest::ScreenPieces pieces(dialog);
+    PlayTest::WireSkillDialog(*airFlow, pieces, s.controller, s.controller->airFlowGetVideoDialog->shopManger);
     s.controller->airFlowGetVideoDialog = airFlow;
     std::vector<Engine::GameObject*> auras;
     for (Cup* cup : s.cups) {

@@ -45,6 +45,7 @@
 #include "progression/StageSelectManager.h"
 #include "progression/TutorialManager.h"
 #include "progression/UtilityTabManager.h"
+#include "tests/play/PlaySceneScreens.h"
 
 namespace PlayTest {
 
@@ -112,21 +113,24 @@ inline PlayScene BuildPlayScene(int cupCount) {
     s.controller->missionManager = missions;
     s.controller->tutorialManager = tutorial;
     s.controller->worldEffectManager = effects;
-    // The shops, the stage select, the best rates and the skill dialogs: present, with no screen of their own
-    // (a test about one of them wires its own in their place).
+    // The shops, the stage select, the best rates and the skill dialogs, wired to stand-in screens (a test about
+    // one of them wires its own in their place).
     s.controller->stageSelectManager = managers->AddComponent<StageSelectManager>();
     s.controller->bestRateDialog = managers->AddComponent<BestRateDialog>();
     s.controller->coreItemShopManager = managers->AddComponent<CoreItemShopManager>();
     s.controller->diamondItemShopManager = managers->AddComponent<DiamondItemShopManager>();
     s.controller->memoryPointItemShopTab = managers->AddComponent<UtilityTabManager>();
     s.controller->diamondItemShopTab = managers->AddComponent<UtilityTabManager>();
-    s.controller->stageObjePurchase = managers->AddComponent<StageObjePurchase>();
+    Engine::GameObject* stageObjePage = Engine::GameObject::Create("StageObjePage", root);
+    stageObjePage->SetActive(false);
+    s.controller->stageObjePurchase = stageObjePage->AddComponent<StageObjePurchase>();
     Engine::GameObject* airFlowDialog = Engine::GameObject::Create("AirFlowDialog", root);
     airFlowDialog->SetActive(false);
     s.controller->airFlowGetVideoDialog = airFlowDialog->AddComponent<AirFlowManager>();
     Engine::GameObject* boostDialog = Engine::GameObject::Create("PointBoostDialog", root);
     boostDialog->SetActive(false);
     s.controller->pointBoostVidelDialog = boostDialog->AddComponent<PointBoostManger>();
+    WireScreenStandIns(*s.controller, root);
 
     s.autoPointGet->stageManager = s.stageManager;
     s.ballThrow->gameController = s.controller;

@@ -11,6 +11,7 @@
 #include "progression/AirFlowManager.h"
 #include "progression/PointBoostManger.h"
 #include "progression/SkillLevelUpNode.h"
+#include "tests/play/PlaySceneScreens.h"
 #include "tests/progression/ShopTestSupport.h"
 
 namespace {
@@ -33,6 +34,18 @@ protected:
         // second 30, secondRate 5, levelUpPoint 1000, levelUpRate 150, max 3.
         MstData::SkillMsts = {SkillMst(1, 1000, 30, 150, 5, 3), SkillMst(2, 800, 30, 100, 10, 10)};
     }
+    // A skill with its use dialog wired (to stand-in pieces): the level and cost tests need no screen.
+    template <class Skill>
+    Skill* MakeSkill(const char* name) {
+        GameObject* o = GameObject::Create(name);
+        auto* skill = o->AddComponent<Skill>();
+        PlayTest::ScreenPieces pieces(o);
+        GameObject* controllerObject = GameObject::Create("GameController");
+        controllerObject->SetActive(false); // never awakes: the counters stay as the test set them
+        auto* controller = controllerObject->AddComponent<GameController>();
+        PlayTest::WireSkillDialog(*skill, pieces, controller, o->AddComponent<DiamondShopManager>());
+        return skill;
+    }
     struct Row {
         PointBoostManger* skill = nullptr;
         SkillLevelUpNode* node = nullptr;
@@ -40,7 +53,7 @@ protected:
     Row MakeRow() {
         GameObject* o = GameObject::Create("PointBoostNode");
         Row r;
-        r.skill = o->AddComponent<PointBoostManger>();
+        r.skill = MakeSkill<PointBoostManger>("PointBoostDialog");
         r.node = o->AddComponent<SkillLevelUpNode>();
         r.node->skillManager = r.skill;
         r.node->levelText = GameObject::Create("LevelText", o)->AddComponent<Engine::Text>();
@@ -58,13 +71,13 @@ TEST_F(SkillManagerBaseTest, DurationAndCostFollowTheLevel) {
         int levelUpRate, level, second;
         double cost;
     } cases[] = {
-        {150, 1, 30, 1000}, {150, 3, 40, 2250}, {100, 4, 45, 1000}, {50, 3, 40, 250},
-        {150, 0, 30, 1000}, // below 1: no additions, no factor
+        {150, 1, 30, 1000}, {150, 3, 40, 2250}, {100, 4, 45, 1000},
+        {50, 3, 40, 250},   {150, 0, 30, 1000}, // below 1: no additions, no factor
     };
     for (const Case& c : cases) {
         MstData::SkillMsts = {SkillMst(1, 1000, 30, c.levelUpRate, 5, 10)};
         UserData::SkillDataList = {SkillTblDataMpo(1, c.level)};
-        PointBoostManger* skill = GameObject::Create("Boost")->AddComponent<PointBoostManger>();
+        PointBoostManger* skill = MakeSkill<PointBoostManger>("Boost");
         skill->Initialize();
         EXPECT_EQ(skill->SkillSecond, c.second) << c.levelUpRate << " level " << c.level;
         EXPECT_DOUBLE_EQ(skill->LevelUpPoint, c.cost) << c.levelUpRate << " level " << c.level;
@@ -72,21 +85,21 @@ TEST_F(SkillManagerBaseTest, DurationAndCostFollowTheLevel) {
     // The rate is rounded to single precision before it is applied: 1.1f, not 1.1.
     MstData::SkillMsts = {SkillMst(1, 1000, 30, 110, 5, 10)};
     UserData::SkillDataList = {SkillTblDataMpo(1, 2)};
-    PointBoostManger* skill = GameObject::Create("Boost")->AddComponent<PointBoostManger>();
+    PointBoostManger* skill = MakeSkill<PointBoostManger>("Boost");
     skill->Initialize();
     EXPECT_DOUBLE_EQ(skill->LevelUpPoint, 1000 * static_cast<double>(1.1f));
 }
 
 TEST_F(SkillManagerBaseTest, MissingRecordsKeepTheStartingValues) {
     UserData::SkillDataList.clear();
-    AirFlowManager* air = GameObject::Create("Air")->AddComponent<AirFlowManager>();
+    AirFlowManager* air = MakeSkill<AirFlowManager>("Air");
     air->Initialize();
     EXPECT_EQ(air->skillId, 2);
     EXPECT_EQ(air->NowLevel, 1);
     EXPECT_EQ(air->SkillSecond, 30);
 
     MstData::SkillMsts.clear();
-    PointBoostManger* boost = GameObject::Create("Boost")->AddComponent<PointBoostManger>();
+    PointBoostManger* boost = MakeSkill<PointBoostManger>("Boost");
     boost->Initialize();
     EXPECT_EQ(boost->NowLevel, 1);
     EXPECT_EQ(boost->SkillSecond, 0);

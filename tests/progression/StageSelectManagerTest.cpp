@@ -24,6 +24,7 @@ protected:
         s->roomMoveDialog = GameObject::Create("RoomMoveDialog");
         s->fadeInOutImage = GameObject::Create("Fade")->AddComponent<Engine::Image>();
         s->fadeInOutImage->GetGameObject()->SetActive(false);
+        s->stageNameText = GameObject::Create("StageName")->AddComponent<Engine::Text>();
         s->sliderImage = GameObject::Create("Slider")->AddComponent<Engine::RectTransform>();
         s->mapList = {GameObject::Create("Map1"), GameObject::Create("Map2")};
         s->footerStageImage = GameObject::Create("Footer")->AddComponent<Engine::Image>();
@@ -141,6 +142,8 @@ TEST_F(BestRateDialogTest, RowsFollowTheCurrentCupAndMissingRowsAreMadeInTheSame
     d->nodeParent = GameObject::Create("Rows", o);
     d->roomNameText = GameObject::Create("Room", o)->AddComponent<Engine::Text>();
     d->rateAllText = GameObject::Create("RateAll", o)->AddComponent<Engine::Text>();
+    d->getPointText = GameObject::Create("GetPoint", o)->AddComponent<Engine::Text>();
+    d->cupPointText = GameObject::Create("CupPoint", o)->AddComponent<Engine::Text>();
     int made = 0;
     d->node = [&made](GameObject* parent) {
         ++made;

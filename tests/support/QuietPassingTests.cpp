@@ -5,6 +5,7 @@
 // TOSSWAY_TEST_STDERR=1 shows everything as it happens.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -12,18 +13,41 @@
 
 namespace {
 
+// A test that aborts (a failed engine assertion, an uncaught exception) never reaches OnTestEnd: what it wrote is
+// passed on before the process goes, so the reason is not lost with it.
+int heldFd = -1;
+int savedFd = -1;
+
+void PassHeldOnAndAbort(int signal) {
+    if (heldFd >= 0 && savedFd >= 0) {
+        char buf[4096];
+        ::lseek(heldFd, 0, SEEK_SET);
+        for (ssize_t n; (n = ::read(heldFd, buf, sizeof buf)) > 0;)
+            (void)!::write(savedFd, buf, static_cast<std::size_t>(n));
+    }
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
 class QuietPassingTests final : public ::testing::EmptyTestEventListener {
 public:
     void OnTestProgramStart(const ::testing::UnitTest&) override {
         Flush();
         held_ = std::tmpfile();
         saved_ = held_ ? ::dup(STDERR_FILENO) : -1;
-        if (saved_ >= 0) ::dup2(::fileno(held_), STDERR_FILENO);
+        if (saved_ >= 0) {
+            ::dup2(::fileno(held_), STDERR_FILENO);
+            heldFd = ::fileno(held_);
+            savedFd = saved_;
+            std::signal(SIGABRT, PassHeldOnAndAbort);
+        }
     }
     void OnTestEnd(const ::testing::TestInfo& info) override { Release(info.result()->Failed()); }
     void OnTestProgramEnd(const ::testing::UnitTest& unit) override {
         Release(unit.Failed());
         if (saved_ < 0) return;
+        std::signal(SIGABRT, SIG_DFL);
+        heldFd = savedFd = -1;
         ::dup2(saved_, STDERR_FILENO);
         ::close(saved_);
         saved_ = -1;

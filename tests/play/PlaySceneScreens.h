@@ -1,0 +1,142 @@
+#pragma once
+// The screens around the hand-built play scene: every manager the controller starts gets the references it
+// requires, each a bare object, text, image or button of its own under one inactive "Screens" object (so none
+// of them shows, counts as an open dialog or runs). A test about one screen wires its own pieces over these.
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "play/GameController.h"
+#include "progression/AirFlowManager.h"
+#include "progression/BallStatusManager.h"
+#include "progression/BestRateDialog.h"
+#include "progression/BestRateNode.h"
+#include "progression/CoreItemShopManager.h"
+#include "progression/CupLevelUpManager.h"
+#include "progression/DecorationObjePurchase.h"
+#include "progression/DiamondItemShopManager.h"
+#include "progression/DiamondShopManager.h"
+#include "progression/MissionManager.h"
+#include "progression/PointBoostManger.h"
+#include "progression/SkillLevelUpNode.h"
+#include "progression/StageObjePurchase.h"
+#include "progression/StageSelectManager.h"
+#include "progression/TutorialManager.h"
+#include "progression/UtilityTabManager.h"
+
+namespace PlayTest {
+
+class ScreenPieces {
+public:
+    explicit ScreenPieces(Engine::GameObject* parent) : parent_(parent) {}
+    Engine::GameObject* Object(const std::string& name) { return Engine::GameObject::Create(name, parent_); }
+    template <class T>
+    T* Add(const std::string& name) {
+        return Object(name)->AddComponent<T>();
+    }
+    Engine::Text* Text(const std::string& name) { return Add<Engine::Text>(name); }
+    Engine::Image* Image(const std::string& name) { return Add<Engine::Image>(name); }
+    Engine::Button* Button(const std::string& name) { return Add<Engine::Button>(name); }
+
+private:
+    Engine::GameObject* parent_;
+};
+
+// A skill's use dialog: the dialog is the skill's own object.
+inline void WireSkillDialog(SkillManagerBase& skill, ScreenPieces& p, GameController* controller,
+                            DiamondShopManager* shop) {
+    skill.gameController = controller;
+    skill.myDialog = skill.GetGameObject();
+    skill.shopManger = shop;
+    skill.videoCheckButtonParent = p.Object("VideoCheckButtons");
+    skill.useServisButtonParent = p.Object("FreeUseButtons");
+    skill.shopMoveButton = p.Object("ShopMoveButton");
+    skill.useTicketButton = p.Object("UseTicketButton");
+    skill.ticketValueText = p.Text("TicketValue");
+    skill.timeCountText = p.Text("TimeCount");
+    skill.secondTimeText = p.Text("SecondTime");
+}
+
+// The controller's managers other than the play field's; `controller` has them all set.
+inline void WireScreenStandIns(GameController& c, Engine::GameObject* root) {
+    Engine::GameObject* screens = Engine::GameObject::Create("Screens", root);
+    screens->SetActive(false);
+    ScreenPieces p(screens);
+
+    MissionManager& m = *c.missionManager;
+    m.gameController = &c;
+    m.stageManager = c.stageManager;
+    m.missionDialog = p.Object("MissionPanel");
+    m.missionNameText = p.Text("MissionName");
+    m.missionDesText = p.Text("MissionDescription");
+    m.missionCountText = p.Text("MissionCount");
+    m.rewardCountText = p.Text("MissionReward");
+    m.progressCountImage = p.Image("MissionProgress");
+    m.rewardGetButton = p.Button("MissionRewardButton");
+    m.dialogActiveButton = p.Button("MissionButton");
+    m.clearFlagObje = p.Object("MissionClearFlag");
+    m.communicationFailureDialog = p.Object("MissionFailure");
+
+    TutorialManager& t = *c.tutorialManager;
+    t.helpDialog = p.Object("HelpPanel");
+    t.helpTitleText = p.Text("HelpTitle");
+    t.helpDesText = p.Text("HelpBody");
+    t.tutorialDialog = p.Object("TutorialPanel");
+    t.tutorialTitleText = p.Text("TutorialTitle");
+    t.tutorialDesText = p.Text("TutorialBody");
+
+    CupLevelUpManager& l = *c.cupLevelUpManager;
+    l.quickLevelUpButtonImage = p.Image("QuickLevelUpFace");
+    l.quickLevelUpCupIcon = p.Image("QuickLevelUpIcon");
+    l.quickLevelUpLevelText = p.Text("QuickLevelUpLevel");
+    l.quickLevelUpPlusText = p.Text("QuickLevelUpPlus");
+    l.quickLevelUpCostText = p.Text("QuickLevelUpCost");
+    l.levelUpNodeParent = p.Object("LevelUpRows");
+    l.levelUpNode = [](Engine::GameObject* parent) {
+        Engine::GameObject* row = Engine::GameObject::Create("LevelUpRow", parent);
+        row->AddComponent<LevelUpNode>();
+        return row;
+    };
+
+    StageSelectManager& s = *c.stageSelectManager;
+    s.cameraMove = c.cameraMove;
+    s.roomMoveDialog = p.Object("RoomMovePanel");
+    s.footerStageImage = p.Image("FooterStage");
+    s.stageNameText = p.Text("StageName");
+    s.fadeInOutImage = p.Image("Fade");
+
+    BestRateDialog& b = *c.bestRateDialog;
+    b.roomNameText = p.Text("BestRateRoom");
+    b.getPointText = p.Text("BestRateGetPoint");
+    b.cupPointText = p.Text("BestRateCupPoint");
+    b.rateAllText = p.Text("BestRateAll");
+    b.nodeParent = p.Object("BestRateRows");
+    b.node = [](Engine::GameObject* parent) {
+        Engine::GameObject* row = Engine::GameObject::Create("BestRateRow", parent);
+        row->AddComponent<BestRateNode>();
+        return row;
+    };
+
+    auto* diamondShop = p.Add<DiamondShopManager>("DiamondShop");
+    WireSkillDialog(*c.airFlowGetVideoDialog, p, &c, diamondShop);
+    WireSkillDialog(*c.pointBoostVidelDialog, p, &c, diamondShop);
+
+    CoreItemShopManager& core = *c.coreItemShopManager;
+    core.ballPurchase = p.Add<BallStatusManager>("BallPage");
+    core.levelUpManager = p.Object("LevelUpPage");
+    core.stageObjePurchase = c.stageObjePurchase;
+    core.airFlowNode = p.Add<SkillLevelUpNode>("AirFlowRow");
+    core.airFlowNode->skillManager = c.airFlowGetVideoDialog;
+    core.pointBoostNode = p.Add<SkillLevelUpNode>("PointBoostRow");
+    core.pointBoostNode->skillManager = c.pointBoostVidelDialog;
+
+    DiamondItemShopManager& d = *c.diamondItemShopManager;
+    d.interiorParent = p.Object("InteriorPage");
+    d.shopParent = p.Object("ShopPage");
+    d.decorationObjePurchase = p.Add<DecorationObjePurchase>("Decorations");
+    d.diamondShopManager = diamondShop;
+}
+
+} // namespace PlayTest
