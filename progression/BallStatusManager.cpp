@@ -7,6 +7,7 @@
 #include "data/UserData.h"
 #include "engine/core/Log.h"
 #include "engine/core/NumberFormat.h"
+#include "engine/core/RequiredFields.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -34,18 +35,20 @@ void SetActive(Engine::Component* c, bool active) {
 } // namespace
 
 void BallStatusManager::OnEnable() {
-    if (gameController) gameController->TutorialSet(5);
+    if (gameController) gameController->TutorialSet(5); // the page may be shown before the scene start wired it
 }
 
 void BallStatusManager::Initialize() {
-    const int selected = ballThrow ? ballThrow->SetBallId : SaveData::SetBallId();
+    // buyCheck is optional (a purchase then goes ahead unconfirmed).
+    if (!ENGINE_REQUIRE_FIELDS(gameController, ballThrow, stageManager, ballPurchaceButtonOriginal,
+                               ballPurchaceButtonParent))
+        return;
+    const int selected = ballThrow->SetBallId;
     bool previousOwned = false, forSaleMarked = false, first = true;
     for (const BallMst& mst : MstData::BallMsts) {
         if (mst.paid == 1) continue;
         const bool owned = Owns(mst.ballId);
-        Engine::GameObject* row = ballPurchaceButtonOriginal
-                                      ? Engine::Instantiate(ballPurchaceButtonOriginal, ballPurchaceButtonParent)
-                                      : nullptr;
+        Engine::GameObject* row = Engine::Instantiate(ballPurchaceButtonOriginal, ballPurchaceButtonParent);
         BallPurchaseNode* node = row ? row->GetComponentInChildren<BallPurchaseNode>(true) : nullptr;
         const bool forSale = !first && previousOwned && !owned && !forSaleMarked;
         forSaleMarked = forSaleMarked || forSale;
@@ -121,7 +124,7 @@ void BallStatusManager::BallPurchaceEnd(const BallMst& mst, BallPurchaseNode* no
 }
 
 Engine::Task<void> BallStatusManager::BallDataIndert(int ballid, std::function<void()> successAction,
-                                                   std::function<void()> filerAction) {
+                                                     std::function<void()> filerAction) {
     const std::string generateId = SaveData::GenerateId();
     if (generateId.empty()) {
         if (filerAction) filerAction();
@@ -165,63 +168,62 @@ void BallStatusManager::PurchaseSucceeded(BallPurchaseNode* node, int ballId, do
     list.erase(std::unique(list.begin(), list.end(),
                            [](const BallData& a, const BallData& b) { return a.ballId == b.ballId; }),
                list.end());
-    if (!Owns(ballId)) list.insert(std::lower_bound(list.begin(), list.end(), ballId,
-                                                    [](const BallData& a, int id) { return a.ballId < id; }),
-                                   BallData(ballId));
-    if (ballThrow) ballThrow->HaveBallPointRateCheck();
+    if (!Owns(ballId))
+        list.insert(
+            std::lower_bound(list.begin(), list.end(), ballId, [](const BallData& a, int id) { return a.ballId < id; }),
+            BallData(ballId));
+    ballThrow->HaveBallPointRateCheck();
     for (BallPurchaseNode* n : ballPurchaceButtonList)
         if (n) n->IsGet = Owns(n->ballId);
     BallDataReset();
     GameController::SubGamePoint(usePoint);
-    if (stageManager)
-        for (Cup* cup : stageManager->cupList)
-            if (cup && cup->GetActive()) cup->CupInPointCheck();
+    for (Cup* cup : stageManager->cupList)
+        if (cup->GetActive()) cup->CupInPointCheck();
     SaveData::SaveBallListLocal();
 }
 
 void BallStatusManager::BallSet(int ballId) {
     if (!Owns(ballId)) return;
-    if (ballThrow) ballThrow->BallSet(ballId);
+    ballThrow->BallSet(ballId);
     BallDataReset();
 }
 
 void BallPurchaseNode::Initialize(BallStatusManager* owner, const BallMst& mst, bool forSale, int nowSetBallId) {
     ballPurchase = owner;
+    // The row's pictures (icon, frame, star, marks) are optional; its labels and buttons are not.
+    if (!ENGINE_REQUIRE_FIELDS(ballPurchase, buyButton, setButton, priceText, setText, ballNameText, throwPowerText,
+                               throwPowerNameText, throwPowerGauge))
+        return;
     ballMst = mst;
     ballId = mst.ballId;
-    if (throwPowerText) throwPowerText->text = std::to_string(mst.throwPower);
-    if (throwPowerGauge) throwPowerGauge->SetFillAmount(static_cast<float>(mst.throwPower) / 100.0f);
+    throwPowerText->text = std::to_string(mst.throwPower);
+    throwPowerGauge->SetFillAmount(static_cast<float>(mst.throwPower) / 100.0f);
     price = mst.pointPrice;
-    if (priceText) priceText->text = DoubleExtensions::ToReadableString(price);
+    priceText->text = DoubleExtensions::ToReadableString(price);
     DataCheck(forSale, nowSetBallId);
     GetTransform().SetLocalRotation(Engine::Quaternion::Identity());
 }
 
 void BallPurchaseNode::DataCheck(bool forSale, int nowSetBallId) {
-    if (ballPurchase)
-        if (const ShopSprite* icon = ballPurchase->BallIcon(ballId)) ApplySprite(ballIcon, *icon);
+    if (const ShopSprite* icon = ballPurchase->BallIcon(ballId)) ApplySprite(ballIcon, *icon);
     nextGetBall = forSale;
-    if (ballNameText) {
-        Localization::SetChangeText(ballMst.name, ballNameText);
-        ballNameText->color = nameNormalColor;
-    }
+    Localization::SetChangeText(ballMst.name, ballNameText);
+    ballNameText->color = nameNormalColor;
     ApplySprite(throwPowerGauge, throwPowerNormalSprite);
-    if (throwPowerNameText) throwPowerNameText->color = throwPowerNameNormalColor;
-    if (priceText) priceText->color = priceNormalColor;
+    throwPowerNameText->color = throwPowerNameNormalColor;
+    priceText->color = priceNormalColor;
     bool buyMode = false;
     if (IsGet && nowSetBallId == ballId) {
         ApplySprite(frameImage, frameSelectSprite);
         SetActive(starImage, false);
-        if (ballNameText) ballNameText->color = nameSelectColor;
+        ballNameText->color = nameSelectColor;
         SetActive(priceIconImage, false);
         SetActive(setIconImage, true);
-        if (setText) {
-            Localization::SetLocalizationText("shop.ball.selected", setText); // follows a language switch
-            setText->color = setSelectColor;
-        }
+        Localization::SetLocalizationText("shop.ball.selected", setText); // follows a language switch
+        setText->color = setSelectColor;
         ApplySprite(setButtonImage, setNowButtonSprite);
     } else if (nextGetBall) {
-        if (buyButton) buyButton->interactable = true;
+        buyButton->interactable = true;
         ApplySprite(frameImage, frameNormalSprite);
         SetActive(starImage, true);
         ApplySprite(starImage, starNormalSprite);
@@ -235,24 +237,22 @@ void BallPurchaseNode::DataCheck(bool forSale, int nowSetBallId) {
         SetActive(starImage, false);
         SetActive(priceIconImage, false);
         SetActive(setIconImage, true);
-        if (setText) {
-            Localization::SetLocalizationText("shop.ball.select", setText);
-            setText->color = setNormalColor;
-        }
+        Localization::SetLocalizationText("shop.ball.select", setText);
+        setText->color = setNormalColor;
         ApplySprite(setButtonImage, setButtonSprite);
     } else {
-        if (buyButton) buyButton->interactable = false;
+        buyButton->interactable = false;
         ApplySprite(frameImage, frameLockSprite);
         SetActive(starImage, true);
         ApplySprite(starImage, starLockSprite);
         SetActive(setIconImage, false);
         SetActive(priceIconImage, true);
         ApplySprite(priceIconImage, notBuyIconSprite);
-        if (priceText) priceText->color = priceLockColor;
-        if (ballNameText) ballNameText->color = nameLockColor;
-        if (throwPowerNameText) throwPowerNameText->color = throwPowerNameLockColor;
+        priceText->color = priceLockColor;
+        ballNameText->color = nameLockColor;
+        throwPowerNameText->color = throwPowerNameLockColor;
         ApplySprite(throwPowerGauge, throwPowerLockSprite);
-        if (ballPurchase) ApplySprite(ballIcon, ballPurchase->lockedBallSprite);
+        ApplySprite(ballIcon, ballPurchase->lockedBallSprite);
         ApplySprite(priceButtonFrame, priceFrameLockSprite);
         buyMode = true;
     }
@@ -263,12 +263,12 @@ void BallPurchaseNode::DataCheck(bool forSale, int nowSetBallId) {
 }
 
 void BallPurchaseNode::PriceCheck() {
-    if (!nextGetBall || !priceText) return;
+    if (!nextGetBall) return;
     priceText->color = price <= GameController::GamePoint ? priceNormalColor : priceNotEnoughColor;
 }
 
 void BallPurchaseNode::Purchase() {
-    if (ballPurchase) ballPurchase->ConfirmPurchase(this);
+    if (ballPurchase) ballPurchase->ConfirmPurchase(this); // a row not initialized yet has no owner
 }
 
 void BallPurchaseNode::BallSet() {

@@ -7,6 +7,7 @@
 #include "data/UserData.h"
 #include "engine/core/Log.h"
 #include "engine/core/NumberFormat.h"
+#include "engine/core/RequiredFields.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -47,7 +48,7 @@ bool OwnsCup(int cupId) {
 std::string RoomName(int cupId) {
     const auto index = static_cast<std::size_t>(cupId - 1);
     return cupId >= 1 && index < MstData::CupMsts.size() ? Localization::ChangeText(MstData::CupMsts[index].room_name)
-                                                          : std::string();
+                                                         : std::string();
 }
 
 } // namespace
@@ -61,57 +62,55 @@ const ShopSprite* StageObjePurchase::ObjeIcon(int objeId) const { return At(obje
 const ShopSprite* StageObjePurchase::CupIcon(int cupId) const { return At(cupIconSprite, cupId); }
 
 void StageObjePurchase::Initialize(Cup* releaseCup) {
-    const int k = releaseCup ? releaseCup->cupId - 1
-                             : (stageManager ? static_cast<int>(stageManager->cupList.size()) : 0);
+    // buyCheck is optional (a purchase then goes ahead unconfirmed).
+    if (!ENGINE_REQUIRE_FIELDS(gameController, stageManager, cupLevelUpManager, leaveAloneManager,
+                               objePurchaceButtonOriginal, cupReleaseButton, nodeParent, contentRect, cupButtonRect,
+                               leaveAloneTimeText, dropOpenButtonText, openButton, closeButton, roomListParent,
+                               dropDownNodeParent, dropDownNode))
+        return;
+    const int k = releaseCup ? releaseCup->cupId - 1 : static_cast<int>(stageManager->cupList.size());
     currentCupId_ = k;
     dropdownChoiceStageId = std::max(1, k);
-    if (stageManager && objePurchaceButtonOriginal) {
-        for (StageObje* obje : stageManager->stageObjeList) {
-            if (!obje || !obje->InitializedFlag()) continue;
-            Engine::GameObject* row =
-                Engine::Instantiate(objePurchaceButtonOriginal, nodeParent ? nodeParent->GetGameObject() : nullptr);
-            StageObjePurchaseNode* node = row ? row->GetComponentInChildren<StageObjePurchaseNode>(true) : nullptr;
-            if (!node) continue;
-            row->GetTransform().SetLocalScale(Engine::Vector3::One());
-            node->stageObjePurchase = this;
-            const int c = obje->GetCupId();
-            node->Initialize(obje, SortOrderFor(c, obje->GetUnlock() == 1, k), c == dropdownChoiceStageId);
-            objePurchaceButtonList.push_back(node);
-        }
+    for (StageObje* obje : stageManager->stageObjeList) {
+        if (!obje->InitializedFlag()) continue; // no master row
+        Engine::GameObject* row = Engine::Instantiate(objePurchaceButtonOriginal, nodeParent->GetGameObject());
+        StageObjePurchaseNode* node = row ? row->GetComponentInChildren<StageObjePurchaseNode>(true) : nullptr;
+        if (!node) continue;
+        row->GetTransform().SetLocalScale(Engine::Vector3::One());
+        node->stageObjePurchase = this;
+        const int c = obje->GetCupId();
+        node->Initialize(obje, SortOrderFor(c, obje->GetUnlock() == 1, k), c == dropdownChoiceStageId);
+        objePurchaceButtonList.push_back(node);
     }
-    if (cupReleaseButton) cupReleaseButton->stageObjePurchase = this;
+    cupReleaseButton->stageObjePurchase = this;
     ButtonNewCupId(releaseCup, k);
     AllPurchaseFinish = releaseCup == nullptr;
     RefreshLeaveAloneText();
 }
 
 void StageObjePurchase::RebuildDropDown() {
-    if (dropDownNode && dropDownNodeParent) {
-        for (int id = static_cast<int>(dropButtonNode.size()) + 1; id <= std::max(1, currentCupId_); ++id) {
-            Engine::GameObject* entry = Engine::Instantiate(dropDownNode, dropDownNodeParent);
-            auto* node = entry ? entry->GetComponentInChildren<StageObjeAddDropDownNode>(true) : nullptr;
-            if (!node) continue;
-            node->stageObjePurchase = this;
-            node->stageId = id;
-            if (node->roomNameText) node->roomNameText->text = RoomName(id);
-            dropButtonNode.push_back(node);
-        }
+    for (int id = static_cast<int>(dropButtonNode.size()) + 1; id <= std::max(1, currentCupId_); ++id) {
+        Engine::GameObject* entry = Engine::Instantiate(dropDownNode, dropDownNodeParent);
+        auto* node = entry ? entry->GetComponentInChildren<StageObjeAddDropDownNode>(true) : nullptr;
+        if (!node) continue;
+        node->stageObjePurchase = this;
+        node->stageId = id;
+        if (node->roomNameText) node->roomNameText->text = RoomName(id);
+        dropButtonNode.push_back(node);
     }
     for (StageObjeAddDropDownNode* node : dropButtonNode) {
         if (!node) continue;
         SetActive(node->lockedImage, !OwnsCup(node->stageId));
         if (node->roomNameText) node->roomNameText->text = RoomName(node->stageId);
     }
-    if (dropOpenButtonText) dropOpenButtonText->text = RoomName(dropdownChoiceStageId);
+    dropOpenButtonText->text = RoomName(dropdownChoiceStageId);
 }
 
 void StageObjePurchase::ResizeRows(int count) {
     const float lines = static_cast<float>((count - 1) / RowsPerLine + 1);
-    if (nodeParent) nodeParent->sizeDelta.y = RowHeight * lines;
-    if (contentRect) {
-        const float cupArea = cupButtonRect && cupButtonRect->GetGameObject()->GetActiveSelf() ? cupButtonRect->sizeDelta.y : 0;
-        contentRect->sizeDelta.y = cupArea + (nodeParent ? nodeParent->sizeDelta.y : 0) + 150;
-    }
+    nodeParent->sizeDelta.y = RowHeight * lines;
+    const float cupArea = cupButtonRect->GetGameObject()->GetActiveSelf() ? cupButtonRect->sizeDelta.y : 0;
+    contentRect->sizeDelta.y = cupArea + nodeParent->sizeDelta.y + 150;
 }
 
 void StageObjePurchase::ButtonRedraw() {
@@ -135,14 +134,12 @@ void StageObjePurchase::ButtonNewCupId(Cup* releaseCup, int getCupId) {
     }
     const bool anyForSale = std::any_of(objePurchaceButtonList.begin(), objePurchaceButtonList.end(),
                                         [](const StageObjePurchaseNode* n) { return n && n->SortOrder == 0; });
-    if (cupReleaseButton) {
-        if (releaseCup) {
-            cupReleaseButton->GetGameObject()->SetActive(true);
-            cupReleaseButton->Initialize(releaseCup);
-            cupReleaseButton->SetOnSale(!anyForSale && !releaseCup->GetActive());
-        } else {
-            cupReleaseButton->GetGameObject()->SetActive(false);
-        }
+    if (releaseCup) {
+        cupReleaseButton->GetGameObject()->SetActive(true);
+        cupReleaseButton->Initialize(releaseCup);
+        cupReleaseButton->SetOnSale(!anyForSale && !releaseCup->GetActive());
+    } else {
+        cupReleaseButton->GetGameObject()->SetActive(false);
     }
     RebuildDropDown();
     ButtonRedraw();
@@ -151,7 +148,7 @@ void StageObjePurchase::ButtonNewCupId(Cup* releaseCup, int getCupId) {
 
 void StageObjePurchase::ButtonSort() {
     int sibling = 0, shown = 0;
-    const float width = nodeParent ? nodeParent->sizeDelta.x : 900;
+    const float width = nodeParent->sizeDelta.x;
     const float column = width / RowsPerLine;
     for (int order = 0; order <= 2; ++order)
         for (StageObjePurchaseNode* node : objePurchaceButtonList) {
@@ -172,20 +169,20 @@ void StageObjePurchase::ButtonSort() {
 void StageObjePurchase::TextColorSet() {
     for (StageObjePurchaseNode* node : objePurchaceButtonList)
         if (node) node->TextColorSet();
-    if (cupReleaseButton) cupReleaseButton->TextColorSet();
+    cupReleaseButton->TextColorSet();
 }
 
 void StageObjePurchase::RefreshLeaveAloneText() {
-    if (leaveAloneTimeText && leaveAloneManager)
-        leaveAloneTimeText->text = Engine::Format::String(Localization::GetText("shop.obje.leavealone"),
-                                                          TimeToString::GetMinutesOnlyString(leaveAloneManager->leaveAloneMaxTime));
+    leaveAloneTimeText->text =
+        Engine::Format::String(Localization::GetText("shop.obje.leavealone"),
+                               TimeToString::GetMinutesOnlyString(leaveAloneManager->leaveAloneMaxTime));
 }
 
 void StageObjePurchase::MyDropDownTap() {
     isMyDropDownOpen = !isMyDropDownOpen;
-    if (roomListParent) roomListParent->SetActive(isMyDropDownOpen);
-    if (closeButton) closeButton->SetActive(isMyDropDownOpen);
-    if (openButton) openButton->SetActive(!isMyDropDownOpen);
+    roomListParent->SetActive(isMyDropDownOpen);
+    closeButton->SetActive(isMyDropDownOpen);
+    openButton->SetActive(!isMyDropDownOpen);
 }
 
 void StageObjePurchase::AddObjeStageChange(int stageId) {
@@ -258,20 +255,17 @@ Engine::Task<void> StageObjePurchase::ObjeSave(StageObjePurchaseNode* node, int 
         co_return;
     }
     if (n && n->ObjeState) n->ObjeState->SetUnlockState(1);
-    if (p->stageManager) {
-        p->stageManager->MemoryPointUse(price).Forget();
-        p->stageManager->ReleasedObjeCheck();
-    }
+    p->stageManager->MemoryPointUse(price).Forget();
+    p->stageManager->ReleasedObjeCheck();
     SaveData::SaveStageObjeList();
     if (n) {
         n->IsSoldOut = 1;
         n->SortOrder = 1;
     }
-    if (p->gameController && p->stageManager)
-        p->gameController->LeaveAloneSet(p->stageManager->ActiveObjectCount(),
-                                         p->stageManager->ActiveDecorationObjectCount());
+    p->gameController->LeaveAloneSet(p->stageManager->ActiveObjectCount(),
+                                     p->stageManager->ActiveDecorationObjectCount());
     // The next cup goes on sale once this was the last object for sale.
-    p->ButtonNewCupId(p->stageManager ? p->stageManager->GetNextReleaseCup() : nullptr, p->currentCupId_);
+    p->ButtonNewCupId(p->stageManager->GetNextReleaseCup(), p->currentCupId_);
     p->RefreshLeaveAloneText();
 }
 
@@ -327,8 +321,8 @@ Engine::Task<void> StageObjePurchase::CupSave(int cupId, int price) {
     StageManager* sm = p->stageManager;
     if (!bought) {
         // The owned cups are the server's either way: show them as the server holds them.
-        if (sm) sm->CupHaveCheck();
-        p->ButtonNewCupId(sm ? sm->GetNextReleaseCup() : nullptr, p->currentCupId_);
+        sm->CupHaveCheck();
+        p->ButtonNewCupId(sm->GetNextReleaseCup(), p->currentCupId_);
         co_return;
     }
     // The new room opens at its first throw positions (those of unlock level 1).
@@ -337,19 +331,17 @@ Engine::Task<void> StageObjePurchase::CupSave(int cupId, int price) {
             std::none_of(UserData::ThrowPositionDataList.begin(), UserData::ThrowPositionDataList.end(),
                          [&row](const ThrowPositionData& d) { return d.Id == row.Id; }))
             UserData::ThrowPositionDataList.emplace_back(row.Id, 1.0f);
-    if (sm) {
-        sm->CupHaveCheck();
-        sm->MemoryPointUse(price).Forget();
-    }
-    if (p->gameController) p->gameController->ResetStageSelectDialog();
-    Cup* next = sm ? sm->GetNextReleaseCup() : nullptr;
+    sm->CupHaveCheck();
+    sm->MemoryPointUse(price).Forget();
+    p->gameController->ResetStageSelectDialog();
+    Cup* next = sm->GetNextReleaseCup();
     if (!next) {
         p->AllPurchaseFinish = true;
         Engine::Log::Debug("最後のコップ購入終了");
     }
     p->dropdownChoiceStageId = cupId;
     p->ButtonNewCupId(next, cupId);
-    if (p->cupLevelUpManager) p->cupLevelUpManager->Redraw();
+    p->cupLevelUpManager->Redraw();
 }
 
 void StageObjePurchaseNode::Initialize(StageObje* obje, int sortOrder, bool active) {

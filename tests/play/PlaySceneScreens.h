@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "play/GameController.h"
 #include "progression/AirFlowManager.h"
@@ -57,6 +58,34 @@ inline void WireSkillDialog(SkillManagerBase& skill, ScreenPieces& p, GameContro
     skill.ticketValueText = p.Text("TicketValue");
     skill.timeCountText = p.Text("TimeCount");
     skill.secondTimeText = p.Text("SecondTime");
+}
+
+// The memory-point shop's stage-object page: rows, the next cup's button, the room drop-down.
+inline void WireStageObjePurchase(StageObjePurchase& shop, ScreenPieces& p, GameController& c) {
+    shop.gameController = &c;
+    shop.stageManager = c.stageManager;
+    shop.cupLevelUpManager = c.cupLevelUpManager;
+    shop.leaveAloneManager = c.leaveAloneManager;
+    shop.nodeParent = p.Add<Engine::RectTransform>("ObjeRows");
+    shop.contentRect = p.Add<Engine::RectTransform>("ObjeContent");
+    shop.cupButtonRect = p.Add<Engine::RectTransform>("CupArea");
+    shop.cupReleaseButton = p.Add<CupReleaseButton>("CupReleaseButton");
+    shop.objePurchaceButtonOriginal = [](Engine::GameObject* parent) {
+        Engine::GameObject* row = Engine::GameObject::Create("ObjeRow", parent);
+        row->AddComponent<StageObjePurchaseNode>();
+        return row;
+    };
+    shop.leaveAloneTimeText = p.Text("ObjeLeaveAloneTime");
+    shop.dropOpenButtonText = p.Text("RoomDropDownLabel");
+    shop.openButton = p.Object("RoomDropDownOpen");
+    shop.closeButton = p.Object("RoomDropDownClose");
+    shop.roomListParent = p.Object("RoomList");
+    shop.dropDownNodeParent = p.Object("RoomListRows");
+    shop.dropDownNode = [](Engine::GameObject* parent) {
+        Engine::GameObject* row = Engine::GameObject::Create("RoomRow", parent);
+        row->AddComponent<StageObjeAddDropDownNode>();
+        return row;
+    };
 }
 
 // The controller's managers other than the play field's; `controller` has them all set.
@@ -125,8 +154,26 @@ inline void WireScreenStandIns(GameController& c, Engine::GameObject* root) {
 
     CoreItemShopManager& core = *c.coreItemShopManager;
     core.ballPurchase = p.Add<BallStatusManager>("BallPage");
+    core.ballPurchase->gameController = &c;
+    core.ballPurchase->ballThrow = c.ballThrow;
+    core.ballPurchase->stageManager = c.stageManager;
+    core.ballPurchase->ballPurchaceButtonParent = p.Object("BallRows");
+    core.ballPurchase->ballPurchaceButtonOriginal = [](Engine::GameObject* parent) {
+        Engine::GameObject* row = Engine::GameObject::Create("BallRow", parent);
+        auto* n = row->AddComponent<BallPurchaseNode>();
+        n->buyButton = Engine::GameObject::Create("Buy", row)->AddComponent<Engine::Button>();
+        n->setButton = Engine::GameObject::Create("Set", row)->AddComponent<Engine::Button>();
+        n->priceText = Engine::GameObject::Create("Price", row)->AddComponent<Engine::Text>();
+        n->setText = Engine::GameObject::Create("SetLabel", row)->AddComponent<Engine::Text>();
+        n->ballNameText = Engine::GameObject::Create("Name", row)->AddComponent<Engine::Text>();
+        n->throwPowerText = Engine::GameObject::Create("Power", row)->AddComponent<Engine::Text>();
+        n->throwPowerNameText = Engine::GameObject::Create("PowerName", row)->AddComponent<Engine::Text>();
+        n->throwPowerGauge = Engine::GameObject::Create("PowerGauge", row)->AddComponent<Engine::Image>();
+        return row;
+    };
     core.levelUpManager = p.Object("LevelUpPage");
     core.stageObjePurchase = c.stageObjePurchase;
+    WireStageObjePurchase(*c.stageObjePurchase, p, c);
     core.airFlowNode = p.Add<SkillLevelUpNode>("AirFlowRow");
     core.airFlowNode->skillManager = c.airFlowGetVideoDialog;
     core.pointBoostNode = p.Add<SkillLevelUpNode>("PointBoostRow");

@@ -41,6 +41,7 @@ protected:
         Frames(1);
         GameObject* page = GameObject::Create("BallPage");
         auto* m = page->AddComponent<BallStatusManager>();
+        m->gameController = scene.controller;
         m->ballThrow = scene.ballThrow;
         m->stageManager = scene.stageManager;
         m->ballPurchaceButtonParent = page;
@@ -52,6 +53,10 @@ protected:
             n->priceText = GameObject::Create("PriceText", row)->AddComponent<Engine::Text>();
             n->setText = GameObject::Create("SetText", row)->AddComponent<Engine::Text>();
             n->frameImage = row->AddComponent<Engine::Image>();
+            n->ballNameText = GameObject::Create("BallNameText", row)->AddComponent<Engine::Text>();
+            n->throwPowerText = GameObject::Create("ThrowPowerText", row)->AddComponent<Engine::Text>();
+            n->throwPowerNameText = GameObject::Create("ThrowPowerName", row)->AddComponent<Engine::Text>();
+            n->throwPowerGauge = GameObject::Create("ThrowPowerGauge", row)->AddComponent<Engine::Image>();
             return row;
         };
         m->Initialize();

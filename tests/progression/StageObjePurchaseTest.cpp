@@ -61,10 +61,8 @@ protected:
         GameObject* page = GameObject::Create("StageObjePage");
         auto* p = page->AddComponent<StageObjePurchase>();
         scene.controller->stageObjePurchase = p;
-        p->gameController = scene.controller;
-        p->stageManager = scene.stageManager;
-        p->cupLevelUpManager = scene.cupLevelUp;
-        p->leaveAloneManager = scene.leaveAlone;
+        PlayTest::ScreenPieces pieces(page);
+        PlayTest::WireStageObjePurchase(*p, pieces, *scene.controller); // then the pieces these tests look at
         p->nodeParent = Rect(GameObject::Create("NodeParent", page), {900, 170});
         p->contentRect = Rect(GameObject::Create("Content", page), {900, 100});
         p->cupButtonRect = Rect(GameObject::Create("CupArea", page), {900, 200});
@@ -95,7 +93,8 @@ protected:
     std::vector<int> ShownOrder(StageObjePurchase* p) {
         std::vector<std::pair<int, int>> bySibling;
         for (StageObjePurchaseNode* n : p->objePurchaceButtonList)
-            if (n->GetGameObject()->GetActiveSelf()) bySibling.emplace_back(n->GetTransform().GetSiblingIndex(), n->objeId);
+            if (n->GetGameObject()->GetActiveSelf())
+                bySibling.emplace_back(n->GetTransform().GetSiblingIndex(), n->objeId);
         std::sort(bySibling.begin(), bySibling.end());
         std::vector<int> ids;
         for (auto [sibling, id] : bySibling) ids.push_back(id);
@@ -165,7 +164,7 @@ TEST_F(StageObjePurchaseTest, AnObjectIsBoughtOnTheServerFirstAndOnlyOnce) {
     Answer("StageObje/InsertStageObjeTbl", ObjeAnswer({1}), 50);
     Answer("UserProperty/UpdateUserPropertyData", Property(2));
     row->Purchase();
-    row->Purchase(); // in flight: ignored
+    row->Purchase();       // in flight: ignored
     Row(p, 3)->Purchase(); // another row while one purchase is in flight: ignored
     Settle();
     EXPECT_EQ(Calls("StageObje/InsertStageObjeTbl"), 3);
