@@ -1,10 +1,11 @@
 // The engine's own cost of one frame: 2,000 objects, 200 components with an Update, 100 routines waiting.
 #include <benchmark/benchmark.h>
 
+#include "engine/base/Time.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/RoutineScheduler.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Time.h"
 #include "engine/routine/Routine.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The device store's write path: one Save() of 100 changed keys (the worst a frame's automatic save or a
 // pause save sees), and opening a store of 1,000 keys (start-up). The store lives in the system temp
 // directory, so the figure includes the WAL fsync of that disk.
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/storage/KeyValueStore.h"
 
 #include <benchmark/benchmark.h>

@@ -8,7 +8,7 @@
 #include "data/MstData.h"
 #include "data/SaveData.h"
 #include "data/UserData.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "play/GameController.h"
 
 namespace {

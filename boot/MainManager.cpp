@@ -4,10 +4,10 @@
 
 #include "boot/SceneChange.h"
 #include "data/SaveData.h"
+#include "engine/base/Log.h"
+#include "engine/base/Time.h"
 #include "engine/core/Clock.h"
-#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Time.h"
 #include "engine/platform/Application.h"
 #include "engine/storage/KeyValueStore.h"
 #include "net/Url.h"

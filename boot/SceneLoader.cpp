@@ -2,8 +2,8 @@
 
 #include "boot/FadeInOut.h"
 #include "boot/SceneLoaderThread.h"
+#include "engine/base/Log.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 
 SceneLoaderThread& SceneLoader::GetLoader() {

@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "engine/base/Log.h"
+#include "engine/base/Time.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Time.h"
 #include "engine/routine/Routine.h"
 #include "engine/storage/KeyValueStore.h"
 

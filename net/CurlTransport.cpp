@@ -9,9 +9,9 @@
 
 #include <curl/curl.h>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
+#include "engine/base/Time.h"
 #include "engine/core/Runtime.h"
-#include "engine/core/Time.h"
 #include "engine/routine/MainThread.h"
 
 namespace Lumo4::Network::detail {

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/routine/Task.h"
 #include "net/FormFields.h"
 #include "net/records/RecordCodec.h"

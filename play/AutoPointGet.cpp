@@ -2,7 +2,7 @@
 
 #include "engine/core/RequiredFields.h"
 
-#include "engine/core/Time.h"
+#include "engine/base/Time.h"
 #include "play/Cup.h"
 #include "play/GameController.h"
 #include "play/StageManager.h"

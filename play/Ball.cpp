@@ -1,8 +1,8 @@
 #include "play/Ball.h"
 
+#include "engine/base/Time.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RequiredFields.h"
-#include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/render/MeshRenderer.h"

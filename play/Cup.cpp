@@ -5,8 +5,8 @@
 
 #include "data/MstData.h"
 #include "data/UserData.h"
+#include "engine/base/Log.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/RequiredFields.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"

@@ -14,8 +14,8 @@
 
 #include "data/SaveData.h"
 #include "data/UserData.h"
+#include "engine/base/Log.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/NumberFormat.h"
 #include "engine/platform/Application.h"
 #include "net/IdempotencyKey.h"

@@ -5,7 +5,7 @@
 
 #include "data/MstData.h"
 #include "data/UserData.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/core/NumberFormat.h"
 
 ThrowPosition::ThrowPosition(int cupId, int positionId) : cupId(cupId), positionId(positionId) {}

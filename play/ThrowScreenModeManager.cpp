@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/base/Time.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RequiredFields.h"
-#include "engine/core/Time.h"
 #include "engine/ui/RectTransform.h"
 #include "play/CameraMove.h"
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/base/Log.h"
+#include "engine/base/Time.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/NumberFormat.h"
-#include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "play/Ball.h"
 #include "play/BallThrow.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/Time.h"
+#include "engine/base/Time.h"
 #include "engine/render/MeshRenderer.h"
 
 void WorldEffectAnimation::SetProgress(float t) {

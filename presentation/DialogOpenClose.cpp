@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "engine/base/Time.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Time.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/CanvasGroup.h"
 

@@ -1,7 +1,7 @@
 #include "presentation/Language.h"
 
 #include "data/SaveData.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/platform/Application.h"
 #include "presentation/Localization.h"
 

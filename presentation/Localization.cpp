@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/platform/AssetRoot.h"
 #include "engine/ui/Text.h"
 #include "presentation/FontManager.h"

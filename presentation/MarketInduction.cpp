@@ -1,8 +1,8 @@
 #include "presentation/MarketInduction.h"
 
 #include "boot/LoadTargets.h"
+#include "engine/base/Log.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/ui/Text.h"
 #include "presentation/AppLinks.h"

@@ -1,7 +1,7 @@
 #include "presentation/ModelInfomation.h"
 
+#include "engine/base/Log.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Image.h"
 

@@ -1,8 +1,8 @@
 #include "presentation/SettingManager.h"
 
 #include "data/SaveData.h"
+#include "engine/base/Log.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"

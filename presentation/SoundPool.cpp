@@ -1,6 +1,6 @@
 #include "presentation/SoundPool.h"
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "presentation/ClipSynth.h"
 #include "presentation/SoundName.h"
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "engine/base/Log.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/ui/Animator.h"
 
 Engine::WaitUntil WaitForAnimation(Engine::Animator* animator, int layerNo) {

@@ -4,10 +4,10 @@
 #include <cstdlib>
 
 #include "data/MstData.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
+#include "engine/base/Time.h"
 #include "engine/core/NumberFormat.h"
 #include "engine/core/RequiredFields.h"
-#include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"

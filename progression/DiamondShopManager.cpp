@@ -6,10 +6,10 @@
 
 #include "data/MstData.h"
 #include "data/SaveData.h"
+#include "engine/base/Log.h"
+#include "engine/base/Time.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/NumberFormat.h"
-#include "engine/core/Time.h"
 #include "engine/platform/Application.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Button.h"

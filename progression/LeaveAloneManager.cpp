@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "data/SaveData.h"
+#include "engine/base/Log.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "net/IdempotencyKey.h"

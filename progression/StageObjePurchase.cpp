@@ -5,7 +5,7 @@
 #include "data/MstData.h"
 #include "data/SaveData.h"
 #include "data/UserData.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/core/NumberFormat.h"
 #include "engine/core/RequiredFields.h"
 #include "engine/ui/Button.h"

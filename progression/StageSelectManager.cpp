@@ -4,9 +4,9 @@
 
 #include "data/SaveData.h"
 #include "data/UserData.h"
+#include "engine/base/Time.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RequiredFields.h"
-#include "engine/core/Time.h"
 #include "engine/render/Color.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"

@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "data/SaveData.h"
+#include "engine/base/Log.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/NumberFormat.h"
 #include "engine/platform/Application.h"
 #include "engine/ui/Button.h"

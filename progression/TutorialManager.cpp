@@ -7,8 +7,8 @@
 
 #include "data/MstData.h"
 #include "data/SaveData.h"
+#include "engine/base/Log.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/NumberFormat.h"
 #include "engine/core/RequiredFields.h"
 #include "engine/platform/Application.h"

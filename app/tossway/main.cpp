@@ -24,11 +24,11 @@
 #ifdef TOSSWAY_DESKTOP
 #include "engine/backend/desktop/DesktopRunner.h"
 #endif
+#include "engine/base/Log.h"
+#include "engine/base/Time.h"
 #include "engine/core/Clock.h"
-#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Time.h"
 #include "engine/platform/Application.h"
 #include "engine/storage/KeyValueStore.h"
 #include "net/Url.h"

@@ -1,7 +1,7 @@
 #include "engine/audio/AudioBackend.h"
 
 #include "engine/audio/SoftwareMixer.h"
-#include "engine/core/Time.h"
+#include "engine/base/Time.h"
 
 namespace Engine {
 namespace {

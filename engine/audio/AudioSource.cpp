@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/audio/AudioListener.h"
+#include "engine/base/Time.h"
 #include "engine/core/Math.h"
-#include "engine/core/Time.h"
 
 namespace Engine {
 namespace {

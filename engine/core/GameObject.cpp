@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/Assert.h"
+#include "engine/base/Assert.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Scene.h"
 

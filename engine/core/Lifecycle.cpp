@@ -4,12 +4,12 @@
 #include <string>
 #include <unordered_set>
 
-#include "engine/core/Assert.h"
+#include "engine/base/Assert.h"
+#include "engine/base/Log.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/routine/Routine.h"
+#include "engine/core/RoutineScheduler.h"
 #include "engine/routine/TaskScope.h"
 
 namespace Engine {

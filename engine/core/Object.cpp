@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/core/Assert.h"
+#include "engine/base/Assert.h"
 
 namespace Engine {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <typeinfo>
 
-#include "engine/core/Assert.h"
+#include "engine/base/Assert.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 

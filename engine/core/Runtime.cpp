@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/base/Time.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Time.h"
 #include "engine/routine/MainThread.h"
-#include "engine/routine/Routine.h"
+#include "engine/core/RoutineScheduler.h"
 #include "engine/storage/KeyValueStore.h"
 
 namespace Engine {

@@ -1,6 +1,6 @@
 #include "engine/platform/Application.h"
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 
 #include <fcntl.h>
 #include <spawn.h>

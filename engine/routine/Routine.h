@@ -7,9 +7,10 @@
 //   co_await WaitUntil{[&] { return ...; }};  checked once per frame, in the routine step
 //   co_await WaitWhile{[&] { return ...; }};
 //   co_await OtherRoutine();                runs a nested routine to its end
-// A routine starts at once (runs until its first wait), belongs to the component that started it, and is
-// destroyed when it ends, when it is stopped, or when its object is deactivated or destroyed. Waits unlink
-// themselves when their frame is destroyed, so a stopped routine is never resumed. Main thread only.
+// A routine started with Component::StartCoroutine starts at once (runs until its first wait), belongs to that
+// component, and is destroyed when it ends, when it is stopped, or when its object is deactivated or destroyed
+// (engine/core/RoutineScheduler.h). Waits unlink themselves when their frame is destroyed, so a stopped routine is
+// never resumed. This folder knows nothing of objects or scenes: it stands on engine/base only. Main thread only.
 #include <coroutine>
 #include <cstdint>
 #include <functional>
@@ -148,18 +149,11 @@ struct RoutineHandle {
     explicit operator bool() const { return id != 0; }
 };
 
-class Component;
-
-// Owns the running routines. The frame loop calls Step() once per frame, after Update.
-class RoutineScheduler {
+// The frame loop's side of the waits above: Step() resumes every suspended wait that is ready. The routines that
+// components own are kept by RoutineScheduler (engine/core), which calls it once per frame, after Update.
+class FrameWaits {
 public:
-    static RoutineHandle Start(Component& owner, Routine routine);
-    static void Stop(RoutineHandle routine);
-    static void StopAll(const Component& owner);
-    static bool IsRunning(RoutineHandle routine);
-    static std::size_t RunningCount();
-    static void Step();     // resumes the waits that are ready, then drops ended and orphaned routines
-    static void Shutdown(); // destroys every routine (end of the process)
+    static void Step();
 };
 
 // Frame-driven waits for tasks too: a task can co_await any of the waits above directly.

@@ -1,6 +1,6 @@
 #include "engine/routine/Task.h"
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 
 namespace Engine::detail {
 

@@ -17,7 +17,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "engine/core/Assert.h"
+#include "engine/base/Assert.h"
 #include "engine/routine/MainThread.h"
 #include "engine/routine/TaskScope.h"
 

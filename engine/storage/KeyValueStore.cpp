@@ -1,6 +1,6 @@
 #include "engine/storage/KeyValueStore.h"
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 
 #include <sqlite3.h>
 

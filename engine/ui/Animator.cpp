@@ -1,8 +1,8 @@
 #include "engine/ui/Animator.h"
 
+#include "engine/base/Log.h"
+#include "engine/base/Time.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
-#include "engine/core/Time.h"
 
 namespace Engine {
 

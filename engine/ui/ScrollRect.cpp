@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "engine/base/Time.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Time.h"
 #include "engine/ui/RectTransform.h"
 
 namespace Engine {

@@ -1,8 +1,8 @@
 #include "services/ads/AdInterstitial.h"
 
 #include "data/SaveData.h"
-#include "engine/core/Log.h"
-#include "engine/core/Time.h"
+#include "engine/base/Log.h"
+#include "engine/base/Time.h"
 #include "services/ads/AdManager.h"
 
 std::string AdInterstitial::UnitId() const {

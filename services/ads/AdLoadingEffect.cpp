@@ -1,7 +1,7 @@
 #include "services/ads/AdLoadingEffect.h"
 
+#include "engine/base/Time.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Time.h"
 
 void AdLoadingEffect::Update() {
     rotateTimer -= Engine::Time::UnscaledDeltaTime();

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "services/ads/AdManager.h"
 
 std::string AdReward::UnitId() const {

@@ -1,7 +1,7 @@
 #include "services/ads/AdRewardManager.h"
 
-#include "engine/core/Assert.h"
-#include "engine/core/Log.h"
+#include "engine/base/Assert.h"
+#include "engine/base/Log.h"
 
 void AdRewardManager::Initialize() {
     for (auto& slot : adRewardList)

@@ -1,7 +1,7 @@
 #include "services/ads/HouseAdProvider.h"
 
+#include "engine/base/Log.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/routine/MainThread.h"
 #include "net/ControllerBase.h"

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "engine/audio/AudioListener.h"
+#include "engine/base/Log.h"
+#include "engine/base/Time.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/Object.h"
-#include "engine/core/Time.h"
 
 namespace Ad {
 namespace {

@@ -1,7 +1,7 @@
 #include "services/analytics/ContinuousMeasurement.h"
 
+#include "engine/base/Log.h"
 #include "engine/core/Clock.h"
-#include "engine/core/Log.h"
 #include "engine/storage/KeyValueStore.h"
 #include "services/analytics/AnalyticsSdk.h"
 

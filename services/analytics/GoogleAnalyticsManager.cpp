@@ -1,6 +1,6 @@
 #include "services/analytics/GoogleAnalyticsManager.h"
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/core/Scene.h"
 #include "services/analytics/GoogleAnalytics.h"
 

@@ -2,8 +2,8 @@
 
 #include <exception>
 
+#include "engine/base/Log.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/routine/Routine.h"
 #include "net/WebRequest.h"

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "services/analytics/InstallReferrerReceiver.h"
 
 namespace Lumo4::InstallReferrer {

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "engine/base/Log.h"
 #include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/routine/MainThread.h"
 #include "engine/routine/Routine.h"

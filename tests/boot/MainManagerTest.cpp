@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "data/SaveData.h"
+#include "engine/base/Log.h"
 #include "engine/core/Clock.h"
-#include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/storage/KeyValueStore.h"
 #include "services/ads/AdvertisingSdk.h"

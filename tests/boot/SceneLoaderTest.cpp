@@ -12,7 +12,7 @@
 #include "boot/SceneChange.h"
 #include "boot/SceneChangeButton.h"
 #include "boot/SceneLoaderThread.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/ui/Button.h"
 #include "tests/support/EngineFixture.h"
 

@@ -11,7 +11,7 @@
 #include "data/MstData.h"
 #include "data/ThrowPositionMst.h"
 #include "data/UserData.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/storage/KeyValueStore.h"

@@ -7,7 +7,7 @@
 #include "content/GameScene.h"
 #include "data/MstData.h"
 #include "data/UserData.h"
-#include "engine/core/Assert.h"
+#include "engine/base/Assert.h"
 #include "engine/input/Input.h"
 #include "engine/storage/KeyValueStore.h"
 #include "play/GameController.h"

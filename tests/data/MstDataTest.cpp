@@ -1,7 +1,7 @@
 #include "data/MstData.h"
 
 #include "data/UserData.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "data/MstData.h"
 #include "data/UserData.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/core/NumberFormat.h"
 #include "engine/storage/KeyValueStore.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
+#include "engine/base/Time.h"
 #include "engine/core/Runtime.h"
-#include "engine/core/Time.h"
 #include "engine/routine/TaskScope.h"
 #include "net/records/RecordCodec.h"
 #include "tests/net/NetTestSupport.h"

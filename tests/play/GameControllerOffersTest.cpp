@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "boot/LoadTargets.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "presentation/SoundManager.h"
 #include "progression/AirFlowManager.h"
 #include "progression/PointBoostManger.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <filesystem>
 
+#include "engine/base/Log.h"
 #include "engine/core/Clock.h"
-#include "engine/core/Log.h"
 #include "tests/play/PlaySceneFixture.h"
 #include "tests/support/ParamName.h"
 

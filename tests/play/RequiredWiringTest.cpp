@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Assert.h"
+#include "engine/base/Assert.h"
 #include "tests/play/PlaySceneFixture.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "play/StageManager.h"
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "play/PointGetEffect.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "data/SaveData.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/storage/KeyValueStore.h"
 

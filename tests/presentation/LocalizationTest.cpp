@@ -4,10 +4,10 @@
 
 #include <fstream>
 
+#include "engine/base/Log.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
-#include "engine/ui/Text.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "presentation/FontManager.h"
 #include "presentation/Language.h"
 #include "presentation/LocalizationImage.h"

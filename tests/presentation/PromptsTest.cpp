@@ -3,11 +3,11 @@
 
 #include "boot/LoadTargets.h"
 #include "data/SaveData.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/base/Log.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/storage/KeyValueStore.h"
-#include "engine/audio/AudioSource.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"

@@ -3,8 +3,8 @@
 
 #include "data/MstData.h"
 #include "data/UserData.h"
+#include "engine/base/Log.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "play/GameController.h"

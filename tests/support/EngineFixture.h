@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Time.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/RoutineScheduler.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Time.h"
 #include "engine/routine/Routine.h"
 
 namespace TestSupport {

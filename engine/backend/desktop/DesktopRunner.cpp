@@ -16,8 +16,8 @@
 #include "engine/backend/desktop/SceneRenderer.h"
 #include "engine/backend/desktop/SdlAudioBackend.h"
 #include "engine/backend/desktop/UIRenderer.h"
+#include "engine/base/Log.h"
 #include "engine/core/GameObject.h" // EventSystem.h holds handles of GameObject
-#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"

@@ -12,8 +12,8 @@
 
 #include "engine/backend/desktop/GlUtil.h"
 #include "engine/backend/desktop/PrimitiveMeshes.h"
+#include "engine/base/Log.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"

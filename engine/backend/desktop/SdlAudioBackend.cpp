@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/audio/SoftwareMixer.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 
 namespace Engine {
 

@@ -13,7 +13,7 @@
 
 #include "engine/backend/desktop/GlUtil.h"
 #include "engine/backend/desktop/ProceduralSprite.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIRenderList.h"

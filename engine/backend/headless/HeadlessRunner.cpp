@@ -2,12 +2,12 @@
 
 #include <fstream>
 
+#include "engine/base/Log.h"
+#include "engine/base/Time.h"
 #include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/EventSystem.h"

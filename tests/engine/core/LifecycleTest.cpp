@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/Assert.h"
-#include "engine/core/Log.h"
+#include "engine/base/Assert.h"
+#include "engine/base/Log.h"
 #include "tests/support/EngineFixture.h"
 
 using namespace Engine;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Assert.h"
+#include "engine/base/Assert.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "tests/support/EngineFixture.h"

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "tests/engine/physics/PhysicsTestSupport.h"
 
 using namespace Engine;

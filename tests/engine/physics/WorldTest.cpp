@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CupBuilder.h"
 #include "engine/physics/MeshCollider.h"

@@ -2,9 +2,9 @@
 
 #include <memory>
 
+#include "engine/base/Log.h"
+#include "engine/base/Time.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
-#include "engine/core/Time.h"
 #include "engine/ui/Animator.h"
 #include "tests/support/EngineFixture.h"
 

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
+#include "engine/base/Time.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Time.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "content/HouseAdScreen.h"
 #include "engine/audio/AudioListener.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/core/Random.h"
 #include "engine/platform/Application.h"
 #include "engine/storage/KeyValueStore.h"

@@ -1,9 +1,9 @@
-#include "engine/core/Assert.h"
+#include "engine/base/Assert.h"
 
 #include <cstdlib>
 #include <string>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 
 namespace Engine {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/core/Time.h"
+#include "engine/base/Time.h"
 
 namespace Engine {
 
