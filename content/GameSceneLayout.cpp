@@ -12,20 +12,16 @@ using Engine::Vector3;
 using K = PropKind;
 using O = PropOwner;
 
-// A camera pose at 'from' (moved 'closer' metres towards the target) tilted down by 'pitch' degrees, yawed so
-// that a straight medium swipe flies at 'target' (room space). The swipe is measured on the interface plane,
-// which tilts with the view: from a yawed, tilted camera a straight upward swipe has a sideways part in world
-// space and the throw veers to one side, so the camera looks a little beside the target to cancel it.
-// The stand points keep round numbers: the interface plane reads a swipe shorter than its screen length by the
-// cosine of the pitch (about 1.5 %), which costs the medium swipe about 7 cm of range, so each camera stands
-// that much nearer the cup than written.
-constexpr float RangeTrim = 0.07f;
-
-ThrowPose Aim(Vector3 from, Vector3 target, float pitch, float closer = RangeTrim) {
+// A camera pose looking from 'from' at 'target' (room space), tilted down by 'pitch' degrees and standing
+// ThrowDistance from the target (the table's stand point gives the side it looks from and the height), yawed so
+// that a straight tuned swipe flies at the target. The swipe is measured on the interface plane, which tilts
+// with the view: from a yawed, tilted camera a straight upward swipe has a sideways part in world space and
+// the throw veers to one side, so the camera looks a little beside the target to cancel it.
+ThrowPose Aim(Vector3 from, Vector3 target, float pitch) {
     const float toDeg = 57.29578f;
-    Vector3 flat{target.x - from.x, 0, target.z - from.z};
+    Vector3 flat{from.x - target.x, 0, from.z - target.z};
     const float distance = std::sqrt(flat.x * flat.x + flat.z * flat.z);
-    if (distance > closer) from = from + flat * (closer / distance);
+    if (distance > 0) from = Vector3{target.x, from.y, target.z} + flat * (ThrowDistance / distance);
     float yaw = std::atan2(target.x - from.x, target.z - from.z) * toDeg;
     for (int i = 0; i < 8; ++i) {
         const Engine::Quaternion rotation = Engine::Quaternion::Euler(pitch, yaw, 0);

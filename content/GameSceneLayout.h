@@ -123,8 +123,17 @@ inline constexpr BallTuning GameBall{};
 // The launch point, relative to the view camera (it travels with the camera between throw positions).
 inline constexpr Engine::Vector3 LaunchPointLocal{0.0f, -0.3f, 0.5f};
 
-// The upward length of the swipe the rooms are tuned for, in interface units: 1,150 of the screen's 1,920 px.
-inline constexpr float TunedSwipeUnits = 1150.0f * 10.0f / 1920.0f;
+// How far (horizontally) every throw position's camera stands from its cup; the layout's stand points give only
+// the side and the height. The slowest throws all leave at the lowest power, so how far they carry follows the
+// swipe's length alone, and it stops growing at about 2.4 m ahead of the launch point: the cups stand well inside
+// that (about 2.06 m ahead of it), so a short-to-medium swipe lands at any speed and a long one overshoots.
+inline constexpr float ThrowDistance = 2.5f;
+
+// The straight upward swipe the rooms are tuned for: 30 % of the screen's 1,920 px, in pixels and in interface
+// units. It covers less of the screen than any swipe of 4 frames or more covers of 0.2 s, so it throws with the
+// lowest power whatever its speed.
+inline constexpr float TunedSwipePixels = 576.0f;
+inline constexpr float TunedSwipeUnits = TunedSwipePixels * 10.0f / 1920.0f;
 
 // The rooms, in cup order: entry i is the room of cup i + 1. Rooms past the end of the table (a master with
 // more cups) reuse the table cyclically (GameRoomLayout).

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
 
 #include "data/MstData.h"
 #include "tests/content/ThrowSandbox.h"
@@ -25,20 +26,41 @@ protected:
     }
 };
 
-TEST_F(GameSceneRoomsTest, MediumSwipeWithSmallVariationsLandsAboutOneInThree) {
-    Content::BuiltRoom room = Build(1);
-    int hits = 0, total = 0;
-    ForEachVariation(Swipe{}, [&](Swipe s) {
-        ++total;
-        hits += Throw(room, 0, s).cupIn;
-    });
-    const double rate = static_cast<double>(hits) / total;
-    EXPECT_GT(rate, 0.22) << hits << "/" << total;
-    EXPECT_LT(rate, 0.45) << hits << "/" << total;
+// The feel of a straight swipe from every throw position of every room: at every duration from 4 to 15 frames
+// (0.07 to 0.25 s) a band of lengths at least 144 px wide lands, so a player's length need not be exact; a swipe
+// of the whole screen overshoots at every speed (the cup stands well inside the slowest throws' longest range);
+// and the grid of lengths by durations lands some and misses some.
+TEST_F(GameSceneRoomsTest, EverySwipeSpeedHasABandOfLandingLengthsFromEveryThrowPosition) {
+    constexpr float Step = 24;
+    for (int cupId = 1; cupId <= static_cast<int>(Content::GameRoomLayouts().size()); ++cupId) {
+        SetUp();
+        Content::BuiltRoom room = Build(cupId);
+        for (int pose = 0; pose < static_cast<int>(room.worldPoses.size()); ++pose) {
+            const std::string where = "cup " + std::to_string(cupId) + " position " + std::to_string(pose + 1);
+            for (int frames = 4; frames <= 15; ++frames) {
+                SCOPED_TRACE(where + ", " + std::to_string(frames) + " frames");
+                int run = 0, widest = 0;
+                for (float up = 192; up <= 1344; up += Step) {
+                    run = Throw(room, pose, Swipe{up, 0, frames}).cupIn ? run + 1 : 0;
+                    widest = std::max(widest, run);
+                }
+                EXPECT_GE(widest * Step, 144) << "the widest band of landing lengths, px";
+                EXPECT_FALSE(Throw(room, pose, Swipe{1920, 0, frames}).cupIn) << "a full-screen swipe";
+            }
+            int grid = 0;
+            for (int frames : GridFrames)
+                for (float up : GridLengths) grid += Throw(room, pose, Swipe{up, 0, frames}).cupIn;
+            EXPECT_GE(grid, 3) << where;
+            EXPECT_LE(grid, 14) << where;
+        }
+        TearDown();
+    }
 }
 
-// With nothing bought and with everything bought: furniture that appears must not wall the cup off.
-TEST_F(GameSceneRoomsTest, EveryThrowPositionOfEveryRoomCanScore) {
+// The tuned swipe's small variations (a tenth of its length either way, a frame either way, up to 40 px sideways)
+// mostly land from every throw position, with nothing bought and with everything bought (bought furniture never
+// walls a cup off), while an aim 150 px to either side misses: the sideways aim is what the player must get right.
+TEST_F(GameSceneRoomsTest, EveryThrowPositionForgivesSmallVariationsButNotAWideAim) {
     for (bool allOwned : {false, true})
         for (int cupId = 1; cupId <= static_cast<int>(Content::GameRoomLayouts().size()); ++cupId) {
             SetUp();
@@ -49,9 +71,13 @@ TEST_F(GameSceneRoomsTest, EveryThrowPositionOfEveryRoomCanScore) {
                 Frames(1);
             }
             for (int pose = 0; pose < static_cast<int>(room.worldPoses.size()); ++pose) {
+                SCOPED_TRACE("cup " + std::to_string(cupId) + " position " + std::to_string(pose + 1) +
+                             (allOwned ? ", all owned" : ""));
                 int hits = 0;
                 ForEachVariation(Swipe{}, [&](Swipe s) { hits += Throw(room, pose, s).cupIn; });
-                EXPECT_GT(hits, 5) << "cup " << cupId << " position " << pose + 1 << (allOwned ? " all owned" : "");
+                EXPECT_GE(hits, 50) << "of 75";
+                for (float side : {-150.0f, 150.0f})
+                    EXPECT_FALSE(Throw(room, pose, Swipe{Content::TunedSwipePixels, side, 8}).cupIn) << side;
             }
             TearDown();
         }

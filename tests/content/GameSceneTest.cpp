@@ -32,6 +32,7 @@
 #include "play/ThrowPosition.h"
 #include "play/WorldEffectManager.h"
 #include "progression/DoubleExtensions.h"
+#include "tests/content/ThrowSandbox.h"
 #include "tests/support/EngineFixture.h"
 
 using namespace Engine;
@@ -53,8 +54,8 @@ struct SwipeSpec {
     int frames; // frames from press to release
 };
 
-// The medium swipe the room layout is tuned for (content/README.md).
-constexpr SwipeSpec Medium{1150, 0, 6};
+// The swipe the room layout is tuned for (content/README.md): 30 % of the screen straight up in 8 frames.
+constexpr SwipeSpec Tuned{Content::TunedSwipePixels, 0, 8};
 
 class GameSceneTest : public TestSupport::EngineFixture {
 protected:
@@ -108,12 +109,12 @@ protected:
     CupInCounter* counter = nullptr;
 };
 
-TEST_F(GameSceneTest, MediumSwipeScoresRatesThePositionAndStartsAutomaticIncome) {
+TEST_F(GameSceneTest, TheTunedSwipeScoresRatesThePositionAndStartsAutomaticIncome) {
     LogCapture log;
     ASSERT_FALSE(cup1->isAuto);
     const double before = GameController::GamePoint;
 
-    Swipe(Medium);
+    Swipe(Tuned);
     int frames = 0;
     while (counter->count == 0 && frames < 300) {
         Frames(1);
@@ -140,10 +141,10 @@ TEST_F(GameSceneTest, MediumSwipeScoresRatesThePositionAndStartsAutomaticIncome)
     EXPECT_TRUE(log.errors().empty()) << log.errors().front();
 }
 
-// The 5 x 3 x 5 small variations of the medium swipe (length +-10 %, +-1 frame, +-40 px sideways) through the
-// pointer from both throw positions of cup 1: about one in three lands, and the yawed second position (whose
-// straight swipe veers on the tilted interface plane) scores too.
-TEST_F(GameSceneTest, MediumSwipeVariationsLandAboutOneInThreeFromEachPosition) {
+// The 5 x 3 x 5 small variations of the tuned swipe (length +-10 %, +-1 frame, +-40 px sideways) through the
+// pointer from both throw positions of cup 1: most land, from the yawed second position (whose straight swipe
+// veers on the tilted interface plane) too.
+TEST_F(GameSceneTest, TunedSwipeVariationsMostlyLandFromEachPosition) {
     std::vector<ThrowPositionData> positions;
     for (const ThrowPositionMst& row : MstData::ThrowPositionMsts)
         if (row.CupId == 1) positions.emplace_back(row.Id, 1.0f);
@@ -166,14 +167,9 @@ TEST_F(GameSceneTest, MediumSwipeVariationsLandAboutOneInThreeFromEachPosition) 
         for (float lf : {0.9f, 0.95f, 1.0f, 1.05f, 1.1f})
             for (int df : {-1, 0, 1})
                 for (float side : {-40.0f, -20.0f, 0.0f, 20.0f, 40.0f})
-                    hits += ThrowAndWait({Medium.up * lf, side, Medium.frames + df});
+                    hits += ThrowAndWait({Tuned.up * lf, side, Tuned.frames + df});
         RecordProperty("hitsFromPosition" + std::to_string(position + 1), hits);
-        if (position == 0) {
-            EXPECT_GE(hits, 17) << hits << "/75";
-            EXPECT_LE(hits, 34) << hits << "/75";
-        } else {
-            EXPECT_GT(hits, 5) << hits << "/75";
-        }
+        EXPECT_GE(hits, 50) << hits << "/75";
     }
 }
 
@@ -182,7 +178,7 @@ TEST_F(GameSceneTest, MediumSwipeVariationsLandAboutOneInThreeFromEachPosition) 
 TEST_F(GameSceneTest, ACupInAndItsPayoutsShowTheirFeedback) {
     ASSERT_NE(cup1->gaugeParent, nullptr);
     EXPECT_FALSE(cup1->gaugeParent->GetGameObject()->GetActiveSelf()) << "no gauge before the cup pays";
-    Swipe(Medium);
+    Swipe(Tuned);
     for (int f = 0; f < 300 && counter->count == 0; ++f) Frames(1);
     ASSERT_EQ(counter->count, 1);
 
@@ -267,17 +263,30 @@ TEST_F(GameSceneTest, SkillEffectsOffersFailureDialogAndDebugPanelHaveTheirConte
     EXPECT_FLOAT_EQ(controller->ballThrow->ballThrowPower, 6 + 4 / 100.0f * 7);
 }
 
-TEST_F(GameSceneTest, SweepOfLengthsAndSpeedsLandsSomeAndMissesSome) {
-    int hits = 0, misses = 0;
-    for (float up : {700.0f, 1050.0f, 1150.0f, 1250.0f, 1700.0f})
-        for (int frames : {4, 6, 9}) {
-            if (ThrowAndWait({up, 0, frames}))
-                ++hits;
-            else
-                ++misses;
+// Straight swipes from the first throw position, through the pointer as a player makes them: every duration
+// from 4 to 15 frames (0.07 to 0.25 s) has a length that lands, and the grid of 20 % to 60 % of the screen
+// height by four durations lands some and misses some.
+TEST_F(GameSceneTest, EverySwipeSpeedHasALengthThatLandsAndTheGridLandsSomeAndMissesSome) {
+    for (int frames = 4; frames <= 15; ++frames) {
+        // From the tuned length outwards, a tenth of the screen height at a time.
+        bool landed = false;
+        for (float up : {Tuned.up, Tuned.up - 192, Tuned.up + 192, Tuned.up - 384, Tuned.up + 384})
+            if ((landed = ThrowAndWait({up, 0, frames}))) break;
+        EXPECT_TRUE(landed) << frames << " frames";
+    }
+    int hits = 0;
+    std::string pattern;
+    for (int frames : ThrowSandbox::GridFrames) {
+        for (float up : ThrowSandbox::GridLengths) {
+            const bool in = ThrowAndWait({up, 0, frames});
+            hits += in;
+            pattern += in ? 'X' : '.';
         }
-    EXPECT_GT(hits, 0);
-    EXPECT_GT(misses, 0);
+        pattern += ' ';
+    }
+    RecordProperty("gridLandings", hits);
+    EXPECT_GE(hits, 3) << pattern;
+    EXPECT_LE(hits, 14) << pattern;
 }
 
 TEST_F(GameSceneTest, WildSwipesNeverLeaveTheRoom) {

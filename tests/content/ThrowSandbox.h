@@ -23,9 +23,9 @@ namespace ThrowSandbox {
 // A swipe as the player makes it: upward length and sideways offset in screen pixels (1080 × 1920), and how
 // many frames of 1/60 s pass between the press and the release.
 struct Swipe {
-    float up = 1150;
+    float up = Content::TunedSwipePixels;
     float side = 0;
-    int frames = 6;
+    int frames = 8;
 };
 
 // The swipe-to-velocity rule of the throw: pixels become interface units (the interface camera shows 10
@@ -51,6 +51,11 @@ inline Engine::Vector3 SwipeVelocity(const Swipe& s, Engine::Quaternion cameraRo
     if (auto mst = MstData::GetBallMstFromId(ballId)) throwPower = 5 + static_cast<float>(mst->throwPower) / 100 * 7;
     return Engine::Vector3{v.x * std::cos(a), std::sin(a), v.z * std::cos(a)} * (throwPower * power);
 }
+
+// The grid a throw's feel is judged on: straight swipes of 20 % to 60 % of the screen height by four durations
+// from 4 to 15 frames (0.07 to 0.25 s). Some of these must land and some miss.
+inline constexpr float GridLengths[] = {0.2f * 1920, 0.3f * 1920, 0.4f * 1920, 0.5f * 1920, 0.6f * 1920};
+inline constexpr int GridFrames[] = {4, 8, 11, 15};
 
 class CupWatch : public Engine::Component {
 public:

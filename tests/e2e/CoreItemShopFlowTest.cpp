@@ -69,12 +69,7 @@ GameRun Reload(const fs::path& dir) { return Play(dir, "", 200); }
 std::string At(int frame, const std::string& what) { return "at " + std::to_string(frame) + " " + what + "\n"; }
 std::string Click(int frame, const std::string& path) { return At(frame, "click " + path); }
 
-// The medium swipe the first room is tuned for: 1,150 px up in 6 frames from the lower middle.
-std::string Throw(int frame) {
-    std::string s = At(frame, "down 540 1500");
-    for (int i = 1; i <= 5; ++i) s += At(frame + i, "move 540 " + std::to_string(1500 - 1150 * i / 6));
-    return s + At(frame + 6, "up 540 350");
-}
+std::string Throw(int frame) { return E2E::LandingSwipe(frame); }
 
 // Five throws (the first cup-in makes the first level-up affordable and opens its tutorial page), the first
 // mission's reward of 2 memory points from the server, then the Level button and the quick level-up.

@@ -53,6 +53,21 @@ inline std::string CloseFirstTutorial(const std::filesystem::path& dataDir) {
     return "at 199 click Canvas/Dialogs/TutorialDialog/Body/CloseButton\n";
 }
 
+// A throw that lands: a straight swipe up from the lower middle of the 1080 x 1920 screen, pressed at 'frame',
+// moved evenly and released 8 frames later, 576 px long (30 % of the height: the swipe the rooms are tuned for,
+// content/GameSceneLayout.h). It lands in the cup from the first throw position of every room. After a throw the
+// held ball reloads for 3 s, so the next one starts 180 frames later at the earliest.
+inline std::string LandingSwipe(int frame) {
+    constexpr int X = 540, Y = 1500, Up = 576, Frames = 8;
+    const auto at = [frame](int i, const char* what) {
+        return "at " + std::to_string(frame + i) + " " + what + " " + std::to_string(X) + " " +
+               std::to_string(Y - Up * i / Frames) + "\n";
+    };
+    std::string s = at(0, "down");
+    for (int i = 1; i < Frames; ++i) s += at(i, "move");
+    return s + at(Frames, "up");
+}
+
 // 'args' is appended to "tossway --headless"; each argument is single-quoted for the shell. 'prefix' goes before
 // the command as it stands (another user: "setpriv --reuid=...").
 inline RunResult RunGameAs(const std::string& prefix, const std::vector<std::string>& args) {

@@ -13,11 +13,11 @@ namespace fs = std::filesystem;
 // quit with its uploads. Sixteen runs side by side (a loaded machine) must all write the same bytes.
 TEST(HeadlessRunnerTest, SameScriptAndDataDirGiveByteIdenticalDumpsEvenSixteenAtOnce) {
     const fs::path dir = E2E::TempDir("determinism");
-    E2E::WriteFile(dir / "script.txt", "# a throw in the Game scene, a pause, a clock jump and a resume\n"
-                                       "at 160 down 540 1500\nat 163 move 540 1100\nat 166 up 540 350\n"
-                                       "at 300 pause\nat 301 advance 3600\nat 302 resume\n"
-                                       "# more than ten seconds after the pause's upload: the quit uploads too\n"
-                                       "at 1000 quit\n");
+    E2E::WriteFile(dir / "script.txt", "# a throw in the Game scene, a pause, a clock jump and a resume\n" +
+                                           E2E::LandingSwipe(160) +
+                                           "at 300 pause\nat 301 advance 3600\nat 302 resume\n"
+                                           "# more than ten seconds after the pause's upload: the quit uploads too\n"
+                                           "at 1000 quit\n");
     // Every run starts from the same data dir contents: one earlier run's.
     fs::create_directories(dir / "seed");
     ASSERT_EQ(E2E::RunGame({"--frames", "200", "--data-dir", (dir / "seed").string()}).exitCode, 0);

@@ -46,13 +46,11 @@ GameRun Play(const fs::path& dir, const std::string& script, int frames) {
     return r;
 }
 
-// A medium swipe up the screen from this frame on (1,150 px in 6 frames; the held ball reloads for 3 s after a
-// throw, so throws are 200 frames apart), then a click that closes a tutorial
-// page if one has opened meanwhile (a page opens on the first affordable level-up and on a cleared mission).
+// A throw that lands from this frame on (throws are 200 frames apart: the held ball reloads for 3 s), then a
+// click that closes a tutorial page if one has opened meanwhile (a page opens on the first affordable level-up
+// and on a cleared mission).
 std::string Throw(int frame) {
-    const auto at = [frame](int d) { return "at " + std::to_string(frame + d) + " "; };
-    return at(0) + "down 540 1500\n" + at(3) + "move 540 1100\n" + at(6) + "up 540 350\n" + at(50) + "click " +
-           TutorialClose + "\n";
+    return E2E::LandingSwipe(frame) + "at " + std::to_string(frame + 50) + " click " + TutorialClose + "\n";
 }
 
 TEST(MissionFlowTest, FiveThrowsClearTheFirstMissionAndItsClaimPaysMemoryPointsKeptOnTheServer) {
@@ -99,11 +97,7 @@ const std::string StageBody = "Canvas/Dialogs/StageSelectDialog/Body/";
 
 std::string At(int frame, const std::string& what) { return "at " + std::to_string(frame) + " " + what + "\n"; }
 std::string Click(int frame, const std::string& path) { return At(frame, "click " + path); }
-std::string Swipe(int frame) {
-    std::string s = At(frame, "down 540 1500");
-    for (int i = 1; i <= 5; ++i) s += At(frame + i, "move 540 " + std::to_string(1500 - 1150 * i / 6));
-    return s + At(frame + 6, "up 540 350");
-}
+std::string Swipe(int frame) { return E2E::LandingSwipe(frame); }
 std::string Claim(int frame) {
     return Click(frame, "Canvas/Footer/MissionButton") + Click(frame + 10, MissionBody + "RewardGetButton") +
            Click(frame + 30, MissionBody + "CloseButton");

@@ -50,15 +50,11 @@ GameRun Play(const fs::path& dir, const std::string& script, int frames, const s
     return r;
 }
 
-// Eight medium swipes from the first throw position: some land, and the cup starts paying automatically. The
-// side panel is back from frame 1100 on.
+// Eight landing swipes from the first throw position, 90 frames apart: those during the reload throw nothing, the
+// others land, and the cup starts paying automatically. The side panel is back from frame 1100 on.
 std::string Throws() {
     std::string s;
-    for (int k = 0; k < 8; ++k) {
-        const int f = 200 + k * 90;
-        s += "at " + std::to_string(f) + " down 540 1500\nat " + std::to_string(f + 3) + " move 540 1100\nat " +
-             std::to_string(f + 6) + " up 540 350\n";
-    }
+    for (int k = 0; k < 8; ++k) s += E2E::LandingSwipe(200 + k * 90);
     // The tutorial's next page, shown after the first cup-in, is closed too.
     return s + "at 1090 click Canvas/Dialogs/TutorialDialog/Body/CloseButton\n";
 }
