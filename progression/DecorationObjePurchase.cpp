@@ -9,6 +9,7 @@
 #include "engine/core/DateTime.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/NumberFormat.h"
+#include "engine/core/RequiredFields.h"
 #include "engine/ui/Text.h"
 #include "play/Cup.h"
 #include "play/GameController.h"
@@ -22,29 +23,28 @@ void DecorationObjePurchase::Initialize(GameController* gameController, StageMan
     this->gameController = gameController;
     this->stageManager = stageManager;
     this->releaseCup = releaseCup;
+    // buyCheck (a purchase then goes ahead unconfirmed) and leaveAloneTimeText are optional.
+    if (!ENGINE_REQUIRE_FIELDS(stageManager, leaveAloneManager, node, nodeParent)) return;
     nodeList.clear();
-    if (node && nodeParent) {
-        for (const ::DecorationObjeMst& mst : MstData::DecorationObjeMst) {
-            DecorationObje* placed = nullptr;
-            if (stageManager)
-                for (DecorationObje* d : stageManager->GetDecorationObjeList())
-                    if (d && d->GetObjeId() == mst.objeId) {
-                        placed = d;
-                        break;
-                    }
-            if (!placed) continue;
-            Engine::GameObject* copy = Engine::Instantiate(node, nodeParent);
-            auto* row = copy ? copy->GetComponent<DecorationObjePurchaseNode>() : nullptr;
-            if (!row) continue;
-            row->decorationObjePurchase = this;
-            std::string icon;
-            if (!objeIconList.empty() && mst.objeId >= 0 && static_cast<std::size_t>(mst.objeId) < objeIconList.size())
-                icon = objeIconList[static_cast<std::size_t>(mst.objeId)];
-            row->Initialize(placed, NotOnSale(mst.cupId), buyCheck, icon);
-            placed->SetPurchaseNode(row);
-            copy->SetActive(false);
-            nodeList.push_back(row);
-        }
+    for (const ::DecorationObjeMst& mst : MstData::DecorationObjeMst) {
+        DecorationObje* placed = nullptr;
+        for (DecorationObje* d : stageManager->GetDecorationObjeList())
+            if (d->GetObjeId() == mst.objeId) {
+                placed = d;
+                break;
+            }
+        if (!placed) continue; // a master row without a placed object
+        Engine::GameObject* copy = Engine::Instantiate(node, nodeParent);
+        auto* row = copy ? copy->GetComponent<DecorationObjePurchaseNode>() : nullptr;
+        if (!row) continue;
+        row->decorationObjePurchase = this;
+        std::string icon;
+        if (!objeIconList.empty() && mst.objeId >= 0 && static_cast<std::size_t>(mst.objeId) < objeIconList.size())
+            icon = objeIconList[static_cast<std::size_t>(mst.objeId)];
+        row->Initialize(placed, NotOnSale(mst.cupId), buyCheck, icon);
+        placed->SetPurchaseNode(row);
+        copy->SetActive(false);
+        nodeList.push_back(row);
     }
     prevSaleTimeSec = -1;
     if (SaveData::IsObjePurChaseSale() == 1) SaleTimeCountDown();
@@ -55,7 +55,7 @@ void DecorationObjePurchase::Initialize(GameController* gameController, StageMan
 
 void DecorationObjePurchase::OnEnable() {
     if (!initialized_) return;
-    releaseCup = stageManager ? stageManager->GetNextReleaseCup() : nullptr;
+    releaseCup = stageManager->GetNextReleaseCup();
     ButtonRedraw();
     ButtonSort();
 }
@@ -67,7 +67,7 @@ bool DecorationObjePurchase::IsEarly(const DecorationObjePurchaseNode& row) cons
 }
 
 void DecorationObjePurchase::LeaveAloneTextSet() {
-    if (leaveAloneTimeText && leaveAloneManager)
+    if (leaveAloneTimeText)
         leaveAloneTimeText->text = TimeToString::GetMinutesOnlyString(leaveAloneManager->leaveAloneMaxTime);
 }
 
@@ -95,10 +95,8 @@ void DecorationObjePurchase::ButtonSort() {
     };
     pass([this](const DecorationObjePurchaseNode& r) { return !IsEarly(r) && r.IsNotOnSale; }, false);
     pass([this](const DecorationObjePurchaseNode& r) { return IsEarly(r) && r.IsSoldOut == 1; }, true);
-    pass([this](const DecorationObjePurchaseNode& r) { return IsEarly(r) && r.IsSoldOut != 1 && !r.IsDiscount; },
-         true);
-    pass([this](const DecorationObjePurchaseNode& r) { return IsEarly(r) && r.IsSoldOut != 1 && r.IsDiscount; },
-         true);
+    pass([this](const DecorationObjePurchaseNode& r) { return IsEarly(r) && r.IsSoldOut != 1 && !r.IsDiscount; }, true);
+    pass([this](const DecorationObjePurchaseNode& r) { return IsEarly(r) && r.IsSoldOut != 1 && r.IsDiscount; }, true);
 }
 
 void DecorationObjePurchase::DecorationShopUpdate() {
@@ -139,14 +137,7 @@ void DecorationObjePurchase::Purchased(DecorationObjePurchaseNode& row, std::vec
         row.Obje->SetActiveState(true);
         row.Obje->SetObjeActive();
     }
-    if (stageManager) {
-        if (leaveAloneManager)
-            leaveAloneManager->LeaveAloneSet(stageManager->ActiveObjectCount(),
-                                             stageManager->ActiveDecorationObjectCount());
-        else if (gameController)
-            gameController->LeaveAloneSet(stageManager->ActiveObjectCount(),
-                                          stageManager->ActiveDecorationObjectCount());
-    }
+    leaveAloneManager->LeaveAloneSet(stageManager->ActiveObjectCount(), stageManager->ActiveDecorationObjectCount());
     LeaveAloneTextSet();
     ButtonRedraw();
     ButtonSort();

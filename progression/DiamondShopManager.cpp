@@ -10,6 +10,7 @@
 #include "engine/base/Time.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/NumberFormat.h"
+#include "engine/core/RequiredFields.h"
 #include "engine/platform/Application.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Button.h"
@@ -66,7 +67,6 @@ void DiamondShopManager::BuildRows(const Engine::Prefab& prefab, Engine::GameObj
     for (Node* row : rows)
         if (row) Engine::GameObject::Destroy(row->GetGameObject());
     rows.clear();
-    if (!prefab || !parent) return;
     for (std::size_t i = 0; i < msts.size(); ++i) {
         Engine::GameObject* copy = Engine::Instantiate(prefab, parent);
         Node* row = copy ? copy->GetComponent<Node>() : nullptr;
@@ -78,11 +78,19 @@ void DiamondShopManager::BuildRows(const Engine::Prefab& prefab, Engine::GameObj
 }
 
 void DiamondShopManager::Initialize() {
+    // adRewardManager, scrollRect, failureDialog, adDiamondButton and the free-diamond picture and count-down are
+    // optional.
+    if (!ENGINE_REQUIRE_FIELDS(diamondItemShopManager, buyCheck, diamondShop, purchaseSuccessDialog,
+                               purchaseSuccessItemNameText, adDiamondValueText, timeTicketNode, videoSkipTicketNode,
+                               timeTicketParent, videoSkipTicketParent))
+        return;
     timeTicketMstList.clear();
     videoSkipTicketMstList.clear();
     for (const TicketMst& t : MstData::TimeTicketMsts) {
-        if (t.ticketType == 1) timeTicketMstList.push_back(t);
-        else if (t.ticketType == 2) videoSkipTicketMstList.push_back(t);
+        if (t.ticketType == 1)
+            timeTicketMstList.push_back(t);
+        else if (t.ticketType == 2)
+            videoSkipTicketMstList.push_back(t);
     }
     BuildRows(timeTicketNode, timeTicketParent, timeTicketNodeList, timeTicketMstList);
     BuildRows(videoSkipTicketNode, videoSkipTicketParent, videoSkipTicketNodeList, videoSkipTicketMstList);
@@ -94,9 +102,7 @@ void DiamondShopManager::Initialize() {
     initialized_ = true;
 }
 
-void DiamondShopManager::AdDiamondButtonSet() {
-    if (adDiamondValueText) adDiamondValueText->text = AdDiamondText();
-}
+void DiamondShopManager::AdDiamondButtonSet() { adDiamondValueText->text = AdDiamondText(); }
 
 // ---- free diamonds -------------------------------------------------------------------------------------------
 
@@ -134,9 +140,12 @@ void DiamondShopManager::AdDiamondGet() {
     if (SaveData::AdDiamondRequestFlag() == 1 || !IsAdDiamondUseable || requesting_) return;
     if (!adRewardManager) return;
     Engine::Handle<DiamondShopManager> self(this);
-    adRewardManager->RewardStart(AdRewardManager::DiamondVideo, [self] {
-        if (DiamondShopManager* m = self.Get()) m->AdDiamondRequest().Forget();
-    }, nullptr, nullptr);
+    adRewardManager->RewardStart(
+        AdRewardManager::DiamondVideo,
+        [self] {
+            if (DiamondShopManager* m = self.Get()) m->AdDiamondRequest().Forget();
+        },
+        nullptr, nullptr);
 }
 
 Engine::Task<void> DiamondShopManager::AdDiamondRequest() {
@@ -176,12 +185,12 @@ Engine::Task<void> DiamondShopManager::AdDiamondRequest() {
     // Without the server's stamp the wait runs from now: the server stamped the grant itself.
     if (failure) AdDiamondLastUseTime = GameController::NowTime();
     const int after = GameController::Diamond;
-    if (purchaseSuccessItemNameText) purchaseSuccessItemNameText->text = AdDiamondText();
-    if (purchaseSuccessDialog) purchaseSuccessDialog->SetActive(true);
+    purchaseSuccessItemNameText->text = AdDiamondText();
+    purchaseSuccessDialog->SetActive(true);
     const std::string version = Engine::Application::Instance().Version();
     try {
-        co_await WebAPI::HistoryController(url).HstDiamond(id, 1, "リワード動画", before, after - before, after, version,
-                                                           DebugFlag());
+        co_await WebAPI::HistoryController(url).HstDiamond(id, 1, "リワード動画", before, after - before, after,
+                                                           version, DebugFlag());
     } catch (const std::exception& e) {
         Engine::Log::Error(Engine::Format::String("課金通貨のリワード動画ヒストリー送信失敗\n{0}", e.what()));
     }
@@ -222,13 +231,13 @@ void DiamondShopManager::TicketDataSet() {
 
 void DiamondShopManager::BuyRewardSet(const std::string& iconSprite, const std::string& itemName,
                                       const std::string& useValue, std::function<void()> buyRewardAction) {
-    if (buyCheck) buyCheck->BuyRewardSet(iconSprite, itemName, useValue, std::move(buyRewardAction));
+    buyCheck->BuyRewardSet(iconSprite, itemName, useValue, std::move(buyRewardAction));
 }
 
 void DiamondShopManager::ShopMove(int moveNum) {
     Engine::GameObject* target = moveNum >= 0 && moveNum <= 2 ? timeTicketShop : nullptr;
-    if (diamondShop) diamondShop->SetActive(true);
-    if (diamondItemShopManager) diamondItemShopManager->TabChange(1);
+    diamondShop->SetActive(true);
+    diamondItemShopManager->TabChange(1);
     if (target && scrollRect) {
         if (auto* item = target->GetComponent<Engine::RectTransform>())
             StartCoroutine(ScrollSet::AdjusVerticalScroll(scrollRect, item, scrollSpeed));

@@ -14,9 +14,11 @@
 #include "progression/BallStatusManager.h"
 #include "progression/BestRateDialog.h"
 #include "progression/BestRateNode.h"
+#include "progression/BuyCheck.h"
 #include "progression/CoreItemShopManager.h"
 #include "progression/CupLevelUpManager.h"
 #include "progression/DecorationObjePurchase.h"
+#include "progression/DecorationObjePurchaseNode.h"
 #include "progression/DiamondItemShopManager.h"
 #include "progression/DiamondShopManager.h"
 #include "progression/MissionManager.h"
@@ -24,8 +26,10 @@
 #include "progression/SkillLevelUpNode.h"
 #include "progression/StageObjePurchase.h"
 #include "progression/StageSelectManager.h"
+#include "progression/TimeTicketNode.h"
 #include "progression/TutorialManager.h"
 #include "progression/UtilityTabManager.h"
+#include "progression/VideoSkipTicketNode.h"
 
 namespace PlayTest {
 
@@ -149,6 +153,23 @@ inline void WireScreenStandIns(GameController& c, Engine::GameObject* root) {
     };
 
     auto* diamondShop = p.Add<DiamondShopManager>("DiamondShop");
+    diamondShop->buyCheck = p.Add<BuyCheck>("BuyCheck");
+    diamondShop->diamondShop = diamondShop->GetGameObject();
+    diamondShop->purchaseSuccessDialog = p.Object("PurchaseSuccess");
+    diamondShop->purchaseSuccessItemNameText = p.Text("PurchaseSuccessName");
+    diamondShop->adDiamondValueText = p.Text("AdDiamondValue");
+    diamondShop->timeTicketParent = p.Object("TimeTicketRows");
+    diamondShop->videoSkipTicketParent = p.Object("VideoSkipTicketRows");
+    diamondShop->timeTicketNode = [](Engine::GameObject* parent) {
+        Engine::GameObject* row = Engine::GameObject::Create("TimeTicketRow", parent);
+        row->AddComponent<TimeTicketNode>();
+        return row;
+    };
+    diamondShop->videoSkipTicketNode = [](Engine::GameObject* parent) {
+        Engine::GameObject* row = Engine::GameObject::Create("VideoSkipTicketRow", parent);
+        row->AddComponent<VideoSkipTicketNode>();
+        return row;
+    };
     WireSkillDialog(*c.airFlowGetVideoDialog, p, &c, diamondShop);
     WireSkillDialog(*c.pointBoostVidelDialog, p, &c, diamondShop);
 
@@ -183,6 +204,13 @@ inline void WireScreenStandIns(GameController& c, Engine::GameObject* root) {
     d.interiorParent = p.Object("InteriorPage");
     d.shopParent = p.Object("ShopPage");
     d.decorationObjePurchase = p.Add<DecorationObjePurchase>("Decorations");
+    d.decorationObjePurchase->leaveAloneManager = c.leaveAloneManager;
+    d.decorationObjePurchase->nodeParent = p.Object("DecorationRows");
+    d.decorationObjePurchase->node = [](Engine::GameObject* parent) {
+        Engine::GameObject* row = Engine::GameObject::Create("DecorationRow", parent);
+        row->AddComponent<DecorationObjePurchaseNode>();
+        return row;
+    };
     d.diamondShopManager = diamondShop;
 }
 

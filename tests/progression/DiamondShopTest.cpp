@@ -159,6 +159,13 @@ protected:
         shop->purchaseSuccessDialog = GameObject::Create("PurchaseSuccessDialog");
         shop->purchaseSuccessDialog->SetActive(false);
         shop->adDiamondTimeText = AddText(root, "AdDiamondTimeText");
+        shop->adDiamondValueText = AddText(root, "AdDiamondValueText");
+        shop->purchaseSuccessItemNameText = AddText(root, "PurchaseSuccessItemNameText");
+        shop->diamondShop = root;
+        auto* owner = GameObject::Create("DiamondItemShop")->AddComponent<DiamondItemShopManager>();
+        owner->shopParent = GameObject::Create("ShopPage");
+        owner->interiorParent = GameObject::Create("InteriorPage");
+        shop->diamondItemShopManager = owner;
         shop->adDiamondButton = GameObject::Create("AdDiamondButton", root)->AddComponent<Button>();
         shop->timeTicketParent = GameObject::Create("TimeTicketShop", root);
         shop->videoSkipTicketParent = GameObject::Create("VideoSkipTicketShop", root);
@@ -421,8 +428,10 @@ TEST_F(DiamondShopTest, ARefusedOrFailedTicketExchangeOpensTheFailureDialogAndPa
     refused.diamond = 30;
     for (bool fail : {false, true}) {
         failure->SetActive(false);
-        if (fail) Fail("UserProperty/DiamondUseCheck");
-        else Answer("UserProperty/DiamondUseCheck", refused);
+        if (fail)
+            Fail("UserProperty/DiamondUseCheck");
+        else
+            Answer("UserProperty/DiamondUseCheck", refused);
         shop->timeTicketNodeList[0]->GetPoint();
         buyCheck->BuyPush();
         Settle();
