@@ -5,10 +5,9 @@
 #include "engine/base/Time.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Lifecycle.h"
+#include "engine/core/RoutineScheduler.h"
 #include "engine/core/Scene.h"
 #include "engine/routine/MainThread.h"
-#include "engine/core/RoutineScheduler.h"
-#include "engine/storage/KeyValueStore.h"
 
 namespace Engine {
 namespace {
@@ -28,8 +27,10 @@ struct RuntimeState {
 };
 
 RuntimeState& RS() {
-    static RuntimeState state;
-    return state;
+    // Never destroyed: systems owned by other process-wide objects (the device store) remove themselves from
+    // their destructors at exit, whatever the order of static destruction.
+    static RuntimeState* state = new RuntimeState;
+    return *state;
 }
 
 template <class F>
@@ -51,6 +52,8 @@ void Runtime::AddSystem(FrameSystem* system, int order) {
 void Runtime::RemoveSystem(FrameSystem* system) {
     std::erase_if(RS().systems, [&](const SystemEntry& e) { return e.system == system; });
 }
+
+std::size_t Runtime::SystemCount() { return RS().systems.size(); }
 
 void Runtime::SetClockFollowsFrames(bool follow) { RS().clockFollowsFrames = follow; }
 
@@ -90,7 +93,7 @@ void Runtime::Frame(double unscaledDelta) {
     ForEachSystem([](FrameSystem& s) { s.OnLayout(); });
     Lifecycle::ProcessDestroyQueue();
     SceneManager::ProcessPendingLoad();
-    KeyValueStore::Instance().SaveIfDue(Time::unscaledTime_);
+    ForEachSystem([](FrameSystem& s) { s.OnSettled(); });
     ForEachSystem([](FrameSystem& s) { s.OnRender(); });
     ForEachSystem([](FrameSystem& s) { s.OnEndFrame(); });
     ++Time::frameCount_;
@@ -109,7 +112,7 @@ void Runtime::Quit() {
     RS().quitRequested = true;
     Lifecycle::BroadcastQuit();
     MainThread::Drain();
-    KeyValueStore::Instance().Save();
+    ForEachSystem([](FrameSystem& s) { s.OnQuit(); });
 }
 
 bool Runtime::QuitRequested() { return RS().quitRequested; }

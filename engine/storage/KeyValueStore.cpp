@@ -1,6 +1,8 @@
 #include "engine/storage/KeyValueStore.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/Time.h"
+#include "engine/core/Runtime.h"
 
 #include <sqlite3.h>
 
@@ -103,6 +105,15 @@ struct KeyValueStore::Impl {
     std::set<std::string, std::less<>> dirty; // keys set or deleted since the last successful save
     bool clearAll = false;                    // DeleteAll() since the last successful save
     std::optional<double> lastAutoSave;       // caller's clock, seconds
+
+    // While a file is open the store is one of the frame loop's systems: it saves when due once each frame's
+    // work is done, and everything at quit.
+    struct FrameSaver final : FrameSystem {
+        KeyValueStore* store = nullptr;
+        bool added = false;
+        void OnSettled() override { store->SaveIfDue(Time::UnscaledTime()); }
+        void OnQuit() override { store->Save(); }
+    } saver;
 
     std::string path;
     // Statements are declared after the connection so they are finalised first.
@@ -365,6 +376,7 @@ struct KeyValueStore::Impl {
 };
 
 KeyValueStore::KeyValueStore() : impl_(std::make_unique<Impl>()) {
+    impl_->saver.store = this;
     // The log's state must outlive the process-wide store, whose destructor may report a failed save.
     // Touching it here constructs it first, so it is destroyed after.
     (void)Log::ErrorCount();
@@ -414,6 +426,8 @@ bool KeyValueStore::Open(const std::string& path) {
         return false;
     }
     d.values = std::move(loaded);
+    Runtime::AddSystem(&d.saver);
+    d.saver.added = true;
     return true;
 }
 
@@ -423,6 +437,8 @@ void KeyValueStore::Close() {
     Save();
     if (HasUnsavedChanges()) Log::Error("KeyValueStore: closing " + d.path + " with unsaved changes");
     d.CloseDb();
+    if (d.saver.added) Runtime::RemoveSystem(&d.saver);
+    d.saver.added = false;
     d.dirty.clear();
     d.clearAll = false;
     d.path.clear();

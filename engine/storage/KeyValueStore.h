@@ -2,12 +2,16 @@
 // The persistent key-value store the game's SaveData sits on (int, float and string values under string keys).
 //
 // Reads are served from memory and setters are visible at once. Save() writes every changed key to
-// <data-dir>/prefs.sqlite3 in one transaction; the engine also calls SaveIfDue() at the end of every frame
-// (at most one save a second after changes) and Save() at quit. A file SQLite reports as damaged (not a
-// database, failed integrity check) is moved aside (renamed with a time stamp), reported on the error log, and
-// a fresh store is started. Any other failure to open (no permission, wrong owner, a read-only disk, a file of
-// some other shape) leaves the file exactly as it is: Open answers false and the caller decides (the game
-// stops with a clear error rather than playing on as a new player). Main thread only.
+// <data-dir>/prefs.sqlite3 in one transaction. While a file is open the store also saves itself through the
+// frame loop, as a FrameSystem it adds at Open and removes at Close: SaveIfDue() once each frame's work is done
+// (at most one save a second after changes) and Save() at quit. A store working in memory only is no part of
+// the frame.
+//
+// A file SQLite reports as damaged (not a database, failed integrity check) is moved aside (renamed with a time
+// stamp), reported on the error log, and a fresh store is started. Any other failure to open (no permission,
+// wrong owner, a read-only disk, a file of some other shape) leaves the file exactly as it is: Open answers false
+// and the caller decides (the game stops with a clear error rather than playing on as a new player). Main thread
+// only.
 #include <memory>
 #include <string>
 #include <string_view>

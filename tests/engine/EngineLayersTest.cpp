@@ -21,6 +21,7 @@ const std::vector<Layer> kLayers = {
     {"engine", {"engine/"}}, // the engine knows nothing of the game
     {"engine/base", {"engine/base/"}},
     {"engine/routine", {"engine/base/", "engine/routine/"}},
+    {"engine/core", {"engine/base/", "engine/routine/", "engine/core/"}},
 };
 
 // Every quoted include of the folder's sources (not below it) that starts with none of the allowed prefixes.
