@@ -1,14 +1,16 @@
 #include "play/PointGetVideoManager.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/RequiredFields.h"
 #include "engine/ui/Text.h"
 #include "play/GameController.h"
 #include "progression/DiamondShopManager.h"
 #include "progression/DoubleExtensions.h"
 
 void PointGetVideoManager::Initialize() {
-    for (Engine::GameObject* marker : modelTrackingUis)
-        if (marker) marker->SetActive(false);
+    // myDialog, shopManager and getPointText are optional.
+    if (!ENGINE_REQUIRE_FIELDS(modelTrackingUis, shopMoveButton, useTicketButton, ticketValueText)) return;
+    for (Engine::GameObject* marker : modelTrackingUis) marker->SetActive(false);
     isCheck = true;
 }
 
@@ -21,27 +23,23 @@ bool PointGetVideoManager::IsVideoUse() {
 void PointGetVideoManager::TimeCheckUpdate() {
     if (!isCheck || !TimeCheck || !GameController::IsTimeCommunicationSuccess || !IsVideoUse()) return;
     const int index = GameController::ChoiseCupId - 1;
-    if (index >= 0 && index < static_cast<int>(modelTrackingUis.size()) &&
-        modelTrackingUis[static_cast<std::size_t>(index)])
+    if (index >= 0 && index < static_cast<int>(modelTrackingUis.size()))
         modelTrackingUis[static_cast<std::size_t>(index)]->SetActive(true);
     TimeCheck = false;
 }
 
 void PointGetVideoManager::DialogActive(double getPointValue) {
     const bool hasTicket = GameController::VideoTicket >= 1;
-    if (shopMoveButton) shopMoveButton->SetActive(!hasTicket);
-    if (useTicketButton) useTicketButton->SetActive(hasTicket);
-    if (ticketValueText) {
-        ticketValueText->GetGameObject()->SetActive(hasTicket);
-        ticketValueText->text = std::to_string(GameController::VideoTicket);
-    }
+    shopMoveButton->SetActive(!hasTicket);
+    useTicketButton->SetActive(hasTicket);
+    ticketValueText->GetGameObject()->SetActive(hasTicket);
+    ticketValueText->text = std::to_string(GameController::VideoTicket);
     if (getPointText) getPointText->text = DoubleExtensions::ToReadableString(getPointValue);
     if (myDialog) myDialog->SetActive(true);
 }
 
 void PointGetVideoManager::ActiveReset() {
-    for (Engine::GameObject* marker : modelTrackingUis)
-        if (marker) marker->SetActive(false);
+    for (Engine::GameObject* marker : modelTrackingUis) marker->SetActive(false);
     TimeCheck = true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/NumberFormat.h"
+#include "engine/core/RequiredFields.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -12,26 +13,32 @@
 #include "progression/DoubleExtensions.h"
 #include "progression/SkillManagerBase.h"
 
+void SkillLevelUpNode::Initialize() {
+    // The button's face and the price badge are optional.
+    if (!ENGINE_REQUIRE_FIELDS(skillManager, levelText, secontTimeText, usePointText, levelUpButton)) return;
+    UiSet();
+}
+
 void SkillLevelUpNode::UiSet() {
     if (!skillManager) return;
-    if (secontTimeText) secontTimeText->text = std::to_string(skillManager->SkillSecond);
+    secontTimeText->text = std::to_string(skillManager->SkillSecond);
     if (skillManager->LevelMax) {
-        if (levelUpButton) levelUpButton->interactable = false;
+        levelUpButton->interactable = false;
         ApplySprite(levelUpButtonImage, pointNotEnoughSprite);
-        if (levelText) levelText->text = Localization::GetText("skill.level.max");
-        if (usePointText) usePointText->text = "-----";
+        levelText->text = Localization::GetText("skill.level.max");
+        usePointText->text = "-----";
         return;
     }
-    if (levelText) levelText->text = Engine::Format::String(Localization::GetText("skill.level"), skillManager->NowLevel);
-    if (usePointText) usePointText->text = DoubleExtensions::ToReadableString(skillManager->LevelUpPoint);
+    levelText->text = Engine::Format::String(Localization::GetText("skill.level"), skillManager->NowLevel);
+    usePointText->text = DoubleExtensions::ToReadableString(skillManager->LevelUpPoint);
 }
 
 void SkillLevelUpNode::DataCheckUpdate() {
     if (!skillManager || !GetGameObject()->GetActiveInHierarchy() || skillManager->LevelMax) return;
     const bool affordable = skillManager->LevelUpPoint <= GameController::GamePoint;
-    if (levelUpButton) levelUpButton->interactable = affordable && !skillManager->IsLevelUpRequesting();
+    levelUpButton->interactable = affordable && !skillManager->IsLevelUpRequesting();
     ApplySprite(levelUpButtonImage, affordable ? pointNormalSprite : pointNotEnoughSprite);
-    if (usePointText) usePointText->color = affordable ? pointNormalColor : pointNotEnoughColor;
+    usePointText->color = affordable ? pointNormalColor : pointNotEnoughColor;
     ApplySprite(priceImage, affordable ? priceNormalSprite : priceNotEnoughSprite);
 }
 
@@ -41,12 +48,13 @@ void SkillLevelUpNode::LevelUp() {
     const double price = skillManager->LevelUpPoint;
     if (price > GameController::GamePoint) return;
     Engine::Handle<SkillLevelUpNode> self(this);
-    skillManager->SkillLevelUp(
-        [self, price] {
-            GameController::SubGamePoint(price);
-            SoundManager::Instance().PlaySe(SoundName::Se::SE_LevelUp);
-            if (SkillLevelUpNode* node = self.Get()) node->UiSet();
-        },
-        nullptr)
+    skillManager
+        ->SkillLevelUp(
+            [self, price] {
+                GameController::SubGamePoint(price);
+                SoundManager::Instance().PlaySe(SoundName::Se::SE_LevelUp);
+                if (SkillLevelUpNode* node = self.Get()) node->UiSet();
+            },
+            nullptr)
         .Forget();
 }

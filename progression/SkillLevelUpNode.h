@@ -30,7 +30,7 @@ public:
     ShopSprite priceNormalSprite{"CoinIcon", {1.0f, 0.85f, 0.3f}};
     ShopSprite priceNotEnoughSprite{"CoinIconOff", {0.6f, 0.58f, 0.55f}};
 
-    void Initialize() { UiSet(); }
+    void Initialize(); // checks the row's wiring, then UiSet
     void UiSet();
     void DataCheckUpdate();
     void LevelUp(); // the level-up button; a tap while a level-up is in flight does nothing

@@ -94,6 +94,9 @@ protected:
         Engine::GameObject* offer = Engine::GameObject::Create("PointGetVideoDialog");
         pointVideo = offer->AddComponent<PointGetVideoManager>();
         pointVideo->myDialog = offer;
+        pointVideo->shopMoveButton = Engine::GameObject::Create("ShopMoveButton", offer);
+        pointVideo->useTicketButton = Engine::GameObject::Create("UseTicketButton", offer);
+        pointVideo->ticketValueText = Engine::GameObject::Create("TicketValue", offer)->AddComponent<Engine::Text>();
         for (int i = 0; i < cups; ++i) {
             Engine::GameObject* marker = Engine::GameObject::Create("Marker" + std::to_string(i + 1));
             pointVideo->modelTrackingUis.push_back(marker);

@@ -64,6 +64,14 @@ inline void WireSkillDialog(SkillManagerBase& skill, ScreenPieces& p, GameContro
     skill.secondTimeText = p.Text("SecondTime");
 }
 
+// A skill's level-up row in the memory-point shop.
+inline void WireSkillRow(SkillLevelUpNode& row, ScreenPieces& p) {
+    row.levelText = p.Text("SkillLevel");
+    row.secontTimeText = p.Text("SkillSeconds");
+    row.usePointText = p.Text("SkillCost");
+    row.levelUpButton = p.Button("SkillLevelUp");
+}
+
 // The memory-point shop's stage-object page: rows, the next cup's button, the room drop-down.
 inline void WireStageObjePurchase(StageObjePurchase& shop, ScreenPieces& p, GameController& c) {
     shop.gameController = &c;
@@ -197,8 +205,10 @@ inline void WireScreenStandIns(GameController& c, Engine::GameObject* root) {
     WireStageObjePurchase(*c.stageObjePurchase, p, c);
     core.airFlowNode = p.Add<SkillLevelUpNode>("AirFlowRow");
     core.airFlowNode->skillManager = c.airFlowGetVideoDialog;
+    WireSkillRow(*core.airFlowNode, p);
     core.pointBoostNode = p.Add<SkillLevelUpNode>("PointBoostRow");
     core.pointBoostNode->skillManager = c.pointBoostVidelDialog;
+    WireSkillRow(*core.pointBoostNode, p);
 
     DiamondItemShopManager& d = *c.diamondItemShopManager;
     d.interiorParent = p.Object("InteriorPage");
