@@ -6,6 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/NumberFormat.h"
+#include "engine/core/RequiredFields.h"
 #include "engine/platform/Application.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -32,9 +33,12 @@ void SetActive(Engine::Button* b, bool active) {
 
 int& TimeTicketNode::HeldCount(TimeLength length) {
     switch (length) {
-    case TimeLength::Midium: return GameController::TimeTicket_Midium;
-    case TimeLength::Long: return GameController::TimeTicket_Long;
-    case TimeLength::Short: break;
+    case TimeLength::Midium:
+        return GameController::TimeTicket_Midium;
+    case TimeLength::Long:
+        return GameController::TimeTicket_Long;
+    case TimeLength::Short:
+        break;
     }
     return GameController::TimeTicket_Short;
 }
@@ -43,7 +47,7 @@ std::string TimeTicketNode::IconSprite() const {
     const int id = setTicketMst.ticketId;
     if (id >= 1 && static_cast<std::size_t>(id) <= valueSpriteArray.size())
         return valueSpriteArray[static_cast<std::size_t>(id) - 1];
-    return valueImage ? valueImage->sprite : std::string();
+    return valueImage->sprite;
 }
 
 void TimeTicketNode::Initialize(DiamondShopManager* diamondShopManager, int nodeNum, const TicketMst& setTicketMst) {
@@ -51,10 +55,20 @@ void TimeTicketNode::Initialize(DiamondShopManager* diamondShopManager, int node
     this->nodeNum = nodeNum;
     this->setTicketMst = setTicketMst;
     switch (setTicketMst.ticketId) {
-    case 2: timeLength = TimeLength::Midium; break;
-    case 3: timeLength = TimeLength::Long; break;
-    default: timeLength = TimeLength::Short; break;
+    case 2:
+        timeLength = TimeLength::Midium;
+        break;
+    case 3:
+        timeLength = TimeLength::Long;
+        break;
+    default:
+        timeLength = TimeLength::Short;
+        break;
     }
+    if (!ENGINE_REQUIRE_FIELDS(diamondShopManager, timeValueText, valueImage, priceButton, useTicketButton, priceText,
+                               priceIcon, possession, possessionText, successDialog, successItemNameImage,
+                               successItemNameText, failureDialog))
+        return;
     initialized_ = true;
     TicketDataSet();
 }
@@ -75,32 +89,30 @@ void TimeTicketNode::HaveTicketCheck() {
 
 void TimeTicketNode::Redraw() {
     // Key "87": the ticket's length, {0} its whole hours.
-    if (timeValueText)
-        timeValueText->text = Engine::Format::String(Localization::GetText("87"), setTicketMst.value / 3600);
+    timeValueText->text = Engine::Format::String(Localization::GetText("87"), setTicketMst.value / 3600);
     const int id = setTicketMst.ticketId;
-    if (valueImage && id >= 1 && static_cast<std::size_t>(id) <= valueSpriteArray.size())
+    if (id >= 1 && static_cast<std::size_t>(id) <= valueSpriteArray.size())
         valueImage->sprite = valueSpriteArray[static_cast<std::size_t>(id) - 1];
     if (getFree) {
         SetActive(priceButton, false);
         SetActive(useTicketButton, true);
         SetActive(possession, true);
-        if (possessionText) possessionText->text = Engine::Format::String("{0}", haveTicketCount);
+        possessionText->text = Engine::Format::String("{0}", haveTicketCount);
         return;
     }
     SetActive(possession, false);
     SetActive(useTicketButton, false);
     SetActive(priceButton, true);
-    if (priceText) priceText->text = std::to_string(setTicketMst.price);
+    priceText->text = std::to_string(setTicketMst.price);
     const bool covered = GameController::Diamond >= setTicketMst.price;
-    if (priceText) priceText->color = covered ? priceNormalColor : notBuyColor;
-    if (priceIcon) priceIcon->sprite = covered ? normalPriceSprite : notBuyPriceSprite;
-    if (priceButton) priceButton->interactable = covered;
+    priceText->color = covered ? priceNormalColor : notBuyColor;
+    priceIcon->sprite = covered ? normalPriceSprite : notBuyPriceSprite;
+    priceButton->interactable = covered;
 }
 
 void TimeTicketNode::GetPoint() {
     if (!getFree && GameController::Diamond < setTicketMst.price) return;
     getValue = GameController::SecondGamePoint * setTicketMst.value;
-    if (!diamondShopManager) return;
     Engine::Handle<TimeTicketNode> self(this);
     diamondShopManager->BuyRewardSet(IconSprite(), DoubleExtensions::ToReadableString(getValue),
                                      getFree ? std::string() : std::to_string(setTicketMst.price), [self] {
@@ -168,10 +180,7 @@ Engine::Task<void> TimeTicketNode::Exchange() {
     GameController::Loading(false, 0);
 }
 
-void TimeTicketNode::TicketDataSetAll() {
-    if (diamondShopManager) diamondShopManager->TicketDataSet();
-    else TicketDataSet();
-}
+void TimeTicketNode::TicketDataSetAll() { diamondShopManager->TicketDataSet(); }
 
 void TimeTicketNode::GetAction(bool usedHeld) {
     GameController::AddGamePoint(getValue);
@@ -187,10 +196,10 @@ void TimeTicketNode::GetAction(bool usedHeld) {
         }
     }(id, usedHeld ? 1 : 0, setTicketMst.ticketId, setTicketMst.value, HeldCount(timeLength),
       usedHeld ? 0 : setTicketMst.price, GameController::Diamond, DiamondShopManager::DebugFlag())
-        .Forget();
+                         .Forget();
     TicketDataSet();
-    if (successItemNameImage) successItemNameImage->sprite = IconSprite();
-    if (successItemNameText && timeValueText) successItemNameText->text = timeValueText->text;
+    successItemNameImage->sprite = IconSprite();
+    successItemNameText->text = timeValueText->text;
     SetActive(successDialog, true);
     TicketDataSetAll();
 }

@@ -6,6 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/NumberFormat.h"
+#include "engine/core/RequiredFields.h"
 #include "engine/platform/Application.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -32,7 +33,7 @@ std::string VideoSkipTicketNode::IconSprite() const {
     const int id = setTicketMst.ticketId;
     if (id >= 1 && static_cast<std::size_t>(id) <= valueSpriteArray.size())
         return valueSpriteArray[static_cast<std::size_t>(id) - 1];
-    return valueImage ? valueImage->sprite : std::string();
+    return valueImage->sprite;
 }
 
 void VideoSkipTicketNode::Initialize(DiamondShopManager* diamondShopManager, int nodeNum,
@@ -40,6 +41,9 @@ void VideoSkipTicketNode::Initialize(DiamondShopManager* diamondShopManager, int
     this->diamondShopManager = diamondShopManager;
     this->nodeNum = nodeNum;
     this->setTicketMst = setTicketMst;
+    if (!ENGINE_REQUIRE_FIELDS(diamondShopManager, ticketValueText, valueImage, priceButton, priceText, priceIcon,
+                               successDialog, successItemNameImage, successItemNameText, failureDialog))
+        return;
     initialized_ = true;
     TicketDataSet();
 }
@@ -49,19 +53,19 @@ void VideoSkipTicketNode::OnEnable() {
 }
 
 void VideoSkipTicketNode::TicketDataSet() {
-    if (ticketValueText) ticketValueText->text = CountText(setTicketMst.value);
+    ticketValueText->text = CountText(setTicketMst.value);
     const int id = setTicketMst.ticketId;
-    if (valueImage && id >= 1 && static_cast<std::size_t>(id) <= valueSpriteArray.size())
+    if (id >= 1 && static_cast<std::size_t>(id) <= valueSpriteArray.size())
         valueImage->sprite = valueSpriteArray[static_cast<std::size_t>(id) - 1];
-    if (priceText) priceText->text = std::to_string(setTicketMst.price);
+    priceText->text = std::to_string(setTicketMst.price);
     const bool covered = GameController::Diamond >= setTicketMst.price;
-    if (priceText) priceText->color = covered ? priceNormalColor : notBuyColor;
-    if (priceIcon) priceIcon->sprite = covered ? normalPriceSprite : notBuyPriceSprite;
-    if (priceButton) priceButton->interactable = covered;
+    priceText->color = covered ? priceNormalColor : notBuyColor;
+    priceIcon->sprite = covered ? normalPriceSprite : notBuyPriceSprite;
+    priceButton->interactable = covered;
 }
 
 void VideoSkipTicketNode::GetVideoTicket() {
-    if (GameController::Diamond < setTicketMst.price || !diamondShopManager) return;
+    if (GameController::Diamond < setTicketMst.price) return;
     Engine::Handle<VideoSkipTicketNode> self(this);
     diamondShopManager->BuyRewardSet(IconSprite(), CountText(setTicketMst.value), std::to_string(setTicketMst.price),
                                      [self] {
@@ -91,7 +95,7 @@ Engine::Task<void> VideoSkipTicketNode::Exchange() {
             GameController::Diamond = answer.diamond;
             GameController::AddVidelTicket(answer.video_skip_ticket);
             SetActive(failureDialog, true);
-            if (diamondShopManager) diamondShopManager->TicketDataSet();
+            diamondShopManager->TicketDataSet();
         } else {
             const int before = GameController::Diamond;
             GameController::Diamond = answer.diamond;
@@ -107,15 +111,14 @@ Engine::Task<void> VideoSkipTicketNode::Exchange() {
                 }
             }(id, setTicketMst.ticketId, setTicketMst.value, GameController::VideoTicket, setTicketMst.price,
               GameController::Diamond, debug, version)
-                .Forget();
-            if (successItemNameImage) successItemNameImage->sprite = IconSprite();
-            if (successItemNameText) successItemNameText->text = CountText(setTicketMst.value);
-            SetActive(successDialog, true);
-            if (diamondShopManager) diamondShopManager->TicketDataSet();
-            else TicketDataSet();
+                                           .Forget();
+            successItemNameImage->sprite = IconSprite();
+            successItemNameText->text = CountText(setTicketMst.value);
+            successDialog->SetActive(true);
+            diamondShopManager->TicketDataSet();
             try {
-                co_await WebAPI::HistoryController(url).HstDiamond(id, 4, "広告スキップチケット", before, after - before,
-                                                                   after, version, debug);
+                co_await WebAPI::HistoryController(url).HstDiamond(id, 4, "広告スキップチケット", before,
+                                                                   after - before, after, version, debug);
             } catch (const std::exception& e) {
                 Engine::Log::Error(
                     Engine::Format::String("課金通貨のビデオスキップチケットヒストリー送信失敗\n{0}", e.what()));

@@ -168,14 +168,39 @@ inline void WireScreenStandIns(GameController& c, Engine::GameObject* root) {
     diamondShop->adDiamondValueText = p.Text("AdDiamondValue");
     diamondShop->timeTicketParent = p.Object("TimeTicketRows");
     diamondShop->videoSkipTicketParent = p.Object("VideoSkipTicketRows");
-    diamondShop->timeTicketNode = [](Engine::GameObject* parent) {
+    Engine::GameObject* ticketSuccess = p.Object("TicketSuccess");
+    Engine::GameObject* ticketFailure = p.Object("TicketFailure");
+    diamondShop->timeTicketNode = [ticketSuccess, ticketFailure](Engine::GameObject* parent) {
         Engine::GameObject* row = Engine::GameObject::Create("TimeTicketRow", parent);
-        row->AddComponent<TimeTicketNode>();
+        ScreenPieces q(row);
+        auto* n = row->AddComponent<TimeTicketNode>();
+        n->timeValueText = q.Text("Hours");
+        n->valueImage = q.Image("Icon");
+        n->priceButton = q.Button("Price");
+        n->useTicketButton = q.Button("Use");
+        n->priceText = q.Text("PriceLabel");
+        n->priceIcon = q.Image("PriceIcon");
+        n->possession = q.Object("Held");
+        n->possessionText = q.Text("HeldCount");
+        n->successDialog = ticketSuccess;
+        n->successItemNameImage = q.Image("SuccessIcon");
+        n->successItemNameText = q.Text("SuccessName");
+        n->failureDialog = ticketFailure;
         return row;
     };
-    diamondShop->videoSkipTicketNode = [](Engine::GameObject* parent) {
+    diamondShop->videoSkipTicketNode = [ticketSuccess, ticketFailure](Engine::GameObject* parent) {
         Engine::GameObject* row = Engine::GameObject::Create("VideoSkipTicketRow", parent);
-        row->AddComponent<VideoSkipTicketNode>();
+        ScreenPieces q(row);
+        auto* n = row->AddComponent<VideoSkipTicketNode>();
+        n->ticketValueText = q.Text("Count");
+        n->valueImage = q.Image("Icon");
+        n->priceButton = q.Button("Price");
+        n->priceText = q.Text("PriceLabel");
+        n->priceIcon = q.Image("PriceIcon");
+        n->successDialog = ticketSuccess;
+        n->successItemNameImage = q.Image("SuccessIcon");
+        n->successItemNameText = q.Text("SuccessName");
+        n->failureDialog = ticketFailure;
         return row;
     };
     WireSkillDialog(*c.airFlowGetVideoDialog, p, &c, diamondShop);

@@ -1,5 +1,5 @@
-// The play field's required references: each one left unwired is named in exactly one assertion, by the
-// component that needs it, at the point where that component starts its work.
+// Required references of the play field and the managers around it: each one left unwired is named in exactly one
+// assertion, by the component that needs it, at the point where that component starts its work.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -57,6 +57,12 @@ TEST_F(RequiredWiringTest, EachUnwiredReferenceGivesOneErrorNamingIt) {
          [](PlayScene& s) { s.cups[0]->collider = nullptr; }, stageStart},
         {"AutoPointGet on \"GameController/Managers\" is missing required references: stageManager",
          [](PlayScene& s) { s.autoPointGet->stageManager = nullptr; }, [](PlayScene& s) { s.autoPointGet->Start(); }},
+        {"StageSelectManager on \"GameController/Managers\" is missing required references: fadeInOutImage",
+         [](PlayScene& s) { s.controller->stageSelectManager->fadeInOutImage = nullptr; },
+         [](PlayScene& s) { s.controller->stageSelectManager->Initialize(s.stageManager); }},
+        {"AirFlowManager on \"GameController/AirFlowDialog\" is missing required references: shopManger",
+         [](PlayScene& s) { s.controller->airFlowGetVideoDialog->shopManger = nullptr; },
+         [](PlayScene& s) { s.controller->airFlowGetVideoDialog->Initialize(); }},
         {"Ball on \"Main Camera/ThrowPos/Ball\" is missing required references: ballRigid",
          [](PlayScene& s) { s.ballThrow->ballOriginal->ballRigid = nullptr; },
          [](PlayScene& s) { s.ballThrow->ballOriginal->Start(); }},

@@ -181,6 +181,10 @@ protected:
             n->useTicketButton = GameObject::Create("UseTicketButton", o)->AddComponent<Button>();
             n->possession = GameObject::Create("Possession", o);
             n->possessionText = AddText(o, "PossessionText");
+            n->valueImage = GameObject::Create("ValueImage", o)->AddComponent<Image>();
+            n->priceIcon = GameObject::Create("PriceIcon", o)->AddComponent<Image>();
+            n->successItemNameImage = GameObject::Create("SuccessIcon", o)->AddComponent<Image>();
+            n->successItemNameText = AddText(o, "SuccessName");
             n->failureDialog = failureDialog;
             n->successDialog = successDialog;
             return o;
@@ -191,6 +195,10 @@ protected:
             n->ticketValueText = AddText(o, "TicketValueText");
             n->priceText = AddText(o, "PriceText");
             n->priceButton = GameObject::Create("PriceButton", o)->AddComponent<Button>();
+            n->valueImage = GameObject::Create("ValueImage", o)->AddComponent<Image>();
+            n->priceIcon = GameObject::Create("PriceIcon", o)->AddComponent<Image>();
+            n->successItemNameImage = GameObject::Create("SuccessIcon", o)->AddComponent<Image>();
+            n->successItemNameText = AddText(o, "SuccessName");
             n->failureDialog = failureDialog;
             n->successDialog = successDialog;
             return o;
