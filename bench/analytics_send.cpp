@@ -83,7 +83,6 @@ BENCHMARK(BM_LogEventOnItsFrame)->Unit(benchmark::kMicrosecond)->Iterations(2000
 } // namespace
 
 int main(int argc, char** argv) {
-    Engine::KeyValueStore::Instance().Open(":memory:");
     Engine::Log::SetEchoToStderr(false); // every hit here fails at the end, with an error line each
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
