@@ -1,12 +1,15 @@
 #pragma once
 // Runs the game's executable headless and reads what it wrote.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 namespace E2E {
@@ -16,10 +19,37 @@ struct RunResult {
     std::string output; // standard output and error
 };
 
+// The folders a test process made. They go when the process ends with every test passed; a failed run keeps
+// them (and names them) so the data dirs and dumps can be read, and TOSSWAY_KEEP_TEMP=1 keeps them always.
+class TempDirs {
+public:
+    static TempDirs& Instance() {
+        static TempDirs dirs;
+        return dirs;
+    }
+    void Add(const std::filesystem::path& dir) { dirs_.push_back(dir); }
+    ~TempDirs() {
+        const char* keep = std::getenv("TOSSWAY_KEEP_TEMP");
+        const bool failed = ::testing::UnitTest::GetInstance()->Failed();
+        for (const auto& dir : dirs_) {
+            if (failed || (keep && *keep && std::string(keep) != "0")) {
+                if (failed) std::fprintf(stderr, "kept for reading: %s\n", dir.c_str());
+                continue;
+            }
+            std::error_code ec;
+            std::filesystem::remove_all(dir, ec);
+        }
+    }
+
+private:
+    std::vector<std::filesystem::path> dirs_;
+};
+
 inline std::filesystem::path TempDir(const std::string& name) {
     auto dir = std::filesystem::temp_directory_path() / ("tossway-e2e-" + name + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
+    TempDirs::Instance().Add(dir);
     return dir;
 }
 
