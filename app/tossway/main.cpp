@@ -169,6 +169,9 @@ Exit OpenWindowOrGoHeadless(Game& g) {
         window.frames = f.frames;
         window.screenshotPath = f.screenshotPath;
         window.script = g.options.script;
+        // A picture is a recording: frames of 1/60 s (as headless), so a script's swipes and clicks come out the
+        // same however loaded the machine is.
+        if (!f.screenshotPath.empty()) window.fixedDeltaSeconds = 1.0 / 60.0;
         g.desktop = std::make_unique<Engine::DesktopRunner>();
         if (g.desktop->Open(window)) {
             g.screenW = Engine::Application::Instance().ScreenWidth();
@@ -264,7 +267,8 @@ Exit ConnectGameServer(Game& g) {
 void SetUpRequestTiming(Game& g) {
     // Headless, a request sent in frame k is answered in frame k+1: with the embedded server that makes runs
     // repeat exactly, and with a remote one the frames simply wait for its answers (or its time-outs).
-    if (g.flags.headless) Lumo4::Network::WebRequest::SetLockstep(true);
+    // A window run that records a picture keeps the same timing.
+    if (g.flags.headless || !g.flags.screenshotPath.empty()) Lumo4::Network::WebRequest::SetLockstep(true);
     // The dump shows the quit save's uploads (in lockstep order), however long a loaded machine takes for them.
     g.options.settle = [] {
         if (!Lumo4::Network::WebRequest::Flush(120.0))

@@ -119,9 +119,9 @@ protected:
         std::filesystem::create_directories(dir);
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
-    int Run(const std::string& args) {
-        const std::string cmd = std::string(TOSSWAY_EXE) + " --offline --data-dir " + (dir / "data").string() + " " +
-                                args + " > " + (dir / "out.txt").string() + " 2>&1";
+    int Run(const std::string& args, const char* network = "--offline") {
+        const std::string cmd = std::string(TOSSWAY_EXE) + " " + network + " --data-dir " + (dir / "data").string() +
+                                " " + args + " > " + (dir / "out.txt").string() + " 2>&1";
         const int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -151,6 +151,24 @@ TEST_F(TosswayWindowTest, ScreenshotOfTheGameScene) {
     stbi_image_free(data);
     EXPECT_GT(colours.size(), 200u); // a furnished room, not a cleared screen
     EXPECT_TRUE(std::filesystem::exists(dir / "data" / "prefs.sqlite3"));
+}
+
+// A recorded run keeps the headless timing: from a fresh data dir, against the embedded server, the Game scene
+// arrives at the same frame in the window as headless, so a script written headless clicks the same things.
+TEST_F(TosswayWindowTest, AScreenshotRunKeepsTheHeadlessFrameTiming) {
+    const auto gameFrame = [&](const std::string& args) {
+        std::filesystem::remove_all(dir / "data");
+        EXPECT_EQ(Run("--seed 3 --frames 400 " + args, ""), 0);
+        std::ifstream in(dir / "out.txt");
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        const std::string mark = "scene loaded: Game at frame ";
+        const auto at = text.find(mark);
+        return at == std::string::npos ? std::string("(never: ") + text.substr(0, 2000) + ")"
+                                       : text.substr(at + mark.size(), text.find('\n', at) - at - mark.size());
+    };
+    const std::string headless = gameFrame("--headless");
+    EXPECT_EQ(gameFrame("--screenshot " + (dir / "a.png").string()), headless);
+    EXPECT_EQ(gameFrame("--screenshot " + (dir / "b.png").string()), headless);
 }
 
 TEST_F(TosswayWindowTest, AScreenshotNeedsAWindow) {
