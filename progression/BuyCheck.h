@@ -31,4 +31,8 @@ public:
     void Close();
 
     bool IsOpen() const;
+
+private:
+    bool checked_ = false;
+    bool wired_ = false;
 };

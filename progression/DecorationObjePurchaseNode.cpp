@@ -7,6 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/NumberFormat.h"
+#include "engine/core/RequiredFields.h"
 #include "engine/platform/Application.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -39,6 +40,13 @@ std::string DecorationObjePurchaseNode::IconSprite() const {
 
 void DecorationObjePurchaseNode::Initialize(DecorationObje* obje, bool notOnSale, BuyCheck* buyCheck,
                                             const std::string& sprite) {
+    // Checked at the first of the list's redraws; the sale mark, the room name and the count-down are optional.
+    if (!checked_) {
+        checked_ = true;
+        wired_ = ENGINE_REQUIRE_FIELDS(decorationObjePurchase, nameText, priceAreaImage, plusImage, priceText,
+                                       itemIconImage);
+    }
+    if (!wired_) return;
     Obje = obje;
     this->buyCheck = buyCheck;
     IsNotOnSale = notOnSale;
@@ -47,11 +55,11 @@ void DecorationObjePurchaseNode::Initialize(DecorationObje* obje, bool notOnSale
     price = obje->Price();
     objeName = obje->ObjeName();
     IsDiscount = obje->IsDiscount();
-    if (itemIconImage) itemIconImage->sprite = IconSprite();
-    if (priceText) priceText->text = std::to_string(price);
+    itemIconImage->sprite = IconSprite();
+    priceText->text = std::to_string(price);
     Engine::GameObject* self = GetGameObject();
     self->SetActive(true);
-    if (nameText) nameText->text = Localization::ChangeText(objeName);
+    nameText->text = Localization::ChangeText(objeName);
     if (stageNameText)
         for (const CupMst& cup : MstData::CupMsts)
             if (cup.cupId == obje->CupId())
@@ -67,8 +75,8 @@ void DecorationObjePurchaseNode::Initialize(DecorationObje* obje, bool notOnSale
         IsSoldOut = 1;
         self->SetName(name + "Sold");
         SetActive(saleImage, false);
-        SetActive(priceAreaImage, false);
-        if (priceText) priceText->text = Localization::GetText("common.soldout");
+        priceAreaImage->SetActive(false);
+        priceText->text = Localization::GetText("common.soldout");
         TextColorSet();
         return;
     }
@@ -86,9 +94,10 @@ void DecorationObjePurchaseNode::Initialize(DecorationObje* obje, bool notOnSale
 }
 
 void DecorationObjePurchaseNode::TextColorSet() {
+    if (!wired_) return; // a row whose wiring check failed (the test's assert handler returned)
     const bool covered = GameController::Diamond >= price;
-    if (priceText) priceText->color = covered ? getablePriceColor : rackPriceColor;
-    if (plusImage && plusSpriteList.size() >= 2) plusImage->sprite = plusSpriteList[covered ? 1 : 0];
+    priceText->color = covered ? getablePriceColor : rackPriceColor;
+    if (plusSpriteList.size() >= 2) plusImage->sprite = plusSpriteList[covered ? 1 : 0];
 }
 
 void DecorationObjePurchaseNode::SetCountDown(const std::string& text, bool ended) {
@@ -137,7 +146,7 @@ Engine::Task<void> DecorationObjePurchaseNode::Save() {
     }
     GameController::Diamond = answer.diamond;
     if (answer.success != 1) {
-        if (decorationObjePurchase) decorationObjePurchase->TextColorSet();
+        decorationObjePurchase->TextColorSet();
         GameController::Loading(false, 0);
         co_return;
     }
@@ -153,7 +162,7 @@ Engine::Task<void> DecorationObjePurchaseNode::Save() {
     bool listed = false;
     for (const DecorationObjeData& d : owned) listed = listed || d.id == objeId;
     if (!listed) owned.emplace_back(objeId);
-    if (decorationObjePurchase) decorationObjePurchase->Purchased(*this, std::move(owned));
+    decorationObjePurchase->Purchased(*this, std::move(owned));
     GameController::Loading(false, 0);
     const int after = GameController::Diamond;
     try {

@@ -55,4 +55,6 @@ public:
 
 private:
     Engine::Task<void> Save();
+    bool checked_ = false;
+    bool wired_ = false;
 };

@@ -97,6 +97,9 @@ protected:
         GameObject* dialog = GameObject::Create("BuyCheckDialog");
         buyCheck = dialog->AddComponent<BuyCheck>();
         buyCheck->dialog = dialog;
+        buyCheck->itemNameText = AddText(dialog, "ItemName");
+        buyCheck->priceParent = GameObject::Create("Price", dialog);
+        buyCheck->pricevalueText = AddText(buyCheck->priceParent, "PriceValue");
         dialog->SetActive(false);
         list->buyCheck = buyCheck;
         list->node = [](GameObject* parent) {
@@ -107,6 +110,8 @@ protected:
             n->countDownText = AddText(o, "CountDownText");
             n->saleImage = GameObject::Create("SaleImage", o);
             n->priceAreaImage = GameObject::Create("PriceAreaImage", o);
+            n->plusImage = GameObject::Create("PlusImage", o)->AddComponent<Image>();
+            n->itemIconImage = GameObject::Create("ItemIconImage", o)->AddComponent<Image>();
             return o;
         };
         list->Initialize(nullptr, stage, releaseCup);
@@ -149,6 +154,9 @@ protected:
         GameObject* dialog = GameObject::Create("BuyCheckDialog");
         buyCheck = dialog->AddComponent<BuyCheck>();
         buyCheck->dialog = dialog;
+        buyCheck->itemNameText = AddText(dialog, "ItemName");
+        buyCheck->priceParent = GameObject::Create("Price", dialog);
+        buyCheck->pricevalueText = AddText(buyCheck->priceParent, "PriceValue");
         dialog->SetActive(false);
         shop->buyCheck = buyCheck;
         failure = GameObject::Create("TicketFailureDialog");
