@@ -345,17 +345,22 @@ Engine::Task<void> StageObjePurchase::CupSave(int cupId, int price) {
 }
 
 void StageObjePurchaseNode::Initialize(StageObje* obje, int sortOrder, bool active) {
+    // Checked at the page's first redraw of the row; its pictures and the button are optional.
+    if (!checked_) {
+        checked_ = true;
+        wired_ = ENGINE_REQUIRE_FIELDS(stageObjePurchase, nameText, priceText);
+    }
+    if (!wired_) return;
     ObjeState = obje;
     if (!obje) return;
     objeId = obje->GetObjeId();
     GetGameObject()->SetName("StageObjePurchaseNode" + std::to_string(objeId)); // scripts find a row by its object
-    if (stageObjePurchase)
-        if (const ShopSprite* icon = stageObjePurchase->ObjeIcon(objeId)) ApplySprite(objeImage, *icon);
-    if (nameText) nameText->text = Localization::ChangeText(obje->GetName());
+    if (const ShopSprite* icon = stageObjePurchase->ObjeIcon(objeId)) ApplySprite(objeImage, *icon);
+    nameText->text = Localization::ChangeText(obje->GetName());
     SortOrder = sortOrder;
     IsSoldOut = obje->GetUnlock() == 1 || sortOrder != 0 ? 1 : 0;
     const bool sold = sortOrder == 1;
-    if (priceText) priceText->text = sold ? Localization::GetText("common.soldout") : std::to_string(obje->GetPrice());
+    priceText->text = sold ? Localization::GetText("common.soldout") : std::to_string(obje->GetPrice());
     SetActive(priceAreaImage, !sold);
     ApplySprite(frameImage, sold ? frameSoldSprite : frameNormalSprite);
     if (button) button->interactable = sortOrder == 0;
@@ -367,23 +372,28 @@ void StageObjePurchaseNode::Initialize(StageObje* obje, int sortOrder, bool acti
 void StageObjePurchaseNode::TextColorSet() {
     if (!ObjeState) return;
     const bool affordable = GameController::MemoryPoint >= ObjeState->GetPrice();
-    if (priceText) priceText->color = affordable ? getablePriceColor : rackPriceColor;
+    priceText->color = affordable ? getablePriceColor : rackPriceColor;
     SetMark(plusImage, plusSpriteList, affordable);
 }
 
 void StageObjePurchaseNode::Purchase() {
-    if (IsSoldOut == 1 || !stageObjePurchase) return;
+    if (IsSoldOut == 1 || !ObjeState) return;
     stageObjePurchase->ConfirmObjePurchase(this);
 }
 
 void CupReleaseButton::Initialize(Cup* c) {
+    // Checked at the page's first redraw; the pictures are optional.
+    if (!checked_) {
+        checked_ = true;
+        wired_ = ENGINE_REQUIRE_FIELDS(stageObjePurchase, buyButton, priceText, nameText);
+    }
+    if (!wired_) return;
     cup = c;
     cupId = c ? c->cupId : 0;
     if (!c) return;
-    if (stageObjePurchase)
-        if (const ShopSprite* icon = stageObjePurchase->CupIcon(cupId)) ApplySprite(iconImage, *icon);
-    if (priceText) priceText->text = std::to_string(c->GetPrice);
-    if (nameText) nameText->text = Localization::ChangeText(c->GetName);
+    if (const ShopSprite* icon = stageObjePurchase->CupIcon(cupId)) ApplySprite(iconImage, *icon);
+    priceText->text = std::to_string(c->GetPrice);
+    nameText->text = Localization::ChangeText(c->GetName);
     TextColorSet();
 }
 
@@ -395,14 +405,14 @@ void CupReleaseButton::SetOnSale(bool onSale) {
 void CupReleaseButton::TextColorSet() {
     if (!cup) return;
     const bool affordable = GameController::MemoryPoint >= cup->GetPrice;
-    if (priceText) priceText->color = affordable ? getablePriceColor : rackPriceColor;
+    priceText->color = affordable ? getablePriceColor : rackPriceColor;
     SetMark(plusImage, plusSpriteList, affordable);
 }
 
 void CupReleaseButton::Purchase() {
-    if (isOnSale && stageObjePurchase) stageObjePurchase->ConfirmCupPurchase(this);
+    if (isOnSale && cup) stageObjePurchase->ConfirmCupPurchase(this);
 }
 
 void StageObjeAddDropDownNode::RoomChange() {
-    if (stageObjePurchase) stageObjePurchase->AddObjeStageChange(stageId);
+    stageObjePurchase->AddObjeStageChange(stageId); // set by the page that made the entry
 }

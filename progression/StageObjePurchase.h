@@ -43,12 +43,12 @@ public:
     StageManager* stageManager = nullptr;
     CupLevelUpManager* cupLevelUpManager = nullptr;
     LeaveAloneManager* leaveAloneManager = nullptr;
-    BuyCheck* buyCheck = nullptr;                  // optional: purchases are confirmed there first
-    Engine::Prefab objePurchaceButtonOriginal;     // builds an object carrying a StageObjePurchaseNode
+    BuyCheck* buyCheck = nullptr;                               // optional: purchases are confirmed there first
+    Engine::Prefab objePurchaceButtonOriginal;                  // builds an object carrying a StageObjePurchaseNode
     std::vector<StageObjePurchaseNode*> objePurchaceButtonList; // stage object list order
     CupReleaseButton* cupReleaseButton = nullptr;
-    Engine::RectTransform* nodeParent = nullptr;   // the rows' container
-    Engine::RectTransform* contentRect = nullptr;  // the scroll content
+    Engine::RectTransform* nodeParent = nullptr;    // the rows' container
+    Engine::RectTransform* contentRect = nullptr;   // the scroll content
     Engine::RectTransform* cupButtonRect = nullptr; // the next-cup area
     Engine::Text* leaveAloneTimeText = nullptr;
     std::vector<ShopSprite> objeIconSprite; // by object id - 1; the last one past the end
@@ -120,6 +120,10 @@ public:
     void Initialize(StageObje* ObjeMst, int sortOrder, bool active);
     void TextColorSet();
     void Purchase(); // the row's tap
+
+private:
+    bool checked_ = false;
+    bool wired_ = false;
 };
 
 // The next cup (and its room) for sale.
@@ -143,6 +147,10 @@ public:
     void SetOnSale(bool onSale);
     void TextColorSet();
     void Purchase();
+
+private:
+    bool checked_ = false;
+    bool wired_ = false;
 };
 
 // One room of the drop-down.

@@ -82,9 +82,15 @@ inline void WireStageObjePurchase(StageObjePurchase& shop, ScreenPieces& p, Game
     shop.contentRect = p.Add<Engine::RectTransform>("ObjeContent");
     shop.cupButtonRect = p.Add<Engine::RectTransform>("CupArea");
     shop.cupReleaseButton = p.Add<CupReleaseButton>("CupReleaseButton");
+    shop.cupReleaseButton->buyButton = p.Button("CupBuy");
+    shop.cupReleaseButton->priceText = p.Text("CupPrice");
+    shop.cupReleaseButton->nameText = p.Text("CupName");
     shop.objePurchaceButtonOriginal = [](Engine::GameObject* parent) {
         Engine::GameObject* row = Engine::GameObject::Create("ObjeRow", parent);
-        row->AddComponent<StageObjePurchaseNode>();
+        ScreenPieces q(row);
+        auto* n = row->AddComponent<StageObjePurchaseNode>();
+        n->nameText = q.Text("Name");
+        n->priceText = q.Text("Price");
         return row;
     };
     shop.leaveAloneTimeText = p.Text("ObjeLeaveAloneTime");

@@ -69,11 +69,14 @@ protected:
         GameObject* cup = GameObject::Create("CupReleaseButton", p->cupButtonRect->GetGameObject());
         p->cupReleaseButton = cup->AddComponent<CupReleaseButton>();
         p->cupReleaseButton->buyButton = GameObject::Create("BuyButton", cup)->AddComponent<Engine::Button>();
+        p->cupReleaseButton->priceText = GameObject::Create("PriceText", cup)->AddComponent<Engine::Text>();
+        p->cupReleaseButton->nameText = GameObject::Create("NameText", cup)->AddComponent<Engine::Text>();
         p->objePurchaceButtonOriginal = [](GameObject* parent) {
             GameObject* row = GameObject::Create("Row", parent);
             row->AddComponent<Engine::RectTransform>();
             auto* n = row->AddComponent<StageObjePurchaseNode>();
             n->priceText = GameObject::Create("PriceText", row)->AddComponent<Engine::Text>();
+            n->nameText = GameObject::Create("NameText", row)->AddComponent<Engine::Text>();
             return row;
         };
         Frames(1); // the controller's start: owned cups, objects shown by ownership
