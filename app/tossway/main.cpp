@@ -156,6 +156,23 @@ Exit ReadRunInputs(Game& g) {
     return std::nullopt;
 }
 
+#ifdef TOSSWAY_DESKTOP
+// A script's pointer positions are pixels of the --screen (1080 × 1920 unless given), the same for a headless
+// run and a window: a window of another size gets them scaled, so one script plays the same in both.
+std::vector<Engine::ScriptCommand> ScaledToWindow(std::vector<Engine::ScriptCommand> script, int screenW, int screenH,
+                                                  int windowW, int windowH) {
+    using Kind = Engine::ScriptCommand::Kind;
+    const float sx = static_cast<float>(windowW) / static_cast<float>(screenW);
+    const float sy = static_cast<float>(windowH) / static_cast<float>(screenH);
+    for (Engine::ScriptCommand& c : script)
+        if (c.kind == Kind::Down || c.kind == Kind::Move || c.kind == Kind::Up) {
+            c.x *= sx;
+            c.y *= sy;
+        }
+    return script;
+}
+#endif
+
 // A window whenever a display is present (and --headless is not given); otherwise the same game headless.
 Exit OpenWindowOrGoHeadless(Game& g) {
     Flags& f = g.flags;
@@ -168,7 +185,7 @@ Exit OpenWindowOrGoHeadless(Game& g) {
         }
         window.frames = f.frames;
         window.screenshotPath = f.screenshotPath;
-        window.script = g.options.script;
+        window.script = ScaledToWindow(g.options.script, g.screenW, g.screenH, window.width, window.height);
         // A picture is a recording: frames of 1/60 s (as headless), so a script's swipes and clicks come out the
         // same however loaded the machine is.
         if (!f.screenshotPath.empty()) window.fixedDeltaSeconds = 1.0 / 60.0;

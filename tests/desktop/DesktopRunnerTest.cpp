@@ -153,22 +153,34 @@ TEST_F(TosswayWindowTest, ScreenshotOfTheGameScene) {
     EXPECT_TRUE(std::filesystem::exists(dir / "data" / "prefs.sqlite3"));
 }
 
-// A recorded run keeps the headless timing: from a fresh data dir, against the embedded server, the Game scene
-// arrives at the same frame in the window as headless, so a script written headless clicks the same things.
-TEST_F(TosswayWindowTest, AScreenshotRunKeepsTheHeadlessFrameTiming) {
-    const auto gameFrame = [&](const std::string& args) {
+// A recorded run keeps the headless timing and the script's screen: from a fresh data dir, against the embedded
+// server, the Game scene arrives at the same frame in the window as headless, and the same script (written for
+// the 1080 x 1920 screen, played in the 540 x 960 window) closes the first page, lands a throw and closes the
+// page that cup-in opens, which is only there when the throw landed.
+TEST_F(TosswayWindowTest, AScreenshotRunPlaysAHeadlessScriptTheSameWay) {
+    const auto script = dir / "script.txt";
+    {
+        std::ofstream out(script);
+        out << "at 199 click Canvas/Dialogs/TutorialDialog/Body/CloseButton\n";
+        for (int i = 0; i <= 8; ++i)
+            out << "at " << 240 + i << (i == 0 ? " down" : i == 8 ? " up" : " move") << " 540 " << 1500 - 72 * i
+                << "\n";
+        out << "at 400 click Canvas/Dialogs/TutorialDialog/Body/CloseButton\n";
+    }
+    const auto run = [&](const std::string& args) {
         std::filesystem::remove_all(dir / "data");
-        EXPECT_EQ(Run("--seed 3 --frames 400 " + args, ""), 0);
+        EXPECT_EQ(Run("--seed 3 --frames 420 --script " + script.string() + " " + args, ""), 0);
         std::ifstream in(dir / "out.txt");
         const std::string text((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(text.find("nothing to click"), std::string::npos) << args << ":\n" << text.substr(0, 3000);
         const std::string mark = "scene loaded: Game at frame ";
         const auto at = text.find(mark);
-        return at == std::string::npos ? std::string("(never: ") + text.substr(0, 2000) + ")"
+        return at == std::string::npos ? std::string("(never)")
                                        : text.substr(at + mark.size(), text.find('\n', at) - at - mark.size());
     };
-    const std::string headless = gameFrame("--headless");
-    EXPECT_EQ(gameFrame("--screenshot " + (dir / "a.png").string()), headless);
-    EXPECT_EQ(gameFrame("--screenshot " + (dir / "b.png").string()), headless);
+    const std::string headless = run("--headless");
+    EXPECT_EQ(run("--screenshot " + (dir / "a.png").string()), headless);
+    EXPECT_EQ(run("--screenshot " + (dir / "b.png").string()), headless);
 }
 
 TEST_F(TosswayWindowTest, AScreenshotNeedsAWindow) {
