@@ -187,8 +187,9 @@ TEST_F(PresentationPiecesTest, TheArtCatalogueIsOnePersistentInstanceAndFallsBac
     // A second catalogue (a later scene's) removes itself.
     GameObject* second = GameObject::Create("Second");
     second->AddComponent<ModelInfomation>();
+    const Handle<GameObject> secondHandle(second); // taken while it lives: the pointer dangles after the frame
     Frames(1);
-    EXPECT_FALSE(Handle<GameObject>(second));
+    EXPECT_FALSE(secondHandle);
     EXPECT_EQ(&ModelInfomation::Instance(), &catalogue);
 
     Image* icon = GameObject::Create("Icon")->AddComponent<Image>();
