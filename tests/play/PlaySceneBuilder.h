@@ -34,6 +34,8 @@
 #include "play/StageManager.h"
 #include "play/ThrowScreenModeManager.h"
 #include "play/WorldEffectManager.h"
+#include "presentation/Language.h"
+#include "presentation/Localization.h"
 #include "progression/AirFlowManager.h"
 #include "progression/BestRateDialog.h"
 #include "progression/CoreItemShopManager.h"
@@ -70,8 +72,13 @@ inline void ResetWorld() {
     Engine::RoutineScheduler::Shutdown();
     Engine::Time::Reset();
     Engine::Runtime::Reset();
-    Engine::Input::Reset();
+    // As EngineFixture: no frame system left installed by an earlier test, and the language a fresh process has.
+    Engine::EventSystem::Uninstall();
     Engine::EventSystem::current().Reset();
+    Engine::Input::Uninstall();
+    Engine::Input::Reset();
+    Language::NowLanguage = Language::LANGUAGE::Japanese;
+    Localization::Initialize(Language::LanguageName(Language::LANGUAGE::Japanese));
     Engine::KeyValueStore::Instance().Close();
     Engine::KeyValueStore::Instance().DeleteAll();
     MstData::ResetToBuiltIn();

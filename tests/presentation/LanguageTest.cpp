@@ -6,6 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/storage/KeyValueStore.h"
+#include "presentation/Localization.h"
 
 namespace {
 
@@ -18,6 +19,9 @@ protected:
     void TearDown() override {
         Engine::KeyValueStore::Instance().DeleteAll();
         Engine::Application::Instance().SetSystemLanguage("en_US.UTF-8");
+        // The language is the process's: later tests start from Japanese, as a fresh process does.
+        Language::NowLanguage = Language::LANGUAGE::Japanese;
+        Localization::Initialize(Language::LanguageName(Language::LANGUAGE::Japanese));
     }
 };
 

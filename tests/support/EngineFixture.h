@@ -1,5 +1,6 @@
 #pragma once
-// A fresh engine for each test: no scenes, time at zero, an empty active scene named "Test".
+// A fresh engine for each test: no scenes, time at zero, no pointer input and no interface event routing (a test
+// that wants them installs them), an empty active scene named "Test".
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,7 +12,9 @@
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/input/Input.h"
 #include "engine/routine/Routine.h"
+#include "engine/ui/EventSystem.h"
 
 namespace TestSupport {
 
@@ -19,6 +22,12 @@ class EngineFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         Engine::SceneManager::Shutdown();
+        // Frame systems stay plugged into the runtime: one installed by an earlier test would route this test's
+        // pointer to the interface (or not) depending on the order the tests ran in.
+        Engine::EventSystem::Uninstall();
+        Engine::EventSystem::current().Reset();
+        Engine::Input::Uninstall();
+        Engine::Input::Reset();
         Engine::Time::Reset();
         Engine::Runtime::Reset();
         Engine::SceneManager::RegisterScene("Test", [](Engine::Scene&) {});
