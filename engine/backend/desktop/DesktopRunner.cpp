@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/backend/desktop/DriverPin.h"
 #include "engine/backend/desktop/SceneRenderer.h"
 #include "engine/backend/desktop/SdlAudioBackend.h"
 #include "engine/backend/desktop/UIRenderer.h"
@@ -276,6 +277,7 @@ bool DesktopRunner::Open(const DesktopOptions& options) {
         return false;
     }
     SDL_GL_MakeCurrent(i.window, i.gl);
+    DriverPin::KeepLoadedLibrariesUntilExit();
     const bool wantVsync = options.vsync && !EnvIs("TOSSWAY_VSYNC", "0");
     i.vsync = wantVsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!wantVsync) SDL_GL_SetSwapInterval(0);
