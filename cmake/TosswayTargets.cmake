@@ -51,7 +51,8 @@ function(tossway_tests)
   if(NOT sources)
     return()
   endif()
-  add_executable(${T_NAME} ${sources} ${PROJECT_SOURCE_DIR}/tests/support/QuietPassingTests.cpp)
+  add_executable(${T_NAME} ${sources} ${PROJECT_SOURCE_DIR}/tests/support/QuietPassingTests.cpp
+    ${PROJECT_SOURCE_DIR}/tests/support/Pattern.cpp)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${T_NAME} PRIVATE

@@ -106,11 +106,21 @@ private:
         char* data;
         size_t size;
     };
+    // Read only when size_ == kHeap, and every path that sets kHeap writes the heap part first (Assign, Steal).
+    // GCC 12 at -O1 with AddressSanitizer loses track of size_ through the instrumented stores and warns that an
+    // absent text's bytes may be read here; zeroing every text to quieten it would cost each decoded record.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
     Heap HeapPart() const noexcept {
         Heap heap;
         std::memcpy(&heap, bytes_, sizeof heap);
         return heap;
     }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     void SetHeapPart(const Heap& heap) noexcept { std::memcpy(bytes_, &heap, sizeof heap); }
 
     alignas(Heap) char bytes_[kInlineCapacity]; // an inline text, or a Heap

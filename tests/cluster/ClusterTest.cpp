@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/server/ServerTestSupport.h"
+#include "tests/support/Pattern.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -70,7 +71,8 @@ protected:
             Script() + " up --dir " + dir_ + " --servers 2 --build " + TOSSWAY_BINARY_DIR + " 2>&1", &status);
         ASSERT_EQ(status, 0) << out;
         std::smatch m;
-        ASSERT_TRUE(std::regex_search(out, m, std::regex("load balancer on 127\\.0\\.0\\.1:(\\d+)\\s*$"))) << out;
+        ASSERT_TRUE(std::regex_search(out, m, TestSupport::Pattern("load balancer on 127\\.0\\.0\\.1:(\\d+)\\s*$")))
+            << out;
         lb_ = "http://127.0.0.1:" + m[1].str();
         std::ifstream state(dir_ + "/state");
         std::string line;

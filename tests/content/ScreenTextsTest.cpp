@@ -22,6 +22,7 @@
 #include "presentation/Language.h"
 #include "presentation/Localization.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/Pattern.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ using namespace Engine;
 // Digits, blanks, punctuation and symbols, with at most a short upper-case suffix ("1.23AB", "× 1", "12:05").
 bool IsNoWording(const std::string& text) {
     static const std::string sym = R"([0-9\s.,:;+\-−×*/%()#\[\]~<>=!?·•…★☆▶◀▲▼→←↑↓|])";
-    static const std::regex amount("^" + sym + "*([0-9][A-Z]{1,2}" + sym + "*)?$");
+    static const std::regex amount = TestSupport::Pattern("^" + sym + "*([0-9][A-Z]{1,2}" + sym + "*)?$");
     return std::regex_match(text, amount);
 }
 
@@ -47,7 +48,7 @@ std::string Piece(const std::string& text, const std::string& split, std::size_t
 }
 
 std::string EscapeRegex(const std::string& s) {
-    static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
+    static const std::regex special = TestSupport::Pattern(R"([.^$|()\[\]{}*+?\\])");
     return std::regex_replace(s, special, R"(\$&)");
 }
 
@@ -89,8 +90,9 @@ protected:
             a.texts.insert(v);
             if (v.find("{0}") != std::string::npos || v.find("{1}") != std::string::npos) {
                 std::string re = EscapeRegex(v);
-                re = std::regex_replace(re, std::regex(R"(\\\{[0-9]\\\})"), "(.+)");
-                a.patterns.emplace_back("^" + re + "$");
+                static const std::regex place = TestSupport::Pattern(R"(\\\{[0-9]\\\})");
+                re = std::regex_replace(re, place, "(.+)");
+                a.patterns.push_back(TestSupport::Pattern("^" + re + "$"));
             }
         }
         // Master-data names and descriptions reach labels through ChangeText: the language's piece.

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "tests/e2e/Headless.h"
+#include "tests/support/Pattern.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ struct GameRun {
     E2E::RunResult result;
     json dump;
     int Frame(const std::string& scene, int nth = 1) const { // frame of the nth load of the scene, or -1
-        const std::regex line("scene loaded: " + scene + " at frame ([0-9]+)");
+        const std::regex line = TestSupport::Pattern("scene loaded: " + scene + " at frame ([0-9]+)");
         int seen = 0;
         for (auto it = std::sregex_iterator(result.output.begin(), result.output.end(), line);
              it != std::sregex_iterator(); ++it)

@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "tests/e2e/Headless.h"
+#include "tests/support/Pattern.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ TEST(SettingsFlowTest, TheLanguageLeavesChineseAndThePlayerNumberIsTheServersAcr
     EXPECT_EQ(first.dump["store"]["SoundManager.Mute.BgmKey"], 1);
     const std::string shown = LabelText(first.dump, std::string(Frame) + "PlayerNumberText");
     std::smatch m;
-    ASSERT_TRUE(std::regex_match(shown, m, std::regex("玩家编号 ([0-9]{4} [0-9]{4} [0-9]{3})"))) << shown;
+    ASSERT_TRUE(std::regex_match(shown, m, TestSupport::Pattern("玩家编号 ([0-9]{4} [0-9]{4} [0-9]{3})"))) << shown;
     const std::string number = m[1];
     const std::string id = first.dump["store"]["Lumo.User.GenerateId.Key"];
     EXPECT_EQ(first.result.output.find("UserID"), std::string::npos);

@@ -11,6 +11,10 @@
 #include <iostream>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 namespace {
 
 // A test that aborts (a failed engine assertion, an uncaught exception) never reaches OnTestEnd: what it wrote is
@@ -18,13 +22,18 @@ namespace {
 int heldFd = -1;
 int savedFd = -1;
 
-void PassHeldOnAndAbort(int signal) {
+// The same for a sanitizer's report, which ends the process from inside the test (its death callback).
+void PassHeldOn() {
     if (heldFd >= 0 && savedFd >= 0) {
         char buf[4096];
         ::lseek(heldFd, 0, SEEK_SET);
         for (ssize_t n; (n = ::read(heldFd, buf, sizeof buf)) > 0;)
             (void)!::write(savedFd, buf, static_cast<std::size_t>(n));
     }
+}
+
+void PassHeldOnAndAbort(int signal) {
+    PassHeldOn();
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
@@ -41,6 +50,9 @@ public:
             savedFd = saved_;
             std::signal(SIGABRT, PassHeldOnAndAbort);
         }
+#if defined(__SANITIZE_ADDRESS__)
+        __sanitizer_set_death_callback(PassHeldOn);
+#endif
     }
     void OnTestEnd(const ::testing::TestInfo& info) override { Release(info.result()->Failed()); }
     void OnTestProgramEnd(const ::testing::UnitTest& unit) override {
