@@ -30,6 +30,7 @@
 #include "play/Cup.h"
 #include "play/GameController.h"
 #include "play/OperationCheck.h"
+#include "play/PointGetVideoManager.h"
 #include "play/Stage.h"
 #include "play/StageManager.h"
 #include "play/ThrowScreenModeManager.h"
@@ -84,6 +85,7 @@ inline void ResetWorld() {
     MstData::ResetToBuiltIn();
     UserData::ResetToStart();
     GameController::ResetCounters();
+    PointGetVideoManager::LastPointGetVideoCheckTime = {}; // a boot test leaves the server's time of the last use
     CameraMove::CameraRotateFlag = false;
 }
 
