@@ -65,6 +65,7 @@ void BM_GameSceneFrame(benchmark::State& state) {
     SceneManager::LoadSceneImmediate("Game");
     for (int i = 0; i < 30; ++i) Runtime::Frame(1.0 / 60);
     for (auto _ : state) Runtime::Frame(1.0 / 60);
+    PlayTest::ResetWorld(); // the scene goes before the process's singletons do
 }
 BENCHMARK(BM_GameSceneFrame)->Unit(benchmark::kMicrosecond);
 

@@ -23,8 +23,12 @@ void BM_PointGetTimeCheck(benchmark::State& state) {
     SceneManager::LoadSceneImmediate("Bench");
     GameController::IsTimeCommunicationSuccess = true;
     GameController::ChoiseCupId = 1;
-    auto* m = GameObject::Create("PointGetVideoDialog")->AddComponent<PointGetVideoManager>();
+    GameObject* dialog = GameObject::Create("PointGetVideoDialog");
+    auto* m = dialog->AddComponent<PointGetVideoManager>();
     for (int i = 0; i < 5; ++i) m->modelTrackingUis.push_back(GameObject::Create("Marker"));
+    m->shopMoveButton = GameObject::Create("Shop", dialog);
+    m->useTicketButton = GameObject::Create("Ticket", dialog);
+    m->ticketValueText = GameObject::Create("Count", m->useTicketButton)->AddComponent<Text>();
     m->Initialize();
     PointGetVideoManager::LastPointGetVideoCheckTime = GameController::NowTime();
     m->TimeCheck = state.range(0) == 1;
