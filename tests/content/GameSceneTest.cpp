@@ -34,6 +34,7 @@
 #include "progression/DoubleExtensions.h"
 #include "tests/content/ThrowSandbox.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/NewPlayer.h"
 
 using namespace Engine;
 
@@ -63,11 +64,7 @@ protected:
         EngineFixture::SetUp();
         Input::Install();
         Input::Reset();
-        KeyValueStore::Instance().DeleteAll();
-        MstData::ResetToBuiltIn();
-        UserData::ResetToStart();
-        UserData::SetNewPlayerItems();
-        GameController::ResetCounters();
+        TestSupport::StartAsNewPlayer();
         Content::RegisterGameScene();
         ASSERT_TRUE(SceneManager::LoadSceneImmediate("Game"));
         Frames(2);

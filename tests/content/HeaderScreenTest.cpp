@@ -18,6 +18,7 @@
 #include "presentation/Localization.h"
 #include "progression/DoubleExtensions.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/NewPlayer.h"
 
 namespace {
 
@@ -27,11 +28,7 @@ class HeaderScreenTest : public TestSupport::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        KeyValueStore::Instance().DeleteAll();
-        MstData::ResetToBuiltIn();
-        UserData::ResetToStart();
-        UserData::SetNewPlayerItems();
-        GameController::ResetCounters();
+        TestSupport::StartAsNewPlayer();
         Content::RegisterGameScene();
         ASSERT_TRUE(SceneManager::LoadSceneImmediate("Game"));
         Frames(2);

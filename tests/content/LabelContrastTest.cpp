@@ -22,6 +22,7 @@
 #include "engine/ui/Text.h"
 #include "play/GameController.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/NewPlayer.h"
 
 namespace {
 
@@ -76,11 +77,7 @@ class LabelContrastTest : public TestSupport::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        KeyValueStore::Instance().DeleteAll();
-        MstData::ResetToBuiltIn();
-        UserData::ResetToStart();
-        UserData::SetNewPlayerItems();
-        GameController::ResetCounters();
+        TestSupport::StartAsNewPlayer();
     }
 
     // Every judged label below 3 : 1, the floor for large interface text.

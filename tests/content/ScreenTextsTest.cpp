@@ -22,6 +22,7 @@
 #include "presentation/Language.h"
 #include "presentation/Localization.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/NewPlayer.h"
 #include "tests/support/Pattern.h"
 
 namespace {
@@ -56,11 +57,7 @@ class ScreenTextsTest : public TestSupport::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        KeyValueStore::Instance().DeleteAll();
-        MstData::ResetToBuiltIn();
-        UserData::ResetToStart();
-        UserData::SetNewPlayerItems();
-        GameController::ResetCounters();
+        TestSupport::StartAsNewPlayer();
         Content::RegisterGameScene();
         ASSERT_TRUE(SceneManager::LoadSceneImmediate("Game"));
         Frames(3);

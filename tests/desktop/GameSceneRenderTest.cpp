@@ -15,6 +15,7 @@
 #include "play/GameController.h"
 #include "play/StageManager.h"
 #include "tests/desktop/DesktopFixture.h"
+#include "tests/support/NewPlayer.h"
 
 namespace {
 
@@ -25,11 +26,7 @@ protected:
     void SetUp() override {
         DesktopFixture::SetUp();
         if (IsSkipped()) return;
-        KeyValueStore::Instance().DeleteAll();
-        MstData::ResetToBuiltIn();
-        UserData::ResetToStart();
-        UserData::SetNewPlayerItems();
-        GameController::ResetCounters();
+        TestSupport::StartAsNewPlayer();
         SaveData::SetTutorialCheck(1, 1); // a returning player: no first-start page over the room
         Content::RegisterGameScene();
         ASSERT_TRUE(SceneManager::LoadSceneImmediate("Game"));

@@ -19,6 +19,7 @@
 #include "presentation/Language.h"
 #include "presentation/Localization.h"
 #include "tests/desktop/DesktopFixture.h"
+#include "tests/support/NewPlayer.h"
 
 namespace {
 
@@ -42,11 +43,7 @@ protected:
     void SetUp() override {
         DesktopFixture::SetUp();
         if (IsSkipped()) return;
-        KeyValueStore::Instance().DeleteAll();
-        MstData::ResetToBuiltIn();
-        UserData::ResetToStart();
-        UserData::SetNewPlayerItems();
-        GameController::ResetCounters();
+        TestSupport::StartAsNewPlayer();
         FontManager::Ensure();
         Content::RegisterGameScene();
         ASSERT_TRUE(SceneManager::LoadSceneImmediate("Game"));

@@ -176,37 +176,34 @@ inline void WireScreenStandIns(GameController& c, Engine::GameObject* root) {
     diamondShop->videoSkipTicketParent = p.Object("VideoSkipTicketRows");
     Engine::GameObject* ticketSuccess = p.Object("TicketSuccess");
     Engine::GameObject* ticketFailure = p.Object("TicketFailure");
-    diamondShop->timeTicketNode = [ticketSuccess, ticketFailure](Engine::GameObject* parent) {
+    // What both kinds of ticket row share: the picture, the price and the two answer dialogs.
+    const auto wireTicketRow = [ticketSuccess, ticketFailure](auto* n, ScreenPieces& q) {
+        n->valueImage = q.Image("Icon");
+        n->priceButton = q.Button("Price");
+        n->priceText = q.Text("PriceLabel");
+        n->priceIcon = q.Image("PriceIcon");
+        n->successDialog = ticketSuccess;
+        n->successItemNameImage = q.Image("SuccessIcon");
+        n->successItemNameText = q.Text("SuccessName");
+        n->failureDialog = ticketFailure;
+    };
+    diamondShop->timeTicketNode = [wireTicketRow](Engine::GameObject* parent) {
         Engine::GameObject* row = Engine::GameObject::Create("TimeTicketRow", parent);
         ScreenPieces q(row);
         auto* n = row->AddComponent<TimeTicketNode>();
+        wireTicketRow(n, q);
         n->timeValueText = q.Text("Hours");
-        n->valueImage = q.Image("Icon");
-        n->priceButton = q.Button("Price");
         n->useTicketButton = q.Button("Use");
-        n->priceText = q.Text("PriceLabel");
-        n->priceIcon = q.Image("PriceIcon");
         n->possession = q.Object("Held");
         n->possessionText = q.Text("HeldCount");
-        n->successDialog = ticketSuccess;
-        n->successItemNameImage = q.Image("SuccessIcon");
-        n->successItemNameText = q.Text("SuccessName");
-        n->failureDialog = ticketFailure;
         return row;
     };
-    diamondShop->videoSkipTicketNode = [ticketSuccess, ticketFailure](Engine::GameObject* parent) {
+    diamondShop->videoSkipTicketNode = [wireTicketRow](Engine::GameObject* parent) {
         Engine::GameObject* row = Engine::GameObject::Create("VideoSkipTicketRow", parent);
         ScreenPieces q(row);
         auto* n = row->AddComponent<VideoSkipTicketNode>();
+        wireTicketRow(n, q);
         n->ticketValueText = q.Text("Count");
-        n->valueImage = q.Image("Icon");
-        n->priceButton = q.Button("Price");
-        n->priceText = q.Text("PriceLabel");
-        n->priceIcon = q.Image("PriceIcon");
-        n->successDialog = ticketSuccess;
-        n->successItemNameImage = q.Image("SuccessIcon");
-        n->successItemNameText = q.Text("SuccessName");
-        n->failureDialog = ticketFailure;
         return row;
     };
     WireSkillDialog(*c.airFlowGetVideoDialog, p, &c, diamondShop);
