@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "data/MstData.h"
+#include "data/SaveData.h"
 #include "data/UserData.h"
 #include "engine/base/Log.h"
 #include "engine/core/NumberFormat.h"
@@ -39,6 +40,7 @@ float ThrowPosition::ThrowEvaluation(int boundNum, float time, bool& update) {
     if (bestRate_ < rate) {
         bestRate_ = rate;
         update = true;
+        KeepUserDataCurrent();
     }
     starNum_ = IsStarNum(bestRate_, EvaluationScore());
     Engine::Log::Debug("rate " + Engine::Format::Float(rate * 100.0f));
@@ -49,6 +51,18 @@ void ThrowPosition::UnlockThisThrowPosition() {
     bestRate_ = 1;
     unlocked_ = 1;
     starNum_ = 0;
+    KeepUserDataCurrent();
+}
+
+void ThrowPosition::KeepUserDataCurrent() const {
+    if (Id == 0) return;
+    auto& list = UserData::ThrowPositionDataList;
+    auto it = std::find_if(list.begin(), list.end(), [this](const ThrowPositionData& d) { return d.Id == Id; });
+    if (it == list.end())
+        list.emplace_back(Id, bestRate_);
+    else
+        it->BestRate = std::max(it->BestRate, bestRate_);
+    SaveData::SaveThrowPositionList();
 }
 
 int ThrowPosition::IsStarNum(float rate, int mst) {

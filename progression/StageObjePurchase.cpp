@@ -45,6 +45,21 @@ bool OwnsCup(int cupId) {
                        [cupId](const CupLevelMpo& c) { return c.cupId == cupId; });
 }
 
+// The server's list of owned cups, with no level below the one the device holds: a level is only ever earned,
+// and a lower one in an answer is an upload the server missed, not a reason to take the level back.
+std::vector<CupLevelMpo> KeepHigherLevels(std::vector<CupLevelMpo> answer, const std::vector<CupLevelMpo>& device) {
+    for (CupLevelMpo& c : answer) {
+        for (const CupLevelMpo& d : device) {
+            if (d.cupId != c.cupId || d.level <= c.level) continue;
+            Engine::Log::Error("cup " + std::to_string(c.cupId) + ": the server answered level " +
+                               std::to_string(c.level) + ", the device's level " + std::to_string(d.level) +
+                               " is kept");
+            c.level = d.level;
+        }
+    }
+    return answer;
+}
+
 std::string RoomName(int cupId) {
     const auto index = static_cast<std::size_t>(cupId - 1);
     return cupId >= 1 && index < MstData::CupMsts.size() ? Localization::ChangeText(MstData::CupMsts[index].room_name)
@@ -301,14 +316,21 @@ Engine::Task<void> StageObjePurchase::CupSave(int cupId, int price) {
     purchasing_ = true;
     GameController::Loading(true, 30);
     bool bought = false;
+    // The answer carries every owned cup at the server's level, and the server keeps what the last upload gave
+    // it: the levels and rates earned since go up first, in texts built now (the scene may be gone later).
+    const std::string id = SaveData::GenerateId();
+    const std::string cupText = GameController::CupTblMpoStr();
+    const std::string positionText = gameController->ThrowPositionTblMpoStr();
     try {
         WebAPI::StageObjeController controller(Url::WebAPI());
-        const auto answer = co_await controller.InsertCupTbl(SaveData::GenerateId(), cupId, 1);
+        co_await controller.UpdateCupTbl(id, cupText);
+        co_await controller.UpdateAllThrowPosition(id, positionText);
+        const auto answer = co_await controller.InsertCupTbl(id, cupId, 1);
         std::vector<CupLevelMpo> cups;
         if (answer.cupTblDataList)
             for (const auto& c : *answer.cupTblDataList)
                 if (c) cups.emplace_back(c->cup_id, c->level);
-        UserData::CupLevelList = std::move(cups);
+        UserData::CupLevelList = KeepHigherLevels(std::move(cups), UserData::CupLevelList);
         bought = OwnsCup(cupId);
         if (!bought) Engine::Log::Error("通信エラー :　エラーメッセージ出す");
     } catch (const std::exception& e) {
@@ -331,6 +353,8 @@ Engine::Task<void> StageObjePurchase::CupSave(int cupId, int price) {
             std::none_of(UserData::ThrowPositionDataList.begin(), UserData::ThrowPositionDataList.end(),
                          [&row](const ThrowPositionData& d) { return d.Id == row.Id; }))
             UserData::ThrowPositionDataList.emplace_back(row.Id, 1.0f);
+    SaveData::SaveCupLevelList();
+    SaveData::SaveThrowPositionList();
     sm->CupHaveCheck();
     sm->MemoryPointUse(price).Forget();
     p->gameController->ResetStageSelectDialog();
