@@ -1,5 +1,6 @@
 #include "data/SaveData.h"
 
+#include "data/AccountIdFile.h"
 #include "data/MstData.h"
 #include "data/UserData.h"
 #include "engine/base/Log.h"
@@ -425,7 +426,11 @@ void SaveData::Flush() { Store().Save(); }
 // ---- plain accessors
 
 std::string SaveData::GenerateId() { return Store().GetString("Lumo.User.GenerateId.Key", ""); }
-void SaveData::SetGenerateId(std::string_view value) { Store().SetString("Lumo.User.GenerateId.Key", value); }
+void SaveData::SetGenerateId(std::string_view value) {
+    if (value == GenerateId()) return;
+    Store().SetString("Lumo.User.GenerateId.Key", value);
+    AccountIdFile::Write(value); // the account outlives damage to the store
+}
 int SaveData::LanguageKey() { return Store().GetInt("LanguageKeySave", -1); }
 void SaveData::SetLanguageKey(int value) { Store().SetInt("LanguageKeySave", value); }
 int SaveData::ConfigBGM() { return Store().GetInt("ConfigBGMSave", 1); }

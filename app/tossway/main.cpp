@@ -22,6 +22,7 @@
 
 #include "boot/Startup.h"
 #include "content/Content.h"
+#include "data/AccountIdFile.h"
 #include "data/UserData.h"
 #include "engine/backend/headless/HeadlessRunner.h"
 #ifdef TOSSWAY_DESKTOP
@@ -263,6 +264,7 @@ Exit SetUpDevice(Game& g) {
     // than play on as a new player over it.
     if (!Engine::KeyValueStore::Instance().Open(f.dataDir + "/prefs.sqlite3"))
         return Fail("cannot open the device store " + Engine::KeyValueStore::Instance().OpenError());
+    AccountIdFile::Reconcile();
     return std::nullopt;
 }
 
