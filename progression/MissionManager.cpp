@@ -199,6 +199,7 @@ Engine::Task<void> MissionManager::MissionClearSend(int missionId) {
         for (const auto& r : *answer.missionDataList)
             if (r) cleared.push_back(*r);
         UserData::MissionClearList = std::move(cleared);
+        SaveData::SaveMissionClearList();
         recorded = std::any_of(UserData::MissionClearList.begin(), UserData::MissionClearList.end(),
                                [&](const auto& r) { return r.mission_id == missionId; });
         if (!recorded) failure = "the server did not record mission " + std::to_string(missionId);

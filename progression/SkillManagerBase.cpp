@@ -78,6 +78,7 @@ Engine::Task<void> SkillManagerBase::SkillLevelUp(std::function<void()> successA
             for (const auto& row : *answer.skillTblDataList)
                 if (row) skills.push_back(*row);
         UserData::SkillDataList = std::move(skills);
+        SaveData::SaveSkillDataList();
         int after = before;
         for (const auto& record : UserData::SkillDataList)
             if (record.skill_id == id) {
