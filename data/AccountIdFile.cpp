@@ -94,6 +94,8 @@ void AccountIdFile::Reconcile() {
     if (Path().empty()) return;
     const std::string stored = SaveData::GenerateId();
     const std::string kept = Read();
+    FoundAtStart = !stored.empty() || !kept.empty();
+    RestoredAtStart = stored.empty() && !kept.empty();
     if (stored.empty() && !kept.empty()) {
         Engine::Log::Error("AccountIdFile: the device store holds no account id; the account is restored from " +
                            Path());

@@ -19,4 +19,6 @@ public:
     // At start, once the device store is open: a store without the id gets it back from the file (with an error
     // line saying so), and a store with an id the file lacks writes it there.
     static void Reconcile();
+    static inline bool RestoredAtStart = false; // Reconcile took the id from the file
+    static inline bool FoundAtStart = false;    // Reconcile found an account id, in the store or the file
 };

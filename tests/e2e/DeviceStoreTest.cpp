@@ -73,6 +73,14 @@ TEST(DeviceStoreTest, ADamagedStoreKeepsTheAccountAndWhatCouldBeRead) {
         EXPECT_EQ(j["scene"], "Game");
         EXPECT_EQ(j["store"][IdKey], firstId) << "the same account";
         EXPECT_EQ(Accounts(data / "server.sqlite3"), 1) << "no second account was registered";
+        // The player is told what was kept and what was not.
+        const bool told = std::find(j["activeDialogs"].begin(), j["activeDialogs"].end(), "StoreRecoveryDialog") !=
+                          j["activeDialogs"].end();
+        EXPECT_TRUE(told) << j["activeDialogs"];
+        std::string message;
+        for (const json& l : j["ui"]["labels"])
+            if (l["path"] == "Canvas/Dialogs/StoreRecoveryDialog/Frame/MessageText") message = l["text"];
+        EXPECT_NE(message.find("account"), std::string::npos) << message;
         EXPECT_EQ(again.output.find("error: 500"), std::string::npos) << again.output;
     }
 }
