@@ -15,7 +15,7 @@ ServerLog::ServerLog(Sink sink, Options options) : sink_(std::move(sink)), optio
             std::unique_lock lock(mutex_);
             while (!stopping_) {
                 wake_.wait_for(lock, options_.interval / 4 + std::chrono::milliseconds(1));
-                FlushUnlocked(std::chrono::steady_clock::now(), false);
+                FlushUnlocked(Ticks(), false);
             }
         });
     }
@@ -29,7 +29,7 @@ ServerLog::~ServerLog() {
     wake_.notify_all();
     if (summaries_.joinable()) summaries_.join();
     std::lock_guard lock(mutex_);
-    FlushUnlocked(std::chrono::steady_clock::now(), true);
+    FlushUnlocked(Ticks(), true);
 }
 
 std::string ServerLog::Thousands(std::uint64_t n) {
@@ -79,7 +79,7 @@ std::string ServerLog::Summary(const std::string& cause, std::uint64_t more) con
 }
 
 void ServerLog::Failure(std::string_view cause, std::string_view requestId, std::string_view message) {
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = Ticks();
     std::lock_guard lock(mutex_);
     auto it = repeats_.find(std::string(cause));
     if (it != repeats_.end() && now - it->second.since < options_.interval) {
@@ -93,7 +93,7 @@ void ServerLog::Failure(std::string_view cause, std::string_view requestId, std:
 
 void ServerLog::Flush() {
     std::lock_guard lock(mutex_);
-    FlushUnlocked(std::chrono::steady_clock::now(), false);
+    FlushUnlocked(Ticks(), false);
 }
 
 void ServerLog::FlushUnlocked(std::chrono::steady_clock::time_point now, bool all) {

@@ -26,6 +26,7 @@ public:
         std::chrono::milliseconds interval{10000}; // one line per cause per interval, then the count
         WallClock clock;                           // the time stamp; unset = the system clock
         bool summaryThread = true; // writes each interval's counts when it ends; off: only Flush() does
+        std::function<std::chrono::steady_clock::time_point()> ticks; // the intervals' clock; unset = steady_clock
     };
 
     explicit ServerLog(Sink sink);
@@ -48,6 +49,9 @@ private:
         std::chrono::steady_clock::time_point since; // start of the cause's current interval
         std::uint64_t more = 0;                      // failures after the first one of the interval
     };
+    std::chrono::steady_clock::time_point Ticks() const {
+        return options_.ticks ? options_.ticks() : std::chrono::steady_clock::now();
+    }
     void Emit(Level level, std::string_view requestId, std::string_view message); // mutex_ held
     void FlushUnlocked(std::chrono::steady_clock::time_point now, bool all);
     std::string Summary(const std::string& cause, std::uint64_t more) const;
