@@ -165,6 +165,7 @@ $upstreams    keepalive 64;
       proxy_http_version 1.1;
       proxy_set_header Connection "";
       proxy_set_header X-Forwarded-For \$remote_addr;
+      proxy_set_header X-Request-Id \$request_id; # the servers' log lines carry the balancer's id
       # A server that refuses the connection or dies before answering is skipped; a request that reached a
       # server is never sent to a second one (it may have been applied).
       proxy_next_upstream error;

@@ -111,6 +111,9 @@ std::string ServerMetrics::Render(const Gauges& gauges) const {
     Head(out, "tossway_request_duration_seconds", "histogram",
          "Time from a complete request to its answer, by function.");
     for (const auto& [name, f] : functions_) {
+        std::uint64_t total = 0;
+        for (const auto& b : f.buckets) total += b.load(std::memory_order_relaxed);
+        if (total == 0) continue; // a function never called has no latency to show
         std::uint64_t cumulative = 0;
         for (std::size_t b = 0; b <= kBuckets.size(); ++b) {
             cumulative += f.buckets[b].load(std::memory_order_relaxed);

@@ -14,24 +14,13 @@
 
 #include "server/api/AccountRegistry.h"
 #include "tests/server/ServerTestSupport.h"
+#include "tests/cluster/PrivateCluster.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
 using namespace TosswayServerTest;
-
-std::string Run(const std::string& command, int* status = nullptr) {
-    std::string out;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return out;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    const int rc = ::pclose(pipe);
-    if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    return out;
-}
-
-std::string Script() { return std::string(TOSSWAY_SOURCE_DIR) + "/scripts/cluster.sh"; }
+using TestSupport::Cluster;
 
 // Every account as one line: its row, each owned list in its order, and how many history rows it has.
 constexpr const char* kAccountsSql = R"sql(
@@ -50,35 +39,6 @@ SELECT coalesce(string_agg(line, E'\n' ORDER BY line), '') FROM (SELECT concat_w
   (SELECT count(*) FROM diamond_history x WHERE x.user_id = u.user_id),
   (SELECT count(*) FROM client_history x WHERE x.user_id = u.user_id)) AS line FROM users u) accounts
 )sql";
-
-// A private PostgreSQL cluster of scripts/cluster.sh, removed at the end.
-class Cluster {
-public:
-    explicit Cluster(const std::filesystem::path& dir) : dir_(dir.string()) {
-        int status = 0;
-        std::string out = Run(Script() + " postgres-up --dir " + dir_, &status);
-        if (status != 0) throw std::runtime_error(out);
-        while (!out.empty() && out.back() == '\n') out.pop_back();
-        uri_ = out.substr(out.rfind('\n') + 1);
-    }
-    ~Cluster() { Run(Script() + " down --dir " + dir_); }
-    const std::string& Uri() const { return uri_; }
-    const std::string& Dir() const { return dir_; }
-    int Tool(const std::string& args, std::string* out = nullptr) const {
-        int status = 0;
-        const std::string text = Run(Script() + " " + args + " --dir " + dir_, &status);
-        if (out) *out = text;
-        return status;
-    }
-    std::string Accounts() const {
-        const std::string sqlFile = dir_ + "/accounts.sql";
-        std::ofstream(sqlFile) << kAccountsSql;
-        return Run("PGPASSFILE=" + dir_ + "/pgpass psql -qAtX -v ON_ERROR_STOP=1 '" + uri_ + "' -f " + sqlFile);
-    }
-
-private:
-    std::string dir_, uri_;
-};
 
 class BackupTest : public ::testing::Test {
 protected:
@@ -147,7 +107,7 @@ TEST_F(BackupTest, ABackupUnderLoadRestoresEveryAccountAsItWasAtTheBackupsMoment
     EXPECT_EQ(failures.load(), 0);
 
     ASSERT_EQ(target.Tool("restore " + underLoad, &out), 0) << out;
-    const std::string restored = target.Accounts(), now = source.Accounts();
+    const std::string restored = target.Psql(kAccountsSql), now = source.Psql(kAccountsSql);
     std::vector<std::string> restoredLines, sourceLines;
     std::istringstream a(restored), b(now);
     for (std::string line; std::getline(a, line);) restoredLines.push_back(line);
@@ -180,7 +140,7 @@ TEST_F(BackupTest, ABackupUnderLoadRestoresEveryAccountAsItWasAtTheBackupsMoment
     const std::string quiet = (temp_.path() / "quiet.dump").string();
     ASSERT_EQ(source.Tool("backup " + quiet, &out), 0) << out;
     ASSERT_EQ(target.Tool("restore " + quiet, &out), 0) << out;
-    EXPECT_EQ(target.Accounts(), source.Accounts());
+    EXPECT_EQ(target.Psql(kAccountsSql), source.Psql(kAccountsSql));
     server.reset();
     auto restoredServer = ServerOn(target);
     const Reply property = Call(*restoredServer, "UserProperty/GetUserPropertyData", {{"generate_id", ids[0]}});
@@ -195,7 +155,7 @@ TEST_F(BackupTest, ARestoreIsRefusedWhileAServerOfTheClusterRunsAndABadFileChang
     Cluster target(temp_.path() / "target");
     auto server = ServerOn(target);
     ASSERT_EQ(Call(*server, "User/Register", {{"language", "English"}}).status, 200);
-    const std::string before = target.Accounts();
+    const std::string before = target.Psql(kAccountsSql);
     const std::string dump = (temp_.path() / "b.dump").string();
     std::string out;
     ASSERT_EQ(target.Tool("backup " + dump, &out), 0) << out;
@@ -206,7 +166,7 @@ TEST_F(BackupTest, ARestoreIsRefusedWhileAServerOfTheClusterRunsAndABadFileChang
     std::ofstream(dump, std::ios::trunc) << "not a backup";
     EXPECT_EQ(target.Tool("restore " + dump, &out), 1) << out;
     EXPECT_EQ(target.Tool("restore " + dump + ".missing", &out), 2) << out;
-    EXPECT_EQ(target.Accounts(), before) << "nothing was changed";
+    EXPECT_EQ(target.Psql(kAccountsSql), before) << "nothing was changed";
 }
 
 } // namespace
