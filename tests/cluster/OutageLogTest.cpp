@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "server/admin/AdminClient.h"
 #include "tests/cluster/PrivateCluster.h"
 #include "tests/server/ServerTestSupport.h"
 #include "tests/support/TempDir.h"
@@ -26,6 +27,7 @@ TEST(OutageLogTest, AnOutageIsLoggedOncePerIntervalWithTheCountNotOnceARequest) 
     o.threads = 16;
     o.rateLimits = false;
     o.repeatedFailureInterval = std::chrono::milliseconds(1000);
+    o.adminPort = 0;
     o.errorLog = [&](const std::string& line) {
         std::lock_guard lock(mutex);
         lines.push_back(line);
@@ -54,6 +56,11 @@ TEST(OutageLogTest, AnOutageIsLoggedOncePerIntervalWithTheCountNotOnceARequest) 
     for (auto& c : clients) c.join();
     EXPECT_EQ(unavailable.load(), 200);
     EXPECT_EQ(other.load(), 0);
+    // The metrics say the same: the store is down, 200 requests failed for it, the broken connections were dropped.
+    const std::string scrape = TosswayServer::AdminRequest("127.0.0.1", server.AdminPort(), "GET", "/metrics", 60).body;
+    EXPECT_NE(scrape.find("\ntossway_store_up 0\n"), std::string::npos) << scrape;
+    EXPECT_NE(scrape.find("\ntossway_store_unavailable_total 200\n"), std::string::npos) << scrape;
+    EXPECT_EQ(scrape.find("\ntossway_db_pool_dropped_total 0\n"), std::string::npos) << scrape;
     std::this_thread::sleep_for(std::chrono::milliseconds(1500)); // the interval ends; its count is written
     {
         std::lock_guard lock(mutex);

@@ -276,7 +276,12 @@ TEST_P(ReportTest, ReportsAndABackupUnderLoadFailNoRequest) {
         EXPECT_EQ(ok, 0) << saved;
         for (int w = 0; w < kWriters; ++w) high[std::size_t(w)] = acknowledged[std::size_t(w)] + 1;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Long enough for every writer to have written beside the reports, however loaded the machine is.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (int w = 0; w < kWriters; ++w) {
+        while (acknowledged[std::size_t(w)] < high[std::size_t(w)] + 10 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     stop = true;
     for (auto& t : writers) t.join();
     EXPECT_EQ(failures.load(), 0);
