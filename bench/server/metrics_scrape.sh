@@ -4,7 +4,9 @@
 # drift of the machine's load falls on both), eight rounds in one run:
 #   bench/server/metrics_scrape.sh [BUILD_DIR]     (default build dir: build)
 # Workloads: GetUserData of one account (the hot read) and UpdateUserPropertyData from 48 accounts (writes with
-# synchronous=FULL). Prints each run, then the median of each pair and the cost of scraping [≤ 2 %].
+# synchronous=FULL). Prints each run, then the median of each pair and the cost of scraping [≤ 2 %]. On a machine
+# shared with other work the rates swing by tens of percent from run to run; the server's CPU time per answered
+# request (from /proc, the scraper's requests included in the CPU but not in the count) is far steadier.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
 BUILD="${1:-$ROOT/build}"
@@ -47,7 +49,17 @@ request = function()
 end
 LUA
 
-rate() { wrk -t4 -c64 -d5s "$@" | awk '/Requests\/sec/ {print $2}'; }
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$SERVER_PID/stat"; }
+# Prints "REQUESTS_PER_S CPU_US_PER_REQUEST".
+rate() {
+  local before after out
+  before=$(cpu_ticks)
+  out=$(wrk -t4 -c64 -d5s "$@")
+  after=$(cpu_ticks)
+  echo "$out" | awk -v ticks=$((after - before)) -v hz="$(getconf CLK_TCK)" '
+    /requests in/ {n = $1} /Requests\/sec/ {r = $2}
+    END {printf "%s %.2f\n", r, ticks / hz * 1e6 / n}'
+}
 scraper_start() {
   ( while true; do curl -s -o /dev/null "http://127.0.0.1:$ADMIN/metrics"; sleep 1; done ) & SCRAPER_PID=$!
 }
@@ -68,9 +80,13 @@ for workload in read write; do
       r=$(rate -s "$WORK/$workload.lua" "$url")
     fi
     echo "$r" >> "$WORK/$workload.plain"; echo "$s" >> "$WORK/$workload.scraped"
-    printf '%-6s round %d: %10s req/s without scraping, %10s with\n' "$workload" "$round" "$r" "$s"
+    printf '%-6s round %d: %10s req/s (%s us CPU each) without scraping, %10s (%s us) with\n' "$workload" "$round" \
+      ${r% *} ${r#* } ${s% *} ${s#* }
   done
-  p=$(median < "$WORK/$workload.plain"); s=$(median < "$WORK/$workload.scraped")
-  printf '%-6s median: %10s req/s without, %10s with: scraping costs %s %%\n' "$workload" "$p" "$s" \
+  p=$(cut -d' ' -f1 "$WORK/$workload.plain" | median); s=$(cut -d' ' -f1 "$WORK/$workload.scraped" | median)
+  pc=$(cut -d' ' -f2 "$WORK/$workload.plain" | median); sc=$(cut -d' ' -f2 "$WORK/$workload.scraped" | median)
+  printf '%-6s median: %10s req/s without, %10s with: scraping costs %s %% of the rate\n' "$workload" "$p" "$s" \
     "$(awk -v p="$p" -v s="$s" 'BEGIN {printf "%.1f", (p - s) / p * 100}')"
+  printf '%-6s median CPU per request: %s us without, %s us with: scraping costs %s %%\n' "$workload" "$pc" "$sc" \
+    "$(awk -v p="$pc" -v s="$sc" 'BEGIN {printf "%.1f", (s - p) / p * 100}')"
 done

@@ -49,7 +49,13 @@ std::pair<std::uint64_t, std::uint64_t> ProcessMemory() {
 
 ServerMetrics::ServerMetrics(const std::vector<std::string>& paths) : started_(std::chrono::system_clock::now()) {
     for (const auto& p : paths) functions_.try_emplace(FunctionOf(p));
-    functions_.try_emplace("other");
+    other_ = &functions_.try_emplace("other").first->second;
+}
+
+ServerMetrics::Shard& ServerMetrics::Mine(Function& f) {
+    static std::atomic<std::size_t> threads{0};
+    thread_local const std::size_t shard = threads.fetch_add(1, std::memory_order_relaxed) % kShards;
+    return f[shard];
 }
 
 std::string ServerMetrics::FunctionOf(std::string_view path) {
@@ -62,7 +68,7 @@ ServerMetrics::Function& ServerMetrics::Of(std::string_view path) {
     if (path.rfind("/Android/", 0) == 0) path.remove_prefix(9);
     else if (!path.empty() && path.front() == '/') path.remove_prefix(1);
     const auto it = functions_.find(path);
-    return it != functions_.end() ? it->second : functions_.find(std::string_view("other"))->second;
+    return it != functions_.end() ? it->second : *other_;
 }
 
 std::size_t ServerMetrics::StatusIndex(int status) {
@@ -72,11 +78,12 @@ std::size_t ServerMetrics::StatusIndex(int status) {
     return kStatuses.size() - 1;
 }
 
-void ServerMetrics::Started() { inFlight_.fetch_add(1, std::memory_order_relaxed); }
+// In flight is counted on "other"'s shards: Started does not know the function yet, and only the sum counts.
+void ServerMetrics::Started() { Mine(*other_).inFlight.fetch_add(1, std::memory_order_relaxed); }
 
 void ServerMetrics::Finished(std::string_view path, int status, std::chrono::steady_clock::duration elapsed) {
-    inFlight_.fetch_sub(1, std::memory_order_relaxed);
-    Function& f = Of(path);
+    Mine(*other_).inFlight.fetch_sub(1, std::memory_order_relaxed);
+    Shard& f = Mine(Of(path));
     f.byStatus[StatusIndex(status)].fetch_add(1, std::memory_order_relaxed);
     const double seconds = std::chrono::duration<double>(elapsed).count();
     std::size_t bucket = 0;
@@ -87,7 +94,7 @@ void ServerMetrics::Finished(std::string_view path, int status, std::chrono::ste
 }
 
 void ServerMetrics::Refused(std::string_view path, int status) {
-    Of(path).byStatus[StatusIndex(status)].fetch_add(1, std::memory_order_relaxed);
+    Mine(Of(path)).byStatus[StatusIndex(status)].fetch_add(1, std::memory_order_relaxed);
 }
 
 void ServerMetrics::StoreUnavailable() { storeUnavailable_.fetch_add(1, std::memory_order_relaxed); }
@@ -99,9 +106,14 @@ std::string ServerMetrics::Render(const Gauges& gauges) const {
 
     Head(out, "tossway_requests_total", "counter", "Requests answered, by function and HTTP status.");
     std::uint64_t refusedByLimit = 0;
+    auto sum = [](const Function& f, auto field) {
+        std::uint64_t total = 0;
+        for (const Shard& shard : f) total += field(shard).load(std::memory_order_relaxed);
+        return total;
+    };
     for (const auto& [name, f] : functions_) {
         for (std::size_t i = 0; i < kStatuses.size(); ++i) {
-            const std::uint64_t n = f.byStatus[i].load(std::memory_order_relaxed);
+            const std::uint64_t n = sum(f, [i](const Shard& x) -> const auto& { return x.byStatus[i]; });
             if (kStatuses[i] == 429) refusedByLimit += n;
             if (n == 0 && kStatuses[i] != 200) continue;
             const std::string status = kStatuses[i] ? std::to_string(kStatuses[i]) : "other";
@@ -111,12 +123,16 @@ std::string ServerMetrics::Render(const Gauges& gauges) const {
     Head(out, "tossway_request_duration_seconds", "histogram",
          "Time from a complete request to its answer, by function.");
     for (const auto& [name, f] : functions_) {
+        std::array<std::uint64_t, kBuckets.size() + 1> counts{};
         std::uint64_t total = 0;
-        for (const auto& b : f.buckets) total += b.load(std::memory_order_relaxed);
+        for (std::size_t b = 0; b <= kBuckets.size(); ++b) {
+            counts[b] = sum(f, [b](const Shard& x) -> const auto& { return x.buckets[b]; });
+            total += counts[b];
+        }
         if (total == 0) continue; // a function never called has no latency to show
         std::uint64_t cumulative = 0;
         for (std::size_t b = 0; b <= kBuckets.size(); ++b) {
-            cumulative += f.buckets[b].load(std::memory_order_relaxed);
+            cumulative += counts[b];
             char le[32];
             if (b < kBuckets.size())
                 std::snprintf(le, sizeof le, "%g", kBuckets[b]);
@@ -125,11 +141,13 @@ std::string ServerMetrics::Render(const Gauges& gauges) const {
             Line(out, "tossway_request_duration_seconds_bucket", label(name) + ",le=\"" + le + "\"", cumulative);
         }
         Line(out, "tossway_request_duration_seconds_sum", label(name),
-             double(f.micros.load(std::memory_order_relaxed)) / 1e6);
+             double(sum(f, [](const Shard& x) -> const auto& { return x.micros; })) / 1e6);
         Line(out, "tossway_request_duration_seconds_count", label(name), cumulative);
     }
     Head(out, "tossway_requests_in_flight", "gauge", "Requests whose handler runs or waits now.");
-    Line(out, "tossway_requests_in_flight", "", std::uint64_t(std::max<std::int64_t>(0, inFlight_.load())));
+    std::int64_t inFlight = 0;
+    for (const Shard& shard : *other_) inFlight += shard.inFlight.load(std::memory_order_relaxed);
+    Line(out, "tossway_requests_in_flight", "", std::uint64_t(std::max<std::int64_t>(0, inFlight)));
     Head(out, "tossway_rate_limit_refusals_total", "counter",
          "Requests refused because their client address had used its rate limit (answered 429).");
     Line(out, "tossway_rate_limit_refusals_total", "", refusedByLimit);

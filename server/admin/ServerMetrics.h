@@ -2,7 +2,9 @@
 // The server's metrics in Prometheus' text exposition format (version 0.0.4), served on the admin address as
 // /metrics. Requests are counted by function and status, with a latency histogram per function; the function
 // label is one of the routed paths fixed at start ("User/Register", "collect", ...) or "other", so no client
-// can grow the label set. Counting is a few relaxed atomic additions per request, from any thread.
+// can grow the label set. Counting is a few relaxed atomic additions per request, from any thread, into one of a
+// few shards picked per thread, so threads counting the same function do not pass one cache line between them;
+// a scrape sums the shards.
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -45,16 +47,20 @@ public:
 
 private:
     static constexpr std::array<int, 13> kStatuses{200, 400, 403, 404, 405, 409, 413, 422, 429, 431, 500, 503, 0};
-    struct Function {
+    static constexpr std::size_t kShards = 8;
+    struct alignas(64) Shard {
         std::array<std::atomic<std::uint64_t>, kStatuses.size()> byStatus{}; // last: any other status
         std::array<std::atomic<std::uint64_t>, kBuckets.size() + 1> buckets{}; // not cumulative; last: +Inf
         std::atomic<std::uint64_t> micros{0};                                  // summed latency
+        std::atomic<std::int64_t> inFlight{0};                                 // started minus finished
     };
+    using Function = std::array<Shard, kShards>;
     Function& Of(std::string_view path);
     static std::size_t StatusIndex(int status);
+    static Shard& Mine(Function& f); // the calling thread's shard
 
     std::map<std::string, Function, std::less<>> functions_; // fixed after construction; "other" included
-    std::atomic<std::int64_t> inFlight_{0};
+    Function* other_ = nullptr;
     std::atomic<std::uint64_t> storeUnavailable_{0};
     ServerCounters counters_;
     std::chrono::system_clock::time_point started_;

@@ -8,7 +8,6 @@
 #include <boost/beast/http.hpp>
 
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 #include <random>
 #include <stdexcept>
@@ -33,7 +32,7 @@ constexpr std::size_t kLingerBytes = 1024 * 1024;
 thread_local bool onEventLoop = false;
 
 // A request's id: the one a balancer in front gave it (X-Request-Id of up to 64 letters, digits, '.', '_' or
-// '-'), or this process's own, 16 hex digits: a random prefix drawn at start and a counter.
+// '-'), or this process's own, 16 hex digits.
 std::string RequestIdFor(std::string_view given) {
     bool ok = !given.empty() && given.size() <= 64;
     for (char c : given) {
@@ -41,10 +40,12 @@ std::string RequestIdFor(std::string_view given) {
                     c == '_' || c == '-');
     }
     if (ok) return std::string(given);
-    static const std::uint32_t prefix = std::random_device{}();
-    static std::atomic<std::uint32_t> counter{0};
-    char id[17];
-    std::snprintf(id, sizeof id, "%08x%08x", prefix, counter.fetch_add(1, std::memory_order_relaxed));
+    // Per thread, so no two threads share a counter's cache line: a random prefix and the thread's own count.
+    thread_local const std::uint64_t prefix = std::uint64_t(std::random_device{}()) << 32;
+    thread_local std::uint32_t counter = 0;
+    const std::uint64_t value = prefix | counter++;
+    std::string id(16, '0');
+    for (int i = 15, shift = 0; i >= 0; --i, shift += 4) id[std::size_t(i)] = "0123456789abcdef"[(value >> shift) & 15];
     return id;
 }
 
