@@ -18,6 +18,25 @@ constexpr const char* kPlainText = "text/plain; charset=utf-8";
 
 Answer Text(int status, std::string body) { return Answer{status, std::move(body), kPlainText}; }
 
+// A file beside the database for a copy of it, removed with this object.
+class StagedCopy {
+public:
+    explicit StagedCopy(const std::string& databasePath) : path_(databasePath + ".copy-XXXXXX") {
+        const int fd = ::mkstemp(path_.data());
+        if (fd < 0) throw std::runtime_error("cannot stage a copy beside " + databasePath);
+        ::close(fd);
+    }
+    ~StagedCopy() {
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) ::unlink((path_ + suffix).c_str());
+    }
+    StagedCopy(const StagedCopy&) = delete;
+    StagedCopy& operator=(const StagedCopy&) = delete;
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
 } // namespace
 
 AdminServer::AdminServer(Hooks hooks) : hooks_(std::move(hooks)) {
@@ -45,8 +64,17 @@ AdminServer::AdminServer(Hooks hooks) : hooks_(std::move(hooks)) {
         } catch (const std::invalid_argument& e) {
             throw BadRequest(e.what());
         }
-        return Answer{200, RunReport(*hooks_.store, name, format, hooks_.now()),
-                      format == ReportFormat::Csv ? "text/csv; charset=utf-8" : kPlainText};
+        const char* type = format == ReportFormat::Csv ? "text/csv; charset=utf-8" : kPlainText;
+        // SQLite has one connection, and a report's scans would hold it from the players for as long as they run:
+        // the report reads an online copy instead, made a few pages at a time between the players' commits.
+        auto* sqlite = dynamic_cast<SqliteStore*>(hooks_.store);
+        if (sqlite && !hooks_.databasePath.empty() && hooks_.databasePath != ":memory:") {
+            StagedCopy copy(hooks_.databasePath);
+            sqlite->BackupTo(copy.Path());
+            SqliteStore snapshot(copy.Path(), SqliteStore::Sync::Normal);
+            return Answer{200, RunReport(snapshot, name, format, hooks_.now()), type};
+        }
+        return Answer{200, RunReport(*hooks_.store, name, format, hooks_.now()), type};
     });
     listener_->Get("/find-player", [this](const Request& r) {
         const Form query = Form::Parse(r.query);
@@ -61,16 +89,9 @@ AdminServer::AdminServer(Hooks hooks) : hooks_(std::move(hooks)) {
         if (hooks_.databasePath.empty() || hooks_.databasePath == ":memory:")
             return Text(501, "this server keeps its database in memory\n");
         // Staged beside the database (same disk, same permissions), sent, and removed.
-        std::string staged = hooks_.databasePath + ".backup-XXXXXX";
-        const int fd = ::mkstemp(staged.data());
-        if (fd < 0) throw std::runtime_error("cannot stage a backup beside " + hooks_.databasePath);
-        ::close(fd);
-        struct Unlink {
-            std::string path;
-            ~Unlink() { ::unlink(path.c_str()); }
-        } cleanup{staged};
-        sqlite->BackupTo(staged);
-        std::ifstream in(staged, std::ios::binary);
+        StagedCopy staged(hooks_.databasePath);
+        sqlite->BackupTo(staged.Path());
+        std::ifstream in(staged.Path(), std::ios::binary);
         std::ostringstream bytes;
         bytes << in.rdbuf();
         if (!in.good() && !in.eof()) throw std::runtime_error("cannot read the staged backup");

@@ -1,7 +1,8 @@
 #pragma once
 // The operator's side of a server process, on an address of its own (--admin-listen), never on the players' port:
 //   GET  /metrics                           the metrics, Prometheus text format
-//   GET  /report?name=NAME[&format=csv]     a report of the running server's store (analytics, economy, players)
+//   GET  /report?name=NAME[&format=csv]     a report of the running server's store (analytics, economy, players);
+//                                           on SQLite it reads an online copy, so its scans never hold the players' connection
 //   GET  /find-player?number=NUMBER         the public facts of a player number's account, as JSON
 //   POST /backup                            SQLite: a consistent copy of the database file, taken online
 // The address is loopback unless the operator names another host; nothing here checks who asks, so it must not
