@@ -11,6 +11,8 @@
 # How each block runs:
 # - in a clone of SOURCE_TREE (what is committed there: uncommitted changes are not in it), from the clone's root,
 #   as one bash script (so a variable set on one line is seen by the next), stopping at the first line that fails;
+#   the blocks run in the README's order, one after another, in the same home, as a reader following the page
+#   would (so a block that needs a cluster starts it itself and stops it again);
 # - in the environment of a new user on a machine without a display: HOME is an empty folder of its own (so
 #   `~/...` outputs and the game's default data dir start fresh and are removed afterwards), no DISPLAY,
 #   XDG_DATA_HOME or SDL_VIDEODRIVER, only PATH kept from the caller;
@@ -181,6 +183,8 @@ stop_left_clusters() {
     : > "$work/pgids"
   fi
 }
+
+trap 'stop_left_clusters; exit 143' TERM INT
 
 passed=0 failed=0 total=0
 for block in "$work"/blocks/*.txt; do
