@@ -47,6 +47,7 @@ block_seconds="${READMETEST_BLOCK_SECONDS:-300}"
 ready_seconds="${READMETEST_READY_SECONDS:-120}"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/tossway-readme.XXXXXX")"
+trap 'rm -rf "$work"' EXIT # until the blocks run; from then on the result decides
 clone="$work/tossway"
 home="$work/home"
 mkdir -p "$home" "$work/tmp" "$work/blocks"
@@ -184,6 +185,7 @@ stop_left_clusters() {
   fi
 }
 
+trap - EXIT
 trap 'stop_left_clusters; exit 143' TERM INT
 
 passed=0 failed=0 total=0
