@@ -269,6 +269,23 @@ TEST_F(StageObjePurchaseTest, BuyingTheNextRoomKeepsTheLevelsAndRatesEarnedSince
     ASSERT_GE(UserData::ThrowPositionDataList.size(), 3u);
     EXPECT_FLOAT_EQ(UserData::ThrowPositionDataList[0].BestRate, rate);
     EXPECT_EQ(UserData::ThrowPositionDataList[1].Id, 2);
+
+    // A restart an hour later from those copies: the mug earns by itself and the hour away is offered.
+    SaveData::SetApplicationCloseTime(GameController::NowTime().ToString());
+    Engine::SceneManager::LoadSceneImmediate("Test");
+    GameController::SecondGamePoint = 0;
+    scene = PlayTest::BuildPlayScene(2);
+    Engine::GameObject* idle = Engine::GameObject::Create("LeaveAloneDialog");
+    idle->SetActive(false);
+    scene.leaveAlone->leaveAloneDialog = idle;
+    Frames(1);
+    EXPECT_EQ(scene.cups[0]->GetThisLevel(), 30);
+    EXPECT_TRUE(scene.cups[0]->isAuto);
+    EXPECT_GT(GameController::SecondGamePoint, 0);
+    scene.leaveAlone->IsGetCheck(GameController::NowTime().AddSeconds(3600));
+    EXPECT_TRUE(idle->GetActiveSelf());
+    EXPECT_DOUBLE_EQ(scene.leaveAlone->getLeaveAlonePoint, 3600 * GameController::SecondGamePoint);
+    EXPECT_GT(scene.leaveAlone->getLeaveAlonePoint, 0);
 }
 
 TEST_F(StageObjePurchaseTest, AFailedUploadBeforeTheRoomPurchaseBuysNothing) {
