@@ -380,7 +380,8 @@ void SaveData::SaveSkillDataList() {
 void SaveData::LoadSkillDataListLocal() {
     if (!Store().HasKey("SkillDataListSave")) return;
     std::vector<UserData::SkillTblDataMpo> skills;
-    for (auto piece : TerminatedEntries(Store().GetString("SkillDataListSave"))) {
+    const std::string text = Store().GetString("SkillDataListSave"); // the pieces point into it
+    for (auto piece : TerminatedEntries(text)) {
         auto fields = Split(piece, '_');
         int id = 0, level = 0;
         if (fields.size() != 2 || !Parse(fields[0], id) || !Parse(fields[1], level)) {
@@ -401,7 +402,8 @@ void SaveData::SaveMissionClearList() {
 void SaveData::LoadMissionClearListLocal() {
     if (!Store().HasKey("MissionClearListSave")) return;
     std::vector<UserData::MissionTblDataMpo> missions;
-    for (auto piece : TerminatedEntries(Store().GetString("MissionClearListSave"))) {
+    const std::string text = Store().GetString("MissionClearListSave"); // the pieces point into it
+    for (auto piece : TerminatedEntries(text)) {
         int id = 0;
         if (!Parse(piece, id)) {
             Engine::Log::Error("MissionClearListSave: skipped the malformed entry \"" + std::string(piece) + "\"");
