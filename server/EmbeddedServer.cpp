@@ -23,6 +23,25 @@
 #include "server/util/Sha256.h"
 
 namespace TosswayServer {
+namespace {
+
+// The buckets of every process sharing the database, so N processes admit what one admits.
+class SharedRateLimiter final : public AddressLimiter {
+public:
+    SharedRateLimiter(PostgresStore& store, std::string scope, RateLimiter::Limits limits)
+        : store_(store), scope_(std::move(scope)), limits_(limits) {}
+    bool Take(std::string_view address) override {
+        return store_.TakeRateToken(scope_, std::string(address), limits_.burst, limits_.perSecond);
+    }
+    bool Blocks() const override { return true; }
+
+private:
+    PostgresStore& store_;
+    std::string scope_;
+    RateLimiter::Limits limits_;
+};
+
+} // namespace
 
 std::string EmbeddedServer::DefaultMasterPath() { return Engine::AssetRoot::File("server/master.json").string(); }
 
@@ -47,7 +66,13 @@ EmbeddedServer::EmbeddedServer(Options options) : options_(std::move(options)) {
     hitWriter_ = std::make_unique<AnalyticsHitWriter>(*store_);
     if (options_.errorLog) hitWriter_->SetErrorLog(options_.errorLog);
     context_->hitWriter = hitWriter_.get();
-    if (options_.rateLimits) {
+    if (options_.rateLimits && store_->SharedAcrossProcesses()) {
+        auto& shared = static_cast<PostgresStore&>(*store_);
+        registrationLimiter_ = std::make_unique<SharedRateLimiter>(shared, "register", options_.registrationLimits);
+        hitLimiter_ = std::make_unique<SharedRateLimiter>(shared, "collect", options_.analyticsHitLimits);
+        context_->registrations = registrationLimiter_.get();
+        context_->analyticsHits = hitLimiter_.get();
+    } else if (options_.rateLimits) {
         registrationLimiter_ = std::make_unique<RateLimiter>(options_.registrationLimits);
         hitLimiter_ = std::make_unique<RateLimiter>(options_.analyticsHitLimits);
         context_->registrations = registrationLimiter_.get();
@@ -92,6 +117,11 @@ int EmbeddedServer::Start() { return listener_->Start(options_.host, options_.po
 void EmbeddedServer::Stop() {
     if (listener_) listener_->Stop();
     FlushAnalyticsHits();
+}
+
+void EmbeddedServer::Drain(std::chrono::milliseconds grace) {
+    if (listener_) listener_->Drain(grace);
+    Stop();
 }
 
 void EmbeddedServer::FlushAnalyticsHits() {

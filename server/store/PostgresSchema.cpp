@@ -58,6 +58,14 @@ CREATE TABLE kept_answers (user_id BIGINT NOT NULL REFERENCES users, key TEXT NO
   PRIMARY KEY (user_id, key));
 CREATE INDEX kept_answers_created ON kept_answers (created_at);
 )sql"},
+        // Rate-limit buckets of client addresses, one per scope and address, shared by every process. Times are
+        // the database's clock (the processes' clocks may differ); full_at is when the bucket is full again, after
+        // which its row means nothing and is dropped. Unlogged: after a crash every address starts full.
+        {3, R"sql(
+CREATE UNLOGGED TABLE rate_buckets (scope TEXT NOT NULL, address TEXT NOT NULL, tokens DOUBLE PRECISION NOT NULL,
+  updated BIGINT NOT NULL, full_at BIGINT NOT NULL, PRIMARY KEY (scope, address));
+CREATE INDEX rate_buckets_full ON rate_buckets (full_at);
+)sql"},
     };
     return migrations;
 }

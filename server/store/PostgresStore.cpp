@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -37,6 +38,9 @@ bool IsConnectionFailure(const char* state) {
 bool IsRetryable(const char* state) {
     return state && (std::string(state) == "40001" || std::string(state) == "40P01");
 }
+
+// How often, in the server's time, each process drops expired kept answers and refilled rate buckets.
+constexpr auto kPurgeInterval = std::chrono::minutes(1);
 
 class Retry : public std::runtime_error {
 public:
@@ -180,9 +184,17 @@ PostgresStore::PostgresStore(const std::string& uri, int poolSize) : uri_(uri), 
         throw;
     }
     c->Exec("SELECT pg_advisory_unlock(7306495)");
+    purger_ = std::thread([this] { PurgeLoop(); });
 }
 
-PostgresStore::~PostgresStore() = default;
+PostgresStore::~PostgresStore() {
+    {
+        std::lock_guard lock(purgeMutex_);
+        stopping_ = true;
+    }
+    purgeWake_.notify_all();
+    if (purger_.joinable()) purger_.join();
+}
 
 int PostgresStore::LatestSchemaVersion() { return PostgresMigrations().back().version; }
 
@@ -243,8 +255,11 @@ namespace {
     "(SELECT string_agg(mission_id::text, ',' ORDER BY seq) FROM user_missions WHERE user_id = u.user_id) "            \
     "FROM users u WHERE u.id_hash = $1"
 constexpr const char* kSelectUser = TOSSWAY_SELECT_USER;
-constexpr const char* kSelectUserForUpdate = TOSSWAY_SELECT_USER " FOR UPDATE OF u";
 #undef TOSSWAY_SELECT_USER
+// The account's row lock, taken before its state is read: under READ COMMITTED each statement reads what was
+// committed when it began, so only a read that starts after the lock is granted sees every row the previous
+// holder wrote. (A FOR UPDATE on the read itself would see the new account row beside the old lists.)
+constexpr const char* kLockUser = "SELECT user_id FROM users WHERE id_hash = $1 FOR UPDATE";
 
 template <class First, class Second>
 void ParsePairs(const std::string& text, std::vector<std::pair<First, Second>>& out) {
@@ -274,9 +289,10 @@ void ParseIds(const std::string& text, std::vector<int>& out) {
 
 namespace {
 
-// Reads the account on c, inside the caller's transaction; lock takes the account's row lock.
+// Reads the account on c, inside the caller's transaction; lock first takes the account's row lock.
 std::optional<UserState> ReadUserRows(auto& c, const std::string& idHash, bool lock) {
-    PgResult u = c.Run(lock ? kSelectUserForUpdate : kSelectUser, {P(idHash)});
+    if (lock && c.Run(kLockUser, {P(idHash)}).Rows() == 0) return std::nullopt;
+    PgResult u = c.Run(kSelectUser, {P(idHash)});
     if (u.Rows() == 0) return std::nullopt;
     UserState s;
     s.userId = u.Int(0, 0);
@@ -474,7 +490,7 @@ std::optional<KeptAnswer> PostgresStore::FindKeptAnswer(std::int64_t userId, con
 }
 
 bool PostgresStore::Transact(const std::string& idHash, const Transaction& fn, TimePoint now) {
-    return InTransaction([this] { return Acquire(); },
+    const bool found = InTransaction([this] { return Acquire(); },
                          [&](Connection& c) {
                              std::optional<UserState> state = ReadUserRows(c, idHash, true);
                              if (!state) return false;
@@ -487,6 +503,67 @@ bool PostgresStore::Transact(const std::string& idHash, const Transaction& fn, T
                              if (!change.Empty()) WriteUserRows(c, *state, change, now);
                              return true;
                          });
+    if (found) PurgeDue(now);
+    return found;
+}
+
+void PostgresStore::PurgeDue(TimePoint now) {
+    std::lock_guard lock(purgeMutex_);
+    if (purgeAt_ || (lastPurge_ && now - *lastPurge_ < kPurgeInterval)) return;
+    purgeAt_ = now;
+    lastPurge_ = now;
+    purgeWake_.notify_one();
+}
+
+// Every process purges on its own; two deleting at once skip each other's rows (SKIP LOCKED), and a row a
+// request is writing again is left for the next time.
+void PostgresStore::PurgeLoop() {
+    std::unique_lock lock(purgeMutex_);
+    while (true) {
+        purgeWake_.wait(lock, [&] { return stopping_ || purgeAt_; });
+        if (stopping_) return;
+        const TimePoint now = *purgeAt_;
+        lock.unlock();
+        try {
+            auto c = Acquire();
+            const Param limit = P(kPurgeBatch);
+            const Param before = P(Micros(now - kKeptAnswerLifetime));
+            while (!stopping_ &&
+                   c->Run("DELETE FROM kept_answers WHERE (user_id, key) IN (SELECT user_id, key FROM kept_answers "
+                          "WHERE created_at < $1 ORDER BY created_at LIMIT $2 FOR UPDATE SKIP LOCKED) RETURNING 1",
+                          {before, limit})
+                           .Rows() == kPurgeBatch) {}
+            while (!stopping_ &&
+                   c->Run("DELETE FROM rate_buckets WHERE (scope, address) IN (SELECT scope, address FROM "
+                          "rate_buckets WHERE full_at < (extract(epoch FROM clock_timestamp()) * 1e6)::bigint "
+                          "ORDER BY full_at LIMIT $1 FOR UPDATE SKIP LOCKED) RETURNING 1",
+                          {limit})
+                           .Rows() == kPurgeBatch) {}
+        } catch (const std::exception&) {
+            // The database is away or busy: the next commit after the interval tries again.
+        }
+        lock.lock();
+        purgeAt_.reset();
+    }
+}
+
+bool PostgresStore::TakeRateToken(const std::string& scope, const std::string& address, double burst,
+                                  double perSecond) {
+    // One statement: the bucket's row lock puts the processes' takes of one address one after another, and each
+    // sees the tokens the previous take left.
+    auto c = Acquire();
+    return c->Run("INSERT INTO rate_buckets AS b (scope, address, tokens, updated, full_at) "
+                  "SELECT $1, $2, $3::float8 - 1, t.now, t.now + (1e6 / $4::float8)::bigint FROM "
+                  "(SELECT (extract(epoch FROM clock_timestamp()) * 1e6)::bigint AS now) t "
+                  "ON CONFLICT (scope, address) DO UPDATE SET "
+                  "tokens = least($3, b.tokens + greatest(0, excluded.updated - b.updated) * $4 / 1e6) - 1, "
+                  "updated = excluded.updated, "
+                  "full_at = excluded.updated + ((1 + $3 - least($3, b.tokens + greatest(0, excluded.updated - "
+                  "b.updated) * $4 / 1e6)) * 1e6 / $4)::bigint "
+                  "WHERE least($3, b.tokens + greatest(0, excluded.updated - b.updated) * $4 / 1e6) >= 1 "
+                  "RETURNING 1",
+                  {P(scope), P(address), P(burst), P(std::max(perSecond, 1e-6))})
+               .Rows() > 0;
 }
 
 void PostgresStore::InsertAnalyticsHit(const std::string& hitType, const std::string& query, TimePoint now) {
