@@ -2,6 +2,7 @@
 //   tossway-server --listen 127.0.0.1:PORT --db sqlite:PATH|postgres://USER@HOST:PORT/DB [--master FILE]
 //   tossway-server --db sqlite:PATH --find-player NUMBER   (the account's public facts as JSON, then exits)
 // Port 0 picks a free port; the first line on standard output is "listening on HOST:PORT".
+// On SIGTERM or SIGINT it stops accepting, answers what still arrives on open connections, and exits once idle.
 // --sync-normal commits with SQLite synchronous=NORMAL (faster; a power loss may drop the last acknowledged writes).
 
 #include <CLI/CLI.hpp>
@@ -44,6 +45,11 @@ int main(int argc, char** argv) {
     bool noRateLimits = false;
     app.add_flag("--no-rate-limits", noRateLimits,
                  "serve every client address without a rate limit (load tests, where all clients share one address)");
+    double drainSeconds = 5;
+    app.add_option("--drain-seconds", drainSeconds,
+                   "on SIGTERM, how long open connections may still send requests (each answered with Connection: "
+                   "close) before the server exits; it exits sooner once none is left (default 5)")
+        ->check(CLI::Range(0.0, 3600.0));
     std::string report;
     app.add_option("--report", report, "print a report of the database and end: analytics")
         ->check(CLI::IsMember({"analytics"}));
@@ -122,7 +128,7 @@ int main(int argc, char** argv) {
         std::cout << "listening on " << options.host << ":" << bound << std::endl;
         int received = 0;
         sigwait(&stopSignals, &received);
-        server.Stop();
+        server.Drain(std::chrono::milliseconds(static_cast<long long>(drainSeconds * 1000)));
     } catch (const std::exception& e) {
         std::cerr << "tossway-server: " << e.what() << "\n";
         return 1;

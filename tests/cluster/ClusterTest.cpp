@@ -484,6 +484,68 @@ TEST_F(ClusterTest, SigtermAnswersTheRequestsInFlightBeforeExit) {
     EXPECT_LE(lost.load(), writers);
 }
 
+// A rolling restart under 16 writers through the balancer: each process is replaced in turn, no request fails
+// and every acknowledged write is there afterwards. Each writer keeps its connection to nginx alive, as the game
+// does.
+TEST_F(ClusterTest, ARollingRestartFailsNoRequestAndLosesNoWrite) {
+    constexpr int writers = 16;
+    std::vector<std::string> ids;
+    for (int i = 0; i < writers; ++i) ids.push_back(Register(lb_));
+    std::vector<std::atomic<int>> acknowledged(writers);
+    std::atomic<bool> stop{false};
+    std::atomic<int> answered{0};
+    std::mutex mutex;
+    std::map<long, int> failures; // status (0: no answer) -> count
+    std::vector<std::thread> threads;
+    for (int w = 0; w < writers; ++w) {
+        threads.emplace_back([&, w] {
+            CURL* curl = curl_easy_init();
+            curl_easy_setopt(curl, CURLOPT_URL, (lb_ + "/Android/UserProperty/UpdateUserPropertyData").c_str());
+            curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+            curl_easy_setopt(curl, CURLOPT_TIMEOUT, 30L);
+            curl_easy_setopt(
+                curl, CURLOPT_WRITEFUNCTION, +[](char*, size_t n, size_t m, void*) { return n * m; });
+            for (int k = 1; !stop; ++k) {
+                const std::string body =
+                    EncodeForm({{"generate_id", ids[w]}, {"game_point", std::to_string(k)}, {"memory_point", "0"}});
+                curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
+                long status = 0;
+                if (curl_easy_perform(curl) == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+                if (status == 200) {
+                    acknowledged[w] = k;
+                    ++answered;
+                } else {
+                    std::lock_guard lock(mutex);
+                    ++failures[status];
+                }
+            }
+            curl_easy_cleanup(curl);
+        });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const pid_t old1 = ServerPid(1), old2 = ServerPid(2);
+    int status = 0;
+    const std::string out = RunCommand(Script() + " restart --dir " + dir_ + " --build " + TOSSWAY_BINARY_DIR + " 2>&1",
+                                       &status);
+    const int duringRestart = answered.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    stop = true;
+    for (auto& t : threads) t.join();
+    ASSERT_EQ(status, 0) << out;
+    std::string seen;
+    for (const auto& [code, count] : failures) seen += std::to_string(code) + "×" + std::to_string(count) + " ";
+    EXPECT_TRUE(failures.empty()) << "answers other than 200: " << seen << "\n" << out;
+    EXPECT_GT(answered.load(), duringRestart) << "the new processes serve";
+    EXPECT_NE(ServerPid(1), old1);
+    EXPECT_NE(ServerPid(2), old2);
+    EXPECT_NE(::kill(old1, 0), 0) << "the old process exited";
+    EXPECT_NE(::kill(old2, 0), 0);
+    for (int w = 0; w < writers; ++w) {
+        const double stored = std::stod(std::string(*Property(ids[w]).game_point));
+        EXPECT_GE(stored, acknowledged[w].load()) << "writer " << w << " lost an acknowledged write";
+    }
+}
+
 // A database that goes away answers 503, never 500 and never a hang; the same processes serve again once it
 // is back.
 TEST_F(ClusterTest, LosingTheDatabaseAnswers503AndRecovers) {
