@@ -17,10 +17,10 @@ public:
     virtual bool Blocks() const { return false; }     // Take waits for a database (never on the event loop)
 };
 
-// Token buckets per client address, in this process's memory: each address may spend `burst` requests at once and earns `perSecond` more
-// every second, up to `burst`. The table holds at most `maxAddresses` buckets; when it is full, the buckets that
-// have refilled (their addresses gone quiet) are dropped, and if none has, the whole table is dropped: an
-// address forgotten that way starts again with a full bucket, never with less. Thread-safe.
+// Token buckets per client address, in this process's memory: each address may spend `burst` requests at once and
+// earns `perSecond` more every second, up to `burst`. The table holds at most `maxAddresses` buckets; when it is
+// full, the buckets that have refilled (their addresses gone quiet) are dropped, and if none has, the whole table
+// is dropped: an address forgotten that way starts again with a full bucket, never with less. Thread-safe.
 class RateLimiter final : public AddressLimiter {
 public:
     using Clock = std::chrono::steady_clock;

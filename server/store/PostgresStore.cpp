@@ -491,18 +491,18 @@ std::optional<KeptAnswer> PostgresStore::FindKeptAnswer(std::int64_t userId, con
 
 bool PostgresStore::Transact(const std::string& idHash, const Transaction& fn, TimePoint now) {
     const bool found = InTransaction([this] { return Acquire(); },
-                         [&](Connection& c) {
-                             std::optional<UserState> state = ReadUserRows(c, idHash, true);
-                             if (!state) return false;
-                             UserChange change;
-                             const KeptAnswerFinder find = [&c](std::int64_t userId, const std::string& key,
-                                                                TimePoint notBefore) {
-                                 return FindKept(c, userId, key, notBefore);
-                             };
-                             fn(*state, change, find);
-                             if (!change.Empty()) WriteUserRows(c, *state, change, now);
-                             return true;
-                         });
+                                     [&](Connection& c) {
+                                         std::optional<UserState> state = ReadUserRows(c, idHash, true);
+                                         if (!state) return false;
+                                         UserChange change;
+                                         const KeptAnswerFinder find = [&c](std::int64_t userId, const std::string& key,
+                                                                            TimePoint notBefore) {
+                                             return FindKept(c, userId, key, notBefore);
+                                         };
+                                         fn(*state, change, find);
+                                         if (!change.Empty()) WriteUserRows(c, *state, change, now);
+                                         return true;
+                                     });
     if (found) PurgeDue(now);
     return found;
 }

@@ -4,6 +4,7 @@
 // the database, not a process's memory, puts an account's requests one after another; requests of different
 // accounts run in parallel on the connections of the pool. Statements are prepared once per connection; all SQL is
 // parameterised.
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -76,7 +77,7 @@ private:
     std::condition_variable purgeWake_;
     std::optional<TimePoint> lastPurge_; // server time of the last purge; none yet: the first commit starts one
     std::optional<TimePoint> purgeAt_;   // the server time a purge was asked for, until the thread takes it
-    bool stopping_ = false;
+    std::atomic<bool> stopping_{false}; // read by the purge thread between its statements
     std::thread purger_; // last: started when the schema is ready, joined first
 };
 
