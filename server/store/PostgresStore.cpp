@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+#include <type_traits>
 #include <unordered_map>
 
 #include "server/store/PostgresSchema.h"
@@ -85,6 +86,7 @@ public:
         }
         PQsetNoticeProcessor(
             conn_, [](void*, const char*) {}, nullptr); // notices are not errors
+        Exec("SET tossway.packs_owned = on"); // this writer keeps the packed lists (see PostgresSchema.cpp)
     }
     ~Connection() { PQfinish(conn_); }
     Connection(const Connection&) = delete;
@@ -238,28 +240,35 @@ void PostgresStore::Release(std::unique_ptr<Connection> c) {
 
 namespace {
 
-// The account and every owned list in one statement (one round trip); each list comes as "a:b,c:d" text in
-// the order its rows were added.
+// The account in one statement: its row, whose packed copy of the owned lists is the last column; only when the
+// copy is absent are the lists aggregated from their tables (CASE evaluates those subqueries only then), each as
+// "a:b,c:d" text in the order its rows were added.
+#define TOSSWAY_LIST(sql) "CASE WHEN u.owned IS NULL THEN (" sql ") END, "
 #define TOSSWAY_SELECT_USER                                                                                            \
     "SELECT u.user_id, u.game_point, u.diamond, u.memory_point, u.video_skip_ticket, u.time_ticket_short, "            \
     "u.time_ticket_midium, u.time_ticket_long, u.debug, u.insert_time, u.game_out_time, u.use_air_flow_time, "         \
     "u.use_boost_time, u.point_get_video_time, u.diamond_get_video_time, u.ad_diamond_grant_time, "                    \
-    "u.last_login_time, "                                                                                              \
-    "(SELECT string_agg(cup_id || ':' || level, ',' ORDER BY seq) FROM user_cups WHERE user_id = u.user_id), "         \
-    "(SELECT string_agg(obje_id::text, ',' ORDER BY seq) FROM user_stage_objes WHERE user_id = u.user_id), "           \
-    "(SELECT string_agg(obje_id::text, ',' ORDER BY seq) FROM user_deco_objes WHERE user_id = u.user_id), "            \
-    "(SELECT string_agg(position_id || ':' || best_rate::float8, ',' ORDER BY seq) FROM user_throw_positions "         \
-    "WHERE user_id = u.user_id), "                                                                                     \
-    "(SELECT string_agg(ball_id::text, ',' ORDER BY seq) FROM user_balls WHERE user_id = u.user_id), "                 \
-    "(SELECT string_agg(skill_id || ':' || level, ',' ORDER BY seq) FROM user_skills WHERE user_id = u.user_id), "     \
-    "(SELECT string_agg(mission_id::text, ',' ORDER BY seq) FROM user_missions WHERE user_id = u.user_id) "            \
-    "FROM users u WHERE u.id_hash = $1"
+    "u.last_login_time, " TOSSWAY_LIST(                                                                                \
+        "SELECT string_agg(cup_id || ':' || level, ',' ORDER BY seq) FROM user_cups WHERE user_id = u.user_id")        \
+        TOSSWAY_LIST("SELECT string_agg(obje_id::text, ',' ORDER BY seq) FROM user_stage_objes WHERE user_id = "      \
+                     "u.user_id")                                                                                      \
+        TOSSWAY_LIST("SELECT string_agg(obje_id::text, ',' ORDER BY seq) FROM user_deco_objes WHERE user_id = "       \
+                     "u.user_id")                                                                                      \
+        TOSSWAY_LIST("SELECT string_agg(position_id || ':' || best_rate::float8, ',' ORDER BY seq) FROM "             \
+                     "user_throw_positions WHERE user_id = u.user_id")                                                 \
+        TOSSWAY_LIST("SELECT string_agg(ball_id::text, ',' ORDER BY seq) FROM user_balls WHERE user_id = u.user_id")  \
+        TOSSWAY_LIST("SELECT string_agg(skill_id || ':' || level, ',' ORDER BY seq) FROM user_skills WHERE "          \
+                     "user_id = u.user_id")                                                                            \
+        TOSSWAY_LIST("SELECT string_agg(mission_id::text, ',' ORDER BY seq) FROM user_missions WHERE user_id = "      \
+                     "u.user_id") "u.owned FROM users u WHERE u.id_hash = $1"
 constexpr const char* kSelectUser = TOSSWAY_SELECT_USER;
+// With the account's row lock. Under READ COMMITTED a statement that waited for the lock returns the newest version
+// of the locked row, but whatever else it reads comes from the snapshot it began with: the packed copy is part of
+// the row and so current, while lists aggregated from their tables may be older. Without a copy the account is
+// therefore read again by a statement that begins after the lock is held.
+constexpr const char* kSelectUserForUpdate = TOSSWAY_SELECT_USER " FOR UPDATE OF u";
 #undef TOSSWAY_SELECT_USER
-// The account's row lock, taken before its state is read: under READ COMMITTED each statement reads what was
-// committed when it began, so only a read that starts after the lock is granted sees every row the previous
-// holder wrote. (A FOR UPDATE on the read itself would see the new account row beside the old lists.)
-constexpr const char* kLockUser = "SELECT user_id FROM users WHERE id_hash = $1 FOR UPDATE";
+#undef TOSSWAY_LIST
 
 template <class First, class Second>
 void ParsePairs(const std::string& text, std::vector<std::pair<First, Second>>& out) {
@@ -289,10 +298,13 @@ void ParseIds(const std::string& text, std::vector<int>& out) {
 
 namespace {
 
-// Reads the account on c, inside the caller's transaction; lock first takes the account's row lock.
-std::optional<UserState> ReadUserRows(auto& c, const std::string& idHash, bool lock) {
-    if (lock && c.Run(kLockUser, {P(idHash)}).Rows() == 0) return std::nullopt;
-    PgResult u = c.Run(kSelectUser, {P(idHash)});
+// Reads the account on c, inside the caller's transaction; lock takes the account's row lock. packed: whether the
+// lists came from the row's packed copy.
+std::optional<UserState> ReadUserRows(auto& c, const std::string& idHash, bool lock, bool* packed = nullptr) {
+    std::optional<PgResult> read(c.Run(lock ? kSelectUserForUpdate : kSelectUser, {P(idHash)}));
+    if (read->Rows() == 0) return std::nullopt;
+    if (lock && read->Null(0, 24)) read.emplace(c.Run(kSelectUser, {P(idHash)}));
+    const PgResult& u = *read;
     if (u.Rows() == 0) return std::nullopt;
     UserState s;
     s.userId = u.Int(0, 0);
@@ -312,18 +324,73 @@ std::optional<UserState> ReadUserRows(auto& c, const std::string& idHash, bool l
     s.diamondGetVideoTime = u.Time(0, 14);
     s.adDiamondGrantTime = u.Time(0, 15);
     s.lastLoginTime = u.Time(0, 16);
-    ParsePairs(u.Text(0, 17), s.cups);
-    ParseIds(u.Text(0, 18), s.stageObjes);
-    ParseIds(u.Text(0, 19), s.decoObjes);
-    ParsePairs(u.Text(0, 20), s.throwPositions);
-    ParseIds(u.Text(0, 21), s.balls);
-    ParsePairs(u.Text(0, 22), s.skills);
-    ParseIds(u.Text(0, 23), s.missions);
+    std::string lists[7];
+    if (!u.Null(0, 24)) {
+        const std::string owned = u.Text(0, 24);
+        std::size_t at = 0;
+        for (auto& list : lists) {
+            const std::size_t bar = std::min(owned.find('|', at), owned.size());
+            list = owned.substr(at, bar - at);
+            at = std::min(bar + 1, owned.size());
+        }
+    } else {
+        for (int i = 0; i < 7; ++i) lists[i] = u.Text(0, 17 + i);
+    }
+    if (packed) *packed = !u.Null(0, 24);
+    ParsePairs(lists[0], s.cups);
+    ParseIds(lists[1], s.stageObjes);
+    ParseIds(lists[2], s.decoObjes);
+    ParsePairs(lists[3], s.throwPositions);
+    ParseIds(lists[4], s.balls);
+    ParsePairs(lists[5], s.skills);
+    ParseIds(lists[6], s.missions);
     return s;
 }
 
-void WriteUserRows(auto& c, const UserState& a, const UserChange& ch, TimePoint now) {
+// The packed copy of the account's lists, in the form ReadUserRows parses.
+std::string PackLists(const UserState& a) {
+    std::string out;
+    auto pairs = [&out](const auto& list) {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (i) out += ',';
+            out += std::to_string(list[i].first);
+            out += ':';
+            if constexpr (std::is_floating_point_v<std::decay_t<decltype(list[i].second)>>) {
+                out += *P(double(list[i].second));
+            } else {
+                out += std::to_string(list[i].second);
+            }
+        }
+        out += '|';
+    };
+    auto ids = [&out](const std::vector<int>& list) {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (i) out += ',';
+            out += std::to_string(list[i]);
+        }
+        out += '|';
+    };
+    pairs(a.cups);
+    ids(a.stageObjes);
+    ids(a.decoObjes);
+    pairs(a.throwPositions);
+    ids(a.balls);
+    pairs(a.skills);
+    ids(a.missions);
+    out.pop_back();
+    return out;
+}
+
+bool ListsChange(const UserChange& ch) {
+    return !ch.cupUpserts.empty() || !ch.stageObjeInserts.empty() || !ch.decoObjeInserts.empty() ||
+           !ch.throwPositionUpserts.empty() || !ch.ballInserts.empty() || !ch.skillUpserts.empty() ||
+           !ch.missionInserts.empty();
+}
+
+// a is the account's whole state after ch; pack writes the packed copy of its lists even when ch leaves them.
+void WriteUserRows(auto& c, const UserState& a, const UserChange& ch, TimePoint now, bool pack = false) {
     const Param id = P(a.userId);
+    if (pack || ListsChange(ch)) c.Run("UPDATE users SET owned = $2 WHERE user_id = $1", {id, P(PackLists(a))});
     if (ch.property) {
         c.Run("UPDATE users SET game_point = $2, diamond = $3, memory_point = $4, video_skip_ticket = $5, "
               "time_ticket_short = $6, time_ticket_midium = $7, time_ticket_long = $8 WHERE user_id = $1",
@@ -492,7 +559,8 @@ std::optional<KeptAnswer> PostgresStore::FindKeptAnswer(std::int64_t userId, con
 bool PostgresStore::Transact(const std::string& idHash, const Transaction& fn, TimePoint now) {
     const bool found = InTransaction([this] { return Acquire(); },
                                      [&](Connection& c) {
-                                         std::optional<UserState> state = ReadUserRows(c, idHash, true);
+                                         bool packed = false;
+                                         std::optional<UserState> state = ReadUserRows(c, idHash, true, &packed);
                                          if (!state) return false;
                                          UserChange change;
                                          const KeptAnswerFinder find = [&c](std::int64_t userId, const std::string& key,
@@ -500,7 +568,7 @@ bool PostgresStore::Transact(const std::string& idHash, const Transaction& fn, T
                                              return FindKept(c, userId, key, notBefore);
                                          };
                                          fn(*state, change, find);
-                                         if (!change.Empty()) WriteUserRows(c, *state, change, now);
+                                         if (!change.Empty() || !packed) WriteUserRows(c, *state, change, now, !packed);
                                          return true;
                                      });
     if (found) PurgeDue(now);

@@ -1,8 +1,9 @@
 #pragma once
 // The store on PostgreSQL, for several server processes sharing one database. Every request of an account runs
-// in one transaction that takes the account's row lock (SELECT ... FOR UPDATE) and only then reads its state, so
-// the database, not a process's memory, puts an account's requests one after another; requests of different
-// accounts run in parallel on the connections of the pool. Statements are prepared once per connection; all SQL is
+// in one transaction that holds the account's row lock (SELECT ... FOR UPDATE) and reads its state as the previous
+// holder left it (the lists from the row's packed copy, or read again once the lock is held), so the database, not
+// a process's memory, puts an account's requests one after another; requests of different accounts run in
+// parallel on the connections of the pool. Statements are prepared once per connection; all SQL is
 // parameterised.
 #include <atomic>
 #include <condition_variable>
