@@ -1,4 +1,5 @@
 #include "play/BallThrow.h"
+#include "play/PlayTally.h"
 
 #include <cmath>
 #include <string>
@@ -97,6 +98,7 @@ void BallThrow::ThrowAction(Engine::Vector3 throwForce, Engine::Vector3 throwPos
         BallCloneList.emplace_back(ball);
     }
     ball->MoveStart(throwForce, throwPos, forceMode, setBallId, autoThrow);
+    PlayTally::Throw();
     gameController->MissionValueAdd(MissionType::ThrowCount, 1);
     gameController->ReviewCountUp();
 }
@@ -184,6 +186,8 @@ Ball* BallThrow::GetHitBall(const Engine::Collider& collider) const { return Get
 void BallThrow::SetBallThrowScreen(int throwMode) { gameController->SetBallThrowScreen(throwMode); }
 
 void BallThrow::BallTapReleased() { gameController->BallTapReleased(); }
+
+void BallThrow::ShowThrowScreenPanels() { gameController->ShowThrowScreenPanels(); }
 
 bool BallThrow::GetCameraMode() const { return gameController->GetCameraMode(); }
 

@@ -54,6 +54,7 @@ public:
     Ball* GetHitBall(const Engine::Collider& collider) const;
     void SetBallThrowScreen(int throwMode);
     void BallTapReleased();
+    void ShowThrowScreenPanels(); // a tap on the field: panels that are away come back now
     bool GetCameraMode() const;
     void PowerChangeInputField(); // debug: defaultThrowPower from the input field when it parses
 

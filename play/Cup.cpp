@@ -1,4 +1,5 @@
 #include "play/Cup.h"
+#include "play/PlayTally.h"
 
 #include <algorithm>
 #include <cmath>
@@ -242,6 +243,7 @@ void Cup::CupLevelUp() {
     record->level += 1;
     const int newLevel = record->level;
     GameController::SubGamePoint(cost);
+    PlayTally::Purchase("cupLevel");
     for (ThrowPosition& p : throwPositionList_) {
         if (p.Unlocked() == 1 || !p.Mst() || p.Mst()->UnlockLevel > newLevel) continue;
         p.UnlockThisThrowPosition();

@@ -134,6 +134,7 @@ public:
     void TimeCommuicationCheck(bool check);
     void SetBallThrowScreen(int throwMode);
     void BallTapReleased();
+    void ShowThrowScreenPanels();
     bool GetCameraMode() const;
     void ResetStageSelectDialog();
     void RedrawBestRateDialog();

@@ -28,6 +28,7 @@
 #include "play/BallThrow.h"
 #include "play/Cup.h"
 #include "play/GameController.h"
+#include "play/PlayTally.h"
 #include "play/GameControllerBoot.h"
 #include "play/PointGetVideoManager.h"
 #include "play/StageManager.h"
@@ -173,6 +174,7 @@ Engine::Task<void> GameController::UpdatePointGetTime() {
     c->offerPaid[PointGetOffer] = false;
     if (c->pointGetVideoDialog) c->pointGetVideoDialog->ActiveReset();
     AddGamePoint(c->videoGetPoint);
+    PlayTally::Claim("pointVideo");
     if (PointGetVideoManager* m = c->pointGetVideoDialog) {
         if (m->myDialog)
             m->myDialog->SetActive(false);

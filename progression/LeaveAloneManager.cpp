@@ -1,4 +1,5 @@
 #include "progression/LeaveAloneManager.h"
+#include "play/PlayTally.h"
 
 #include <algorithm>
 #include <cmath>
@@ -124,6 +125,7 @@ Engine::Task<void> LeaveAloneManager::Claim() {
     const double pay = m->offerOpen_ ? m->getLeaveAlonePoint : 0;
     m->getLeaveAlonePoint = pay;
     GameController::AddGamePoint(pay);
+    PlayTally::Claim("idleEarnings");
     m->offerOpen_ = false;
     if (m->leaveAloneDialog) m->leaveAloneDialog->SetActive(false);
     SaveData::SetApplicationCloseTime(Engine::DateTime::FromTicks(answer->game_out_datetime.ToTicks()).ToString());

@@ -1,4 +1,5 @@
 #include "progression/SkillManagerBase.h"
+#include "play/PlayTally.h"
 
 #include <string>
 
@@ -99,6 +100,7 @@ Engine::Task<void> SkillManagerBase::SkillLevelUp(std::function<void()> successA
         Engine::Log::Error(Engine::Format::String("スキルのレベルアップ失敗\n{0}", std::string(e.what())));
     }
     if (raised) {
+        PlayTally::Purchase("skillLevel");
         if (successAction) successAction();
     } else if (filerAction) {
         filerAction();

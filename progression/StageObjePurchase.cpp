@@ -1,4 +1,5 @@
 #include "progression/StageObjePurchase.h"
+#include "play/PlayTally.h"
 
 #include <algorithm>
 
@@ -255,6 +256,7 @@ Engine::Task<void> StageObjePurchase::ObjeSave(StageObjePurchaseNode* node, int 
         co_return;
     }
     if (n && n->ObjeState) n->ObjeState->SetUnlockState(1);
+    PlayTally::Purchase("stageObje");
     p->stageManager->MemoryPointUse(price).Forget();
     p->stageManager->ReleasedObjeCheck();
     SaveData::SaveStageObjeList();
@@ -332,6 +334,7 @@ Engine::Task<void> StageObjePurchase::CupSave(int cupId, int price) {
                          [&row](const ThrowPositionData& d) { return d.Id == row.Id; }))
             UserData::ThrowPositionDataList.emplace_back(row.Id, 1.0f);
     sm->CupHaveCheck();
+    PlayTally::Purchase("cup");
     sm->MemoryPointUse(price).Forget();
     p->gameController->ResetStageSelectDialog();
     Cup* next = sm->GetNextReleaseCup();

@@ -76,8 +76,7 @@ std::string Throw(int frame) { return E2E::LandingSwipe(frame); }
 std::string EarnAndLevelUp() {
     std::string s = Throw(220) + Click(300, CloseTutorial);
     for (int k = 0; k < 4; ++k) s += Throw(560 + 330 * k);
-    // The review prompt comes after the fifth throw, over the level-up tutorial page.
-    s += Click(1880, CloseTutorial) + Click(1890, "Canvas/Dialogs/RateDialog/Frame/NoButton");
+    s += Click(1880, CloseTutorial);
     s += Click(1930, "Canvas/Footer/MissionButton") + Click(1940, "Canvas/Dialogs/MissionDialog/Body/RewardGetButton") +
          Click(1960, "Canvas/Dialogs/MissionDialog/Body/CloseButton");
     return s + Click(2000, "Canvas/Footer/LevelUpButton") + Click(2010, Shop + "Pages/LevelUpPage/QuickLevelUpButton");

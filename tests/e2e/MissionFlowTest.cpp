@@ -92,7 +92,6 @@ TEST(MissionFlowTest, FiveThrowsClearTheFirstMissionAndItsClaimPaysMemoryPointsK
 
 const std::string Shop = "Canvas/Dialogs/ShopDialog/Body/";
 const std::string Confirm = "Canvas/Dialogs/MemoryPointBuyCheckDialog/Body/BuyButton";
-const std::string RateNo = "Canvas/Dialogs/RateDialog/Frame/NoButton";
 const std::string StageBody = "Canvas/Dialogs/StageSelectDialog/Body/";
 
 std::string At(int frame, const std::string& what) { return "at " + std::to_string(frame) + " " + what + "\n"; }
@@ -107,11 +106,11 @@ std::string Claim(int frame) {
 // moves the player to room 2, where a throw scores.
 TEST(MissionFlowTest, MissionsPayForTheNextRoomAndTheStageSelectMovesThere) {
     const fs::path dir = E2E::TempDir("mission-room2");
-    // 1 and 2: five throws (the first cup-in opens the level-up page, the fifth the review prompt), the claim, two
+    // 1 and 2: five throws (the first cup-in opens the level-up page), the claim, two
     // quick level-ups of the mug to Lv.3 and that claim (the levels reach the server before it).
     std::string a = Swipe(220) + Click(300, TutorialClose);
     for (int k = 0; k < 4; ++k) a += Swipe(560 + 330 * k);
-    a += Click(1880, TutorialClose) + Click(1890, RateNo) + Claim(1930) + Click(2000, "Canvas/Footer/LevelUpButton") +
+    a += Click(1880, TutorialClose) + Claim(1930) + Click(2000, "Canvas/Footer/LevelUpButton") +
          Click(2010, Shop + "Pages/LevelUpPage/QuickLevelUpButton") +
          Click(2020, Shop + "Pages/LevelUpPage/QuickLevelUpButton") + Click(2040, Shop + "CloseButton") + Claim(2100);
     GameRun first = Play(dir, a, 2200);
@@ -126,7 +125,7 @@ TEST(MissionFlowTest, MissionsPayForTheNextRoomAndTheStageSelectMovesThere) {
                     Click(260, Confirm) + Click(290, Shop + "CloseButton") + Claim(350);
     int frame = 450;
     for (int k = 0; k < 20; ++k, frame += 330) b += Swipe(frame);
-    b += Click(frame + 300, RateNo) + Claim(frame + 340);
+    b += Claim(frame + 340);
     GameRun second = Play(dir, b, frame + 450);
     ASSERT_EQ(second.result.exitCode, 0) << second.result.output;
     ASSERT_EQ(second.dump["userData"]["MissionClearList"], json::array({1, 2, 3, 4})) << second.result.output;
