@@ -345,6 +345,7 @@ Engine::Task<void> StageObjePurchase::CupSave(int cupId, int price) {
     p->dropdownChoiceStageId = cupId;
     p->ButtonNewCupId(next, cupId);
     p->cupLevelUpManager->Redraw();
+    if (p->cupBoughtAction) p->cupBoughtAction(cupId);
 }
 
 void StageObjePurchaseNode::Initialize(StageObje* obje, int sortOrder, bool active) {

@@ -7,6 +7,7 @@
 //
 // The room drop-down lists every owned room; choosing one shows that room's objects (the newest room is
 // chosen after a cup purchase). Main thread only.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,9 @@ public:
     Engine::GameObject* dropDownNodeParent = nullptr;
     Engine::Prefab dropDownNode; // builds an object carrying a StageObjeAddDropDownNode
     int dropdownChoiceStageId = 1;
+    // Optional: runs once the server has given the player a new cup (its id), after the shop has been redrawn;
+    // the scene offers the move to that room there.
+    std::function<void(int)> cupBoughtAction;
 
     void Initialize(Cup* releaseCup); // once, from the shop start, with the stage's next releasable cup
     void TextColorSet();              // whenever the memory points change
