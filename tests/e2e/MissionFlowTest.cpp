@@ -75,6 +75,7 @@ TEST(MissionFlowTest, FiveThrowsClearTheFirstMissionAndItsClaimPaysMemoryPointsK
     EXPECT_EQ(claimed.Counter("MemoryPoint"), 2) << claimed.result.output;
     EXPECT_EQ(claimed.LabelText("Canvas/Header/MemoryPointText"), "2");
     EXPECT_EQ(claimed.Requests("Mission/InsertClearMission"), 1);
+    EXPECT_EQ(claimed.dump["play"]["claims"], json::parse(R"({"mission": 1})")) << "the double tap claimed once";
     ASSERT_EQ(claimed.dump["userData"]["MissionClearList"].size(), 1u);
     EXPECT_EQ(claimed.dump["store"]["MissionValueSave"], 0) << "the second mission starts from 0";
     EXPECT_EQ(claimed.LabelText(MissionBody + "MissionCard/MissionCountText"), "1 / 3")
