@@ -45,7 +45,9 @@ void BallThrow::BallThrowPowerChange(int ballId) {
         ballThrowPower = defaultThrowPower + static_cast<float>(row->throwPower) / 100.0f * 7.0f;
 }
 
-void BallThrow::HaveBallPointRateCheck() {
+void BallThrow::HaveBallPointRateCheck() { pointRate = OwnedBallPointRate(); }
+
+double BallThrow::OwnedBallPointRate() {
     float rate = 1;
     for (const BallData& owned : UserData::BallGetList)
         for (const BallMst& row : MstData::BallMsts)
@@ -53,7 +55,7 @@ void BallThrow::HaveBallPointRateCheck() {
                 rate *= static_cast<float>(row.pointRate) / 100.0f;
                 break;
             }
-    pointRate = static_cast<double>(rate);
+    return static_cast<double>(rate);
 }
 
 void BallThrow::BallThrowUpdate() {

@@ -217,11 +217,15 @@ double Cup::LevelUpUserPoint(bool& isLimit) const {
     const CupLevelMpo* record = thisCup();
     if (record && record->level < LevelLimit) {
         isLimit = false;
-        const float cost = 10.0f * std::pow(LevelUpUseRate, static_cast<float>(record->level));
-        return static_cast<double>(cost);
+        return LevelUpCost(LevelUpUseRate, record->level);
     }
     isLimit = true;
     return -1;
+}
+
+double Cup::LevelUpCost(float levelUpUseRate, int level) {
+    const float cost = 10.0f * std::pow(levelUpUseRate, static_cast<float>(level));
+    return static_cast<double>(cost);
 }
 
 void Cup::CupLevelUp() {

@@ -97,7 +97,7 @@ const TosswayWebAPI::ServerShared::Instant& StampOf(const UserTimeDataMpo& t, in
 // ---- point-get video --------------------------------------------------------------------------------------------
 
 void GameController::PointGetVidelDialogActive() {
-    videoGetPoint = SecondGamePoint * 3600;
+    videoGetPoint = SecondGamePoint * PointGetVideoSeconds;
     Engine::Log::Debug(Engine::Format::String("貰えるポイント：{0}", Engine::Format::Double(videoGetPoint)));
     if (pointGetVideoDialog) pointGetVideoDialog->DialogActive(videoGetPoint);
 }

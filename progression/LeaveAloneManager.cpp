@@ -28,12 +28,16 @@ void SetText(Engine::Text* label, const std::string& text) {
 } // namespace
 
 void LeaveAloneManager::LeaveAloneSet(int objectCount, int payObjectCount) {
-    leaveAloneMaxTime = objectCount * 300 + payObjectCount * 600 + defaultTime;
+    leaveAloneMaxTime = MaxTime(objectCount, payObjectCount, defaultTime);
     SetText(helpMaxTimeText, TimeToString::GetMinutesOnlyString(leaveAloneMaxTime));
     SetText(helpNormalObjectCountText, std::to_string(objectCount));
     SetText(helpPayObjectCountText, std::to_string(payObjectCount));
     SetText(helpNormalAllTimeText, TimeToString::GetMinutesOnlyString(objectCount * 300));
     SetText(helpPayAllTimeText, TimeToString::GetMinutesOnlyString(payObjectCount * 600));
+}
+
+int LeaveAloneManager::MaxTime(int objectCount, int payObjectCount, int defaultTime) {
+    return objectCount * 300 + payObjectCount * 600 + defaultTime;
 }
 
 void LeaveAloneManager::IsGetCheck(Engine::DateTime nowTime) {

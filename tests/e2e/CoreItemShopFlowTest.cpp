@@ -118,15 +118,15 @@ TEST(CoreItemShopFlowTest, BuyAndSelectTheSecondBallAndLevelASkill) {
                      EarnAndLevelUp() + Click(2020, Shop + "Tabs/BallTab") + Click(2040, CloseTutorial) +
                          Click(2060, BallRows + "BallPurchaseNode2/BuyButton") + Click(2070, Confirm) +
                          Click(2090, BallRows + "BallPurchaseNode2/SetButton") +
-                         // about seventy seconds of automatic income pay for the boost's level 2 (500)
-                         Click(6400, boost) + Click(6420, BallRows + "BallPurchaseNode3/BuyButton") + At(6450, "quit"),
-                     6500);
+                         // about a hundred seconds of automatic income pay for the boost's level 2 (500)
+                         Click(8400, boost) + Click(8420, BallRows + "BallPurchaseNode3/BuyButton") + At(8450, "quit"),
+                     8500);
     ASSERT_EQ(r.result.exitCode, 0) << r.result.output;
     EXPECT_TRUE(r.ScriptErrors().empty()) << r.ScriptErrors().front();
     EXPECT_EQ(r.dump["userData"]["BallGetList"], json::array({1, 2}));
     EXPECT_EQ(r.dump["store"]["SetBallIdSave"], 2) << "ball 2 is the one thrown";
     EXPECT_EQ(r.SkillLevel(1), 2);
-    EXPECT_LT(r.Points(), 400) << "ball 3 (400) is not covered and was not bought";
+    EXPECT_LT(r.Points(), 600) << "ball 3 (600) is not covered and was not bought";
     EXPECT_EQ(r.dump["activeDialogs"], json::array({"ShopDialog"}));
     EXPECT_EQ(r.LabelText(Shop + "Skills/PointBoostNode/LevelText"), "Lv.2");
     EXPECT_EQ(r.dump["log"]["errors"], 0) << r.result.output;
