@@ -138,6 +138,11 @@ void OperationCheck::PlayerTapCheck() {
     const bool pressing = Engine::Input::touchCount() > 0 || Engine::Input::GetMouseButtonDown(0);
     if (pressing && Engine::EventSystem::current().IsPointerOverGameObject()) return;
 
+    // A press during the reload throws nothing later either; the panels it reaches for come back now.
+    if (Engine::Input::GetMouseButtonDown(0) && throwWaitTime < throwWaitMax && !tapMoveCheck &&
+        !ballThrow->GetCameraMode())
+        ballThrow->ShowThrowScreenPanels();
+
     if (Engine::Input::GetMouseButtonDown(0) && throwWaitTime >= throwWaitMax && !tapMoveCheck) {
         tapDownPos = tapCheckPos = PointerInterfacePosition();
         swipeStartScreenPos = PointerScreenPosition();

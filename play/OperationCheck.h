@@ -6,8 +6,8 @@
 // Only a swipe throws. A press on the field becomes a swipe once the pointer has travelled SwipeMinTravel of the
 // screen height from where the swipe starts (the press, or where the finger last rested); only then do the panels
 // slide away. A release before that is a tap: it throws nothing, and while the panels are away after a throw it
-// brings them back at once. The measure is in screen pixels against the screen's height, so it is the same on
-// every screen size and does not depend on the swipe's speed.
+// brings them back at once (so does any press during the reload). The measure is in screen pixels against the
+// screen's height, so it is the same on every screen size and does not depend on the swipe's speed.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 

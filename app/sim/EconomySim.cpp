@@ -105,6 +105,8 @@ public:
                 nextRow += 60;
             }
         }
+        // A run that ends inside a minute ends with that minute's row, as far as it went.
+        if (nextRow - 60 < end - 1e-9) Row(static_cast<int>(std::ceil(end / 60)));
         return std::move(result_);
     }
 
@@ -153,7 +155,7 @@ private:
             if (p.unlocked || p.unlockLevel > r.level) continue;
             p.unlocked = true;
             p.bestRate = 1;
-            r.current = static_cast<int>(i); // the player tries the new position
+            if (o_.tryNewPositions) r.current = static_cast<int>(i); // the player tries the new position
         }
     }
     void Event(std::string kind, std::string what, double cost = 0, double roomIncome = 0) {
@@ -223,7 +225,8 @@ private:
         ++cupIns_;
         Room& r = rooms_[static_cast<std::size_t>(room_)];
         Position& p = r.positions[static_cast<std::size_t>(r.current)];
-        const float rate = ThrowPosition::ThrowRate(o_.bounces, o_.flightSeconds * 0.5f + 1.0f);
+        const float rate = o_.landingRate > 0 ? o_.landingRate
+                                              : ThrowPosition::ThrowRate(o_.bounces, o_.flightSeconds * 0.5f + 1.0f);
         if (p.bestRate < rate) {
             p.bestRate = rate;
             if (r.HighScoreRate() != 1.0f) r.isAuto = true;
@@ -264,7 +267,7 @@ private:
 
     void Decide() {
         // Missions.
-        while (MissionCleared()) {
+        while (o_.claimMissions && MissionCleared()) {
             memory_ += Mission()->reward;
             Event("mission", "mission " + std::to_string(Mission()->id));
             ++mission_;
@@ -273,7 +276,7 @@ private:
         if (mission_ >= MstData::MissionMsts.size() && result_.allMissionsAt < 0) result_.allMissionsAt = t_;
         // Skills: a free use when due, otherwise a video (with adverts) or a video-skip ticket.
         for (Skill& s : skills_) {
-            if (s.running > 0) continue;
+            if (s.running > 0 || !o_.useSkills) continue;
             const bool free = t_ - s.lastFree >= SkillUseLayout::FreeUseSpan;
             const bool ticket = !free && !Adverts() && videoTickets_ > 0;
             if (!free && !Adverts() && !ticket) continue;
@@ -332,8 +335,8 @@ private:
         // Game points: the cheapest affordable thing, again and again.
         for (;;) {
             const auto [cup, levelCost] = CheapestLevel();
-            const BallMst* ball = NextBall();
-            Skill* skill = CheapestSkill();
+            const BallMst* ball = o_.buyBalls ? NextBall() : nullptr;
+            Skill* skill = o_.buySkills ? CheapestSkill() : nullptr;
             const double ballCost = ball ? ball->pointPrice : Inf;
             const double skillCost = skill ? skill->LevelUpPrice() : Inf;
             const double cost = std::min({levelCost, ballCost, skillCost});

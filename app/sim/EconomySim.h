@@ -27,6 +27,9 @@ struct SimOptions {
     float flightSeconds = 1.0f;   // of a landing throw
     double idlePlaySeconds = 300; // the idle player's session ...
     double idleAwaySeconds = 3300; // ... and its absence
+    float landingRate = 0;        // the rate of a landing throw; 0: from bounces and flightSeconds
+    // What the player does besides throwing (a scripted player that only levels cups turns the rest off).
+    bool buyBalls = true, buySkills = true, useSkills = true, claimMissions = true, tryNewPositions = true;
 };
 
 // One thing the player did, at a second of game time.
@@ -38,7 +41,7 @@ struct SimEvent {
     double roomIncome = 0; // "level": the cup's own automatic income per second before the level
 };
 
-// The state at the end of a minute.
+// The state at the end of a minute (the last row: at the end of the run).
 struct SimRow {
     int minute = 0;
     double gamePoint = 0, pointsPerSecond = 0; // automatic income per second (boost included)
