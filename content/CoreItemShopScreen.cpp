@@ -267,6 +267,8 @@ GameObject* BuildLevelUpPage(GameSceneParts& s, GameObject* pages) {
     m->quickLevelUpCupIcon = Icon(q, "QuickLevelUpCupIcon", {-390, 0}, 120);
     m->quickLevelUpLevelText = Label(q, "QuickLevelUpLevelText", {-160, -20}, {200, 60}, 40, "", TextAnchor::MiddleLeft);
     m->quickLevelUpPlusText = Label(q, "QuickLevelUpPlusText", {40, -20}, {220, 60}, 36, "", TextAnchor::MiddleLeft);
+    // What the "+" amount is: the points one more level adds to each cup-in.
+    KeyLabel(q, "QuickLevelUpPlusCaption", {40, -62}, {240, 34}, 24, "shop.levelup.gain", TextAnchor::MiddleLeft);
     m->quickLevelUpCostText = Label(q, "QuickLevelUpCostText", {330, -20}, {240, 70}, 44, "");
     Handle<CupLevelUpManager> target(m);
     quick->onPointerDown.AddListener([target] {
