@@ -382,6 +382,7 @@ GameObject* BuildStageObjePage(GameSceneParts& s, GameObject* pages, BuyCheck* b
     KeyLabel(cupPanel, "Caption", {-40, 50}, {520, 56}, 32, "shop.obje.nextcup", TextAnchor::MiddleLeft);
     cupButton->iconImage = Icon(cupPanel, "IconImage", {-390, -10}, 120);
     cupButton->nameText = Label(cupPanel, "NameText", {-40, -20}, {520, 70}, 40, "", TextAnchor::MiddleLeft);
+    cupButton->conditionText = Label(cupPanel, "ConditionText", {80, -70}, {760, 34}, 26, "", TextAnchor::MiddleLeft);
     Button* buyCup = MakeButton(cupPanel, "BuyButton", {320, -10}, {260, 120}, "", Green);
     cupButton->buyButton = buyCup;
     cupButton->priceframeImage = buyCup->GetGameObject()->GetComponent<Image>();

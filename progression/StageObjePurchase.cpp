@@ -398,12 +398,22 @@ void CupReleaseButton::Initialize(Cup* c) {
     if (const ShopSprite* icon = stageObjePurchase->CupIcon(cupId)) ApplySprite(iconImage, *icon);
     priceText->text = std::to_string(c->GetPrice);
     nameText->text = Localization::ChangeText(c->GetName);
+    ConditionTextSet();
     TextColorSet();
 }
 
 void CupReleaseButton::SetOnSale(bool onSale) {
     isOnSale = onSale;
     SetActive(buyButton, onSale);
+    ConditionTextSet();
+}
+
+void CupReleaseButton::ConditionTextSet() {
+    if (!conditionText) return;
+    // For sale, the buy button shows the price; before, the line says what opens the room and for how much.
+    conditionText->text = isOnSale || !cup ? std::string()
+                                           : Engine::Format::String(Localization::GetText("shop.obje.nextcup.condition"),
+                                                                    cup->GetPrice);
 }
 
 void CupReleaseButton::TextColorSet() {

@@ -140,6 +140,7 @@ public:
     Engine::Button* buyButton = nullptr;
     Engine::Text* priceText = nullptr;
     Engine::Text* nameText = nullptr;
+    Engine::Text* conditionText = nullptr; // optional: what opens the room while it is not for sale, and its price
     Cup* cup = nullptr;
     int cupId = 0;
     bool isOnSale = false;
@@ -151,6 +152,7 @@ public:
     void SetOnSale(bool onSale);
     void TextColorSet();
     void Purchase();
+    void ConditionTextSet(); // also after a language switch
 
 private:
     bool checked_ = false;

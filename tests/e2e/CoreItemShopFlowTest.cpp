@@ -100,6 +100,10 @@ TEST(CoreItemShopFlowTest, EarnLevelTheCupAndBuyStageObjectsWithMemoryPoints) {
     EXPECT_EQ(r.dump["activeDialogs"], json::array({"ShopDialog"})) << "no confirmation for what is not covered";
     EXPECT_EQ(r.LabelText(ObjeRows + "StageObjePurchaseNode3/PriceText"), "1") << "still for sale";
     EXPECT_EQ(r.LabelText(ObjeRows + "StageObjePurchaseNode1/PriceText"), "Sold Out");
+    EXPECT_EQ(r.LabelText(Shop + "Pages/StageObjePage/Scroll/Viewport/Content/CupReleaseArea/CupReleaseButton/"
+                                 "ConditionText"),
+              "After every object here: 3 memory points")
+        << "the next room says what opens it while it is not for sale";
     EXPECT_EQ(r.dump["log"]["errors"], 0) << r.result.output;
 
     GameRun again = Reload(dir);
