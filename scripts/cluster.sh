@@ -7,6 +7,10 @@
 #   scripts/cluster.sh down [--dir DIR]                            stops exactly what "up" started
 #   scripts/cluster.sh postgres-up [--dir DIR]                     only the database; prints its URI last
 #   scripts/cluster.sh postgres-stop|postgres-start [--dir DIR]    stops / restarts the database (fault tests)
+#   scripts/cluster.sh backup FILE [--dir DIR]                     the database in pg_dump's custom format, taken
+#                                                                  while the servers serve (one consistent snapshot)
+#   scripts/cluster.sh restore FILE [--dir DIR]                    replaces the database with a backup; refused
+#                                                                  while a server of the cluster runs
 #
 # DIR (default /tmp/tossway-cluster) holds everything: the database files, the logs, the pid files and
 # `state` with the ports. PostgreSQL refuses to run as root: as root the database runs as Debian's `postgres`
@@ -19,7 +23,12 @@ cmd="${1:-}"
 dir=/tmp/tossway-cluster
 servers=2
 build="$root/build"
+file=""
 while [ $# -gt 0 ]; do
+  case "$1" in
+    -*) ;;
+    *) if [ -z "$file" ]; then file="$1"; shift; continue; fi ;;
+  esac
   case "$1" in
     --dir) dir="$2"; shift 2 ;;
     --servers) servers="$2"; shift 2 ;;
@@ -156,6 +165,7 @@ $upstreams    keepalive 64;
       proxy_http_version 1.1;
       proxy_set_header Connection "";
       proxy_set_header X-Forwarded-For \$remote_addr;
+      proxy_set_header X-Request-Id \$request_id; # the servers' log lines carry the balancer's id
       # A server that refuses the connection or dies before answering is skipped; a request that reached a
       # server is never sent to a second one (it may have been applied).
       proxy_next_upstream error;
@@ -196,11 +206,50 @@ down() {
   rm -rf "$dir"
 }
 
+# The database's connection for the backup tools, as the servers reach it.
+pg_tool() {
+  local tool="$1"; shift
+  PGPASSFILE="$dir/pgpass" "$pgbin/$tool" -h 127.0.0.1 -p "$(state_get pg_port)" -U tossway "$@"
+}
+
+backup() {
+  [ -n "$file" ] || { echo "cluster.sh: backup FILE [--dir DIR]" >&2; exit 2; }
+  [ -n "$(state_get pg_port)" ] || { echo "cluster.sh: no cluster in $dir" >&2; exit 2; }
+  pg_ready || { echo "cluster.sh: the database of $dir is not running" >&2; exit 1; }
+  # Written beside FILE and renamed once complete, so FILE is never a partial backup.
+  pg_tool pg_dump --format=custom --file="$file.partial" tossway ||
+    { rm -f "$file.partial"; echo "cluster.sh: pg_dump failed" >&2; exit 1; }
+  chmod 0600 "$file.partial"
+  mv "$file.partial" "$file"
+  echo "backup of $(state_get pg_uri) in $file"
+}
+
+restore() {
+  [ -n "$file" ] || { echo "cluster.sh: restore FILE [--dir DIR]" >&2; exit 2; }
+  [ -f "$file" ] || { echo "cluster.sh: no backup at $file" >&2; exit 2; }
+  [ -n "$(state_get pg_port)" ] || { echo "cluster.sh: no cluster in $dir" >&2; exit 2; }
+  local f
+  for f in "$dir"/server*.pid; do
+    [ -f "$f" ] || continue
+    if kill -0 "$(cat "$f")" 2>/dev/null; then
+      echo "cluster.sh: a server of $dir still runs ($(basename "$f" .pid)); stop the servers before a restore" >&2
+      exit 2
+    fi
+  done
+  pg_ready || { echo "cluster.sh: the database of $dir is not running" >&2; exit 1; }
+  # One transaction: a restore that fails leaves the database as it was.
+  pg_tool pg_restore --clean --if-exists --no-owner --single-transaction --exit-on-error --dbname=tossway "$file" ||
+    { echo "cluster.sh: pg_restore failed; the database is unchanged" >&2; exit 1; }
+  echo "restored $file into $(state_get pg_uri)"
+}
+
 case "$cmd" in
   up) up ;;
+  backup) backup ;;
+  restore) restore ;;
   down) down ;;
   postgres-up) postgres_up; state_get pg_uri ;;
   postgres-stop) postgres_stop ;;
   postgres-start) postgres_start ;;
-  *) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+  *) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
 esac

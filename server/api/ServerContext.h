@@ -7,6 +7,7 @@
 
 #include "net/records/RecordCodec.h"
 #include "server/api/AccountRegistry.h"
+#include "server/api/ServerCounters.h"
 #include "server/http/HttpListener.h"
 #include "server/http/RateLimiter.h"
 #include "server/master/MasterData.h"
@@ -26,6 +27,7 @@ struct ServerContext {
     RateLimiter* registrations = nullptr; // per client address; null: unlimited
     RateLimiter* analyticsHits = nullptr;
     AnalyticsHitWriter* hitWriter = nullptr; // the collector's batches; null: each hit is inserted at once
+    ServerCounters* counters = nullptr;      // null: nothing counted
 
     // Takes a token of the request's address from the limiter; 429 when its bucket is empty.
     static void Limit(RateLimiter* limiter, const Request& request) {
@@ -176,6 +178,7 @@ struct ServerContext {
         if (kept->fingerprint != p.fingerprint)
             throw RequestError(422, "the Idempotency-Key was already used for a different request");
         p.answer = Answer{kept->status, std::move(kept->body), std::move(kept->contentType)};
+        if (counters) ++counters->replays;
         return true;
     }
 
@@ -243,6 +246,7 @@ struct ServerContext {
                         if (kept->fingerprint != fingerprint)
                             throw RequestError(422, "the Idempotency-Key was already used for a different request");
                         answer = Answer{kept->status, std::move(kept->body), std::move(kept->contentType)};
+                        if (counters) ++counters->replays;
                         return;
                     }
                 }

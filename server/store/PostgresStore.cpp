@@ -55,6 +55,7 @@ public:
     PgResult(PgResult&& o) noexcept : r_(o.r_) { o.r_ = nullptr; }
 
     int Rows() const { return PQntuples(r_); }
+    int Columns() const { return PQnfields(r_); }
     bool Null(int row, int col) const { return PQgetisnull(r_, row, col); }
     std::string Text(int row, int col) const {
         return std::string(PQgetvalue(r_, row, col), PQgetlength(r_, row, col));
@@ -108,6 +109,13 @@ public:
 
     // A statement with no parameters that is not kept (schema changes, tools).
     PgResult Query(const std::string& sql) { return Check(PQexec(conn_, sql.c_str()), sql.c_str()); }
+    // A statement with text parameters that is not kept (reports).
+    PgResult QueryWith(const std::string& sql, const std::vector<Param>& params) {
+        std::vector<const char*> values;
+        for (const Param& p : params) values.push_back(p ? p->c_str() : nullptr);
+        return Check(PQexecParams(conn_, sql.c_str(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0),
+                     sql.c_str());
+    }
 
 private:
     PgResult Check(PGresult* raw, const char* sql) {
@@ -196,7 +204,9 @@ std::unique_ptr<PostgresStore::Connection> PostgresStore::Connect() { return std
 
 PostgresStore::Lease PostgresStore::Acquire() {
     std::unique_lock lock(mutex_);
+    ++waiting_;
     available_.wait(lock, [&] { return !idle_.empty() || open_ < poolSize_; });
+    --waiting_;
     if (!idle_.empty()) {
         auto c = std::move(idle_.back());
         idle_.pop_back();
@@ -220,6 +230,7 @@ void PostgresStore::Release(std::unique_ptr<Connection> c) {
         idle_.push_back(std::move(c));
     } else {
         --open_;
+        if (c) ++dropped_;
     }
     available_.notify_one();
 }
@@ -382,8 +393,10 @@ void WriteUserRows(auto& c, const UserState& a, const UserChange& ch, TimePoint 
 
 // Runs body in a transaction on a leased connection, retrying a serialisation failure or deadlock.
 template <class Body>
-auto InTransaction(auto acquire, Body&& body) {
+auto InTransaction(StoreCounters& counters, auto acquire, Body&& body) {
     for (int attempt = 0;; ++attempt) {
+        if (attempt > 0) ++counters.retries;
+        ++counters.transactions;
         auto c = acquire();
         c->Exec("BEGIN");
         try {
@@ -411,7 +424,7 @@ auto InTransaction(auto acquire, Body&& body) {
 
 std::int64_t PostgresStore::CreateUser(const std::string& idHash, const RegisterInfo& info, const UserState& initial) {
     return InTransaction(
-        [this] { return Acquire(); },
+        counters_, [this] { return Acquire(); },
         [&](Connection& c) {
             PgResult r = c.Run("INSERT INTO users (id_hash, language, app_ver, os, model, game_point, diamond, "
                                "memory_point, video_skip_ticket, time_ticket_short, time_ticket_midium, "
@@ -445,7 +458,7 @@ std::optional<UserState> PostgresStore::LoadUser(const std::string& idHash) {
 }
 
 void PostgresStore::Apply(const UserState& after, const UserChange& change, TimePoint now) {
-    InTransaction([this] { return Acquire(); },
+    InTransaction(counters_, [this] { return Acquire(); },
                   [&](Connection& c) {
                       WriteUserRows(c, after, change, now);
                       return 0;
@@ -474,7 +487,7 @@ std::optional<KeptAnswer> PostgresStore::FindKeptAnswer(std::int64_t userId, con
 }
 
 bool PostgresStore::Transact(const std::string& idHash, const Transaction& fn, TimePoint now) {
-    return InTransaction([this] { return Acquire(); },
+    return InTransaction(counters_, [this] { return Acquire(); },
                          [&](Connection& c) {
                              std::optional<UserState> state = ReadUserRows(c, idHash, true);
                              if (!state) return false;
@@ -530,6 +543,51 @@ std::string PostgresStore::QueryText(const std::string& sql) {
     auto c = Acquire();
     PgResult r = c->Query(sql);
     return r.Rows() && !r.Null(0, 0) ? r.Text(0, 0) : std::string();
+}
+
+} // namespace TosswayServer
+
+namespace TosswayServer {
+
+std::optional<PoolStats> PostgresStore::Pool() {
+    std::lock_guard lock(mutex_);
+    return PoolStats{poolSize_, open_, open_ - int(idle_.size()), waiting_, dropped_};
+}
+
+void PostgresStore::ForEachRow(const std::string& sql, const std::vector<std::string>& params,
+                               const std::function<void(const Row&)>& visit) {
+    // '?' placeholders become $1, $2, ... (the reports' SQL holds no '?' of its own).
+    std::string text;
+    int n = 0;
+    for (char ch : sql) {
+        if (ch == '?')
+            text += "$" + std::to_string(++n);
+        else
+            text += ch;
+    }
+    if (n != int(params.size())) throw std::logic_error("a report's query has the wrong number of parameters");
+    auto c = Acquire();
+    c->Exec("BEGIN TRANSACTION READ ONLY");
+    try {
+        std::vector<Param> values(params.begin(), params.end());
+        PgResult r = c->QueryWith(text, values);
+        c->Exec("COMMIT");
+        Row row;
+        for (int i = 0; i < r.Rows(); ++i) {
+            row.assign(std::size_t(r.Columns()), std::nullopt);
+            for (int col = 0; col < r.Columns(); ++col) {
+                if (!r.Null(i, col)) row[std::size_t(col)] = r.Text(i, col);
+            }
+            visit(row);
+        }
+    } catch (const StoreUnavailable&) {
+        throw;
+    } catch (...) {
+        try {
+            c->Exec("ROLLBACK");
+        } catch (...) {}
+        throw;
+    }
 }
 
 } // namespace TosswayServer

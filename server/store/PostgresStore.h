@@ -43,6 +43,9 @@ public:
     bool SharedAcrossProcesses() const override { return true; }
     bool Ping() override; // true when the database answers a query now (health check)
     std::string QueryText(const std::string& sql) override;
+    void ForEachRow(const std::string& sql, const std::vector<std::string>& params,
+                    const std::function<void(const Row&)>& visit) override; // in a READ ONLY transaction
+    std::optional<PoolStats> Pool() override;
 
     int SchemaVersion();
     static int LatestSchemaVersion();
@@ -59,6 +62,8 @@ private:
     std::condition_variable available_;
     std::vector<std::unique_ptr<Connection>> idle_;
     int open_ = 0;
+    int waiting_ = 0;           // callers of Acquire waiting for a connection
+    std::uint64_t dropped_ = 0; // broken connections dropped
     int poolSize_;
 };
 
