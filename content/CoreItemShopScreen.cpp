@@ -44,6 +44,7 @@ const Color Cream(0.99f, 0.95f, 0.87f);
 const Color Accent(0.98f, 0.86f, 0.6f);
 const Color Green(0.55f, 0.8f, 0.45f);
 const Color Gray(0.62f, 0.6f, 0.58f);
+const Color MemoryPurple(0.55f, 0.35f, 0.85f); // the header's memory-point star
 
 const ShopSprite ButtonOn{"Button", Green};
 const ShopSprite ButtonOff{"ButtonOff", Gray};
@@ -310,7 +311,7 @@ Prefab ObjeRowPrefab() {
         node->priceAreaImage = price->GetComponent<Image>();
         node->plusImage = Icon(row, "PlusImage", {-95, -42}, 44);
         node->priceText = Label(row, "PriceText", {30, -42}, {200, 56}, 36, "");
-        node->plusSpriteList = {{"MemoryIconOff", Gray}, {"MemoryIcon", Color(0.55f, 0.75f, 1.0f)}};
+        node->plusSpriteList = {{"MemoryPointStar", Gray}, {"MemoryPointStar", MemoryPurple}};
         auto* button = row->AddComponent<Button>();
         node->button = button;
         Handle<StageObjePurchaseNode> self(node);
@@ -390,7 +391,7 @@ GameObject* BuildStageObjePage(GameSceneParts& s, GameObject* pages, BuyCheck* b
     cupButton->priceText = buyCup->GetGameObject()->FindChild("Label")->GetComponent<Text>();
     cupButton->priceText->fontSize = 42;
     cupButton->rackPriceColor = Color(0.72f, 0.08f, 0.06f); // a red that still reads on the green button
-    cupButton->plusSpriteList = {{"MemoryIconOff", Gray}, {"MemoryIcon", Color(0.55f, 0.75f, 1.0f)}};
+    cupButton->plusSpriteList = {{"MemoryPointStar", Gray}, {"MemoryPointStar", MemoryPurple}};
     Handle<CupReleaseButton> cupTarget(cupButton);
     buyCup->onClick.AddListener([cupTarget] {
         if (CupReleaseButton* b = cupTarget.Get()) b->Purchase();
@@ -483,11 +484,12 @@ void BuildCoreItemShopScreen(GameSceneParts& s) {
     // The two currencies this shop spends, counting toward their values.
     GameObject* wallet = GameObject::Create("Wallet", body);
     Rect(wallet, {0.5f, 0.5f}, {0.5f, 0.5f}, {250, BodySize.y / 2 - 60}, {480, 90});
-    ApplySprite(Icon(wallet, "MemoryPointIcon", {-200, 0}, 56), {"MemoryIcon", Color(0.55f, 0.75f, 1.0f)});
+    // The header's marks: the purple star for memory points, the coin for game points, each clear of its amount.
+    ApplySprite(Icon(wallet, "MemoryPointIcon", {-200, 0}, 56), {"MemoryPointStar", MemoryPurple});
     Text* memory = Label(wallet, "MemoryPointText", {-110, 0}, {130, 80}, 42, "", TextAnchor::MiddleLeft);
     memory->GetGameObject()->AddComponent<DiamondTextSet>()->itemType = ItemType::UserMemoryPoint;
-    ApplySprite(Icon(wallet, "GamePointIcon", {40, 0}, 56), {"CoinIcon", Color(1.0f, 0.85f, 0.3f)});
-    Text* points = Label(wallet, "GamePointText", {150, 0}, {200, 80}, 42, "", TextAnchor::MiddleLeft);
+    ApplySprite(Icon(wallet, "GamePointIcon", {20, 0}, 56), {"CoinIcon", Color(1.0f, 0.85f, 0.3f)});
+    Text* points = Label(wallet, "GamePointText", {160, 0}, {200, 80}, 42, "", TextAnchor::MiddleLeft);
     points->GetGameObject()->AddComponent<DiamondTextSet>()->itemType = ItemType::GamePoint;
 
     BuyCheck* buyCheck = BuildBuyCheckDialog(s.dialogs);
