@@ -115,7 +115,11 @@ void BuildStageSelectScreen(GameSceneParts& s) {
             if (h) h->TabTap();
         });
     }
-    GameObject* slider = Panel(tabs, "SliderImage", {0.5f, 0.5f}, {0.5f, 0.5f}, {StageSelectManager::SliderX, -40},
+    // The marker moves along a track under the tabs: the manager places it at y 0 of its parent, so the track,
+    // not the marker, sits below the tab labels.
+    GameObject* track = GameObject::Create("SliderTrack", tabs);
+    Rect(track, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -40}, {400, 12});
+    GameObject* slider = Panel(track, "SliderImage", {0.5f, 0.5f}, {0.5f, 0.5f}, {StageSelectManager::SliderX, 0},
                                {150, 12}, Color(0.9f, 0.55f, 0.2f), false);
     slider->GetComponent<Image>()->sprite = "SliderBar";
     m->sliderImage = slider->GetComponent<RectTransform>();
