@@ -192,7 +192,7 @@ Prefab TimeTicketRow(Shared shared) {
         row->priceText = priceObject->FindChild("Label")->GetComponent<Text>();
         row->priceText->GetGameObject()->GetComponent<RectTransform>()->anchoredPosition = {30, 0};
         row->priceNormalColor = Color(1, 1, 1);
-        row->notBuyColor = Color(1, 0.55f, 0.55f);
+        row->notBuyColor = Color(0.55f, 0.02f, 0.02f); // a dark red that reads on the grey button
         row->successDialog = shared.successDialog;
         row->successItemNameImage = shared.successImage;
         row->successItemNameText = shared.successText;
@@ -221,7 +221,7 @@ Prefab VideoSkipTicketRow(Shared shared) {
         row->priceText = priceObject->FindChild("Label")->GetComponent<Text>();
         row->priceText->GetGameObject()->GetComponent<RectTransform>()->anchoredPosition = {30, 0};
         row->priceNormalColor = Color(1, 1, 1);
-        row->notBuyColor = Color(1, 0.55f, 0.55f);
+        row->notBuyColor = Color(0.55f, 0.02f, 0.02f); // a dark red that reads on the grey button
         row->successDialog = shared.successDialog;
         row->successItemNameImage = shared.successImage;
         row->successItemNameText = shared.successText;
@@ -318,7 +318,8 @@ void BuildDiamondShopScreen(GameSceneParts& s) {
     GameObject* slider = Panel(track, "SliderImage", {-215, 0}, {420, 12}, {0.85f, 0.45f, 0.15f}, "bar");
 
     // Pages.
-    const Vector2 pagePos{0, -85}, pageSize{PageWidth, 880};
+    // The pages end above the close button, so nothing of a list hides under it.
+    const Vector2 pagePos{0, -65}, pageSize{PageWidth, 840};
     ScrollPage shopPage = MakeScrollPage(body, "ShopParent", pagePos, pageSize);
     ScrollPage interiorPage = MakeScrollPage(body, "InteriorParent", pagePos, pageSize);
     shopPage.page->AddComponent<TutorialOnShow>();
