@@ -296,6 +296,9 @@ void BuildDiamondShopScreen(GameSceneParts& s) {
     if (GameObject* title = body->FindChild("Title")) Localization::SetLocalizationText("diamondshop.title", title->GetComponent<Text>());
     if (GameObject* close = body->FindChild("CloseButton/Label"))
         Localization::SetLocalizationText("common.close", close->GetComponent<Text>());
+    // The close button sits below the pages' lower edge, so nothing of a list hides under it.
+    if (GameObject* close = body->FindChild("CloseButton"))
+        if (auto* r = close->GetComponent<RectTransform>()) r->anchoredPosition.y -= 30;
 
     // The total, under the title.
     GameObject* total = Panel(body, "Diamond", {0, 500}, {300, 70}, {0.2f, 0.3f, 0.45f}, "pill");
@@ -318,8 +321,7 @@ void BuildDiamondShopScreen(GameSceneParts& s) {
     GameObject* slider = Panel(track, "SliderImage", {-215, 0}, {420, 12}, {0.85f, 0.45f, 0.15f}, "bar");
 
     // Pages.
-    // The pages end above the close button, so nothing of a list hides under it.
-    const Vector2 pagePos{0, -65}, pageSize{PageWidth, 840};
+    const Vector2 pagePos{0, -85}, pageSize{PageWidth, 880};
     ScrollPage shopPage = MakeScrollPage(body, "ShopParent", pagePos, pageSize);
     ScrollPage interiorPage = MakeScrollPage(body, "InteriorParent", pagePos, pageSize);
     shopPage.page->AddComponent<TutorialOnShow>();
