@@ -26,6 +26,25 @@
 #include "server/util/Sha256.h"
 
 namespace TosswayServer {
+namespace {
+
+// The buckets of every process sharing the database, so N processes admit what one admits.
+class SharedRateLimiter final : public AddressLimiter {
+public:
+    SharedRateLimiter(PostgresStore& store, std::string scope, RateLimiter::Limits limits)
+        : store_(store), scope_(std::move(scope)), limits_(limits) {}
+    bool Take(std::string_view address) override {
+        return store_.TakeRateToken(scope_, std::string(address), limits_.burst, limits_.perSecond);
+    }
+    bool Blocks() const override { return true; }
+
+private:
+    PostgresStore& store_;
+    std::string scope_;
+    RateLimiter::Limits limits_;
+};
+
+} // namespace
 
 std::string EmbeddedServer::DefaultMasterPath() { return Engine::AssetRoot::File("server/master.json").string(); }
 
@@ -55,7 +74,13 @@ EmbeddedServer::EmbeddedServer(Options options) : options_(std::move(options)) {
         log->Failure("analytics hits not stored", {}, line);
     });
     context_->hitWriter = hitWriter_.get();
-    if (options_.rateLimits) {
+    if (options_.rateLimits && store_->SharedAcrossProcesses()) {
+        auto& shared = static_cast<PostgresStore&>(*store_);
+        registrationLimiter_ = std::make_unique<SharedRateLimiter>(shared, "register", options_.registrationLimits);
+        hitLimiter_ = std::make_unique<SharedRateLimiter>(shared, "collect", options_.analyticsHitLimits);
+        context_->registrations = registrationLimiter_.get();
+        context_->analyticsHits = hitLimiter_.get();
+    } else if (options_.rateLimits) {
         registrationLimiter_ = std::make_unique<RateLimiter>(options_.registrationLimits);
         hitLimiter_ = std::make_unique<RateLimiter>(options_.analyticsHitLimits);
         context_->registrations = registrationLimiter_.get();
@@ -125,6 +150,11 @@ void EmbeddedServer::Stop() {
     if (admin_) admin_->Stop();
     if (listener_) listener_->Stop();
     FlushAnalyticsHits();
+}
+
+void EmbeddedServer::Drain(std::chrono::milliseconds grace) {
+    if (listener_) listener_->Drain(grace);
+    Stop();
 }
 
 void EmbeddedServer::FlushAnalyticsHits() {

@@ -54,7 +54,8 @@ public:
         std::string adminHost = "127.0.0.1";
         int adminPort = -1;
         // Token buckets per client address for registration and the analytics collector (429 past them); the game's
-        // own server, one player on loopback, turns them off.
+        // own server, one player on loopback, turns them off. On PostgreSQL the buckets are kept in the database,
+        // shared by every process.
         bool rateLimits = true;
         RateLimiter::Limits registrationLimits{60, 1, 100000};
         RateLimiter::Limits analyticsHitLimits{200, 20, 100000};
@@ -69,6 +70,7 @@ public:
 
     int Start(); // binds and serves on background threads; returns the port
     void Stop(); // idempotent; in-flight requests finish first
+    void Drain(std::chrono::milliseconds grace); // as HttpListener::Drain, then Stop()
     int Port() const;
     int AdminPort() const; // the admin address's bound port; -1 when it is off
     std::string BaseUrl() const; // "http://127.0.0.1:PORT", without a trailing slash
@@ -95,7 +97,7 @@ private:
     std::unique_ptr<AccountRegistry> accounts_;
     std::unique_ptr<ServerContext> context_;
     std::unique_ptr<AnalyticsHitWriter> hitWriter_; // before store_ in destruction: it writes to it
-    std::unique_ptr<RateLimiter> registrationLimiter_, hitLimiter_;
+    std::unique_ptr<AddressLimiter> registrationLimiter_, hitLimiter_; // in the database when it is shared
     std::unique_ptr<HttpListener> listener_;
     std::unique_ptr<ServerMetrics> metrics_;
     std::unique_ptr<AdminServer> admin_;

@@ -6,6 +6,7 @@
 //                  the same through a running server's admin address (--admin-listen), whatever its store;
 //                  --backup takes an online copy of a running SQLite server's database
 // Port 0 picks a free port; the first line on standard output is "listening on HOST:PORT".
+// On SIGTERM or SIGINT it stops accepting, answers what still arrives on open connections, and exits once idle.
 // --sync-normal commits with SQLite synchronous=NORMAL (faster; a power loss may drop the last acknowledged writes).
 
 #include <CLI/CLI.hpp>
@@ -157,6 +158,11 @@ int main(int argc, char** argv) {
     app.add_option("--admin-listen", adminListen,
                    "HOST:PORT of the operator's address (/metrics, live reports, online backup); a bare PORT or "
                    ":PORT is loopback; off unless given");
+    double drainSeconds = 5;
+    app.add_option("--drain-seconds", drainSeconds,
+                   "on SIGTERM, how long open connections may still send requests (each answered with Connection: "
+                   "close) before the server exits; it exits sooner once none is left (default 5)")
+        ->check(CLI::Range(0.0, 3600.0));
     std::string report;
     app.add_option("--report", report, "print a report of the database and end: analytics, economy or players")
         ->check(CLI::IsMember({"analytics", "economy", "players"}));
@@ -291,7 +297,7 @@ int main(int argc, char** argv) {
             std::cout << "admin on " << options.adminHost << ":" << server.AdminPort() << std::endl;
         int received = 0;
         sigwait(&stopSignals, &received);
-        server.Stop();
+        server.Drain(std::chrono::milliseconds(static_cast<long long>(drainSeconds * 1000)));
     } catch (const std::exception& e) {
         std::cerr << "tossway-server: " << e.what() << "\n";
         return 1;

@@ -76,6 +76,7 @@ public:
     std::vector<std::thread> threads;
     std::size_t nextLoop = 0; // the acceptor's loop only
     std::atomic<bool> stopping{false};
+    std::atomic<bool> draining{false}; // no longer accepting; every answer closes its connection
     std::atomic<int> inFlight{0}; // requests handed to a worker whose answer is not written yet
 };
 
@@ -240,7 +241,7 @@ private:
 
     void Respond(int status, std::string body, const std::string& contentType, bool keepAlive,
                  const std::string& allow = {}) {
-        keepAlive = keepAlive && !engine().stopping;
+        keepAlive = keepAlive && !engine().stopping && !engine().draining;
         response_.emplace();
         response_->version(11);
         response_->result(unsigned(status));
@@ -401,6 +402,7 @@ void HttpListener::Accept() {
     Engine& e = *engine_;
     e.acceptor->async_accept(e.NextLoop(), [this, &e](beast::error_code ec, tcp::socket socket) {
         if (ec == asio::error::operation_aborted || e.stopping) return;
+        if (ec && e.draining) return;
         if (ec) {
             // Out of descriptors (or another passing fault): try again shortly instead of spinning.
             e.acceptRetry->expires_after(std::chrono::milliseconds(10));
@@ -415,8 +417,23 @@ void HttpListener::Accept() {
         } else {
             std::make_shared<Session>(*this, std::move(socket))->Run();
         }
-        Accept();
+        if (!e.draining) Accept(); // a connection accepted as the drain began is still served
     });
+}
+
+void HttpListener::Drain(std::chrono::milliseconds grace) {
+    if (!engine_) return;
+    Engine& e = *engine_;
+    e.draining = true;
+    asio::post(*e.loops.front(), [&e] {
+        beast::error_code ec;
+        e.acceptor->close(ec);
+        e.acceptRetry->cancel();
+    });
+    const auto deadline = std::chrono::steady_clock::now() + grace;
+    while (connections_.load() > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    Stop();
 }
 
 void HttpListener::Stop() {

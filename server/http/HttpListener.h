@@ -104,6 +104,10 @@ public:
     // Throws std::runtime_error when the address cannot be bound.
     int Start(const std::string& host, int port);
     void Stop(); // idempotent; requests being handled finish first, then every connection is closed
+    // The graceful end of a rolling restart: stops accepting, answers every request that still arrives on an open
+    // connection (with Connection: close, so its client moves on), and once no connection is left, or grace has
+    // passed, stops as Stop() does.
+    void Drain(std::chrono::milliseconds grace);
     int Port() const { return port_; }
     const Options& Settings() const { return options_; }
     std::size_t OpenConnections() const { return connections_.load(); }
