@@ -29,6 +29,7 @@
 #include "play/BallThrow.h"
 #include "play/Cup.h"
 #include "play/GameController.h"
+#include "play/PlayTally.h"
 #include "play/GameControllerBoot.h"
 #include "play/PointGetVideoManager.h"
 #include "play/StageManager.h"
@@ -97,7 +98,7 @@ const TosswayWebAPI::ServerShared::Instant& StampOf(const UserTimeDataMpo& t, in
 // ---- point-get video --------------------------------------------------------------------------------------------
 
 void GameController::PointGetVidelDialogActive() {
-    videoGetPoint = SecondGamePoint * 3600;
+    videoGetPoint = SecondGamePoint * PointGetVideoSeconds;
     Engine::Log::Debug(Engine::Format::String("貰えるポイント：{0}", Engine::Format::Double(videoGetPoint)));
     if (pointGetVideoDialog) pointGetVideoDialog->DialogActive(videoGetPoint);
 }
@@ -183,6 +184,7 @@ Engine::Task<void> GameController::UpdatePointGetTime() {
     c->offerPaid[PointGetOffer] = false;
     if (c->pointGetVideoDialog) c->pointGetVideoDialog->ActiveReset();
     AddGamePoint(c->videoGetPoint);
+    PlayTally::Claim("pointVideo");
     if (PointGetVideoManager* m = c->pointGetVideoDialog) {
         if (m->myDialog)
             m->myDialog->SetActive(false);

@@ -36,7 +36,7 @@ void ThrowPosition::SaveDataLoad(Cup* cup) {
 
 float ThrowPosition::ThrowEvaluation(int boundNum, float time, bool& update) {
     update = false;
-    const float rate = time / 5.0f + static_cast<float>(boundNum / 20) + 1.0f;
+    const float rate = ThrowRate(boundNum, time);
     if (bestRate_ < rate) {
         bestRate_ = rate;
         update = true;
@@ -45,6 +45,10 @@ float ThrowPosition::ThrowEvaluation(int boundNum, float time, bool& update) {
     starNum_ = IsStarNum(bestRate_, EvaluationScore());
     Engine::Log::Debug("rate " + Engine::Format::Float(rate * 100.0f));
     return bestRate_;
+}
+
+float ThrowPosition::ThrowRate(int boundNum, float time) {
+    return time / 5.0f + static_cast<float>(boundNum / 20) + 1.0f;
 }
 
 void ThrowPosition::UnlockThisThrowPosition() {

@@ -23,6 +23,8 @@ public:
 
     // Stars 0..4 for a best rate on the position's scale (mst is its EvaluationScore). Single precision.
     static int IsStarNum(float rate, int mst);
+    // The rate of one cup-in: flight seconds / 5 + one per whole 20 bounces + 1.
+    static float ThrowRate(int boundNum, float time);
 
     const std::optional<ThrowPositionMst>& Mst() const { return mst_; }
     float BestRate() const { return bestRate_; }

@@ -1,4 +1,5 @@
 #include "progression/LeaveAloneManager.h"
+#include "play/PlayTally.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,12 +29,16 @@ void SetText(Engine::Text* label, const std::string& text) {
 } // namespace
 
 void LeaveAloneManager::LeaveAloneSet(int objectCount, int payObjectCount) {
-    leaveAloneMaxTime = objectCount * 300 + payObjectCount * 600 + defaultTime;
+    leaveAloneMaxTime = MaxTime(objectCount, payObjectCount, defaultTime);
     SetText(helpMaxTimeText, TimeToString::GetMinutesOnlyString(leaveAloneMaxTime));
     SetText(helpNormalObjectCountText, std::to_string(objectCount));
     SetText(helpPayObjectCountText, std::to_string(payObjectCount));
     SetText(helpNormalAllTimeText, TimeToString::GetMinutesOnlyString(objectCount * 300));
     SetText(helpPayAllTimeText, TimeToString::GetMinutesOnlyString(payObjectCount * 600));
+}
+
+int LeaveAloneManager::MaxTime(int objectCount, int payObjectCount, int defaultTime) {
+    return objectCount * 300 + payObjectCount * 600 + defaultTime;
 }
 
 void LeaveAloneManager::IsGetCheck(Engine::DateTime nowTime) {
@@ -142,6 +147,7 @@ Engine::Task<void> LeaveAloneManager::Claim() {
     const double pay = m->offerOpen_ ? m->getLeaveAlonePoint : 0;
     m->getLeaveAlonePoint = pay;
     GameController::AddGamePoint(pay);
+    PlayTally::Claim("idleEarnings");
     m->offerOpen_ = false;
     if (m->leaveAloneDialog) m->leaveAloneDialog->SetActive(false);
     SaveData::SetApplicationCloseTime(Engine::DateTime::FromTicks(answer->game_out_datetime.ToTicks()).ToString());

@@ -1,4 +1,5 @@
 #include "progression/MissionManager.h"
+#include "play/PlayTally.h"
 
 #include <algorithm>
 #include <exception>
@@ -220,6 +221,7 @@ Engine::Task<void> MissionManager::MissionClearSend(int missionId) {
 }
 
 void MissionManager::SuccessStep() {
+    PlayTally::Claim("mission");
     const int reward = nowMission ? nowMission->reward : 0;
     if (stageManager) {
         stageManager->MemoryPointAdd(reward);

@@ -1,4 +1,5 @@
 #include "progression/StageObjePurchase.h"
+#include "play/PlayTally.h"
 
 #include <algorithm>
 
@@ -270,6 +271,7 @@ Engine::Task<void> StageObjePurchase::ObjeSave(StageObjePurchaseNode* node, int 
         co_return;
     }
     if (n && n->ObjeState) n->ObjeState->SetUnlockState(1);
+    PlayTally::Purchase("stageObje");
     p->stageManager->MemoryPointUse(price).Forget();
     p->stageManager->ReleasedObjeCheck();
     SaveData::SaveStageObjeList();
@@ -356,6 +358,7 @@ Engine::Task<void> StageObjePurchase::CupSave(int cupId, int price) {
     SaveData::SaveCupLevelList();
     SaveData::SaveThrowPositionList();
     sm->CupHaveCheck();
+    PlayTally::Purchase("cup");
     sm->MemoryPointUse(price).Forget();
     p->gameController->ResetStageSelectDialog();
     Cup* next = sm->GetNextReleaseCup();
@@ -366,6 +369,7 @@ Engine::Task<void> StageObjePurchase::CupSave(int cupId, int price) {
     p->dropdownChoiceStageId = cupId;
     p->ButtonNewCupId(next, cupId);
     p->cupLevelUpManager->Redraw();
+    if (p->cupBoughtAction) p->cupBoughtAction(cupId);
 }
 
 void StageObjePurchaseNode::Initialize(StageObje* obje, int sortOrder, bool active) {
@@ -418,12 +422,22 @@ void CupReleaseButton::Initialize(Cup* c) {
     if (const ShopSprite* icon = stageObjePurchase->CupIcon(cupId)) ApplySprite(iconImage, *icon);
     priceText->text = std::to_string(c->GetPrice);
     nameText->text = Localization::ChangeText(c->GetName);
+    ConditionTextSet();
     TextColorSet();
 }
 
 void CupReleaseButton::SetOnSale(bool onSale) {
     isOnSale = onSale;
     SetActive(buyButton, onSale);
+    ConditionTextSet();
+}
+
+void CupReleaseButton::ConditionTextSet() {
+    if (!conditionText) return;
+    // For sale, the buy button shows the price; before, the line says what opens the room and for how much.
+    conditionText->text = isOnSale || !cup ? std::string()
+                                           : Engine::Format::String(Localization::GetText("shop.obje.nextcup.condition"),
+                                                                    cup->GetPrice);
 }
 
 void CupReleaseButton::TextColorSet() {
