@@ -18,6 +18,7 @@
 #include "server/api/ShopService.h"
 #include "server/api/SkillService.h"
 #include "server/api/StageObjeService.h"
+#include "server/api/TransferService.h"
 #include "server/api/UserPropertyService.h"
 #include "server/api/UserService.h"
 #include "server/store/PostgresStore.h"
@@ -78,13 +79,22 @@ EmbeddedServer::EmbeddedServer(Options options) : options_(std::move(options)) {
         auto& shared = static_cast<PostgresStore&>(*store_);
         registrationLimiter_ = std::make_unique<SharedRateLimiter>(shared, "register", options_.registrationLimits);
         hitLimiter_ = std::make_unique<SharedRateLimiter>(shared, "collect", options_.analyticsHitLimits);
+        transferAddressLimiter_ = std::make_unique<SharedRateLimiter>(shared, "transfer", options_.transferLimits);
+        transferPlayerLimiter_ =
+            std::make_unique<SharedRateLimiter>(shared, "transfer-player", options_.transferLimits);
         context_->registrations = registrationLimiter_.get();
         context_->analyticsHits = hitLimiter_.get();
+        context_->transferAddresses = transferAddressLimiter_.get();
+        context_->transferPlayers = transferPlayerLimiter_.get();
     } else if (options_.rateLimits) {
         registrationLimiter_ = std::make_unique<RateLimiter>(options_.registrationLimits);
         hitLimiter_ = std::make_unique<RateLimiter>(options_.analyticsHitLimits);
+        transferAddressLimiter_ = std::make_unique<RateLimiter>(options_.transferLimits);
+        transferPlayerLimiter_ = std::make_unique<RateLimiter>(options_.transferLimits);
         context_->registrations = registrationLimiter_.get();
         context_->analyticsHits = hitLimiter_.get();
+        context_->transferAddresses = transferAddressLimiter_.get();
+        context_->transferPlayers = transferPlayerLimiter_.get();
     }
     HttpListener::Options http = options_.http;
     http.threads = options_.threads;
@@ -104,7 +114,8 @@ EmbeddedServer::EmbeddedServer(Options options) : options_(std::move(options)) {
     for (auto routes : {&UserService::Routes, &UserPropertyService::Routes, &GeneralService::Routes,
                         &MstDataService::Routes, &StageObjeService::Routes, &BallService::Routes, &SkillService::Routes,
                         &MissionService::Routes, &ShopService::Routes, &HistoryService::Routes, &AdService::Routes,
-                        &InstallReferrerService::Routes, &AnalyticsCollector::Routes, &PlayerNumber::Routes}) {
+                        &InstallReferrerService::Routes, &AnalyticsCollector::Routes, &PlayerNumber::Routes,
+                        &TransferService::Routes}) {
         routes(*listener_, *context_);
     }
     houseAds_->Routes(*listener_);

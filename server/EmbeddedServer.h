@@ -59,6 +59,8 @@ public:
         bool rateLimits = true;
         RateLimiter::Limits registrationLimits{60, 1, 100000};
         RateLimiter::Limits analyticsHitLimits{200, 20, 100000};
+        // Transfer code redemptions, per address and per player number: a few at once, one more a minute.
+        RateLimiter::Limits transferLimits{10, 1.0 / 60, 100000};
         std::size_t accountsInMemory = 50000; // the registry drops the least recently used accounts past it
     };
 
@@ -98,6 +100,7 @@ private:
     std::unique_ptr<ServerContext> context_;
     std::unique_ptr<AnalyticsHitWriter> hitWriter_; // before store_ in destruction: it writes to it
     std::unique_ptr<AddressLimiter> registrationLimiter_, hitLimiter_; // in the database when it is shared
+    std::unique_ptr<AddressLimiter> transferAddressLimiter_, transferPlayerLimiter_;
     std::unique_ptr<HttpListener> listener_;
     std::unique_ptr<ServerMetrics> metrics_;
     std::unique_ptr<AdminServer> admin_;

@@ -18,7 +18,7 @@ struct RecordFormatter {
     std::string (*encode)(const std::any& value);
 };
 
-// The lookup from a type to its formatter for every type of the protocol: the 48 records and the 19 lists of
+// The lookup from a type to its formatter for every type of the protocol: the 50 records and the 19 lists of
 // the records that occur as list members. The table is built on first use and never changes.
 class GeneratedResolver {
 public:

@@ -2,7 +2,7 @@
 
 // The codec of the wire records: MessagePack documents <-> the record structs of net/records/.
 //
-// T is one of the 48 records (Records.h) or one of the 19 lists of a record that occurs as a list member,
+// T is one of the 50 records (Records.h) or one of the 19 lists of a record that occurs as a list member,
 // std::vector<std::optional<R>> (RecordTypeList.h); any other T fails to link. Every function is
 // thread-safe and needs no set-up: RecordSerializer::Register() is only for the lookup by type.
 

@@ -3,11 +3,13 @@
 #include "net/records/Records.h"
 
 // X-macros over the types the resolver knows: X(qualified type, "name").
-// The 48 records.
+// The 50 records.
 #define TOSSWAY_RECORD_TYPES(X)                                                                                        \
     X(TosswayWebAPI::ServerShared::User::UserRegisterMpo, "UserRegisterMpo")                                           \
     X(TosswayWebAPI::ServerShared::User::UserDataMpo, "UserDataMpo")                                                   \
     X(TosswayWebAPI::ServerShared::User::UserTimeDataMpo, "UserTimeDataMpo")                                           \
+    X(TosswayWebAPI::ServerShared::User::TransferCodeMpo, "TransferCodeMpo")                                           \
+    X(TosswayWebAPI::ServerShared::User::TransferRedeemMpo, "TransferRedeemMpo")                                       \
     X(TosswayWebAPI::ServerShared::UserProperty::PropertyDataMpo, "PropertyDataMpo")                                   \
     X(TosswayWebAPI::ServerShared::UserProperty::PointJudgeMpo, "PointJudgeMpo")                                       \
     X(TosswayWebAPI::ServerShared::UserProperty::DiamondJudgeMpo, "DiamondJudgeMpo")                                   \

@@ -41,6 +41,8 @@
 #include "net/records/StageObje/ThrowPositionTblDataMpo.h"
 #include "net/records/StageObje/ThrowPositionTblListMpo.h"
 #include "net/records/User/UserDataMpo.h"
+#include "net/records/User/TransferCodeMpo.h"
+#include "net/records/User/TransferRedeemMpo.h"
 #include "net/records/User/UserRegisterMpo.h"
 #include "net/records/User/UserTimeDataMpo.h"
 #include "net/records/UserProperty/DecorationObjeMpo.h"

@@ -9,6 +9,8 @@
 #include "server/util/Sha256.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace TosswayServer {
@@ -28,6 +30,11 @@ void AccountRegistry::OsRandom(void* buffer, std::size_t size) {
 
 AccountRegistry::AccountRegistry(Store& store, std::size_t capacity, RandomSource random)
     : capacity_(std::max<std::size_t>(1, capacity)), store_(store), random_(std::move(random)) {}
+
+void AccountRegistry::RandomBytes(void* buffer, std::size_t size) {
+    std::lock_guard lock(randomMutex_);
+    random_(buffer, size);
+}
 
 std::string AccountRegistry::NewId() {
     unsigned char bytes[16];
@@ -131,6 +138,26 @@ std::shared_ptr<AccountRegistry::Account> AccountRegistry::Add(const std::string
     auto account = Touch(slot);
     EvictLocked();
     return account;
+}
+
+void AccountRegistry::Retire(const std::string& idHash) {
+    std::shared_ptr<Account> account;
+    {
+        std::unique_lock lock(mapMutex_);
+        const auto it = accounts_.find(idHash);
+        if (it == accounts_.end()) return;
+        account = std::move(it->second);
+        accounts_.erase(it);
+    }
+    std::unique_lock lock(account->mutex);
+    account->moved = true;
+    // The waiting requests are run by whichever of them finds the account free; a move is rare, so polling
+    // for the end of their batches costs less than a wake-up of its own on every batch.
+    while (account->busy || !account->waiting.empty()) {
+        lock.unlock();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        lock.lock();
+    }
 }
 
 } // namespace TosswayServer

@@ -40,6 +40,7 @@ public:
         std::deque<PendingChange*> waiting;    // guarded by mutex
         bool busy = false;                     // a thread is running a batch of this account's changes
         std::atomic<std::uint64_t> lastUse{0}; // the registry's use counter at its last lookup
+        bool moved = false; // guarded by mutex: the account moved to another id; no request may start on it
     };
 
     // Fills the buffer with random bytes; throws std::runtime_error when it cannot.
@@ -51,6 +52,7 @@ public:
     AccountRegistry(Store& store, std::size_t capacity = 50000, RandomSource random = OsRandom);
 
     std::string NewId(); // 32 lower-case hex characters, 128 random bits
+    void RandomBytes(void* buffer, std::size_t size); // from the same source, for other secrets
     // Registers a new account: a fresh id, its starting rows in the store and its entry here. An id whose hash
     // is already taken is drawn again (a few times at most), so a collision never reaches the client.
     // Returns the id; `state` gets the store's user id.
@@ -63,6 +65,10 @@ public:
     // The same without the store: null when the account is not in memory (or the id is unknown).
     std::shared_ptr<Account> FindLoaded(const std::string& generateId);
     std::shared_ptr<Account> Add(const std::string& idHash, UserState state);
+    // The account moved to another id (a transfer to another device): its entry under the old hash is dropped,
+    // requests that already hold it are refused from now on, and this returns once those already running or
+    // waiting on it have finished, so the next lookup under the new id reads what they left in the store.
+    void Retire(const std::string& idHash);
     std::size_t Loaded() const;
 
 private:

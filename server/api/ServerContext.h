@@ -26,6 +26,8 @@ struct ServerContext {
     std::function<TimePoint()> now;       // the server's clock; every stored time stamp comes from it
     AddressLimiter* registrations = nullptr; // per client address; null: unlimited
     AddressLimiter* analyticsHits = nullptr;
+    AddressLimiter* transferAddresses = nullptr; // transfer code redemptions per address, and per player number
+    AddressLimiter* transferPlayers = nullptr;
     AnalyticsHitWriter* hitWriter = nullptr; // the collector's batches; null: each hit is inserted at once
     ServerCounters* counters = nullptr;      // null: nothing counted
 
@@ -58,6 +60,7 @@ struct ServerContext {
         const auto account = Lookup(request);
         mine.fn = std::forward<Fn>(fn);
         std::unique_lock lock(account->mutex);
+        if (account->moved) throw MovedAway();
         account->waiting.push_back(&mine);
         while (!mine.done) {
             if (account->busy) {
@@ -211,8 +214,9 @@ struct ServerContext {
     Answer ReadUser(const Request& request, Fn&& fn) {
         if (store.SharedAcrossProcesses()) {
             if (HttpListener::OnEventLoop()) throw HttpListener::NeedsWorker{};
-            const auto state = store.LoadUser(LookupHash(request));
-            if (!state) throw RequestError(403, "unknown account");
+            const std::string hash = LookupHash(request);
+            const auto state = store.LoadUser(hash);
+            if (!state) throw Unknown(hash);
             return fn(static_cast<const UserState&>(*state));
         }
         std::shared_ptr<AccountRegistry::Account> account;
@@ -223,6 +227,7 @@ struct ServerContext {
             account = Lookup(request);
         }
         std::lock_guard lock(account->mutex);
+        if (account->moved) throw MovedAway();
         return fn(static_cast<const UserState&>(account->state));
     }
 
@@ -258,7 +263,7 @@ struct ServerContext {
                         KeptAnswer{key, fingerprint, answer.status, answer.body, answer.contentType});
             },
             t);
-        if (!found) throw RequestError(403, "unknown account");
+        if (!found) throw Unknown(hash);
         return answer;
     }
 
@@ -271,8 +276,17 @@ struct ServerContext {
     std::shared_ptr<AccountRegistry::Account> Lookup(const Request& request) {
         const std::string& id = request.form.Text("generate_id", 64);
         auto account = accounts.Find(id);
-        if (!account) throw RequestError(403, "unknown account");
+        if (!account) throw Unknown(AccountRegistry::HashOf(id));
         return account;
+    }
+
+    // The refusal of an id the store does not know: an id whose account moved to another device says so (410),
+    // so that device can tell its player; any other answers 403. Asked only for ids already refused.
+    static constexpr const char* kMovedAway = "this account moved to another device";
+    static RequestError MovedAway() { return RequestError(410, kMovedAway); }
+    RequestError Unknown(const std::string& idHash) {
+        if (store.WasMoved(idHash)) return MovedAway();
+        return RequestError(403, "unknown account");
     }
 
     template <class T>

@@ -96,6 +96,13 @@ CREATE TRIGGER user_skills_owned AFTER INSERT OR UPDATE OR DELETE ON user_skills
 CREATE TRIGGER user_missions_owned AFTER INSERT OR UPDATE OR DELETE ON user_missions
   FOR EACH ROW EXECUTE FUNCTION owned_lists_changed();
 )sql"},
+        // Moving an account to another device: its one transfer code (hashed), and the id hashes it had before it
+        // moved, so a device still using one is told why it is refused.
+        {5, R"sql(
+CREATE TABLE transfer_codes (user_id BIGINT PRIMARY KEY REFERENCES users, code_hash TEXT NOT NULL,
+  expires_at BIGINT NOT NULL);
+CREATE TABLE moved_ids (id_hash TEXT PRIMARY KEY, user_id BIGINT NOT NULL REFERENCES users, moved_at BIGINT NOT NULL);
+)sql"},
     };
     return migrations;
 }

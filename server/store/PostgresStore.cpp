@@ -736,3 +736,49 @@ void PostgresStore::ForEachRow(const std::string& sql, const std::vector<std::st
 }
 
 } // namespace TosswayServer
+
+namespace TosswayServer {
+
+void PostgresStore::PutTransferCode(std::int64_t userId, const StoredTransferCode& code) {
+    auto c = Acquire();
+    ++counters_.transactions;
+    c->Run("INSERT INTO transfer_codes (user_id, code_hash, expires_at) VALUES ($1, $2, $3) "
+           "ON CONFLICT (user_id) DO UPDATE SET code_hash = excluded.code_hash, expires_at = excluded.expires_at",
+           {P(userId), P(code.codeHash), P(Micros(code.expiresAt))});
+}
+
+std::optional<StoredTransferCode> PostgresStore::FindTransferCode(std::int64_t userId) {
+    auto c = Acquire();
+    PgResult r = c->Run("SELECT code_hash, expires_at FROM transfer_codes WHERE user_id = $1", {P(userId)});
+    if (r.Rows() == 0) return std::nullopt;
+    return StoredTransferCode{r.Text(0, 0), FromMicros(r.Int(0, 1))};
+}
+
+// The account's row lock is taken first, as every request of the account takes it, so a move waits for the
+// account's running request and the requests after it find the new id hash.
+std::optional<std::string> PostgresStore::MoveAccount(std::int64_t userId, const std::string& codeHash,
+                                                      const std::string& newIdHash, TimePoint now) {
+    return InTransaction(
+        counters_, [this] { return Acquire(); },
+        [&](Connection& c) -> std::optional<std::string> {
+            PgResult old = c.Run("SELECT id_hash FROM users WHERE user_id = $1 FOR UPDATE", {P(userId)});
+            if (old.Rows() == 0) return std::nullopt;
+            if (c.Run("DELETE FROM transfer_codes WHERE user_id = $1 AND code_hash = $2 RETURNING 1",
+                      {P(userId), P(codeHash)})
+                    .Rows() == 0)
+                return std::nullopt;
+            const std::string oldHash = old.Text(0, 0);
+            if (c.Run("SELECT 1 FROM users WHERE id_hash = $1", {P(newIdHash)}).Rows() > 0) throw AccountIdTaken();
+            c.Run("INSERT INTO moved_ids (id_hash, user_id, moved_at) VALUES ($1, $2, $3)",
+                  {P(oldHash), P(userId), P(Micros(now))});
+            c.Run("UPDATE users SET id_hash = $2 WHERE user_id = $1", {P(userId), P(newIdHash)});
+            return oldHash;
+        });
+}
+
+bool PostgresStore::WasMoved(const std::string& idHash) {
+    auto c = Acquire();
+    return c->Run("SELECT 1 FROM moved_ids WHERE id_hash = $1", {P(idHash)}).Rows() > 0;
+}
+
+} // namespace TosswayServer

@@ -37,6 +37,11 @@ public:
     void InsertAnalyticsHit(const std::string& hitType, const std::string& query, TimePoint now) override;
     void ForEachAnalyticsHit(const std::function<void(const StoredAnalyticsHit&)>& visit) override;
     void SetDebug(const std::string& idHash, bool debug) override;
+    void PutTransferCode(std::int64_t userId, const StoredTransferCode& code) override;
+    std::optional<StoredTransferCode> FindTransferCode(std::int64_t userId) override;
+    std::optional<std::string> MoveAccount(std::int64_t userId, const std::string& codeHash,
+                                           const std::string& newIdHash, TimePoint now) override;
+    bool WasMoved(const std::string& idHash) override;
 
     // Runs fn on the account's state in one transaction holding its row lock and commits fn's change with the
     // new state; fn's exceptions roll back and propagate. False when the account does not exist. A lost

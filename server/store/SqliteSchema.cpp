@@ -51,6 +51,13 @@ CREATE TABLE IF NOT EXISTS kept_answers (user_id INTEGER NOT NULL, key TEXT NOT 
   PRIMARY KEY (user_id, key));
 CREATE INDEX IF NOT EXISTS kept_answers_created ON kept_answers (created_at);
 )sql"},
+        // Moving an account to another device: its one transfer code (hashed), and the id hashes it had before it
+        // moved, so a device still using one is told why it is refused.
+        {3, R"sql(
+CREATE TABLE IF NOT EXISTS transfer_codes (user_id INTEGER PRIMARY KEY, code_hash TEXT NOT NULL,
+  expires_at INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS moved_ids (id_hash TEXT PRIMARY KEY, user_id INTEGER NOT NULL, moved_at INTEGER NOT NULL);
+)sql"},
     };
     return migrations;
 }

@@ -39,6 +39,11 @@ public:
     void InsertAnalyticsHits(const std::vector<StoredAnalyticsHit>& hits) override;
     void ForEachAnalyticsHit(const std::function<void(const StoredAnalyticsHit&)>& visit) override;
     void SetDebug(const std::string& idHash, bool debug) override;
+    void PutTransferCode(std::int64_t userId, const StoredTransferCode& code) override;
+    std::optional<StoredTransferCode> FindTransferCode(std::int64_t userId) override;
+    std::optional<std::string> MoveAccount(std::int64_t userId, const std::string& codeHash,
+                                           const std::string& newIdHash, TimePoint now) override;
+    bool WasMoved(const std::string& idHash) override;
 
     // For tests and tools: runs one query and returns the first column of the first row as text.
     std::string QueryText(const std::string& sql) override;

@@ -21,6 +21,12 @@ public:
 // How long an answer stays kept under its Idempotency-Key.
 inline constexpr std::chrono::hours kKeptAnswerLifetime{24};
 
+// The transfer code an account has issued for moving to another device: only its hash is kept.
+struct StoredTransferCode {
+    std::string codeHash;
+    TimePoint expiresAt;
+};
+
 struct StoredAnalyticsHit {
     std::string hitType;
     std::string query; // as sent
@@ -68,6 +74,18 @@ public:
     // Every stored hit in arrival order (the operator's report).
     virtual void ForEachAnalyticsHit(const std::function<void(const StoredAnalyticsHit&)>& visit) = 0;
     virtual void SetDebug(const std::string& idHash, bool debug) = 0; // operator tool; no API reaches it
+
+    // Moving an account to another device. PutTransferCode keeps the account's one code (a new one replaces the
+    // old); FindTransferCode reads it back. MoveAccount, in one transaction: takes the code if it is still
+    // codeHash, records the account's current id hash as moved away and gives the account newIdHash; answers
+    // the old id hash, or nullopt (nothing written) when the code is gone or another one replaced it meanwhile.
+    // Throws AccountIdTaken, having written nothing, when newIdHash belongs to an account. WasMoved: the id hash
+    // was an account's before the account moved.
+    virtual void PutTransferCode(std::int64_t userId, const StoredTransferCode& code) = 0;
+    virtual std::optional<StoredTransferCode> FindTransferCode(std::int64_t userId) = 0;
+    virtual std::optional<std::string> MoveAccount(std::int64_t userId, const std::string& codeHash,
+                                                   const std::string& newIdHash, TimePoint now) = 0;
+    virtual bool WasMoved(const std::string& idHash) = 0;
 
     // A store shared by several server processes serialises an account's requests itself: each runs in
     // Transact, one database transaction holding the account's lock, and no process keeps accounts in memory.

@@ -14,7 +14,7 @@ using namespace TosswayWebAPI::ServerShared;
 
 TEST(GeneratedResolverTest, KnowsEveryRecordAndListTypeOnce) {
     const auto formatters = GeneratedResolver::Formatters();
-    ASSERT_EQ(formatters.size(), 48u + 19u);
+    ASSERT_EQ(formatters.size(), 50u + 19u);
     std::set<std::string_view> names;
     std::set<std::type_index> types;
     size_t lists = 0;
