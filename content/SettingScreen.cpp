@@ -10,6 +10,7 @@
 #include "presentation/Localization.h"
 #include "presentation/LocalizationImage.h"
 #include "presentation/SettingManager.h"
+#include "presentation/TransferManager.h"
 
 namespace Content {
 namespace {
@@ -93,9 +94,37 @@ ContactManager* BuildContactDialog(GameSceneParts& s) {
     return contact;
 }
 
+// The two dialogs of moving the account to another device; the settings screen opens them.
+TransferManager* BuildTransferDialogs(GameSceneParts& s) {
+    AnimatedDialog code = AddAnimatedDialog(s.dialogs, "TransferCodeDialog", "transfer.code.title", {900, 760});
+    auto* transfer = code.root->AddComponent<TransferManager>();
+    transfer->codeDialog = code.dialog;
+    transfer->codeText = Label(code.frame, "CodeText", {0, 20}, {800, 440}, 40, "transfer.code.wait");
+
+    AnimatedDialog redeem = AddAnimatedDialog(s.dialogs, "TransferRedeemDialog", "transfer.redeem.title", {900, 900});
+    transfer->redeemDialog = redeem.dialog;
+    Label(redeem.frame, "NumberLabel", {0, 250}, {800, 60}, 34, "transfer.redeem.number", TextAnchor::MiddleLeft);
+    transfer->numberField = Field(redeem.frame, "NumberInput", {0, 170}, {800, 100}, "transfer.redeem.number.hint", 38,
+                                  false);
+    transfer->numberField->SetCharacterLimit(16);
+    Label(redeem.frame, "CodeLabel", {0, 70}, {800, 60}, 34, "transfer.redeem.code", TextAnchor::MiddleLeft);
+    transfer->codeField = Field(redeem.frame, "CodeInput", {0, -10}, {800, 100}, "transfer.redeem.code.hint", 38,
+                                false);
+    transfer->codeField->SetCharacterLimit(20);
+    transfer->statusText = Label(redeem.frame, "StatusText", {0, -130}, {800, 110}, 30, "");
+    Button* send = MakeButton(redeem.frame, "RedeemButton", {0, -290}, {480, 120}, "transfer.redeem.send",
+                              {0.6f, 0.85f, 0.45f});
+    Handle<TransferManager> h(transfer);
+    send->onClick.AddListener([h] {
+        if (h) h->RedeemCode();
+    });
+    return transfer;
+}
+
 } // namespace
 
 void BuildSettingScreen(GameSceneParts& s) {
+    TransferManager* transfer = BuildTransferDialogs(s);
     ContactManager* contact = BuildContactDialog(s);
 
     AnimatedDialog d = AddAnimatedDialog(s.dialogs, "SettingDialog", "settings.title", {900, 1500});
@@ -129,6 +158,17 @@ void BuildSettingScreen(GameSceneParts& s) {
     Button* privacy = MakeButton(f, "PrivacyPolicyButton", {0, -200}, {640, 110}, "settings.privacy");
     settings->playerNumberText = Label(f, "PlayerNumberText", {0, -330}, {800, 70}, 36, "");
     settings->versionText = Label(f, "VersionText", {0, -410}, {800, 70}, 34, "");
+    Button* issueButton = MakeButton(f, "TransferCodeButton", {-215, -530}, {410, 100}, "transfer.code.button",
+                                     {0.95f, 0.85f, 0.6f});
+    Button* redeemButton = MakeButton(f, "TransferRedeemButton", {215, -530}, {410, 100}, "transfer.redeem.button",
+                                      {0.75f, 0.85f, 0.98f});
+    Handle<TransferManager> moving(transfer);
+    issueButton->onClick.AddListener([moving] {
+        if (moving) moving->IssueCode();
+    });
+    redeemButton->onClick.AddListener([moving] {
+        if (moving) moving->OpenRedeem();
+    });
 
     Handle<SettingManager> screen(settings);
     bgm->onClick.AddListener([screen] {

@@ -52,4 +52,18 @@ auto UserController::UpdateUserTimeData(FormValue generate_id, int change_value,
                                        key);
 }
 
+auto UserController::IssueTransferCode(FormValue generate_id) const -> Engine::Task<TransferCodeMpo> {
+    return PostRecord<TransferCodeMpo>("IssueTransferCode", FormFields{
+                                                                {"generate_id", generate_id},
+                                                            });
+}
+
+auto UserController::RedeemTransferCode(FormValue player_number, FormValue transfer_code) const
+    -> Engine::Task<TransferRedeemMpo> {
+    return PostRecord<TransferRedeemMpo>("RedeemTransferCode", FormFields{
+                                                                   {"player_number", player_number},
+                                                                   {"transfer_code", transfer_code},
+                                                               });
+}
+
 } // namespace WebAPI

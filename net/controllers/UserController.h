@@ -6,6 +6,8 @@
 
 #include "engine/routine/Task.h"
 #include "net/ControllerBase.h"
+#include "net/records/User/TransferCodeMpo.h"
+#include "net/records/User/TransferRedeemMpo.h"
 #include "net/records/User/UserDataMpo.h"
 #include "net/records/User/UserRegisterMpo.h"
 #include "net/records/User/UserTimeDataMpo.h"
@@ -18,6 +20,8 @@ public:
     using UserDataMpo = TosswayWebAPI::ServerShared::User::UserDataMpo;
     using UserRegisterMpo = TosswayWebAPI::ServerShared::User::UserRegisterMpo;
     using UserTimeDataMpo = TosswayWebAPI::ServerShared::User::UserTimeDataMpo;
+    using TransferCodeMpo = TosswayWebAPI::ServerShared::User::TransferCodeMpo;
+    using TransferRedeemMpo = TosswayWebAPI::ServerShared::User::TransferRedeemMpo;
 
     explicit UserController(std::string_view url); // url: Url::WebAPI()
 
@@ -35,6 +39,11 @@ public:
     Engine::Task<UserTimeDataMpo>
     UpdateUserTimeData(FormValue generate_id, int change_value,
                        const Lumo4::Network::IdempotencyKey& key = Lumo4::Network::IdempotencyKey::New()) const;
+    // a new code that moves this account to another device (replacing any earlier one); shown to the player once.
+    Engine::Task<TransferCodeMpo> IssueTransferCode(FormValue generate_id) const;
+    // moves the account of player_number to this device: the answer's generate_id replaces this device's. A
+    // refusal fails with the server's status (403 no such code, 429 too many attempts) and changes nothing.
+    Engine::Task<TransferRedeemMpo> RedeemTransferCode(FormValue player_number, FormValue transfer_code) const;
 };
 
 } // namespace WebAPI

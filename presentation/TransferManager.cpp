@@ -1,0 +1,129 @@
+#include "presentation/TransferManager.h"
+
+#include "boot/SceneChange.h"
+#include "data/AccountIdFile.h"
+#include "data/SaveData.h"
+#include "engine/base/Log.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Text.h"
+#include "net/Url.h"
+#include "net/WebRequest.h"
+#include "net/controllers/UserController.h"
+#include "presentation/DialogOpenClose.h"
+#include "presentation/Localization.h"
+#include "presentation/PlayerNumberClient.h"
+
+namespace {
+
+std::string Fill(std::string pattern, const std::string& first, const std::string& second = {}) {
+    if (const auto at = pattern.find("{0}"); at != std::string::npos) pattern.replace(at, 3, first);
+    if (const auto at = pattern.find("{1}"); at != std::string::npos) pattern.replace(at, 3, second);
+    return pattern;
+}
+
+std::string Digits(std::string_view number) {
+    std::string digits;
+    for (char c : number)
+        if (c >= '0' && c <= '9') digits += c;
+    return digits;
+}
+
+} // namespace
+
+std::string TransferManager::RefusalKey(const std::exception& error) {
+    if (const auto* web = dynamic_cast<const Lumo4::Network::WebRequestException*>(&error)) {
+        switch (web->ResponseCode()) {
+        case 403:
+            return web->Body().find("expired") != std::string::npos ? "transfer.refused.expired"
+                                                                     : "transfer.refused.nomatch";
+        case 410:
+            return "transfer.refused.moved";
+        case 429:
+            return "transfer.refused.limit";
+        default:
+            break;
+        }
+    }
+    return "transfer.refused.offline";
+}
+
+void TransferManager::AdoptAccount(std::string_view generateId, std::string_view playerNumber) {
+    const int language = SaveData::LanguageKey();
+    const int bgm = SaveData::ConfigBGM();
+    const int se = SaveData::ConfigSE();
+    Engine::KeyValueStore::Instance().DeleteAll();
+    SaveData::SetLanguageKey(language);
+    SaveData::SetConfigBGM(bgm);
+    SaveData::SetConfigSE(se);
+    SaveData::SetGenerateId(generateId);
+    Engine::KeyValueStore::Instance().SetString(PlayerNumberClient::StoreKey, Digits(playerNumber));
+    SaveData::Flush();
+    AccountIdFile::Write(generateId);
+}
+
+void TransferManager::IssueCode() {
+    if (busy_) return;
+    if (Engine::Text* t = codeText.Get()) Localization::SetLocalizationText("transfer.code.wait", t);
+    if (DialogOpenClose* d = codeDialog.Get()) d->Open();
+    busy_ = true;
+    Issue(Engine::Handle<TransferManager>(this)).Forget();
+}
+
+Engine::Task<void> TransferManager::Issue(Engine::Handle<TransferManager> self) {
+    std::string shown;
+    try {
+        const auto answer = co_await WebAPI::UserController(Url::WebAPI()).IssueTransferCode(SaveData::GenerateId());
+        if (!answer.transfer_code || !answer.player_number) throw std::runtime_error("a transfer code without its code");
+        shown = Fill(Localization::GetText("transfer.code.shown"), std::string(*answer.transfer_code),
+                     std::string(*answer.player_number));
+    } catch (const Engine::TaskCanceled&) {
+        throw;
+    } catch (const std::exception& e) {
+        Engine::Log::Error(std::string("transfer code not issued: ") + e.what());
+        shown = Localization::GetText(RefusalKey(e));
+    }
+    if (TransferManager* m = self.Get()) {
+        m->busy_ = false;
+        // Set as plain text, not as a key: the code must not come back on a language switch or a later opening.
+        if (Engine::Text* t = m->codeText.Get()) t->text = shown;
+    }
+}
+
+void TransferManager::OpenRedeem() {
+    if (Engine::InputField* f = numberField.Get()) f->SetText("");
+    if (Engine::InputField* f = codeField.Get()) f->SetText("");
+    if (Engine::Text* t = statusText.Get()) t->text.clear();
+    if (DialogOpenClose* d = redeemDialog.Get()) d->Open();
+}
+
+void TransferManager::RedeemCode() {
+    if (busy_) return;
+    const std::string number = numberField ? numberField->GetText() : std::string();
+    const std::string code = codeField ? codeField->GetText() : std::string();
+    if (Engine::Text* t = statusText.Get()) t->text = Localization::GetText("transfer.redeem.wait");
+    busy_ = true;
+    Redeem(Engine::Handle<TransferManager>(this), number, code).Forget();
+}
+
+Engine::Task<void> TransferManager::Redeem(Engine::Handle<TransferManager> self, std::string number, std::string code) {
+    std::string refusal;
+    try {
+        const auto answer = co_await WebAPI::UserController(Url::WebAPI()).RedeemTransferCode(number, code);
+        if (!answer.generate_id || answer.generate_id->empty())
+            throw std::runtime_error("RedeemTransferCode answered without a generate_id");
+        AdoptAccount(*answer.generate_id, answer.player_number ? std::string(*answer.player_number) : number);
+        Engine::Log::Debug("the account moved to this device; loading it from the server");
+        SceneChange::FadeInOut(SceneName::Load);
+        co_return;
+    } catch (const Engine::TaskCanceled&) {
+        throw;
+    } catch (const std::exception& e) {
+        Engine::Log::Error(std::string("transfer code refused: ") + e.what());
+        refusal = Localization::GetText(RefusalKey(e));
+    }
+    if (TransferManager* m = self.Get()) {
+        m->busy_ = false;
+        if (Engine::Text* t = m->statusText.Get()) t->text = refusal;
+    }
+}

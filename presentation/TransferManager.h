@@ -1,0 +1,44 @@
+#pragma once
+// Moving the account to another device, from the settings screen. On the old device "Transfer code" asks the
+// server for a code and shows it once, with the player number, in codeDialog. On the new device "I have a
+// transfer code" opens redeemDialog: the player number and the code are typed into its fields, and on the
+// server's yes the device takes the account's new id (device store and account-id file), forgets the state of
+// the account it had, and loads the moved account from the server (the Load scene). A refusal is shown in
+// statusText and changes nothing on the device. Main thread only.
+#include <string>
+#include <string_view>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/routine/Task.h"
+
+namespace Engine {
+class InputField;
+class Text;
+} // namespace Engine
+class DialogOpenClose;
+
+class TransferManager final : public Engine::Component {
+public:
+    Engine::Handle<DialogOpenClose> codeDialog;
+    Engine::Handle<Engine::Text> codeText;   // the code and the player number, or why there is none
+    Engine::Handle<DialogOpenClose> redeemDialog;
+    Engine::Handle<Engine::InputField> numberField;
+    Engine::Handle<Engine::InputField> codeField;
+    Engine::Handle<Engine::Text> statusText; // the redemption's refusal, or that it is under way
+
+    void IssueCode();  // opens codeDialog and fills it from the server
+    void OpenRedeem(); // opens redeemDialog with empty fields
+    void RedeemCode(); // sends the fields
+
+    // The device takes the moved account: every stored key but the player's settings (language, music, sound)
+    // is dropped, the id is stored in the device store and the account-id file, and the number is kept.
+    static void AdoptAccount(std::string_view generateId, std::string_view playerNumber);
+    // The localization key of a failed call's text for the player.
+    static std::string RefusalKey(const std::exception& error);
+
+private:
+    static Engine::Task<void> Issue(Engine::Handle<TransferManager> self);
+    static Engine::Task<void> Redeem(Engine::Handle<TransferManager> self, std::string number, std::string code);
+    bool busy_ = false;
+};
