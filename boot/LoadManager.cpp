@@ -8,6 +8,7 @@
 #include "boot/SceneChange.h"
 #include "data/MstData.h"
 #include "data/SaveData.h"
+#include "presentation/TransferManager.h"
 #include "data/UserData.h"
 #include "engine/base/Log.h"
 #include "engine/base/Time.h"
@@ -237,6 +238,7 @@ Engine::Task<void> LoadManager::UserDataLoad() {
             LoadDataConverter::ApplyUserData(answer);
         } catch (const std::exception& e) {
             Engine::Log::Error(std::string("通信エラー : セーブデータをローカルからロード\n") + e.what());
+            if (TransferManager::IsMovedAway(e)) TransferManager::MovedAway = true;
             failed = true;
         }
         if (failed) LoadOwnedListsFromDevice();

@@ -8,6 +8,7 @@
 #include "presentation/MarketInduction.h"
 #include "presentation/RateDialog.h"
 #include "presentation/StoreRecoveryNotice.h"
+#include "presentation/TransferManager.h"
 
 namespace Content {
 
@@ -69,6 +70,12 @@ void BuildPromptDialogs(GameSceneParts& s) {
     auto* notice = s.dialogs->AddComponent<StoreRecoveryNotice>();
     notice->dialog = recovery.dialog;
     notice->messageText = Label(recovery.frame, "MessageText", {0, 40}, {800, 640}, 38, "", TextAnchor::UpperLeft);
+
+    // The notice on a device whose account moved to another one.
+    AnimatedDialog moved = AddAnimatedDialog(s.dialogs, "MovedAwayDialog", "transfer.moved.title", {900, 800});
+    auto* movedNotice = s.dialogs->AddComponent<MovedAwayNotice>();
+    movedNotice->dialog = moved.dialog;
+    movedNotice->messageText = Label(moved.frame, "MessageText", {0, 20}, {800, 480}, 38, "transfer.moved.message");
 }
 
 } // namespace Content

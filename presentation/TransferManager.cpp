@@ -4,6 +4,7 @@
 #include "data/AccountIdFile.h"
 #include "data/SaveData.h"
 #include "engine/base/Log.h"
+#include "engine/core/Transform.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
@@ -30,6 +31,20 @@ std::string Digits(std::string_view number) {
 }
 
 } // namespace
+
+bool TransferManager::IsMovedAway(const std::exception& error) {
+    const auto* web = dynamic_cast<const Lumo4::Network::WebRequestException*>(&error);
+    return web && web->ResponseCode() == 410;
+}
+
+void MovedAwayNotice::Start() {
+    if (!TransferManager::MovedAway) return;
+    if (Engine::Text* t = messageText.Get()) Localization::SetLocalizationText("transfer.moved.message", t);
+    if (DialogOpenClose* d = dialog.Get()) {
+        d->GetTransform().SetAsLastSibling();
+        d->Open();
+    }
+}
 
 std::string TransferManager::RefusalKey(const std::exception& error) {
     if (const auto* web = dynamic_cast<const Lumo4::Network::WebRequestException*>(&error)) {
@@ -65,7 +80,10 @@ void TransferManager::AdoptAccount(std::string_view generateId, std::string_view
 void TransferManager::IssueCode() {
     if (busy_) return;
     if (Engine::Text* t = codeText.Get()) Localization::SetLocalizationText("transfer.code.wait", t);
-    if (DialogOpenClose* d = codeDialog.Get()) d->Open();
+    if (DialogOpenClose* d = codeDialog.Get()) {
+        d->GetTransform().SetAsLastSibling(); // over the settings screen that opened it
+        d->Open();
+    }
     busy_ = true;
     Issue(Engine::Handle<TransferManager>(this)).Forget();
 }
@@ -94,7 +112,10 @@ void TransferManager::OpenRedeem() {
     if (Engine::InputField* f = numberField.Get()) f->SetText("");
     if (Engine::InputField* f = codeField.Get()) f->SetText("");
     if (Engine::Text* t = statusText.Get()) t->text.clear();
-    if (DialogOpenClose* d = redeemDialog.Get()) d->Open();
+    if (DialogOpenClose* d = redeemDialog.Get()) {
+        d->GetTransform().SetAsLastSibling();
+        d->Open();
+    }
 }
 
 void TransferManager::RedeemCode() {

@@ -37,8 +37,22 @@ public:
     // The localization key of a failed call's text for the player.
     static std::string RefusalKey(const std::exception& error);
 
+    // Set when the server refused this device's id because the account moved to another device (410); the Game
+    // scene's MovedAwayNotice then tells the player.
+    static inline bool MovedAway = false;
+    static bool IsMovedAway(const std::exception& error); // the refusal of a moved account
+
 private:
     static Engine::Task<void> Issue(Engine::Handle<TransferManager> self);
     static Engine::Task<void> Redeem(Engine::Handle<TransferManager> self, std::string number, std::string code);
     bool busy_ = false;
+};
+
+// Tells the player, once the Game scene starts, that this device's account moved to another device (the server
+// refused its id): what the device shows from here on is only its own copy. Sits on an always-active object.
+class MovedAwayNotice final : public Engine::Component {
+public:
+    Engine::Handle<DialogOpenClose> dialog;
+    Engine::Handle<Engine::Text> messageText;
+    void Start() override;
 };

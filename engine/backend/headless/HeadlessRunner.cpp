@@ -58,6 +58,9 @@ bool Apply(const ScriptCommand& c) {
         if (s.pointer.up) s.pointer.up(at->first, at->second);
         return true;
     }
+    case ScriptCommand::Kind::Type:
+        Input::FeedText(c.path);
+        return true;
     case ScriptCommand::Kind::Pause:
         Runtime::Pause(true);
         return true;

@@ -72,6 +72,10 @@ ScriptParseResult ParseHeadlessScript(std::string_view text, std::string_view fi
             if (args != 1) return fail("expected one hierarchy path");
             c.kind = ScriptCommand::Kind::Click;
             c.path = std::string(w[3]);
+        } else if (cmd == "type") {
+            if (args != 1) return fail("expected one word of text");
+            c.kind = ScriptCommand::Kind::Type;
+            c.path = std::string(w[3]);
         } else if (cmd == "advance") {
             if (args != 1 || !ParseFinite(w[3], c.seconds) || c.seconds < 0)
                 return fail("expected a number of seconds, 0 or more");

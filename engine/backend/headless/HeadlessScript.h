@@ -4,6 +4,7 @@
 //   at 126 move 540 900
 //   at 127 up 540 900
 //   at 200 click Canvas/Footer/ShopButton   press and release on a UI element found by hierarchy path
+//   at 210 type 0123-4567-89AB          typed text (one word) for the focused text field, as a keyboard would
 //   at 300 pause | resume | quit
 //   at 301 advance 3600       device (and embedded server) clocks move 3600 s forward
 // Frames count from 0; a command runs before the input step of its frame. Lines run in file order within a frame.
@@ -15,12 +16,12 @@
 namespace Engine {
 
 struct ScriptCommand {
-    enum class Kind { Down, Move, Up, Click, Pause, Resume, Advance, Quit };
+    enum class Kind { Down, Move, Up, Click, Type, Pause, Resume, Advance, Quit };
     int line = 0; // 1-based line in the file
     std::uint64_t frame = 0;
     Kind kind = Kind::Down;
     float x = 0, y = 0; // Down, Move, Up
-    std::string path;   // Click
+    std::string path;   // Click; the text of Type
     double seconds = 0; // Advance
 };
 
