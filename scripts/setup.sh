@@ -17,7 +17,7 @@ packages=(
   libcpp-httplib-dev
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libimgui-dev libstb-dev
   fonts-ipafont-gothic fonts-wqy-microhei
-  xvfb xauth
+  xvfb xauth libx11-dev
   wrk nginx-light hyperfine
 )
 

@@ -224,11 +224,32 @@ struct DesktopRunner::Impl {
                 std::memcpy(&capture.rgba[static_cast<std::size_t>(y) * row],
                             &raw[static_cast<std::size_t>(h - 1 - y) * row], row);
         }
+        Present();
+    }
+
+    // Shows the offscreen frame in the window.
+    void Present() {
+        if (!fbo) return;
         glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(0, 0, fbW, fbH, 0, 0, fbW, fbH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         SDL_GL_SwapWindow(window);
+    }
+
+    // The last frame stays on screen, shown again whenever the window system asks, until the window is closed
+    // or the process is told to end (SDL turns SIGINT and SIGTERM into a quit).
+    void HoldLastFrame() {
+        Log::Device("desktop: showing the last frame until the window is closed");
+        for (;;) {
+            SDL_Event e;
+            if (!SDL_WaitEventTimeout(&e, 250)) continue;
+            if (e.type == SDL_QUIT) return;
+            if (e.type != SDL_WINDOWEVENT) continue;
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) return;
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                Present();
+        }
     }
 };
 
@@ -285,7 +306,7 @@ bool DesktopRunner::Open(const DesktopOptions& options) {
     // Without vsync (some X servers, offscreen) the loop keeps to 60 Hz itself rather than spin.
     i.limiter = wantVsync && !i.vsync && options.fixedDeltaSeconds <= 0;
     i.showFps = EnvIs("TOSSWAY_SHOW_FPS", "1");
-    Log::Debug(std::string("desktop: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", OpenGL " +
+    Log::Device(std::string("desktop: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", OpenGL " +
                reinterpret_cast<const char*>(glGetString(GL_VERSION)) + (i.vsync ? ", vsync" : ", no vsync"));
 
     i.scene = std::make_unique<SceneRenderer>();
@@ -369,8 +390,9 @@ bool DesktopRunner::Step(bool capture) {
     return !(i.quit || Runtime::QuitRequested() || Application::Instance().IsQuitRequested());
 }
 
-int DesktopRunner::Run() {
+int DesktopRunner::Run(const std::function<void()>& settle) {
     Impl& i = *impl_;
+    if (i.options.clockFollowsFrames) Runtime::SetClockFollowsFrames(true);
     const bool limited = i.options.frames.has_value();
     const std::uint64_t last = limited ? *i.options.frames : 0;
     bool captured = false;
@@ -386,25 +408,39 @@ int DesktopRunner::Run() {
         if (!go) break;
     }
     Runtime::Quit();
+    int code = 0;
+    bool written = false;
+    if (!i.options.screenshotPath.empty()) {
+        const std::string& path = i.options.screenshotPath;
+        const std::string part = path + ".part";
+        if (!captured || i.capture.rgba.empty()) {
+            Log::Error("desktop: the run ended before the frame of the screenshot; nothing written");
+            code = 1;
+        } else {
+            if (i.options.keepWindow) {
+                // The frame is in the window before its picture appears: whoever waits for the file can grab it.
+                i.Present();
+                glFinish();
+            }
+            written = WritePng(part, i.capture) && std::rename(part.c_str(), path.c_str()) == 0;
+            if (!written) {
+                std::remove(part.c_str());
+                Log::Error("desktop: cannot write the screenshot to " + path);
+                code = 1;
+            }
+        }
+    }
+    if (const int dumped = HeadlessRunner::SettleAndDump(i.options.dumpPath, settle); dumped != 0) code = dumped;
     const FrameStats stats = Stats();
     if (stats.frames > 0) {
         char line[160];
         std::snprintf(line, sizeof line, "desktop: %zu frames, median %.2f ms, p95 %.2f ms, max %.2f ms", stats.frames,
                       stats.medianMs, stats.p95Ms, stats.maxMs);
-        Log::Debug(line);
+        Log::Device(line);
     }
-    if (!i.options.screenshotPath.empty()) {
-        if (!captured || i.capture.rgba.empty()) {
-            Log::Error("desktop: the run ended before the frame of the screenshot; nothing written");
-            return 1;
-        }
-        if (!WritePng(i.options.screenshotPath, i.capture)) {
-            Log::Error("desktop: cannot write the screenshot to " + i.options.screenshotPath);
-            return 1;
-        }
-        Log::Debug("desktop: screenshot written to " + i.options.screenshotPath);
-    }
-    return 0;
+    if (written) Log::Device("desktop: screenshot written to " + i.options.screenshotPath);
+    if (written && i.options.keepWindow) i.HoldLastFrame();
+    return code;
 }
 
 const Pixels& DesktopRunner::LastCapture() const { return impl_->capture; }
