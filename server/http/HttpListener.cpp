@@ -22,11 +22,6 @@ using tcp = asio::ip::tcp;
 
 constexpr const char* kPlainText = "text/plain; charset=utf-8";
 
-// After a refusal the rest of what the client sends is read and dropped for a moment, so that closing does not
-// reset the connection before the client has read the answer; never longer or further than this.
-constexpr auto kLingerTime = std::chrono::seconds(1);
-constexpr std::size_t kLingerBytes = 1024 * 1024;
-
 thread_local bool onEventLoop = false;
 
 bool IsDisconnect(const beast::error_code& ec) {
@@ -232,20 +227,28 @@ private:
                           });
     }
 
+    // After an answer that ends the connection, what the client still sends (the rest of a refused body) is read
+    // and dropped until it stops, so that closing does not reset the connection while the client is still writing
+    // and has not read the answer yet. Bounded three ways: lingerTime in all, lingerTimeout without a byte, and
+    // lingerBytes.
     void Linger() {
         beast::error_code ec;
         stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
         if (ec) return Close();
-        stream_.expires_after(kLingerTime);
+        lingerEnd_ = std::chrono::steady_clock::now() + options_.lingerTime;
         buffer_.clear();
         DrainSome();
     }
 
     void DrainSome() {
-        stream_.async_read_some(buffer_.prepare(16 * 1024),
+        const auto left = lingerEnd_ - std::chrono::steady_clock::now();
+        if (left <= decltype(left)::zero() || lingered_ >= options_.lingerBytes) return Close();
+        stream_.expires_after(std::min<std::chrono::steady_clock::duration>(left, options_.lingerTimeout));
+        buffer_.consume(buffer_.size());
+        stream_.async_read_some(buffer_.prepare(32 * 1024),
                                 [self = shared_from_this()](beast::error_code ec, std::size_t n) {
                                     self->lingered_ += n;
-                                    if (ec || self->lingered_ >= kLingerBytes) return self->Close();
+                                    if (ec) return self->Close(); // the client is done (end of stream) or a bound hit
                                     self->DrainSome();
                                 });
     }
@@ -264,6 +267,7 @@ private:
     std::optional<http::response<http::string_body>> response_;
     std::string peer_, path_, query_, method_;
     std::size_t lingered_ = 0;
+    std::chrono::steady_clock::time_point lingerEnd_;
 };
 
 HttpListener::HttpListener() : HttpListener(Options{}) {}

@@ -38,7 +38,8 @@ struct Request {
 // most maxHeaderBytes in at most maxHeaderCount fields; the body must arrive within bodyTimeout of the head
 // and stay within maxBodyBytes (chunked or not, any content type: the parser stops at the limit and the
 // request answers 413); an idle connection is closed after idleTimeout. A connection that misses a deadline is
-// closed. Handlers: form fields in, status and body out.
+// closed. A refused request's connection lingers (see lingerTime) so the client reads the refusal. Handlers:
+// form fields in, status and body out.
 class HttpListener {
 public:
     using Handler = std::function<Answer(const Request&)>;
@@ -61,6 +62,12 @@ public:
         std::chrono::milliseconds bodyTimeout{10000};
         std::chrono::milliseconds idleTimeout{60000};
         std::chrono::milliseconds writeTimeout{10000};
+        // After an answer that closes the connection (a refusal), what the client still sends is read and dropped
+        // so that it can read the answer: for at most lingerTime in all, lingerTimeout without a byte arriving,
+        // and lingerBytes.
+        std::chrono::milliseconds lingerTime{10000};
+        std::chrono::milliseconds lingerTimeout{2000};
+        std::size_t lingerBytes = 16 * 1024 * 1024;
         // Load balancers in front of the server: a request from one of these addresses is counted against the
         // client address its X-Forwarded-For names (the last entry), not against the balancer's.
         std::vector<std::string> trustedProxies;

@@ -6,6 +6,8 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 
@@ -90,7 +92,7 @@ private:
 SqliteStore::SqliteStore(const std::string& path, Sync sync) {
     if (path != ":memory:" && ::access(path.c_str(), F_OK) != 0) {
         const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
-        if (fd < 0) throw std::runtime_error("cannot create the database file " + path);
+        if (fd < 0) throw std::runtime_error("cannot create the database file " + path + ": " + std::strerror(errno));
         ::close(fd);
     }
     if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
