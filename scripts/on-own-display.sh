@@ -35,7 +35,8 @@ if ! grep -q . "$work/display" 2>/dev/null; then
   cat "$work/xvfb.log" >&2
   exit 1
 fi
-export DISPLAY=":$(head -n1 "$work/display")"
+display=":$(head -n1 "$work/display")"
+export DISPLAY="$display"
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 unset SDL_VIDEODRIVER WAYLAND_DISPLAY
 set +e

@@ -109,7 +109,8 @@ Exit ParseFlags(int argc, char** argv, Flags& f) {
     app.add_option("--dump-state", f.dumpPath, "write the state as JSON when the run ends");
     app.add_option("--log", f.logPath, "also write the log to this file");
     app.add_option("--scene", f.sceneName, "start directly in this scene");
-    app.add_option("--clock", f.clockText, "virtual clock start, UTC ISO 8601 (headless, or a window with --screenshot or --dump-state)");
+    app.add_option("--clock", f.clockText,
+                   "virtual clock start, UTC ISO 8601 (headless, or a window with --screenshot or --dump-state)");
     app.add_option("--seed", f.seed, "seed of every random draw (headless)");
     app.add_option("--data-dir", f.dataDir,
                    "device store and embedded server database (default: $XDG_DATA_HOME/tossway, else "
@@ -123,7 +124,8 @@ Exit ParseFlags(int argc, char** argv, Flags& f) {
                  "with --screenshot: keep the window open on that frame until it is closed (to grab the display)");
     app.add_option("--install-referrer", f.installReferrer,
                    "the store's install referrer on this desktop: \"referrer,clickUnixSeconds,installUnixSeconds\"");
-    app.add_option("--ads", f.adsName, "advert provider: instant, house or fail (default: house; headless or recording, instant)");
+    app.add_option("--ads", f.adsName,
+                   "advert provider: instant, house or fail (default: house; headless or recording, instant)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

@@ -116,9 +116,9 @@ TEST_F(WindowGrabTest, TheWindowShowsTheFrameTheGameDrew) {
     const fs::path dump = dir.path() / "state.json";
     std::string log;
     const int code = RunCommand(Env() + Script("grab.sh") + " " + Quoted(grabPath) + " --shot " + Quoted(shotPath) +
-                             " -- --frames 260 --script " + Quoted(script) + " --data-dir " +
-                             Quoted(dir.path() / "data") + " --dump-state " + Quoted(dump),
-                         log);
+                                    " -- --frames 260 --script " + Quoted(script) + " --data-dir " +
+                                    Quoted(dir.path() / "data") + " --dump-state " + Quoted(dump),
+                                log);
     ASSERT_EQ(code, 0) << log;
 
     // The frame is the Game scene with nothing over it.
@@ -164,13 +164,12 @@ TEST_F(WindowGrabTest, AWindowRunAndAHeadlessRunOfTheDemoDumpTheSame) {
         std::string log;
         const fs::path out = dir.path() / (name + ".json");
         const int code = RunCommand(prefix + game + " --script " + demo + " --seed 3 --data-dir " +
-                                 Quoted(dir.path() / name) + " --dump-state " + Quoted(out) + extra,
-                             log);
+                                        Quoted(dir.path() / name) + " --dump-state " + Quoted(out) + extra,
+                                    log);
         EXPECT_EQ(code, 0) << name << ": " << log;
         return nlohmann::json::parse(TestSupport::ReadFile(out), nullptr, false);
     };
-    auto window =
-        std::async(std::launch::async, [&] { return run("window", Script("on-own-display.sh") + " ", ""); });
+    auto window = std::async(std::launch::async, [&] { return run("window", Script("on-own-display.sh") + " ", ""); });
     nlohmann::json headless = run("headless", "", " --headless");
     nlohmann::json windowed = window.get();
     ASSERT_FALSE(headless.is_discarded());

@@ -247,8 +247,7 @@ struct DesktopRunner::Impl {
             if (e.type == SDL_QUIT) return;
             if (e.type != SDL_WINDOWEVENT) continue;
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) return;
-            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                Present();
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Present();
         }
     }
 };
@@ -307,7 +306,7 @@ bool DesktopRunner::Open(const DesktopOptions& options) {
     i.limiter = wantVsync && !i.vsync && options.fixedDeltaSeconds <= 0;
     i.showFps = EnvIs("TOSSWAY_SHOW_FPS", "1");
     Log::Device(std::string("desktop: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", OpenGL " +
-               reinterpret_cast<const char*>(glGetString(GL_VERSION)) + (i.vsync ? ", vsync" : ", no vsync"));
+                reinterpret_cast<const char*>(glGetString(GL_VERSION)) + (i.vsync ? ", vsync" : ", no vsync"));
 
     i.scene = std::make_unique<SceneRenderer>();
     i.ui = std::make_unique<UIRenderer>();

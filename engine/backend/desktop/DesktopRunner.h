@@ -30,7 +30,7 @@ struct DesktopOptions {
     bool keepWindow = false;
     std::string dumpPath;              // the state as JSON when the run ends, as a headless run writes it
     bool clockFollowsFrames = false;   // the virtual clock moves with the frames, as in a headless run
-    std::vector<ScriptCommand> script;   // input commands by frame, as in a headless run (a quit ends the run)
+    std::vector<ScriptCommand> script; // input commands by frame, as in a headless run (a quit ends the run)
     bool vsync = true;
     bool hidden = false;          // no visible window (tests)
     double fixedDeltaSeconds = 0; // > 0: every frame advances this much instead of the real time

@@ -198,8 +198,8 @@ struct UIRenderer::Impl {
         ++builds;
         const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
         Log::Device("interface: glyph atlas " + std::to_string(w) + "x" + std::to_string(h) + " at " +
-                   std::to_string(static_cast<int>(size)) + " px, " + std::to_string(requestedCount) +
-                   " characters asked for, built in " + std::to_string(static_cast<int>(ms)) + " ms");
+                    std::to_string(static_cast<int>(size)) + " px, " + std::to_string(requestedCount) +
+                    " characters asked for, built in " + std::to_string(static_cast<int>(ms)) + " ms");
     }
 
     // ---- drawing ----------------------------------------------------------------------------------------
