@@ -302,8 +302,10 @@ bool DesktopRunner::Open(const DesktopOptions& options) {
     const bool wantVsync = options.vsync && !EnvIs("TOSSWAY_VSYNC", "0");
     i.vsync = wantVsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!wantVsync) SDL_GL_SetSwapInterval(0);
-    // Without vsync (some X servers, offscreen) the loop keeps to 60 Hz itself rather than spin.
-    i.limiter = wantVsync && !i.vsync && options.fixedDeltaSeconds <= 0;
+    // Without vsync (some X servers, offscreen) the loop keeps to 60 Hz itself rather than spin, and a run of fixed
+    // frames that is played until the window closes does not race ahead of the player; only a run of a given
+    // length (a picture, a test) goes as fast as the machine draws.
+    i.limiter = wantVsync && !i.vsync && (options.fixedDeltaSeconds <= 0 || !options.frames);
     i.showFps = EnvIs("TOSSWAY_SHOW_FPS", "1");
     Log::Device(std::string("desktop: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", OpenGL " +
                 reinterpret_cast<const char*>(glGetString(GL_VERSION)) + (i.vsync ? ", vsync" : ", no vsync"));
