@@ -55,3 +55,13 @@ if ! "$build/app/tossway-grab" --window Tossway "$out"; then
   exit 1
 fi
 if [[ -n "$shot" ]]; then cp "$frame" "$shot"; fi
+# Told to end, the game quits as a player's closed window would; anything else than a clean exit fails the grab.
+kill "$gpid"
+code=0
+wait "$gpid" || code=$?
+gpid=""
+if [[ $code -ne 0 ]]; then
+  echo "grab: the game ended with exit code $code; the end of its log:" >&2
+  tail -n 40 "$work/game.log" >&2
+  exit 1
+fi
