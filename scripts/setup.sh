@@ -19,6 +19,7 @@ packages=(
   fonts-ipafont-gothic fonts-wqy-microhei
   xvfb xauth libx11-dev
   wrk nginx-light hyperfine
+  gnuplot-nox
 )
 
 missing=()

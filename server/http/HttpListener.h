@@ -27,6 +27,21 @@ struct Request {
     std::string_view idempotencyKey = {}; // the Idempotency-Key header, empty when absent
     std::string_view peer = {};           // the client's address ("127.0.0.1"), for per-address limits
     std::string_view body = {};           // the raw body, as it came
+    std::string_view requestId = {};      // the id the log and the X-Request-Id answer header give the request
+};
+
+class ServerLog;
+
+// Told about every request, for the metrics: Started when its handler is about to run, Finished when its answer
+// is ready (elapsed since Started); a request answered without running a handler (an unknown path, a refused
+// head or body) is only Refused. Called from any thread; nothing identifying an account.
+class RequestMeter {
+public:
+    virtual ~RequestMeter() = default;
+    virtual void Started() = 0;
+    virtual void Finished(std::string_view path, int status, std::chrono::steady_clock::duration elapsed) = 0;
+    virtual void Refused(std::string_view path, int status) = 0;
+    virtual void StoreUnavailable() = 0; // a request failed because the database did not answer (it answers 503)
 };
 
 // The HTTP side, event-driven (Boost.Beast on Asio): a few threads run the event loop for every connection,
@@ -82,12 +97,17 @@ public:
     void Post(const std::string& path, Handler handler, Runs runs = Runs::OnWorker); // routes are fixed before Start
     void Get(const std::string& path, Handler handler, Runs runs = Runs::OnWorker);
     void SetObserver(RequestObserver observer) { observer_ = std::move(observer); }
-    void SetErrorLog(std::function<void(const std::string&)> log) { errorLog_ = std::move(log); }
+    void SetLog(ServerLog* log) { log_ = log; }          // internal errors and store failures; before Start
+    void SetMeter(RequestMeter* meter) { meter_ = meter; } // before Start
 
     // Binds host:port (0 = a free port) and serves on background threads; returns the bound port.
     // Throws std::runtime_error when the address cannot be bound.
     int Start(const std::string& host, int port);
     void Stop(); // idempotent; requests being handled finish first, then every connection is closed
+    // The graceful end of a rolling restart: stops accepting, answers every request that still arrives on an open
+    // connection (with Connection: close, so its client moves on), and once no connection is left, or grace has
+    // passed, stops as Stop() does.
+    void Drain(std::chrono::milliseconds grace);
     int Port() const { return port_; }
     const Options& Settings() const { return options_; }
     std::size_t OpenConnections() const { return connections_.load(); }
@@ -102,6 +122,7 @@ public:
     static bool OnEventLoop(); // whether the calling thread runs an event loop (a quick handler's thread)
     // 0 when the method and path name a function; else 404 or 405.
     int RouteStatus(std::string_view method, std::string_view path) const;
+    std::vector<std::string> Paths() const; // every routed path, sorted
 
 private:
     class Engine;
@@ -117,7 +138,8 @@ private:
     std::unordered_map<std::string, Route> posts_;
     std::unordered_map<std::string, Route> gets_;
     RequestObserver observer_;
-    std::function<void(const std::string&)> errorLog_;
+    ServerLog* log_ = nullptr;
+    RequestMeter* meter_ = nullptr;
     std::unique_ptr<Engine> engine_;
     std::atomic<std::size_t> connections_{0};
     int port_ = 0;

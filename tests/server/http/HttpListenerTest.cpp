@@ -227,6 +227,28 @@ TEST_F(HttpListenerTest, SlowAndIdleClientsCostNoThreadAndSlowOnesAreClosedAtThe
     EXPECT_EQ(RawClient::Body(idle.front()->ReadAnswer()), "x=late key= peer=127.0.0.1");
 }
 
+// A drain, as on SIGTERM in a rolling restart: no new connection is taken, a request that still arrives on an open
+// connection is answered and told to close it, and the drain ends as soon as the last connection has gone, or at
+// its grace when a client keeps one open without sending.
+TEST_F(HttpListenerTest, ADrainAnswersWhatArrivesOnOpenConnectionsWithCloseAndEndsWhenIdle) {
+    RawClient busy(port_), silent(port_);
+    busy.Send(Post("/echo", "x=1"));
+    EXPECT_EQ(RawClient::Status(busy.ReadAnswer()), 200);
+    std::thread drain([&] { listener_->Drain(2000ms); });
+    std::this_thread::sleep_for(100ms);
+    EXPECT_THROW(RawClient{port_}, std::runtime_error) << "a new connection is refused";
+    busy.Send(Post("/echo", "x=2"));
+    const std::string answer = busy.ReadAnswer();
+    EXPECT_EQ(RawClient::Status(answer), 200);
+    EXPECT_NE(answer.find("Connection: close"), std::string::npos) << answer;
+    EXPECT_NE(answer.find("x=2"), std::string::npos);
+    EXPECT_TRUE(busy.WaitForClose(1000ms));
+    const auto start = std::chrono::steady_clock::now();
+    drain.join();
+    EXPECT_GT(std::chrono::steady_clock::now() - start, 1000ms) << "the silent connection holds the drain open";
+    EXPECT_TRUE(silent.WaitForClose(1000ms));
+}
+
 TEST_F(HttpListenerTest, StopClosesIdleConnectionsAndCanStartAgain) {
     RawClient c(port_);
     c.Send(Post("/echo", "x=1"));
