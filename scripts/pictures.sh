@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Regenerates every picture the README (and content/README.md) links, each grabbed from the game's real window
-# on an X server of its own (scripts/grab.sh) after a scripted run of clicks and swipes from a fresh data dir.
-# The pictures that need a played game start from a data dir played headless first by the same kind of script.
+# Regenerates every picture the READMEs link. Each screen is grabbed from the game's real window on an X server
+# of its own (scripts/grab.sh) after a scripted run of clicks and swipes from a fresh data dir; the screens of a
+# played game start from a data dir played headless first by the same kind of script. The pacing plots of
+# assets/server/README.md are drawn by tossway-sim.
 #   scripts/pictures.sh [OUT_DIR]    (default: docs/ of this tree; created when missing)
 #   TOSSWAY_BUILD  the build folder (default: build/ of this tree, built here when the game or the grab is missing)
 #   TOSSWAY_JOBS   pictures taken at once (default 4), each on its own X server
@@ -12,10 +13,10 @@ mkdir -p "$out"
 out="$(cd "$out" && pwd)"
 build="${TOSSWAY_BUILD:-$root/build}"
 export TOSSWAY_BUILD="$build"
-if [[ ! -x "$build/app/tossway" || ! -x "$build/app/tossway-grab" ]]; then
+if [[ ! -x "$build/app/tossway" || ! -x "$build/app/tossway-grab" || ! -x "$build/app/tossway-sim" ]]; then
   bash "$root/scripts/setup.sh"
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$build" -j "${TOSSWAY_JOBS:-4}" --target tossway tossway-grab >&2
+  cmake --build "$build" -j "${TOSSWAY_JOBS:-4}" --target tossway tossway-grab tossway-sim >&2
 fi
 jobs_max="${TOSSWAY_JOBS:-4}"
 work="$(mktemp -d "${TMPDIR:-/tmp}/tossway-pictures-XXXXXX")"
@@ -41,13 +42,13 @@ claim() { click "$1" Canvas/Footer/MissionButton; click $(($1 + 10)) "$Mission/R
 # The first start follows the locale; every picture names its language.
 in_language() { env -u LC_ALL -u LC_MESSAGES LANG="$1" "${@:2}"; }
 
-# prepare NAME FRAMES SCRIPT: plays SCRIPT headless on the data dir "$work/NAME" (a fresh one, or where the last
-# preparation of NAME left it).
+# prepare NAME FRAMES SCRIPT [LANG]: plays SCRIPT headless on the data dir "$work/NAME" (a fresh one, or where
+# the last preparation of NAME left it), in English unless LANG is given.
 prepare() {
   local name=$1 frames=$2 n
   n=$(find "$work" -maxdepth 1 -name "$name-*.txt" | wc -l)
   printf '%s\n' "$3" >"$work/$name-$n.txt"
-  if ! in_language en_US.UTF-8 "$build/app/tossway" --headless --frames "$frames" --script "$work/$name-$n.txt" \
+  if ! in_language "${4:-en_US.UTF-8}" "$build/app/tossway" --headless --frames "$frames" --script "$work/$name-$n.txt" \
     --data-dir "$work/$name" >"$work/$name-$n.log" 2>&1; then
     echo "pictures: preparing $name failed; its log: $work/$name-$n.log" >&2
     tail -n 20 "$work/$name-$n.log" >&2
@@ -100,20 +101,20 @@ for l in house-advert:en_US.UTF-8 house-advert-ja:ja_JP.UTF-8; do
     click 240 "$Gems/ShopParent/Viewport/Content/DiamondShop/AdDiamondButton")" --ads house
 done
 
-# A played game: five throws, the first two missions (the mug to Lv.3), the second ball and twenty throws more,
+# A played game: five throws, the first two missions (the mug to Lv.3), the second ball and sixty throws more,
 # which clear the next two; the memory points pay for the first room's objects and the second cup.
 prepare played 2200 "$(click 199 "$Tutorial"; swipe 220; click 300 "$Tutorial"
   for k in 0 1 2 3; do swipe $((560 + 330 * k)); done
-  click 1880 "$Tutorial"; click 1890 Canvas/Dialogs/RateDialog/Frame/NoButton; claim 1930
+  click 1880 "$Tutorial"; claim 1930
   click 2000 Canvas/Footer/LevelUpButton; click 2010 "$Shop/Pages/LevelUpPage/QuickLevelUpButton"
   click 2020 "$Shop/Pages/LevelUpPage/QuickLevelUpButton"; click 2040 "$Shop/CloseButton"; claim 2100)"
-prepare played 7500 "$(click 200 Canvas/Footer/ShopButton; click 210 "$Shop/Tabs/BallTab"; click 230 "$Tutorial"
+prepare played 21100 "$(click 200 Canvas/Footer/ShopButton; click 210 "$Shop/Tabs/BallTab"; click 230 "$Tutorial"
   click 250 "$Shop/Pages/BallPage/Scroll/Viewport/Content/BallPurchaseNode2/BuyButton"; click 260 "$Confirm"
   click 270 "$Shop/Pages/BallPage/Scroll/Viewport/Content/BallPurchaseNode2/SetButton"
   click 290 "$Shop/CloseButton"; claim 350
   f=450
-  for k in $(seq 1 20); do swipe $f; f=$((f + 330)); done
-  click $((f + 300)) Canvas/Dialogs/RateDialog/Frame/NoButton; claim $((f + 340)))"
+  for k in $(seq 1 60); do swipe $f; f=$((f + 330)); done
+  claim $((f + 340)))"
 # The memory-point shop: its ball page (ball 2 owned and thrown, ball 3 for sale), the cup level-up page, the
 # room page with two of the room's objects bought.
 shoot shop-balls en_US.UTF-8 260 played "$(click 200 Canvas/Footer/ShopButton; click 210 "$Shop/Tabs/BallTab")"
@@ -133,6 +134,22 @@ prepare rooms 500 "$(click 200 Canvas/Footer/ShopButton; click 210 "$Shop/Tabs/S
   for n in 1 2 3 4 5 6; do click $f "$objes/NodeParent/StageObjePurchaseNode$n"; click $((f + 10)) "$Confirm"; f=$((f + 30)); done
   click $f "$objes/CupReleaseArea/CupReleaseButton/BuyButton"; click $((f + 10)) "$Confirm"; click $((f + 40)) "$Shop/CloseButton")"
 shoot stage-select en_US.UTF-8 260 rooms "$(click 200 Canvas/Footer/StageSelectButton)"
+
+# A device store that cannot be read (emptied) under a data dir that has played: the Game scene says what was
+# kept, over the first tutorial page, in each language.
+for l in en:en_US.UTF-8 ja:ja_JP.UTF-8 zh:zh_CN.UTF-8; do
+  prepare "store-${l%%:*}" 200 "" "${l#*:}"
+  : >"$work/store-${l%%:*}/prefs.sqlite3"
+  rm -f "$work/store-${l%%:*}/prefs.sqlite3-wal" "$work/store-${l%%:*}/prefs.sqlite3-shm"
+  shoot "store-recovery-${l%%:*}" "${l#*:}" 260 "store-${l%%:*}" ""
+done
+
+# Three hours of each player the economy simulator knows.
+for strategy in no-adverts adverts idle; do
+  "$build/app/tossway-sim" --strategy "$strategy" --hours 3 --plot "$out/pacing-$strategy.png" >"$work/sim-$strategy.log" 2>&1 ||
+    { echo "pictures: pacing-$strategy failed:" >&2; cat "$work/sim-$strategy.log" >&2; exit 1; }
+  echo "pictures: $out/pacing-$strategy.png"
+done
 
 failed=0
 for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
