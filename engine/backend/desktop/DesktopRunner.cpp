@@ -2,7 +2,7 @@
 #include "engine/backend/headless/HeadlessRunner.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "engine/backend/desktop/Gl.h"
 #include <stb_image_write.h>
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 // Small OpenGL helpers shared by the desktop renderers: shader compilation with readable errors. Needs a
 // current GL 3.3 context; main thread only.
-#include <epoxy/gl.h>
+#include "engine/backend/desktop/Gl.h"
 
 #include <string>
 
