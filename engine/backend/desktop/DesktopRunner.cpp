@@ -14,6 +14,7 @@
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/backend/desktop/DriverPin.h"
+#include "engine/backend/desktop/GlUtil.h"
 #include "engine/backend/desktop/SceneRenderer.h"
 #include "engine/backend/desktop/SdlAudioBackend.h"
 #include "engine/backend/desktop/UIRenderer.h"
@@ -86,12 +87,12 @@ struct DesktopRunner::Impl {
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
         glBindRenderbuffer(GL_RENDERBUFFER, depthRb);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        const GlUtil::FramebufferGuard keepTarget;
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
             Log::Error("desktop: the frame's framebuffer is incomplete");
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
         fbW = w;
         fbH = h;
     }

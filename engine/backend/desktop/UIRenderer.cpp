@@ -468,6 +468,7 @@ struct UIRenderer::Impl {
     }
 
     void RenderDrawData(const ImDrawData* data, int screenW, int screenH) {
+        const GlUtil::FramebufferGuard keepTarget;
         glEnable(GL_BLEND);
         glBlendEquation(GL_FUNC_ADD);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
