@@ -3,9 +3,10 @@
 //
 // The start: the data folder is mounted from IndexedDB (asynchronous), then the device store is opened from it,
 // the canvas's GL context and audio are opened, and the browser runs one frame per animation frame. The page
-// reads the game through three exports: tossway_dump() (the headless runner's state dump, as JSON),
-// tossway_scene() and tossway_store_flushed().
+// reads the game through its exports: tossway_dump() (the headless runner's state dump, as JSON),
+// tossway_scene(), tossway_locate(path) and tossway_store_flushed().
 //   ?lang=en|ja|zh   the system language (default: the browser's)
+//   ?fixedstep=1     every frame advances 1/60 s of game time (tests and recordings on slow machines)
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -25,6 +26,7 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/Application.h"
 #include "engine/storage/KeyValueStore.h"
+#include "engine/ui/EventSystem.h"
 #include "net/Transport.h"
 #include "net/Url.h"
 #include "services/ads/HouseAdProvider.h"
@@ -87,6 +89,9 @@ void Start() {
     window.width = 540;
     window.height = 960;
     window.title = "Tossway";
+    // A recording, as the desktop's --screenshot: every frame advances 1/60 s however slowly the page draws, so
+    // a scripted swipe throws the same on a loaded machine (software WebGL) as on a phone.
+    if (Engine::WebPlatform::QueryParameter("fixedstep") == "1") window.fixedDeltaSeconds = 1.0 / 60.0;
     runner = std::make_unique<Engine::DesktopRunner>();
     if (!runner->Open(window)) return ShowFatal("this browser gives the page no WebGL 2 context");
 
@@ -114,6 +119,13 @@ EMSCRIPTEN_KEEPALIVE const char* tossway_dump() {
     return dumpText.c_str();
 }
 EMSCRIPTEN_KEEPALIVE const char* tossway_scene() { return sceneName.c_str(); }
+// Where a click on the UI element at this hierarchy path lands, in the game's screen pixels ("x,y"); "" when the
+// element is not there to click. Tests press there with real pointer events.
+EMSCRIPTEN_KEEPALIVE const char* tossway_locate(const char* path) {
+    const auto at = Engine::EventSystem::LocateClick(path);
+    dumpText = at ? std::to_string(at->x) + "," + std::to_string(at->y) : std::string();
+    return dumpText.c_str();
+}
 EMSCRIPTEN_KEEPALIVE int tossway_store_flushed() { return Engine::WebPlatform::FlushPending() ? 0 : 1; }
 }
 

@@ -1,0 +1,81 @@
+// The game in a real browser: Debian's chromium (headless, WebGL 2 on SwiftShader) on the site that
+// tossway-server --site serves, driven from outside with real pointer events. Run by CTest (BrowserTest).
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const S = require('./support');
+
+const Tutorial = 'Canvas/Dialogs/TutorialDialog/Body/CloseButton';
+const Shop = 'Canvas/Dialogs/ShopDialog/Body/';
+
+// One player's first minutes: boot from a fresh profile, close the first tutorial page, throw until a ball lands,
+// then level the cup up in the shop (a purchase with game points that the server applies).
+async function firstMinutes(page) {
+  await S.waitForScene(page, 'Game');
+  await S.click(page, Tutorial);
+  const before = (await S.dump(page)).counters.GamePoint;
+  let landed = false;
+  for (let k = 0; k < 4 && !landed; ++k) {
+    await S.landingSwipe(page);
+    // A ball flies for about two seconds of game time; the held ball is back after three.
+    const thrown = (await S.dump(page)).frame;
+    await S.waitFor(page, ([p, f]) => {
+      const d = window.tossway.dump();
+      return d.counters.GamePoint > p || d.frame > f + 200;
+    }, [before, thrown], 120000);
+    landed = (await S.dump(page)).counters.GamePoint > before;
+  }
+  assert.ok(landed, 'no throw landed');
+  // The first cup-in opens the level-up page of the tutorial.
+  await S.click(page, Tutorial);
+  const beforeLevel = S.cupLevel(await S.dump(page), 1);
+  await S.click(page, 'Canvas/Footer/LevelUpButton');
+  await S.click(page, Shop + 'Pages/LevelUpPage/QuickLevelUpButton');
+  await S.waitFor(page, l => {
+    const c = window.tossway.dump().userData.CupLevelList.find(e => e.cupId === 1);
+    return c && c.level > l;
+  }, beforeLevel, 10000);
+  return S.dump(page);
+}
+
+function identity(d) {
+  return { id: d.store['Lumo.User.GenerateId.Key'], points: d.counters.GamePoint, cups: d.userData.CupLevelList };
+}
+
+test('a fresh profile boots to Game, a swipe lands a ball, the shop levels the cup; reload and restart keep it',
+     async () => {
+  const dir = S.tempDir('play');
+  const server = await S.startServer(path.join(dir, 'server.sqlite3'));
+  let browser = await S.launch(path.join(dir, 'profile'));
+  try {
+    await browser.page.goto(server.url + '?lang=en&fixedstep=1');
+    const played = await firstMinutes(browser.page);
+    assert.equal(S.cupLevel(played, 1), 2);
+    assert.ok(played.counters.GamePoint >= 0);
+    assert.equal(played.log.errors, 0, browser.log.join('\n'));
+    const mine = identity(played);
+    assert.match(mine.id, /^[0-9a-f-]{16,}$/i);
+    await S.waitFor(browser.page, () => window.tossway.storeFlushed(), undefined, 10000);
+
+    await browser.page.reload();
+    await S.waitForScene(browser.page, 'Game');
+    const reloaded = identity(await S.dump(browser.page));
+    assert.equal(reloaded.id, mine.id);
+    assert.deepEqual(reloaded.cups, mine.cups);
+    assert.ok(reloaded.points >= mine.points, `points went back: ${reloaded.points} < ${mine.points}`);
+
+    await browser.context.close();
+    browser = await S.launch(path.join(dir, 'profile'));
+    await browser.page.goto(server.url + '?lang=en&fixedstep=1');
+    await S.waitForScene(browser.page, 'Game');
+    const restarted = identity(await S.dump(browser.page));
+    assert.equal(restarted.id, mine.id);
+    assert.deepEqual(restarted.cups, mine.cups);
+    assert.ok(restarted.points >= mine.points);
+  } finally {
+    await browser.context.close();
+    await server.stop();
+  }
+});
