@@ -41,9 +41,10 @@ EM_JS(void, tossway_fetch_start,
               headers : headers,
               cache : "no-store",
               credentials : "same-origin",
-              keepalive : !!keepalive,
-              signal : controller.signal
+              keepalive : !!keepalive
           };
+          // A request that must outlive the page has no signal of the page's: Chromium cancels it with the page.
+          if (!keepalive) init.signal = controller.signal;
           if (post) init.body = HEAPU8.slice(body, body + bodyLength);
           const target = UTF8ToString(url);
           let timedOut = false;

@@ -49,25 +49,25 @@ void ShowFatal(const std::string& message) {
     EM_ASM({ if (window.tosswayFatal) window.tosswayFatal(UTF8ToString($0)); }, message.c_str());
 }
 
-// Hidden: the game goes to the background as on a phone (OnApplicationPause(true), which saves and uploads),
-// and what the store holds is copied to IndexedDB at once.
+// Hidden: the game goes to the background as on a phone (OnApplicationPause(true), which saves and uploads), and
+// what the store holds is copied to IndexedDB at once. While the page is hidden every request goes with fetch's
+// keep-alive: a hidden page may be left or discarded without another event, and the uploads must outlive it.
 void PageHidden() {
+    Engine::Log::Debug("web: the page is hidden");
+    Lumo4::Network::detail::SetKeepAlive(true);
     if (!Engine::Runtime::IsPaused()) Engine::Runtime::Pause(true);
     Engine::KeyValueStore::Instance().Save();
     Engine::WebPlatform::Flush();
 }
 
 void PageShown() {
+    Lumo4::Network::detail::SetKeepAlive(false);
     if (Engine::Runtime::IsPaused()) Engine::Runtime::Pause(false);
 }
 
-// Left (closed, reloaded): the uploads the pause sends go with keep-alive, so they reach the server after the
-// page is gone. pagehide follows visibilitychange in most browsers; whichever comes first does the work.
-void PageLeaving() {
-    Lumo4::Network::detail::SetKeepAlive(true);
-    PageHidden();
-    Lumo4::Network::detail::SetKeepAlive(false);
-}
+// Left (closed, reloaded, navigated away): the same as hidden. Browsers send visibilitychange first, so the pause
+// has usually run already; a page left while visible (a navigation) pauses here.
+void PageLeaving() { PageHidden(); }
 
 void Frame() {
     if (!runner->Step()) {
@@ -119,6 +119,7 @@ EMSCRIPTEN_KEEPALIVE const char* tossway_dump() {
     return dumpText.c_str();
 }
 EMSCRIPTEN_KEEPALIVE const char* tossway_scene() { return sceneName.c_str(); }
+EMSCRIPTEN_KEEPALIVE double tossway_frame() { return static_cast<double>(Engine::Time::FrameCount()); }
 // Where a click on the UI element at this hierarchy path lands, in the game's screen pixels ("x,y"); "" when the
 // element is not there to click. Tests press there with real pointer events.
 EMSCRIPTEN_KEEPALIVE const char* tossway_locate(const char* path) {

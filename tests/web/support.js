@@ -75,7 +75,11 @@ async function waitForScene(page, name, timeoutMs = 90000) {
   await waitFor(page, f => window.tossway.dump().frame >= f, loaded + 90, timeoutMs);
 }
 async function dump(page) { return page.evaluate(() => window.tossway.dump()); }
-const frame = page => page.evaluate(() => new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r))));
+// Waits until the game has run the frame after this one, so what was sent before is taken in by a frame of its own.
+async function frame(page) {
+  const now = await page.evaluate(() => window.tossway.frame());
+  await page.waitForFunction(f => window.tossway.frame() > f, now, { polling: 'raf', timeout: 60000 });
+}
 
 // The canvas's pixels are 540 x 960 and the page shows it at that size; a script's 1080 x 1920 screen maps onto it.
 async function toPage(page, x, y) {
@@ -101,6 +105,20 @@ async function click(page, elementPath, timeoutMs = 30000) {
   await frame(page);
 }
 
+// A navigation press (opening a dialog), pressed again as a player would when nothing happened within a second
+// of game time: the footer slides back in after the tutorial and takes no press while it moves. Never for a
+// purchase: those are pressed once.
+async function clickUntil(page, elementPath, opened, tries = 4) {
+  for (let k = 0; k < tries; ++k) {
+    await click(page, elementPath);
+    try {
+      await frames(page, 60);
+    } catch (e) {}
+    if ((await dump(page)).activeDialogs.includes(opened)) return;
+  }
+  throw new Error(`${elementPath} did not open ${opened}`);
+}
+
 // The landing swipe of the headless scripts (tests/e2e/Headless.h): from (540, 1500) of a 1080 x 1920 screen
 // straight up 576 px in 8 frames, here one animation frame a step.
 async function landingSwipe(page) {
@@ -114,10 +132,16 @@ async function landingSwipe(page) {
   for (let i = 1; i <= 8; ++i) {
     [x, y] = await at(i);
     await page.mouse.move(x, y);
-    await page.evaluate(() => new Promise(r => requestAnimationFrame(r)));
+    await frame(page);
   }
   await page.mouse.up();
   await frame(page);
+}
+
+// Waits until the game has run n more frames.
+async function frames(page, n, timeoutMs = 90000) {
+  const now = await page.evaluate(() => window.tossway.frame());
+  await waitFor(page, f => window.tossway.frame() >= f, now + n, timeoutMs);
 }
 
 const counters = d => d.counters;
@@ -126,5 +150,5 @@ function cupLevel(d, cupId) {
   return c ? c.level : -1;
 }
 
-module.exports = { startServer, launch, tempDir, waitFor, waitForScene, dump, click, landingSwipe, frame, counters,
+module.exports = { startServer, launch, tempDir, waitFor, waitForScene, dump, click, clickUntil, landingSwipe, frame, frames, counters,
                    cupLevel, findChromium };
