@@ -98,3 +98,66 @@ test('a fresh profile boots to Game, a swipe lands a ball, the shop levels the c
     await server.stop();
   }
 });
+
+// The browser's copy of the device store (IDBFS keeps each file as a record of the "/data" database) damaged while
+// the page was closed: the game moves it aside, starts a fresh store and plays on, as the desktop does with a
+// damaged prefs.sqlite3.
+test('a damaged IndexedDB copy of the store is kept aside and the game starts with a fresh one', async () => {
+  const dir = S.tempDir('damaged');
+  const server = await S.startServer(path.join(dir, 'server.sqlite3'));
+  const browser = await S.launch(path.join(dir, 'profile'));
+  try {
+    await browser.page.goto(server.url + '?lang=en&fixedstep=1');
+    await S.waitForScene(browser.page, 'Game');
+    await S.waitFor(browser.page, () => window.tossway.storeFlushed(), undefined, 10000);
+    const first = (await S.dump(browser.page)).store['Lumo.User.GenerateId.Key'];
+    assert.ok(first);
+
+    // A page of the same origin that is not the game: the server's 404 answer.
+    await browser.page.goto(server.url + 'no-such-page');
+    await browser.page.waitForTimeout(1500); // the game page's last copy to IndexedDB, made as it was left
+    const damaged = await browser.page.evaluate(() => new Promise((resolve, reject) => {
+      const open = indexedDB.open('/data');
+      open.onerror = () => reject(open.error);
+      open.onsuccess = () => {
+        const files = open.result.transaction('FILE_DATA', 'readwrite').objectStore('FILE_DATA');
+        // The file and its write-ahead log overwritten at the front (the log holds the newest pages, so both):
+        // SQLite then reports the store as not a database.
+        let count = 0, length = 0;
+        for (const name of ['/data/prefs.sqlite3', '/data/prefs.sqlite3-wal']) {
+          const get = files.get(name);
+          get.onsuccess = () => {
+            const entry = get.result;
+            if (entry) {
+              const bytes = new Uint8Array(entry.contents);
+              for (let i = 0; i < Math.min(bytes.length, 8192); ++i) bytes[i] = (i * 31 + 7) & 0xff;
+              entry.contents = bytes;
+              files.put(entry, name);
+              if (name.endsWith('sqlite3')) length = bytes.length;
+            }
+            if (++count === 2) files.transaction.oncomplete = () => resolve(length);
+          };
+        }
+        files.transaction.onerror = () => reject(files.transaction.error);
+      };
+    }));
+    assert.ok(damaged > 0);
+
+    await browser.page.goto(server.url + '?lang=en&fixedstep=1');
+    await S.waitForScene(browser.page, 'Game');
+    const d = await S.dump(browser.page);
+    const said = browser.log.find(l => /prefs\.sqlite3 is damaged .*; kept as .*, starting a fresh store/.test(l));
+    assert.ok(said, browser.log.filter(l => /KeyValueStore|IndexedDB|damaged|web:/.test(l)).join('\n'));
+    const files = await browser.page.evaluate(() => Module.FS.readdir('/data'));
+    assert.ok(files.some(f => f.startsWith('prefs.sqlite3.') && f !== 'prefs.sqlite3-wal' && f !== 'prefs.sqlite3-shm'),
+              files.join(' '));
+    // A fresh store is a new device: the game registers again and plays.
+    assert.ok(d.store['Lumo.User.GenerateId.Key']);
+    assert.equal(d.scene, 'Game');
+  } catch (e) {
+    await shoot(browser.page, dir, e);
+  } finally {
+    await browser.context.close();
+    await server.stop();
+  }
+});
