@@ -29,8 +29,8 @@ public:
     static inline std::vector<MissionTblDataMpo> MissionClearList;
 
     // Debug menu: every cup at level 1, every stage object and decoration, and every throw position of the
-    // master table with a best rate of 2, replacing the lists. The server half (DebugRelease, which asks the
-    // server to unlock the same) is sent by the caller, since this layer does not talk to the server.
+    // master table with a best rate of 2, replacing the lists. The server half is sent by the caller,
+    // StageManager::DebugNewReleaseCup (its DebugRelease), since this layer does not talk to the server.
     static void DebugNewCupRelease();
 
     static void ResetToStart(); // every list back to its content at process start (tests, debug reset)

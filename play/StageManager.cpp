@@ -14,6 +14,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "net/Url.h"
+#include "net/controllers/StageObjeController.h"
 #include "net/controllers/UserPropertyController.h"
 #include "play/Cup.h"
 #include "play/GameController.h"
@@ -260,7 +261,22 @@ void StageManager::BoundPowerInputFieldChange() {
 
 void StageManager::DebugNewReleaseCup() {
     UserData::DebugNewCupRelease();
+    DebugRelease().Forget();
     CupHaveCheck();
+}
+
+Engine::Task<void> StageManager::DebugRelease() {
+    const std::string id = SaveData::GenerateId();
+    if (id.empty()) {
+        Engine::Log::Error("解放の通信失敗\nno account");
+        co_return;
+    }
+    try {
+        co_await WebAPI::StageObjeController(Url::WebAPI()).DebugAllCupThrowPositionRelease(id);
+        Engine::Log::Debug("コップと投球位置全解放");
+    } catch (const std::exception& e) {
+        Engine::Log::Error(std::string("解放の通信失敗\n") + e.what());
+    }
 }
 
 void StageManager::DebugMemoryPointGet() { MemoryPointAdd(1); }

@@ -74,7 +74,10 @@ public:
     // Debug panel.
     void UnrealWindSetting();
     void BoundPowerInputFieldChange();
-    void DebugNewReleaseCup();
+    void DebugNewReleaseCup(); // every room and position owned here, then DebugRelease for the server's copy
+    // Asks the server to unlock every cup and throw position too (it does so for a debug account only) and logs
+    // how that went; nothing else follows from the answer, since the lists were replaced already.
+    Engine::Task<void> DebugRelease();
     void DebugMemoryPointGet();
 
     const std::vector<Cup*>& GetCupList() const { return cupList; }

@@ -18,6 +18,7 @@
 #include "play/GameController.h"
 #include "play/StageManager.h"
 #include "presentation/Localization.h"
+#include "presentation/ModelInfomation.h"
 #include "progression/BuyCheck.h"
 #include "progression/DoubleExtensions.h"
 
@@ -44,9 +45,12 @@ void BallStatusManager::Initialize() {
                                ballPurchaceButtonParent))
         return;
     const int selected = ballThrow->SetBallId;
+    const ModelInfomation& catalogue = ModelInfomation::Instance();
     bool previousOwned = false, forSaleMarked = false, first = true;
     for (const BallMst& mst : MstData::BallMsts) {
-        if (mst.paid == 1) continue;
+        // A ball the art catalogue has no texture for could not be thrown as itself: it gets no row, and the
+        // one-for-sale rule runs over the rows that remain.
+        if (mst.paid == 1 || !catalogue.BallTexCheck(mst.ballId)) continue;
         const bool owned = Owns(mst.ballId);
         Engine::GameObject* row = Engine::Instantiate(ballPurchaceButtonOriginal, ballPurchaceButtonParent);
         BallPurchaseNode* node = row ? row->GetComponentInChildren<BallPurchaseNode>(true) : nullptr;

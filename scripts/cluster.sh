@@ -7,8 +7,14 @@
 #                                                 With --site (the web build's build-web/site) nginx itself serves
 #                                                 the game's page and files at / beside the API, gzipped.
 #   scripts/cluster.sh down [--dir DIR]                            stops exactly what "up" started
+#   scripts/cluster.sh restart [--dir DIR] [--build DIR]           replaces every server process, one at a time,
+#                                                                  without failing a request (a rolling restart)
 #   scripts/cluster.sh postgres-up [--dir DIR]                     only the database; prints its URI last
 #   scripts/cluster.sh postgres-stop|postgres-start [--dir DIR]    stops / restarts the database (fault tests)
+#   scripts/cluster.sh backup FILE [--dir DIR]                     the database in pg_dump's custom format, taken
+#                                                                  while the servers serve (one consistent snapshot)
+#   scripts/cluster.sh restore FILE [--dir DIR]                    replaces the database with a backup; refused
+#                                                                  while a server of the cluster runs
 #
 # DIR (default /tmp/tossway-cluster) holds everything: the database files, the logs, the pid files and
 # `state` with the ports. PostgreSQL refuses to run as root: as root the database runs as Debian's `postgres`
@@ -22,7 +28,12 @@ dir=/tmp/tossway-cluster
 servers=2
 build="$root/build"
 site=""
+file=""
 while [ $# -gt 0 ]; do
+  case "$1" in
+    -*) ;;
+    *) if [ -z "$file" ]; then file="$1"; shift; continue; fi ;;
+  esac
   case "$1" in
     --dir) dir="$2"; shift 2 ;;
     --servers) servers="$2"; shift 2 ;;
@@ -109,28 +120,40 @@ postgres_up() {
   state_set pg_uri "postgres://tossway@127.0.0.1:$port/tossway"
 }
 
+server_bin="$build/app/tossway-server"
+
+start_server() { # start_server N PORT: server N on PORT, its pid in DIR/serverN.pid.new
+  PGPASSFILE="$dir/pgpass" setsid "$server_bin" --listen "127.0.0.1:$2" --db "$(state_get pg_uri)" \
+    --db-connections 48 --trusted-proxy 127.0.0.1 >>"$dir/server$1.log" 2>&1 < /dev/null &
+  echo $! > "$dir/server$1.pid.new"
+}
+
+server_ready() { # server_ready N PORT
+  wait_for 30 curl -sf "http://127.0.0.1:$2/healthz" ||
+    { echo "cluster.sh: server $1 did not answer; see $dir/server$1.log" >&2; exit 1; }
+}
+
+stop_server() { # stop_server PID: SIGTERM lets it drain; it is killed if it has not exited after SECONDS
+  local pid=$1 deadline=$((SECONDS + ${2:-15}))
+  kill -TERM "$pid" 2>/dev/null || return 0
+  while kill -0 "$pid" 2>/dev/null && [ $SECONDS -lt $deadline ]; do sleep 0.1; done
+  kill -KILL "$pid" 2>/dev/null || true
+}
+
 up() {
-  local server_bin="$build/app/tossway-server"
   [ -x "$server_bin" ] || { echo "cluster.sh: $server_bin not built (cmake --build build)" >&2; exit 2; }
   command -v nginx >/dev/null || { echo "cluster.sh: nginx is not installed (scripts/setup.sh)" >&2; exit 2; }
   postgres_up
-  local uri upstreams="" i
-  uri=$(state_get pg_uri)
+  local upstreams="" i
   for i in $(seq 1 "$servers"); do
     local port
     port=$(free_port)
-    PGPASSFILE="$dir/pgpass" setsid "$server_bin" --listen "127.0.0.1:$port" --db "$uri" --db-connections 48 --trusted-proxy 127.0.0.1 \
-      >"$dir/server$i.log" 2>&1 < /dev/null &
-    echo $! > "$dir/server$i.pid"
+    start_server "$i" "$port"
+    mv "$dir/server$i.pid.new" "$dir/server$i.pid"
     state_set "server$i" "$port"
     upstreams+="    server 127.0.0.1:$port max_fails=1 fail_timeout=2s;"$'\n'
   done
-  for i in $(seq 1 "$servers"); do
-    local port
-    port=$(state_get "server$i")
-    wait_for 30 curl -sf "http://127.0.0.1:$port/healthz" ||
-      { echo "cluster.sh: server $i did not answer; see $dir/server$i.log" >&2; exit 1; }
-  done
+  for i in $(seq 1 "$servers"); do server_ready "$i" "$(state_get "server$i")"; done
   local lb_port
   lb_port=$(free_port)
   state_set lb_port "$lb_port"
@@ -172,6 +195,7 @@ $site_locations
       proxy_http_version 1.1;
       proxy_set_header Connection "";
       proxy_set_header X-Forwarded-For \$remote_addr;
+      proxy_set_header X-Request-Id \$request_id; # the servers' log lines carry the balancer's id
       # A server that refuses the connection or dies before answering is skipped; a request that reached a
       # server is never sent to a second one (it may have been applied).
       proxy_next_upstream error;
@@ -189,15 +213,47 @@ EOF
   echo "load balancer on 127.0.0.1:$lb_port"
 }
 
+# Each server in turn: a new process starts beside the old one; nginx is reloaded with the new one in the old one's
+# place, and its workers of the old configuration finish what they were sending and close their connections
+# (the new workers never reach the old process); then the old process is sent SIGTERM, answers whatever still
+# reaches it with Connection: close, and exits once idle.
+restart() {
+  [ -f "$dir/state" ] && [ -f "$dir/nginx/nginx.pid" ] || { echo "cluster.sh: no cluster in $dir" >&2; exit 2; }
+  [ -x "$server_bin" ] || { echo "cluster.sh: $server_bin not built (cmake --build build)" >&2; exit 2; }
+  local i=1 conf="$dir/nginx/nginx.conf"
+  while [ -f "$dir/server$i.pid" ]; do
+    local old_pid old_port new_port master old_workers w
+    old_pid=$(cat "$dir/server$i.pid")
+    old_port=$(state_get "server$i")
+    new_port=$(free_port)
+    start_server "$i" "$new_port"
+    server_ready "$i" "$new_port"
+    master=$(cat "$dir/nginx/nginx.pid")
+    old_workers=$(ps -o pid= --ppid "$master")
+    sed -i "s/server 127\.0\.0\.1:$old_port /server 127.0.0.1:$new_port /" "$conf"
+    nginx -p "$dir/nginx" -c "$conf" -s reload 2>>"$dir/nginx/start.log" ||
+      { echo "cluster.sh: nginx did not take the new configuration; see $dir/nginx/start.log" >&2; exit 1; }
+    for w in $old_workers; do
+      wait_for 60 sh -c "! kill -0 $w" ||
+        { echo "cluster.sh: an nginx worker of the old configuration did not finish" >&2; exit 1; }
+    done
+    mv "$dir/server$i.pid.new" "$dir/server$i.pid"
+    state_set "server$i" "$new_port"
+    stop_server "$old_pid"
+    echo "server $i: 127.0.0.1:$old_port replaced by 127.0.0.1:$new_port"
+    i=$((i + 1))
+  done
+}
+
 down() {
   [ -f "$dir/state" ] || { echo "cluster.sh: no cluster in $dir" >&2; exit 0; }
   if [ -f "$dir/nginx/nginx.pid" ]; then kill "$(cat "$dir/nginx/nginx.pid")" 2>/dev/null || true; fi
   local f
-  for f in "$dir"/server*.pid; do
+  for f in "$dir"/server*.pid "$dir"/server*.pid.new; do
     [ -f "$f" ] || continue
     kill -TERM "$(cat "$f")" 2>/dev/null || true
   done
-  for f in "$dir"/server*.pid; do
+  for f in "$dir"/server*.pid "$dir"/server*.pid.new; do
     [ -f "$f" ] || continue
     local pid deadline=$((SECONDS + 10))
     pid=$(cat "$f")
@@ -212,11 +268,51 @@ down() {
   rm -rf "$dir"
 }
 
+# The database's connection for the backup tools, as the servers reach it.
+pg_tool() {
+  local tool="$1"; shift
+  PGPASSFILE="$dir/pgpass" "$pgbin/$tool" -h 127.0.0.1 -p "$(state_get pg_port)" -U tossway "$@"
+}
+
+backup() {
+  [ -n "$file" ] || { echo "cluster.sh: backup FILE [--dir DIR]" >&2; exit 2; }
+  [ -n "$(state_get pg_port)" ] || { echo "cluster.sh: no cluster in $dir" >&2; exit 2; }
+  pg_ready || { echo "cluster.sh: the database of $dir is not running" >&2; exit 1; }
+  # Written beside FILE and renamed once complete, so FILE is never a partial backup.
+  pg_tool pg_dump --format=custom --file="$file.partial" tossway ||
+    { rm -f "$file.partial"; echo "cluster.sh: pg_dump failed" >&2; exit 1; }
+  chmod 0600 "$file.partial"
+  mv "$file.partial" "$file"
+  echo "backup of $(state_get pg_uri) in $file"
+}
+
+restore() {
+  [ -n "$file" ] || { echo "cluster.sh: restore FILE [--dir DIR]" >&2; exit 2; }
+  [ -f "$file" ] || { echo "cluster.sh: no backup at $file" >&2; exit 2; }
+  [ -n "$(state_get pg_port)" ] || { echo "cluster.sh: no cluster in $dir" >&2; exit 2; }
+  local f
+  for f in "$dir"/server*.pid; do
+    [ -f "$f" ] || continue
+    if kill -0 "$(cat "$f")" 2>/dev/null; then
+      echo "cluster.sh: a server of $dir still runs ($(basename "$f" .pid)); stop the servers before a restore" >&2
+      exit 2
+    fi
+  done
+  pg_ready || { echo "cluster.sh: the database of $dir is not running" >&2; exit 1; }
+  # One transaction: a restore that fails leaves the database as it was.
+  pg_tool pg_restore --clean --if-exists --no-owner --single-transaction --exit-on-error --dbname=tossway "$file" ||
+    { echo "cluster.sh: pg_restore failed; the database is unchanged" >&2; exit 1; }
+  echo "restored $file into $(state_get pg_uri)"
+}
+
 case "$cmd" in
   up) up ;;
+  backup) backup ;;
+  restore) restore ;;
   down) down ;;
+  restart) restart ;;
   postgres-up) postgres_up; state_get pg_uri ;;
   postgres-stop) postgres_stop ;;
   postgres-start) postgres_start ;;
-  *) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+  *) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
 esac

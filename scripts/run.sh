@@ -4,21 +4,29 @@
 # The game runs in the caller's directory, so relative paths in the arguments mean what they say there.
 #   scripts/run.sh --web [PORT]   builds the web build's site if needed (scripts/web.sh) and serves it with the
 #                                 game server on 127.0.0.1 (PORT, default a free one); open the address it prints
+#   TOSSWAY_JOBS       parallel build jobs (default: every core)
+#   TOSSWAY_BUILD_DIR  a build folder configured already: it is brought up to date and run as it is, without
+#                      configuring it again (default: build/ of this tree, configured here). The README test points
+#                      it at the build the test run made, whose source tree may be another clone.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${TOSSWAY_BUILD_DIR:-$root/build}"
 bash "$root/scripts/setup.sh"
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOSSWAY_WERROR=ON >/dev/null
+if [ -z "${TOSSWAY_BUILD_DIR:-}" ]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOSSWAY_WERROR=ON >/dev/null
+fi
 if [ "${1:-}" = "--web" ]; then
   port="${2:-0}"
-  cmake --build "$root/build" -j "$(nproc)" --target tossway-server >&2
+  cmake --build "$build" -j "${TOSSWAY_JOBS:-$(nproc)}" --target tossway-server >&2
   bash "$root/scripts/web.sh" >&2
   data="${XDG_DATA_HOME:-$HOME/.local/share}/tossway-web"
   mkdir -p "$data"
   # The server prints "listening on HOST:PORT" first; the page is at that address.
-  "$root/build/app/tossway-server" --listen "127.0.0.1:$port" --db "sqlite:$data/server.sqlite3" \
+  "$build/app/tossway-server" --listen "127.0.0.1:$port" --db "sqlite:$data/server.sqlite3" \
     --site "$root/build-web/site" | while IFS= read -r line; do
       case "$line" in "listening on "*) echo "open http://${line#listening on }/" ;; *) echo "$line" ;; esac
     done
+  exit 0
 fi
-cmake --build "$root/build" -j "$(nproc)" --target tossway tossway-server >&2
-exec "$root/build/app/tossway" "$@"
+cmake --build "$build" -j "${TOSSWAY_JOBS:-$(nproc)}" --target tossway tossway-server >&2
+exec "$build/app/tossway" "$@"

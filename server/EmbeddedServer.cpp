@@ -2,6 +2,8 @@
 
 #include "engine/platform/AssetRoot.h"
 
+#include "server/admin/AdminServer.h"
+#include "server/admin/ServerMetrics.h"
 #include "server/ads/HouseAdInventory.h"
 #include "server/analytics/AnalyticsHitWriter.h"
 #include "server/api/AdService.h"
@@ -21,13 +23,36 @@
 #include "server/site/StaticSite.h"
 #include "server/store/PostgresStore.h"
 #include "server/store/SqliteStore.h"
+#include "server/util/ServerLog.h"
 #include "server/util/Sha256.h"
 
 namespace TosswayServer {
+namespace {
+
+// The buckets of every process sharing the database, so N processes admit what one admits.
+class SharedRateLimiter final : public AddressLimiter {
+public:
+    SharedRateLimiter(PostgresStore& store, std::string scope, RateLimiter::Limits limits)
+        : store_(store), scope_(std::move(scope)), limits_(limits) {}
+    bool Take(std::string_view address) override {
+        return store_.TakeRateToken(scope_, std::string(address), limits_.burst, limits_.perSecond);
+    }
+    bool Blocks() const override { return true; }
+
+private:
+    PostgresStore& store_;
+    std::string scope_;
+    RateLimiter::Limits limits_;
+};
+
+} // namespace
 
 std::string EmbeddedServer::DefaultMasterPath() { return Engine::AssetRoot::File("server/master.json").string(); }
 
 EmbeddedServer::EmbeddedServer(Options options) : options_(std::move(options)) {
+    ServerLog::Options logOptions;
+    logOptions.interval = options_.repeatedFailureInterval;
+    log_ = std::make_unique<ServerLog>(options_.errorLog, logOptions);
     const std::string masterPath = options_.masterPath.empty() ? DefaultMasterPath() : options_.masterPath;
     master_ = std::make_unique<MasterData>(MasterData::Load(masterPath));
     houseAds_ = std::make_unique<HouseAdInventory>(
@@ -46,9 +71,17 @@ EmbeddedServer::EmbeddedServer(Options options) : options_(std::move(options)) {
     };
     context_ = std::make_unique<ServerContext>(ServerContext{*store_, *master_, *accounts_, now});
     hitWriter_ = std::make_unique<AnalyticsHitWriter>(*store_);
-    if (options_.errorLog) hitWriter_->SetErrorLog(options_.errorLog);
+    hitWriter_->SetErrorLog([log = log_.get()](const std::string& line) {
+        log->Failure("analytics hits not stored", {}, line);
+    });
     context_->hitWriter = hitWriter_.get();
-    if (options_.rateLimits) {
+    if (options_.rateLimits && store_->SharedAcrossProcesses()) {
+        auto& shared = static_cast<PostgresStore&>(*store_);
+        registrationLimiter_ = std::make_unique<SharedRateLimiter>(shared, "register", options_.registrationLimits);
+        hitLimiter_ = std::make_unique<SharedRateLimiter>(shared, "collect", options_.analyticsHitLimits);
+        context_->registrations = registrationLimiter_.get();
+        context_->analyticsHits = hitLimiter_.get();
+    } else if (options_.rateLimits) {
         registrationLimiter_ = std::make_unique<RateLimiter>(options_.registrationLimits);
         hitLimiter_ = std::make_unique<RateLimiter>(options_.analyticsHitLimits);
         context_->registrations = registrationLimiter_.get();
@@ -57,7 +90,7 @@ EmbeddedServer::EmbeddedServer(Options options) : options_(std::move(options)) {
     HttpListener::Options http = options_.http;
     http.threads = options_.threads;
     listener_ = std::make_unique<HttpListener>(http);
-    if (options_.errorLog) listener_->SetErrorLog(options_.errorLog);
+    listener_->SetLog(log_.get());
     if (options_.keepRequestLog) {
         listener_->SetObserver([this](std::string_view path, int) {
             std::string name(path);
@@ -76,6 +109,21 @@ EmbeddedServer::EmbeddedServer(Options options) : options_(std::move(options)) {
         routes(*listener_, *context_);
     }
     houseAds_->Routes(*listener_);
+    // The routes are fixed from here on; the metrics label requests by them.
+    std::vector<std::string> paths = listener_->Paths();
+    paths.push_back("/healthz");
+    metrics_ = std::make_unique<ServerMetrics>(paths);
+    context_->counters = &metrics_->Counters();
+    listener_->SetMeter(metrics_.get());
+    if (options_.adminPort >= 0) {
+        AdminServer::Hooks hooks;
+        hooks.store = store_.get();
+        hooks.metrics = metrics_.get();
+        hooks.connections = [this] { return listener_->OpenConnections(); };
+        hooks.now = now;
+        hooks.databasePath = IsPostgresUri(options_.databasePath) ? std::string() : options_.databasePath;
+        admin_ = std::make_unique<AdminServer>(std::move(hooks));
+    }
     // For load balancers and operators: 200 while the database answers, else 503.
     listener_->Get("/healthz", [this](const Request&) {
         const bool up = store_->Ping();
@@ -95,10 +143,25 @@ bool EmbeddedServer::IsPostgresUri(const std::string& database) {
 
 EmbeddedServer::~EmbeddedServer() { Stop(); }
 
-int EmbeddedServer::Start() { return listener_->Start(options_.host, options_.port); }
+int EmbeddedServer::Start() {
+    const int port = listener_->Start(options_.host, options_.port);
+    if (admin_) {
+        if (options_.adminHost == options_.host && options_.adminPort == port)
+            throw std::runtime_error("the admin address must not be the players' address");
+        admin_->Start(options_.adminHost, options_.adminPort);
+    }
+    return port;
+}
+int EmbeddedServer::AdminPort() const { return admin_ ? admin_->Port() : -1; }
 void EmbeddedServer::Stop() {
+    if (admin_) admin_->Stop();
     if (listener_) listener_->Stop();
     FlushAnalyticsHits();
+}
+
+void EmbeddedServer::Drain(std::chrono::milliseconds grace) {
+    if (listener_) listener_->Drain(grace);
+    Stop();
 }
 
 void EmbeddedServer::FlushAnalyticsHits() {

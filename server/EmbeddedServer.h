@@ -22,6 +22,9 @@ class AccountRegistry;
 class HouseAdInventory;
 class AnalyticsHitWriter;
 struct ServerContext;
+class ServerLog;
+class ServerMetrics;
+class AdminServer;
 
 // The game server in this process: SQLite store, master data, every function of the API and the
 // analytics collector on one HTTP listener. The game embeds it on 127.0.0.1 with an ephemeral port;
@@ -44,9 +47,17 @@ public:
         // SQLite synchronous=NORMAL instead of FULL: faster commits, but a power loss may drop the last acknowledged
         // ones. Off unless asked for.
         bool normalSync = false;
-        std::function<void(const std::string&)> errorLog; // internal errors; nothing identifying an account
+        // Where the server's log lines go, one whole line per call (see ServerLog): internal errors and store failures,
+        // each repeated failure once per interval with its count. Nothing identifying an account.
+        std::function<void(const std::string&)> errorLog;
+        std::chrono::milliseconds repeatedFailureInterval{10000};
+        // The operator's address (/metrics, live reports, online backup; see AdminServer): off unless a port is
+        // given (0 picks a free one), never the players' port.
+        std::string adminHost = "127.0.0.1";
+        int adminPort = -1;
         // Token buckets per client address for registration and the analytics collector (429 past them); the game's
-        // own server, one player on loopback, turns them off.
+        // own server, one player on loopback, turns them off. On PostgreSQL the buckets are kept in the database,
+        // shared by every process.
         bool rateLimits = true;
         RateLimiter::Limits registrationLimits{60, 1, 100000};
         RateLimiter::Limits analyticsHitLimits{200, 20, 100000};
@@ -62,7 +73,9 @@ public:
 
     int Start(); // binds and serves on background threads; returns the port
     void Stop(); // idempotent; in-flight requests finish first
+    void Drain(std::chrono::milliseconds grace); // as HttpListener::Drain, then Stop()
     int Port() const;
+    int AdminPort() const; // the admin address's bound port; -1 when it is off
     std::string BaseUrl() const; // "http://127.0.0.1:PORT", without a trailing slash
 
     // The functions called so far, in the order they were answered: "User/Register", "UserProperty/...",
@@ -80,15 +93,18 @@ public:
 
 private:
     Options options_;
+    std::unique_ptr<ServerLog> log_; // first in, last out: every part below may write to it
     std::unique_ptr<TosswayServer::Store> store_;
     std::unique_ptr<MasterData> master_;
     std::unique_ptr<HouseAdInventory> houseAds_; // house_ads.json beside the master file
     std::unique_ptr<AccountRegistry> accounts_;
     std::unique_ptr<ServerContext> context_;
     std::unique_ptr<AnalyticsHitWriter> hitWriter_; // before store_ in destruction: it writes to it
-    std::unique_ptr<RateLimiter> registrationLimiter_, hitLimiter_;
+    std::unique_ptr<AddressLimiter> registrationLimiter_, hitLimiter_; // in the database when it is shared
     std::unique_ptr<StaticSite> site_;
     std::unique_ptr<HttpListener> listener_;
+    std::unique_ptr<ServerMetrics> metrics_;
+    std::unique_ptr<AdminServer> admin_;
     mutable std::mutex logMutex_;
     std::vector<std::string> requestLog_;
 };

@@ -108,7 +108,10 @@ Exit ParseFlags(int argc, char** argv, Flags& f) {
     app.add_option("--scene", f.sceneName, "start directly in this scene");
     app.add_option("--clock", f.clockText, "virtual clock start, UTC ISO 8601 (headless)");
     app.add_option("--seed", f.seed, "seed of every random draw (headless)");
-    app.add_option("--data-dir", f.dataDir, "device store and embedded server database");
+    app.add_option("--data-dir", f.dataDir,
+                   "device store and embedded server database (default: $XDG_DATA_HOME/tossway, else "
+                   "~/.local/share/tossway; here " +
+                       DefaultDataDir() + ")");
     app.add_option("--server", f.serverUrl, "use this game server instead of the embedded one");
     app.add_flag("--offline", f.offline, "the network is unreachable");
     app.add_option("--screen", f.screen, "screen size WxH in pixels");

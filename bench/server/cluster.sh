@@ -1,51 +1,68 @@
 #!/usr/bin/env bash
 # The cluster of scripts/cluster.sh (PostgreSQL, two tossway-server processes, nginx in front) under load, in one
 # run, beside its anchors:
-#   bench/server/cluster.sh [BUILD_DIR]     (default build dir: build)
+#   bench/server/cluster.sh [BUILD_DIR ...]     (default build dir: build)
 # - reads: GetUserData through nginx and both servers, beside the same nginx serving a 1 KB static file, wrk -t4
 #   -c64 -d10s;
 # - writes: UpdateUserPropertyData of 64 accounts through nginx, beside pgbench -N (simple update) on the same
 #   database with 64 connections, 10 s;
 # prints requests/s (transactions/s), p99, and each server's peak resident memory (VmHWM).
+# With several build dirs (a build before a change and one after it), each round measures every build in turn on a
+# cluster of its own, ROUNDS times (default 1 per build dir; 2 with several), so the figures stand side by side.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
-BUILD="${1:-$ROOT/build}"
-DIR="$(mktemp -d /tmp/tossway-bench-cluster-XXXXXX)"
-rmdir "$DIR"
-trap '"$ROOT/scripts/cluster.sh" down --dir "$DIR" >/dev/null 2>&1 || true' EXIT
-"$ROOT/scripts/cluster.sh" up --dir "$DIR" --servers 2 --build "$BUILD" | tail -1
-state() { sed -n "s/^$1=//p" "$DIR/state" | tail -1; }
-LB="http://127.0.0.1:$(state lb_port)"
-BASE="$LB/Android"
+[ $# -gt 0 ] || set -- "$ROOT/build"
+ROUNDS="${ROUNDS:-$([ $# -gt 1 ] && echo 2 || echo 1)}"
+PGBIN=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -1)
+CURRENT=""
+trap '[ -z "$CURRENT" ] || "$ROOT/scripts/cluster.sh" down --dir "$CURRENT" >/dev/null 2>&1 || true' EXIT
 
-# The load balancer also serves a static 1 KB file (same nginx, same workers) as the read anchor.
-head -c 1024 /dev/urandom | base64 | head -c 1024 > "$DIR/nginx/file.txt"
-sed -i "s|    location / {|    location = /file.txt { root $DIR/nginx; }\n    location / {|" "$DIR/nginx/nginx.conf"
-nginx -p "$DIR/nginx" -c "$DIR/nginx/nginx.conf" -s reload
-sleep 0.5
+bench_build() { # bench_build BUILD_DIR
+  local BUILD=$1 DIR
+  DIR="$(mktemp -d /tmp/tossway-bench-cluster-XXXXXX)"
+  rmdir "$DIR"
+  CURRENT="$DIR"
+  echo "== $BUILD (load $(cut -d' ' -f1-3 /proc/loadavg))"
+  "$ROOT/scripts/cluster.sh" up --dir "$DIR" --servers 2 --build "$BUILD" | tail -1
+  state() { sed -n "s/^$1=//p" "$DIR/state" | tail -1; }
+  local LB BASE
+  LB="http://127.0.0.1:$(state lb_port)"
+  BASE="$LB/Android"
 
-register() { curl -s -X POST --data 'language=Japanese&app_ver=1.0.0&os=Linux&model=bench' "$BASE/User/Register" |
-  head -c 35 | tail -c 32; }
-run() {  # $1 = label, then wrk arguments
-  local label=$1; shift
-  local out
-  out=$(wrk -t4 -c64 -d10s --latency "$@")
-  printf '%-30s %10s req/s   p99 %s\n' "$label" "$(echo "$out" | awk '/Requests\/sec/ {print $2}')" \
-    "$(echo "$out" | awk '$1 == "99%" {print $2}')"
-}
+  # The load balancer also serves a static 1 KB file (same nginx, same workers) as the read anchor.
+  head -c 1024 /dev/urandom | base64 | head -c 1024 > "$DIR/nginx/file.txt"
+  sed -i "s|    location / {|    location = /file.txt { root $DIR/nginx; }\n    location / {|" "$DIR/nginx/nginx.conf"
+  nginx -p "$DIR/nginx" -c "$DIR/nginx/nginx.conf" -s reload
+  sleep 0.5
 
-run "nginx 1 KB static" "$LB/file.txt"
-ID=$(register)
-cat > "$DIR/get.lua" <<LUA
+  # Each account from an address of its own, as players register (one address is held to the registration limit).
+  local registered=0
+  register() {
+    registered=$((registered + 1))
+    curl -s --interface "127.0.3.$registered" -X POST --data 'language=Japanese&app_ver=1.0.0&os=Linux&model=bench' \
+      "$BASE/User/Register" | head -c 35 | tail -c 32
+  }
+  run() {  # $1 = label, then wrk arguments
+    local label=$1; shift
+    local out
+    out=$(wrk -t4 -c64 -d10s --latency "$@")
+    printf '%-30s %10s req/s   p99 %s\n' "$label" "$(echo "$out" | awk '/Requests\/sec/ {print $2}')" \
+      "$(echo "$out" | awk '$1 == "99%" {print $2}')"
+  }
+
+  run "nginx 1 KB static" "$LB/file.txt"
+  local ID
+  ID=$(register)
+  cat > "$DIR/get.lua" <<LUA
 wrk.method = "POST"
 wrk.body = "generate_id=$ID"
 wrk.headers["Content-Type"] = "application/x-www-form-urlencoded"
 LUA
-run "GetUserData via nginx" -s "$DIR/get.lua" "$BASE/User/GetUserData"
+  run "GetUserData via nginx" -s "$DIR/get.lua" "$BASE/User/GetUserData"
 
-LUA_IDS=""
-for _ in $(seq 64); do LUA_IDS="$LUA_IDS\"$(register)\","; done
-cat > "$DIR/many.lua" <<LUA
+  local LUA_IDS=""
+  for _ in $(seq 64); do LUA_IDS="$LUA_IDS\"$(register)\","; done
+  cat > "$DIR/many.lua" <<LUA
 local ids = {$LUA_IDS}
 local next_offset = 0
 setup = function(thread)
@@ -60,13 +77,24 @@ request = function()
     "generate_id=" .. id .. "&game_point=" .. n .. ".00000000E000&memory_point=0")
 end
 LUA
-run "Update, 64 accounts via nginx" -s "$DIR/many.lua" "$BASE/UserProperty/UpdateUserPropertyData"
+  run "Update, 64 accounts via nginx" -s "$DIR/many.lua" "$BASE/UserProperty/UpdateUserPropertyData"
 
-PGBIN=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -1)
-export PGPASSFILE="$DIR/pgpass"
-"$PGBIN/pgbench" -q -i -s 10 "$(state pg_uri)" >/dev/null 2>&1
-out=$("$PGBIN/pgbench" -N -c 64 -j 4 -T 10 "$(state pg_uri)" 2>&1)
-printf "%-30s %10s tps   latency average %s ms\n" "pgbench -N, 64 connections" "$(echo "$out" | awk "/^tps/ {print \$3}")" "$(echo "$out" | awk "/latency average/ {print \$4}")"
-for i in 1 2; do
-  echo "server $i peak RSS: $(awk '/VmHWM/ {print $2, $3}' "/proc/$(cat "$DIR/server$i.pid")/status")"
+  local out
+  PGPASSFILE="$DIR/pgpass" "$PGBIN/pgbench" -q -i -s 10 "$(state pg_uri)" >/dev/null 2>&1
+  out=$(PGPASSFILE="$DIR/pgpass" "$PGBIN/pgbench" -N -c 64 -j 4 -T 10 "$(state pg_uri)" 2>&1)
+  printf "%-30s %10s tps   latency average %s ms\n" "pgbench -N, 64 connections" \
+    "$(echo "$out" | awk "/^tps/ {print \$3}")" "$(echo "$out" | awk "/latency average/ {print \$4}")"
+  local i
+  for i in 1 2; do
+    echo "server $i peak RSS: $(awk '/VmHWM/ {print $2, $3}' "/proc/$(cat "$DIR/server$i.pid")/status")"
+  done
+  "$ROOT/scripts/cluster.sh" down --dir "$DIR" >/dev/null 2>&1 || true
+  CURRENT=""
+}
+
+for round in $(seq "$ROUNDS"); do
+  for build in "$@"; do
+    [ "$ROUNDS" -gt 1 ] && echo "-- round $round"
+    bench_build "$build"
+  done
 done

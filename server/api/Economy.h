@@ -46,6 +46,29 @@ inline bool MoveDiamonds(UserState& s, UserChange& c, int amount, const std::str
     return true;
 }
 
+// The server's own records, kept with the client's history records (kinds the client cannot send) for the
+// operator's reports: every movement of the memory-point balance, and every login.
+inline constexpr const char* kMemoryPointRecord = "server.MemoryPoint";
+inline constexpr const char* kLoginRecord = "server.Login";
+
+// Every change of the memory-point balance goes through here, so none escapes the record. 'clamp' keeps a grant
+// that would pass INT_MAX at INT_MAX instead of refusing it.
+inline bool MoveMemoryPoints(UserState& s, UserChange& c, int amount, const char* reason, int itemId,
+                             bool clamp = false) {
+    const int before = s.memoryPoint;
+    if (!Move(s.memoryPoint, amount)) {
+        if (!clamp || amount < 0) return false;
+        s.memoryPoint = INT_MAX;
+    }
+    c.property = true;
+    if (s.memoryPoint != before) {
+        c.histories.push_back({kMemoryPointRecord, "{\"before\":" + std::to_string(before) + ",\"after\":" +
+                                                       std::to_string(s.memoryPoint) + ",\"reason\":\"" + reason +
+                                                       "\",\"item_id\":" + std::to_string(itemId) + "}"});
+    }
+    return true;
+}
+
 // A throw position may be rated once its cup is owned at the position's unlock level.
 inline bool IsPositionUnlocked(const UserState& s, const Wire::StageObje::ThrowPositionMstDataMpo& p) {
     const auto* cup = FindCup(s, p.cup_id);

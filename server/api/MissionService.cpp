@@ -32,8 +32,7 @@ void MissionService::Routes(HttpListener& listener, ServerContext& ctx) {
             if (reached) {
                 s.missions.push_back(missionId);
                 c.missionInserts.push_back(missionId);
-                if (!Economy::Move(s.memoryPoint, active->reward)) s.memoryPoint = INT_MAX;
-                c.property = true;
+                Economy::MoveMemoryPoints(s, c, active->reward, "MissionClear", missionId, true);
             }
             return ServerContext::Reply(UserRecords::Missions(s));
         });

@@ -32,6 +32,27 @@ std::string MsgpackText(const std::string& s) { // fixstr: every number is 11 by
     return std::string(1, static_cast<char>(0xa0 | s.size())) + s;
 }
 
+// Public facts only: never id_hash, never anything that could sign a request.
+constexpr const char* kFactsSql = "SELECT language, app_ver, os, model, game_point, diamond, memory_point, insert_time, "
+                                  "(SELECT COUNT(*) FROM user_cups c WHERE c.user_id = u.user_id) "
+                                  "FROM users u WHERE user_id = ?";
+
+// The columns of kFactsSql as text (NULL as empty).
+std::string FactsJson(const std::string& number, const std::vector<std::string>& col) {
+    const std::time_t inserted = static_cast<std::time_t>(std::stoll(col[7]) / 1'000'000);
+    std::tm utc{};
+    gmtime_r(&inserted, &utc);
+    char registered[32];
+    std::strftime(registered, sizeof registered, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    nlohmann::ordered_json facts = {
+        {"playerNumber", number},      {"registered", registered},         {"language", col[0]},
+        {"appVersion", col[1]},        {"os", col[2]},                     {"model", col[3]},
+        {"gamePoint", col[4]},         {"diamond", std::stoi(col[5])},     {"memoryPoint", std::stoi(col[6])},
+        {"cups", std::stoi(col[8])},
+    };
+    return facts.dump();
+}
+
 } // namespace
 
 std::string PlayerNumber::FromUserId(std::int64_t userId) {
@@ -83,10 +104,7 @@ int PlayerNumber::FindPlayer(const std::string& databasePath, std::string_view n
         sqlite3_close(db);
         return 2;
     }
-    // Public facts only: never id_hash, never anything that could sign a request.
-    const char* sql = "SELECT language, app_ver, os, model, game_point, diamond, memory_point, insert_time, "
-                      "(SELECT COUNT(*) FROM user_cups c WHERE c.user_id = u.user_id) "
-                      "FROM users u WHERE user_id = ?";
+    const char* sql = kFactsSql;
     sqlite3_stmt* stmt = nullptr;
     int code = 1;
     if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
@@ -95,28 +113,12 @@ int PlayerNumber::FindPlayer(const std::string& databasePath, std::string_view n
     } else {
         sqlite3_bind_int64(stmt, 1, *userId);
         if (sqlite3_step(stmt) == SQLITE_ROW) {
-            auto text = [&](int col) {
+            std::vector<std::string> columns;
+            for (int col = 0; col < 9; ++col) {
                 const unsigned char* t = sqlite3_column_text(stmt, col);
-                return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
-            };
-            const std::time_t inserted = static_cast<std::time_t>(sqlite3_column_int64(stmt, 7) / 1'000'000);
-            std::tm utc{};
-            gmtime_r(&inserted, &utc);
-            char registered[32];
-            std::strftime(registered, sizeof registered, "%Y-%m-%dT%H:%M:%SZ", &utc);
-            nlohmann::ordered_json facts = {
-                {"playerNumber", Format(FromUserId(*userId))},
-                {"registered", registered},
-                {"language", text(0)},
-                {"appVersion", text(1)},
-                {"os", text(2)},
-                {"model", text(3)},
-                {"gamePoint", text(4)},
-                {"diamond", sqlite3_column_int(stmt, 5)},
-                {"memoryPoint", sqlite3_column_int(stmt, 6)},
-                {"cups", sqlite3_column_int(stmt, 8)},
-            };
-            out << facts.dump() << "\n";
+                columns.emplace_back(t ? reinterpret_cast<const char*>(t) : "");
+            }
+            out << FactsJson(Format(FromUserId(*userId)), columns) << "\n";
             code = 0;
         } else {
             err << "no player " << Format(FromUserId(*userId)) << "\n";
@@ -125,6 +127,25 @@ int PlayerNumber::FindPlayer(const std::string& databasePath, std::string_view n
     sqlite3_finalize(stmt);
     sqlite3_close(db);
     return code;
+}
+
+int PlayerNumber::FindPlayer(Store& store, std::string_view number, std::ostream& out, std::ostream& err) {
+    const auto userId = ToUserId(number);
+    if (!userId) {
+        err << "not a player number (11 digits with a valid check digit): '" << number << "'\n";
+        return 2;
+    }
+    std::optional<std::vector<std::string>> columns;
+    store.ForEachRow(kFactsSql, {std::to_string(*userId)}, [&](const Row& row) {
+        columns.emplace();
+        for (const auto& cell : row) columns->push_back(cell.value_or(""));
+    });
+    if (!columns || columns->size() < 9) {
+        err << "no player " << Format(FromUserId(*userId)) << "\n";
+        return 1;
+    }
+    out << FactsJson(Format(FromUserId(*userId)), *columns) << "\n";
+    return 0;
 }
 
 } // namespace TosswayServer

@@ -5,8 +5,9 @@
 // digit (Luhn) that catches a mistyped digit: 11 digits, shown "1234 5678 901".
 //
 // "User/GetPlayerNumber" (form: generate_id) answers the number as a MessagePack text. The operator tool
-// `tossway-server --db sqlite:PATH --find-player NUMBER` answers the account's public facts for a number; it
-// reads the database file, so it runs while no server holds that database (the store locks it for its life).
+// `tossway-server --db sqlite:PATH --find-player NUMBER` answers the account's public facts for a number: from the
+// database file while no server holds it, else through the running server's admin address (--admin); on
+// PostgreSQL from the database, whatever runs.
 #include <cstdint>
 #include <optional>
 #include <ostream>
@@ -30,6 +31,9 @@ public:
     // 0 when found, 1 when there is no such account, 2 for a malformed number or an unreadable database.
     static int FindPlayer(const std::string& databasePath, std::string_view number, std::ostream& out,
                           std::ostream& err);
+    // The same from a store that may be in use by a running server (the admin address's /find-player, or a
+    // PostgreSQL database). Throws what the store throws.
+    static int FindPlayer(Store& store, std::string_view number, std::ostream& out, std::ostream& err);
 };
 
 } // namespace TosswayServer

@@ -7,6 +7,7 @@
 
 #include "net/records/RecordCodec.h"
 #include "server/api/AccountRegistry.h"
+#include "server/api/ServerCounters.h"
 #include "server/http/HttpListener.h"
 #include "server/http/RateLimiter.h"
 #include "server/master/MasterData.h"
@@ -23,13 +24,16 @@ struct ServerContext {
     const MasterData& master;
     AccountRegistry& accounts;
     std::function<TimePoint()> now;       // the server's clock; every stored time stamp comes from it
-    RateLimiter* registrations = nullptr; // per client address; null: unlimited
-    RateLimiter* analyticsHits = nullptr;
+    AddressLimiter* registrations = nullptr; // per client address; null: unlimited
+    AddressLimiter* analyticsHits = nullptr;
     AnalyticsHitWriter* hitWriter = nullptr; // the collector's batches; null: each hit is inserted at once
+    ServerCounters* counters = nullptr;      // null: nothing counted
 
     // Takes a token of the request's address from the limiter; 429 when its bucket is empty.
-    static void Limit(RateLimiter* limiter, const Request& request) {
-        if (limiter && !limiter->Take(request.peer)) throw RequestError(429, "too many requests from this address");
+    static void Limit(AddressLimiter* limiter, const Request& request) {
+        if (!limiter) return;
+        if (limiter->Blocks() && HttpListener::OnEventLoop()) throw HttpListener::NeedsWorker{};
+        if (!limiter->Take(request.peer)) throw RequestError(429, "too many requests from this address");
     }
 
     // Runs fn(state, change, now) against the account's state, writes the change and the new state in one
@@ -176,6 +180,7 @@ struct ServerContext {
         if (kept->fingerprint != p.fingerprint)
             throw RequestError(422, "the Idempotency-Key was already used for a different request");
         p.answer = Answer{kept->status, std::move(kept->body), std::move(kept->contentType)};
+        if (counters) ++counters->replays;
         return true;
     }
 
@@ -243,6 +248,7 @@ struct ServerContext {
                         if (kept->fingerprint != fingerprint)
                             throw RequestError(422, "the Idempotency-Key was already used for a different request");
                         answer = Answer{kept->status, std::move(kept->body), std::move(kept->contentType)};
+                        if (counters) ++counters->replays;
                         return;
                     }
                 }

@@ -91,10 +91,9 @@ void StageObjeService::Routes(HttpListener& listener, ServerContext& ctx) {
         return ctx.WithUser(r, [&ctx, objeId](UserState& s, UserChange& c, TimePoint) {
             const auto* obje = ctx.master.FindStageObje(objeId);
             if (obje && Economy::FindCup(s, obje->cup_id) && !Economy::Contains(s.stageObjes, objeId) &&
-                Economy::Move(s.memoryPoint, -obje->price)) {
+                Economy::MoveMemoryPoints(s, c, -obje->price, "InsertStageObjeTbl", objeId)) {
                 s.stageObjes.push_back(objeId);
                 c.stageObjeInserts.push_back(objeId);
-                c.property = true;
             }
             return ServerContext::Reply(UserRecords::StageObjes(s));
         });
@@ -111,10 +110,9 @@ void StageObjeService::Routes(HttpListener& listener, ServerContext& ctx) {
                 if (Economy::FindCup(s, o.cup_id) && !Economy::Contains(s.stageObjes, o.id)) roomsComplete = false;
             }
             if (cup && cupId == Economy::NextReleasableCup(s, ctx.master) && roomsComplete &&
-                Economy::Move(s.memoryPoint, -cup->price)) {
+                Economy::MoveMemoryPoints(s, c, -cup->price, "InsertCupTbl", cupId)) {
                 s.cups.emplace_back(cupId, 1);
                 c.cupUpserts.emplace_back(cupId, 1);
-                c.property = true;
             }
             return ServerContext::Reply(UserRecords::Cups(s));
         });

@@ -68,10 +68,8 @@ void UserPropertyService::Routes(HttpListener& listener, ServerContext& ctx) {
                 s.gamePoint = gamePoint;
                 c.property = true;
             }
-            if (s.debug == 1 && s.memoryPoint != memoryPoint) {
-                s.memoryPoint = memoryPoint;
-                c.property = true;
-            }
+            if (s.debug == 1 && s.memoryPoint != memoryPoint)
+                Economy::MoveMemoryPoints(s, c, memoryPoint - s.memoryPoint, "DebugSet", 0);
             return ServerContext::Reply(UserRecords::Property(s));
         });
     });

@@ -1,5 +1,6 @@
 #include "server/api/UserService.h"
 
+#include "server/api/Economy.h"
 #include "server/api/UserRecords.h"
 #include "server/util/Sha256.h"
 
@@ -33,6 +34,7 @@ void UserService::Routes(HttpListener& listener, ServerContext& ctx) {
         return ctx.WithUser(r, [](UserState& s, UserChange& c, TimePoint now) {
             s.lastLoginTime = now;
             c.times = true;
+            c.histories.push_back({Economy::kLoginRecord, "{}"});
             return ServerContext::ReplyNil();
         });
     });

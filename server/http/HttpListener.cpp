@@ -1,6 +1,7 @@
 #include "server/http/HttpListener.h"
 
 #include "server/store/StoreErrors.h"
+#include "server/util/ServerLog.h"
 
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <random>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -22,12 +24,25 @@ using tcp = asio::ip::tcp;
 
 constexpr const char* kPlainText = "text/plain; charset=utf-8";
 
-// After a refusal the rest of what the client sends is read and dropped for a moment, so that closing does not
-// reset the connection before the client has read the answer; never longer or further than this.
-constexpr auto kLingerTime = std::chrono::seconds(1);
-constexpr std::size_t kLingerBytes = 1024 * 1024;
-
 thread_local bool onEventLoop = false;
+
+// A request's id: the one a balancer in front gave it (X-Request-Id of up to 64 letters, digits, '.', '_' or
+// '-'), or this process's own, 16 hex digits.
+std::string RequestIdFor(std::string_view given) {
+    bool ok = !given.empty() && given.size() <= 64;
+    for (char c : given) {
+        ok = ok && ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' ||
+                    c == '_' || c == '-');
+    }
+    if (ok) return std::string(given);
+    // Per thread, so no two threads share a counter's cache line: a random prefix and the thread's own count.
+    thread_local const std::uint64_t prefix = std::uint64_t(std::random_device{}()) << 32;
+    thread_local std::uint32_t counter = 0;
+    const std::uint64_t value = prefix | counter++;
+    std::string id(16, '0');
+    for (int i = 15, shift = 0; i >= 0; --i, shift += 4) id[std::size_t(i)] = "0123456789abcdef"[(value >> shift) & 15];
+    return id;
+}
 
 bool IsDisconnect(const beast::error_code& ec) {
     return ec == http::error::end_of_stream || ec == beast::error::timeout || ec == asio::error::eof ||
@@ -61,6 +76,7 @@ public:
     std::vector<std::thread> threads;
     std::size_t nextLoop = 0; // the acceptor's loop only
     std::atomic<bool> stopping{false};
+    std::atomic<bool> draining{false}; // no longer accepting; every answer closes its connection
     std::atomic<int> inFlight{0}; // requests handed to a worker whose answer is not written yet
 };
 
@@ -90,6 +106,8 @@ private:
     // head deadline starts with that byte.
     void WaitForRequest() {
         if (engine().stopping) return Close();
+        path_.clear();
+        requestId_.clear();
         parser_.emplace();
         parser_->header_limit(std::uint32_t(options_.maxHeaderBytes));
         parser_->body_limit(std::uint64_t(options_.maxBodyBytes));
@@ -125,8 +143,11 @@ private:
         path_ = std::string(target.substr(0, q));
         query_ = q == std::string_view::npos ? std::string() : std::string(target.substr(q + 1));
         method_ = std::string(req.method_string());
+        const auto given = req["X-Request-Id"];
+        requestId_ = RequestIdFor(std::string_view(given.data(), given.size()));
         if (const int status = owner_.RouteStatus(method_, path_)) {
             if (owner_.observer_) owner_.observer_(path_, status);
+            if (owner_.meter_) owner_.meter_->Refused(path_, status);
             std::string allow;
             if (status == 405) allow = owner_.posts_.count(path_) ? "POST" : "GET";
             // Nothing of the body is wanted: the connection stays open only when there is none to skip.
@@ -164,6 +185,8 @@ private:
     void Handle() {
         if (engine().stopping) return Close();
         stream_.expires_never();
+        started_ = std::chrono::steady_clock::now();
+        if (owner_.meter_) owner_.meter_->Started();
         if (owner_.IsQuick(method_, path_)) {
             std::optional<Answer> answer = Run(true);
             if (answer) return Respond(std::move(*answer), KeepAlive());
@@ -186,11 +209,17 @@ private:
         std::optional<Answer> answer =
             owner_.Dispatch(method_, path_,
                             Request{path_, Form(), query_, std::string_view(key.data(), key.size()), ClientAddress(),
+<<<<<<< HEAD
                                     std::string_view(req.body()),
                                     std::string_view(acceptEncoding.data(), acceptEncoding.size()),
                                     std::string_view(ifNoneMatch.data(), ifNoneMatch.size())},
+=======
+                                    std::string_view(req.body()), requestId_},
+>>>>>>> main
                             quick);
         if (answer && owner_.observer_) owner_.observer_(path_, answer->status);
+        if (answer && owner_.meter_)
+            owner_.meter_->Finished(path_, answer->status, std::chrono::steady_clock::now() - started_);
         return answer;
     }
 
@@ -213,23 +242,35 @@ private:
     bool KeepAlive() const { return parser_->get().keep_alive(); }
 
     // Answers a request that will not be handled and closes the connection after the answer.
-    void Refuse(int status, std::string message) { Respond(status, message + "\n", kPlainText, false); }
+    void Refuse(int status, std::string message) {
+        if (owner_.meter_) owner_.meter_->Refused(path_, status);
+        Respond(status, message + "\n", kPlainText, false);
+    }
 
     void Respond(Answer answer, bool keepAlive) {
         Respond(answer.status, std::move(answer.body), answer.contentType, keepAlive, {}, &answer.headers);
     }
 
     void Respond(int status, std::string body, const std::string& contentType, bool keepAlive,
+<<<<<<< HEAD
                  const std::string& allow = {},
                  const std::vector<std::pair<std::string, std::string>>* headers = nullptr) {
         keepAlive = keepAlive && !engine().stopping;
+=======
+                 const std::string& allow = {}) {
+        keepAlive = keepAlive && !engine().stopping && !engine().draining;
+>>>>>>> main
         response_.emplace();
         response_->version(11);
         response_->result(unsigned(status));
         response_->set(http::field::content_type, contentType);
         if (!allow.empty()) response_->set(http::field::allow, allow);
+<<<<<<< HEAD
         if (headers)
             for (const auto& [name, value] : *headers) response_->set(name, value);
+=======
+        if (!requestId_.empty()) response_->set("X-Request-Id", requestId_);
+>>>>>>> main
         response_->body() = std::move(body);
         response_->keep_alive(keepAlive);
         response_->prepare_payload();
@@ -244,20 +285,28 @@ private:
                           });
     }
 
+    // After an answer that ends the connection, what the client still sends (the rest of a refused body) is read
+    // and dropped until it stops, so that closing does not reset the connection while the client is still writing
+    // and has not read the answer yet. Bounded three ways: lingerTime in all, lingerTimeout without a byte, and
+    // lingerBytes.
     void Linger() {
         beast::error_code ec;
         stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
         if (ec) return Close();
-        stream_.expires_after(kLingerTime);
+        lingerEnd_ = std::chrono::steady_clock::now() + options_.lingerTime;
         buffer_.clear();
         DrainSome();
     }
 
     void DrainSome() {
-        stream_.async_read_some(buffer_.prepare(16 * 1024),
+        const auto left = lingerEnd_ - std::chrono::steady_clock::now();
+        if (left <= decltype(left)::zero() || lingered_ >= options_.lingerBytes) return Close();
+        stream_.expires_after(std::min<std::chrono::steady_clock::duration>(left, options_.lingerTimeout));
+        buffer_.consume(buffer_.size());
+        stream_.async_read_some(buffer_.prepare(32 * 1024),
                                 [self = shared_from_this()](beast::error_code ec, std::size_t n) {
                                     self->lingered_ += n;
-                                    if (ec || self->lingered_ >= kLingerBytes) return self->Close();
+                                    if (ec) return self->Close(); // the client is done (end of stream) or a bound hit
                                     self->DrainSome();
                                 });
     }
@@ -274,8 +323,10 @@ private:
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
     std::optional<http::response<http::string_body>> response_;
-    std::string peer_, path_, query_, method_;
+    std::string peer_, path_, query_, method_, requestId_;
+    std::chrono::steady_clock::time_point started_{};
     std::size_t lingered_ = 0;
+    std::chrono::steady_clock::time_point lingerEnd_;
 };
 
 HttpListener::HttpListener() : HttpListener(Options{}) {}
@@ -315,20 +366,32 @@ std::optional<Answer> HttpListener::Dispatch(std::string_view method, std::strin
     const Route& route = found->second;
     try {
         const Form form = post ? Form::Parse(raw.body) : Form();
-        return route.handler(Request{raw.path, form, raw.query, raw.idempotencyKey, raw.peer, raw.body});
+        return route.handler(Request{raw.path, form, raw.query, raw.idempotencyKey, raw.peer, raw.body, raw.requestId});
     } catch (const NeedsWorker&) {
         if (quick) return std::nullopt;
-        if (errorLog_) errorLog_(std::string(path) + ": deferred on a worker");
+        if (log_) log_->Failure("deferred on a worker", raw.requestId, std::string(path) + ": deferred on a worker");
         return Answer{500, "internal error\n", kPlainText};
     } catch (const RequestError& e) {
         return Answer{e.Status(), std::string(e.what()) + "\n", kPlainText};
     } catch (const StoreUnavailable& e) {
-        if (errorLog_) errorLog_(std::string(path) + ": " + e.what());
+        // An outage fails every request until it ends: one line per interval, and the count.
+        if (meter_) meter_->StoreUnavailable();
+        if (log_) log_->Failure("the database is not available", raw.requestId, std::string(path) + ": " + e.what());
         return Answer{503, "the database is not available; try again later\n", kPlainText};
     } catch (const std::exception& e) {
-        if (errorLog_) errorLog_(std::string(path) + ": " + e.what());
+        if (log_) log_->Failure(e.what(), raw.requestId, std::string(path) + ": " + e.what());
         return Answer{500, "internal error\n", kPlainText};
     }
+}
+
+std::vector<std::string> HttpListener::Paths() const {
+    std::vector<std::string> paths;
+    for (const auto* table : {&posts_, &gets_}) {
+        for (const auto& [path, route] : *table) paths.push_back(path);
+    }
+    std::sort(paths.begin(), paths.end());
+    paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+    return paths;
 }
 
 bool HttpListener::OnEventLoop() { return onEventLoop; }
@@ -373,6 +436,7 @@ void HttpListener::Accept() {
     Engine& e = *engine_;
     e.acceptor->async_accept(e.NextLoop(), [this, &e](beast::error_code ec, tcp::socket socket) {
         if (ec == asio::error::operation_aborted || e.stopping) return;
+        if (ec && e.draining) return;
         if (ec) {
             // Out of descriptors (or another passing fault): try again shortly instead of spinning.
             e.acceptRetry->expires_after(std::chrono::milliseconds(10));
@@ -387,8 +451,23 @@ void HttpListener::Accept() {
         } else {
             std::make_shared<Session>(*this, std::move(socket))->Run();
         }
-        Accept();
+        if (!e.draining) Accept(); // a connection accepted as the drain began is still served
     });
+}
+
+void HttpListener::Drain(std::chrono::milliseconds grace) {
+    if (!engine_) return;
+    Engine& e = *engine_;
+    e.draining = true;
+    asio::post(*e.loops.front(), [&e] {
+        beast::error_code ec;
+        e.acceptor->close(ec);
+        e.acceptRetry->cancel();
+    });
+    const auto deadline = std::chrono::steady_clock::now() + grace;
+    while (connections_.load() > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    Stop();
 }
 
 void HttpListener::Stop() {

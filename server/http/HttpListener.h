@@ -28,8 +28,26 @@ struct Request {
     std::string_view idempotencyKey = {}; // the Idempotency-Key header, empty when absent
     std::string_view peer = {};           // the client's address ("127.0.0.1"), for per-address limits
     std::string_view body = {};           // the raw body, as it came
+<<<<<<< HEAD
     std::string_view acceptEncoding = {}; // the Accept-Encoding header (a site's files)
     std::string_view ifNoneMatch = {};    // the If-None-Match header (a site's files)
+=======
+    std::string_view requestId = {};      // the id the log and the X-Request-Id answer header give the request
+};
+
+class ServerLog;
+
+// Told about every request, for the metrics: Started when its handler is about to run, Finished when its answer
+// is ready (elapsed since Started); a request answered without running a handler (an unknown path, a refused
+// head or body) is only Refused. Called from any thread; nothing identifying an account.
+class RequestMeter {
+public:
+    virtual ~RequestMeter() = default;
+    virtual void Started() = 0;
+    virtual void Finished(std::string_view path, int status, std::chrono::steady_clock::duration elapsed) = 0;
+    virtual void Refused(std::string_view path, int status) = 0;
+    virtual void StoreUnavailable() = 0; // a request failed because the database did not answer (it answers 503)
+>>>>>>> main
 };
 
 // The HTTP side, event-driven (Boost.Beast on Asio): a few threads run the event loop for every connection,
@@ -41,7 +59,8 @@ struct Request {
 // most maxHeaderBytes in at most maxHeaderCount fields; the body must arrive within bodyTimeout of the head
 // and stay within maxBodyBytes (chunked or not, any content type: the parser stops at the limit and the
 // request answers 413); an idle connection is closed after idleTimeout. A connection that misses a deadline is
-// closed. Handlers: form fields in, status and body out.
+// closed. A refused request's connection lingers (see lingerTime) so the client reads the refusal. Handlers:
+// form fields in, status and body out.
 class HttpListener {
 public:
     using Handler = std::function<Answer(const Request&)>;
@@ -64,6 +83,12 @@ public:
         std::chrono::milliseconds bodyTimeout{10000};
         std::chrono::milliseconds idleTimeout{60000};
         std::chrono::milliseconds writeTimeout{10000};
+        // After an answer that closes the connection (a refusal), what the client still sends is read and dropped
+        // so that it can read the answer: for at most lingerTime in all, lingerTimeout without a byte arriving,
+        // and lingerBytes.
+        std::chrono::milliseconds lingerTime{10000};
+        std::chrono::milliseconds lingerTimeout{2000};
+        std::size_t lingerBytes = 16 * 1024 * 1024;
         // Load balancers in front of the server: a request from one of these addresses is counted against the
         // client address its X-Forwarded-For names (the last entry), not against the balancer's.
         std::vector<std::string> trustedProxies;
@@ -81,12 +106,17 @@ public:
     // A HEAD gets the GET's header fields without the body. Set before Start.
     void SetSite(Handler handler) { site_ = std::move(handler); }
     void SetObserver(RequestObserver observer) { observer_ = std::move(observer); }
-    void SetErrorLog(std::function<void(const std::string&)> log) { errorLog_ = std::move(log); }
+    void SetLog(ServerLog* log) { log_ = log; }          // internal errors and store failures; before Start
+    void SetMeter(RequestMeter* meter) { meter_ = meter; } // before Start
 
     // Binds host:port (0 = a free port) and serves on background threads; returns the bound port.
     // Throws std::runtime_error when the address cannot be bound.
     int Start(const std::string& host, int port);
     void Stop(); // idempotent; requests being handled finish first, then every connection is closed
+    // The graceful end of a rolling restart: stops accepting, answers every request that still arrives on an open
+    // connection (with Connection: close, so its client moves on), and once no connection is left, or grace has
+    // passed, stops as Stop() does.
+    void Drain(std::chrono::milliseconds grace);
     int Port() const { return port_; }
     const Options& Settings() const { return options_; }
     std::size_t OpenConnections() const { return connections_.load(); }
@@ -101,6 +131,7 @@ public:
     static bool OnEventLoop(); // whether the calling thread runs an event loop (a quick handler's thread)
     // 0 when the method and path name a function; else 404 or 405.
     int RouteStatus(std::string_view method, std::string_view path) const;
+    std::vector<std::string> Paths() const; // every routed path, sorted
 
 private:
     class Engine;
@@ -117,7 +148,8 @@ private:
     std::unordered_map<std::string, Route> gets_;
     Handler site_;
     RequestObserver observer_;
-    std::function<void(const std::string&)> errorLog_;
+    ServerLog* log_ = nullptr;
+    RequestMeter* meter_ = nullptr;
     std::unique_ptr<Engine> engine_;
     std::atomic<std::size_t> connections_{0};
     int port_ = 0;

@@ -58,6 +58,44 @@ CREATE TABLE kept_answers (user_id BIGINT NOT NULL REFERENCES users, key TEXT NO
   PRIMARY KEY (user_id, key));
 CREATE INDEX kept_answers_created ON kept_answers (created_at);
 )sql"},
+        // Rate-limit buckets of client addresses, one per scope and address, shared by every process. Times are
+        // the database's clock (the processes' clocks may differ); full_at is when the bucket is full again, after
+        // which its row means nothing and is dropped. Unlogged: after a crash every address starts full.
+        {3, R"sql(
+CREATE UNLOGGED TABLE rate_buckets (scope TEXT NOT NULL, address TEXT NOT NULL, tokens DOUBLE PRECISION NOT NULL,
+  updated BIGINT NOT NULL, full_at BIGINT NOT NULL, PRIMARY KEY (scope, address));
+CREATE INDEX rate_buckets_full ON rate_buckets (full_at);
+)sql"},
+        // A packed copy of the owned lists in the account's row ("cups|stage objes|deco objes|throw positions|balls|
+        // skills|missions", each list as "a:b,c" in the order its rows were added), so a read is one row. A server
+        // writes it in the transaction of every change of the lists and says so in its session; a list row written
+        // by any other writer (a server of an older build during a rolling upgrade, an operator's SQL) clears the
+        // copy, and the lists are read from their tables until the next change packs them again.
+        {4, R"sql(
+ALTER TABLE users ADD COLUMN owned TEXT;
+CREATE FUNCTION owned_lists_changed() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  IF coalesce(current_setting('tossway.packs_owned', true), '') <> 'on' THEN
+    UPDATE users SET owned = NULL
+      WHERE user_id = CASE WHEN TG_OP = 'DELETE' THEN OLD.user_id ELSE NEW.user_id END AND owned IS NOT NULL;
+  END IF;
+  RETURN NULL;
+END $$;
+CREATE TRIGGER user_cups_owned AFTER INSERT OR UPDATE OR DELETE ON user_cups
+  FOR EACH ROW EXECUTE FUNCTION owned_lists_changed();
+CREATE TRIGGER user_stage_objes_owned AFTER INSERT OR UPDATE OR DELETE ON user_stage_objes
+  FOR EACH ROW EXECUTE FUNCTION owned_lists_changed();
+CREATE TRIGGER user_deco_objes_owned AFTER INSERT OR UPDATE OR DELETE ON user_deco_objes
+  FOR EACH ROW EXECUTE FUNCTION owned_lists_changed();
+CREATE TRIGGER user_throw_positions_owned AFTER INSERT OR UPDATE OR DELETE ON user_throw_positions
+  FOR EACH ROW EXECUTE FUNCTION owned_lists_changed();
+CREATE TRIGGER user_balls_owned AFTER INSERT OR UPDATE OR DELETE ON user_balls
+  FOR EACH ROW EXECUTE FUNCTION owned_lists_changed();
+CREATE TRIGGER user_skills_owned AFTER INSERT OR UPDATE OR DELETE ON user_skills
+  FOR EACH ROW EXECUTE FUNCTION owned_lists_changed();
+CREATE TRIGGER user_missions_owned AFTER INSERT OR UPDATE OR DELETE ON user_missions
+  FOR EACH ROW EXECUTE FUNCTION owned_lists_changed();
+)sql"},
     };
     return migrations;
 }

@@ -2,9 +2,11 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+#include <type_traits>
 #include <unordered_map>
 
 #include "server/store/PostgresSchema.h"
@@ -38,6 +40,9 @@ bool IsRetryable(const char* state) {
     return state && (std::string(state) == "40001" || std::string(state) == "40P01");
 }
 
+// How often, in the server's time, each process drops expired kept answers and refilled rate buckets.
+constexpr auto kPurgeInterval = std::chrono::minutes(1);
+
 class Retry : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -55,6 +60,7 @@ public:
     PgResult(PgResult&& o) noexcept : r_(o.r_) { o.r_ = nullptr; }
 
     int Rows() const { return PQntuples(r_); }
+    int Columns() const { return PQnfields(r_); }
     bool Null(int row, int col) const { return PQgetisnull(r_, row, col); }
     std::string Text(int row, int col) const {
         return std::string(PQgetvalue(r_, row, col), PQgetlength(r_, row, col));
@@ -81,6 +87,7 @@ public:
         }
         PQsetNoticeProcessor(
             conn_, [](void*, const char*) {}, nullptr); // notices are not errors
+        Exec("SET tossway.packs_owned = on"); // this writer keeps the packed lists (see PostgresSchema.cpp)
     }
     ~Connection() { PQfinish(conn_); }
     Connection(const Connection&) = delete;
@@ -108,6 +115,13 @@ public:
 
     // A statement with no parameters that is not kept (schema changes, tools).
     PgResult Query(const std::string& sql) { return Check(PQexec(conn_, sql.c_str()), sql.c_str()); }
+    // A statement with text parameters that is not kept (reports).
+    PgResult QueryWith(const std::string& sql, const std::vector<Param>& params) {
+        std::vector<const char*> values;
+        for (const Param& p : params) values.push_back(p ? p->c_str() : nullptr);
+        return Check(PQexecParams(conn_, sql.c_str(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0),
+                     sql.c_str());
+    }
 
 private:
     PgResult Check(PGresult* raw, const char* sql) {
@@ -180,9 +194,17 @@ PostgresStore::PostgresStore(const std::string& uri, int poolSize) : uri_(uri), 
         throw;
     }
     c->Exec("SELECT pg_advisory_unlock(7306495)");
+    purger_ = std::thread([this] { PurgeLoop(); });
 }
 
-PostgresStore::~PostgresStore() = default;
+PostgresStore::~PostgresStore() {
+    {
+        std::lock_guard lock(purgeMutex_);
+        stopping_ = true;
+    }
+    purgeWake_.notify_all();
+    if (purger_.joinable()) purger_.join();
+}
 
 int PostgresStore::LatestSchemaVersion() { return PostgresMigrations().back().version; }
 
@@ -196,7 +218,9 @@ std::unique_ptr<PostgresStore::Connection> PostgresStore::Connect() { return std
 
 PostgresStore::Lease PostgresStore::Acquire() {
     std::unique_lock lock(mutex_);
+    ++waiting_;
     available_.wait(lock, [&] { return !idle_.empty() || open_ < poolSize_; });
+    --waiting_;
     if (!idle_.empty()) {
         auto c = std::move(idle_.back());
         idle_.pop_back();
@@ -220,31 +244,42 @@ void PostgresStore::Release(std::unique_ptr<Connection> c) {
         idle_.push_back(std::move(c));
     } else {
         --open_;
+        if (c) ++dropped_;
     }
     available_.notify_one();
 }
 
 namespace {
 
-// The account and every owned list in one statement (one round trip); each list comes as "a:b,c:d" text in
-// the order its rows were added.
+// The account in one statement: its row, whose packed copy of the owned lists is the last column; only when the
+// copy is absent are the lists aggregated from their tables (CASE evaluates those subqueries only then), each as
+// "a:b,c:d" text in the order its rows were added.
+#define TOSSWAY_LIST(sql) "CASE WHEN u.owned IS NULL THEN (" sql ") END, "
 #define TOSSWAY_SELECT_USER                                                                                            \
     "SELECT u.user_id, u.game_point, u.diamond, u.memory_point, u.video_skip_ticket, u.time_ticket_short, "            \
     "u.time_ticket_midium, u.time_ticket_long, u.debug, u.insert_time, u.game_out_time, u.use_air_flow_time, "         \
     "u.use_boost_time, u.point_get_video_time, u.diamond_get_video_time, u.ad_diamond_grant_time, "                    \
-    "u.last_login_time, "                                                                                              \
-    "(SELECT string_agg(cup_id || ':' || level, ',' ORDER BY seq) FROM user_cups WHERE user_id = u.user_id), "         \
-    "(SELECT string_agg(obje_id::text, ',' ORDER BY seq) FROM user_stage_objes WHERE user_id = u.user_id), "           \
-    "(SELECT string_agg(obje_id::text, ',' ORDER BY seq) FROM user_deco_objes WHERE user_id = u.user_id), "            \
-    "(SELECT string_agg(position_id || ':' || best_rate::float8, ',' ORDER BY seq) FROM user_throw_positions "         \
-    "WHERE user_id = u.user_id), "                                                                                     \
-    "(SELECT string_agg(ball_id::text, ',' ORDER BY seq) FROM user_balls WHERE user_id = u.user_id), "                 \
-    "(SELECT string_agg(skill_id || ':' || level, ',' ORDER BY seq) FROM user_skills WHERE user_id = u.user_id), "     \
-    "(SELECT string_agg(mission_id::text, ',' ORDER BY seq) FROM user_missions WHERE user_id = u.user_id) "            \
-    "FROM users u WHERE u.id_hash = $1"
+    "u.last_login_time, " TOSSWAY_LIST(                                                                                \
+        "SELECT string_agg(cup_id || ':' || level, ',' ORDER BY seq) FROM user_cups WHERE user_id = u.user_id")        \
+        TOSSWAY_LIST("SELECT string_agg(obje_id::text, ',' ORDER BY seq) FROM user_stage_objes WHERE user_id = "      \
+                     "u.user_id")                                                                                      \
+        TOSSWAY_LIST("SELECT string_agg(obje_id::text, ',' ORDER BY seq) FROM user_deco_objes WHERE user_id = "       \
+                     "u.user_id")                                                                                      \
+        TOSSWAY_LIST("SELECT string_agg(position_id || ':' || best_rate::float8, ',' ORDER BY seq) FROM "             \
+                     "user_throw_positions WHERE user_id = u.user_id")                                                 \
+        TOSSWAY_LIST("SELECT string_agg(ball_id::text, ',' ORDER BY seq) FROM user_balls WHERE user_id = u.user_id")  \
+        TOSSWAY_LIST("SELECT string_agg(skill_id || ':' || level, ',' ORDER BY seq) FROM user_skills WHERE "          \
+                     "user_id = u.user_id")                                                                            \
+        TOSSWAY_LIST("SELECT string_agg(mission_id::text, ',' ORDER BY seq) FROM user_missions WHERE user_id = "      \
+                     "u.user_id") "u.owned FROM users u WHERE u.id_hash = $1"
 constexpr const char* kSelectUser = TOSSWAY_SELECT_USER;
+// With the account's row lock. Under READ COMMITTED a statement that waited for the lock returns the newest version
+// of the locked row, but whatever else it reads comes from the snapshot it began with: the packed copy is part of
+// the row and so current, while lists aggregated from their tables may be older. Without a copy the account is
+// therefore read again by a statement that begins after the lock is held.
 constexpr const char* kSelectUserForUpdate = TOSSWAY_SELECT_USER " FOR UPDATE OF u";
 #undef TOSSWAY_SELECT_USER
+#undef TOSSWAY_LIST
 
 template <class First, class Second>
 void ParsePairs(const std::string& text, std::vector<std::pair<First, Second>>& out) {
@@ -274,9 +309,13 @@ void ParseIds(const std::string& text, std::vector<int>& out) {
 
 namespace {
 
-// Reads the account on c, inside the caller's transaction; lock takes the account's row lock.
-std::optional<UserState> ReadUserRows(auto& c, const std::string& idHash, bool lock) {
-    PgResult u = c.Run(lock ? kSelectUserForUpdate : kSelectUser, {P(idHash)});
+// Reads the account on c, inside the caller's transaction; lock takes the account's row lock. packed: whether the
+// lists came from the row's packed copy.
+std::optional<UserState> ReadUserRows(auto& c, const std::string& idHash, bool lock, bool* packed = nullptr) {
+    std::optional<PgResult> read(c.Run(lock ? kSelectUserForUpdate : kSelectUser, {P(idHash)}));
+    if (read->Rows() == 0) return std::nullopt;
+    if (lock && read->Null(0, 24)) read.emplace(c.Run(kSelectUser, {P(idHash)}));
+    const PgResult& u = *read;
     if (u.Rows() == 0) return std::nullopt;
     UserState s;
     s.userId = u.Int(0, 0);
@@ -296,18 +335,73 @@ std::optional<UserState> ReadUserRows(auto& c, const std::string& idHash, bool l
     s.diamondGetVideoTime = u.Time(0, 14);
     s.adDiamondGrantTime = u.Time(0, 15);
     s.lastLoginTime = u.Time(0, 16);
-    ParsePairs(u.Text(0, 17), s.cups);
-    ParseIds(u.Text(0, 18), s.stageObjes);
-    ParseIds(u.Text(0, 19), s.decoObjes);
-    ParsePairs(u.Text(0, 20), s.throwPositions);
-    ParseIds(u.Text(0, 21), s.balls);
-    ParsePairs(u.Text(0, 22), s.skills);
-    ParseIds(u.Text(0, 23), s.missions);
+    std::string lists[7];
+    if (!u.Null(0, 24)) {
+        const std::string owned = u.Text(0, 24);
+        std::size_t at = 0;
+        for (auto& list : lists) {
+            const std::size_t bar = std::min(owned.find('|', at), owned.size());
+            list = owned.substr(at, bar - at);
+            at = std::min(bar + 1, owned.size());
+        }
+    } else {
+        for (int i = 0; i < 7; ++i) lists[i] = u.Text(0, 17 + i);
+    }
+    if (packed) *packed = !u.Null(0, 24);
+    ParsePairs(lists[0], s.cups);
+    ParseIds(lists[1], s.stageObjes);
+    ParseIds(lists[2], s.decoObjes);
+    ParsePairs(lists[3], s.throwPositions);
+    ParseIds(lists[4], s.balls);
+    ParsePairs(lists[5], s.skills);
+    ParseIds(lists[6], s.missions);
     return s;
 }
 
-void WriteUserRows(auto& c, const UserState& a, const UserChange& ch, TimePoint now) {
+// The packed copy of the account's lists, in the form ReadUserRows parses.
+std::string PackLists(const UserState& a) {
+    std::string out;
+    auto pairs = [&out](const auto& list) {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (i) out += ',';
+            out += std::to_string(list[i].first);
+            out += ':';
+            if constexpr (std::is_floating_point_v<std::decay_t<decltype(list[i].second)>>) {
+                out += *P(double(list[i].second));
+            } else {
+                out += std::to_string(list[i].second);
+            }
+        }
+        out += '|';
+    };
+    auto ids = [&out](const std::vector<int>& list) {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (i) out += ',';
+            out += std::to_string(list[i]);
+        }
+        out += '|';
+    };
+    pairs(a.cups);
+    ids(a.stageObjes);
+    ids(a.decoObjes);
+    pairs(a.throwPositions);
+    ids(a.balls);
+    pairs(a.skills);
+    ids(a.missions);
+    out.pop_back();
+    return out;
+}
+
+bool ListsChange(const UserChange& ch) {
+    return !ch.cupUpserts.empty() || !ch.stageObjeInserts.empty() || !ch.decoObjeInserts.empty() ||
+           !ch.throwPositionUpserts.empty() || !ch.ballInserts.empty() || !ch.skillUpserts.empty() ||
+           !ch.missionInserts.empty();
+}
+
+// a is the account's whole state after ch; pack writes the packed copy of its lists even when ch leaves them.
+void WriteUserRows(auto& c, const UserState& a, const UserChange& ch, TimePoint now, bool pack = false) {
     const Param id = P(a.userId);
+    if (pack || ListsChange(ch)) c.Run("UPDATE users SET owned = $2 WHERE user_id = $1", {id, P(PackLists(a))});
     if (ch.property) {
         c.Run("UPDATE users SET game_point = $2, diamond = $3, memory_point = $4, video_skip_ticket = $5, "
               "time_ticket_short = $6, time_ticket_midium = $7, time_ticket_long = $8 WHERE user_id = $1",
@@ -382,8 +476,10 @@ void WriteUserRows(auto& c, const UserState& a, const UserChange& ch, TimePoint 
 
 // Runs body in a transaction on a leased connection, retrying a serialisation failure or deadlock.
 template <class Body>
-auto InTransaction(auto acquire, Body&& body) {
+auto InTransaction(StoreCounters& counters, auto acquire, Body&& body) {
     for (int attempt = 0;; ++attempt) {
+        if (attempt > 0) ++counters.retries;
+        ++counters.transactions;
         auto c = acquire();
         c->Exec("BEGIN");
         try {
@@ -411,7 +507,7 @@ auto InTransaction(auto acquire, Body&& body) {
 
 std::int64_t PostgresStore::CreateUser(const std::string& idHash, const RegisterInfo& info, const UserState& initial) {
     return InTransaction(
-        [this] { return Acquire(); },
+        counters_, [this] { return Acquire(); },
         [&](Connection& c) {
             PgResult r = c.Run("INSERT INTO users (id_hash, language, app_ver, os, model, game_point, diamond, "
                                "memory_point, video_skip_ticket, time_ticket_short, time_ticket_midium, "
@@ -445,7 +541,7 @@ std::optional<UserState> PostgresStore::LoadUser(const std::string& idHash) {
 }
 
 void PostgresStore::Apply(const UserState& after, const UserChange& change, TimePoint now) {
-    InTransaction([this] { return Acquire(); },
+    InTransaction(counters_, [this] { return Acquire(); },
                   [&](Connection& c) {
                       WriteUserRows(c, after, change, now);
                       return 0;
@@ -474,19 +570,81 @@ std::optional<KeptAnswer> PostgresStore::FindKeptAnswer(std::int64_t userId, con
 }
 
 bool PostgresStore::Transact(const std::string& idHash, const Transaction& fn, TimePoint now) {
-    return InTransaction([this] { return Acquire(); },
-                         [&](Connection& c) {
-                             std::optional<UserState> state = ReadUserRows(c, idHash, true);
-                             if (!state) return false;
-                             UserChange change;
-                             const KeptAnswerFinder find = [&c](std::int64_t userId, const std::string& key,
-                                                                TimePoint notBefore) {
-                                 return FindKept(c, userId, key, notBefore);
-                             };
-                             fn(*state, change, find);
-                             if (!change.Empty()) WriteUserRows(c, *state, change, now);
-                             return true;
-                         });
+    const bool found = InTransaction(counters_, [this] { return Acquire(); },
+                                     [&](Connection& c) {
+                                         bool packed = false;
+                                         std::optional<UserState> state = ReadUserRows(c, idHash, true, &packed);
+                                         if (!state) return false;
+                                         UserChange change;
+                                         const KeptAnswerFinder find = [&c](std::int64_t userId, const std::string& key,
+                                                                            TimePoint notBefore) {
+                                             return FindKept(c, userId, key, notBefore);
+                                         };
+                                         fn(*state, change, find);
+                                         if (!change.Empty() || !packed) WriteUserRows(c, *state, change, now, !packed);
+                                         return true;
+                                     });
+    if (found) PurgeDue(now);
+    return found;
+}
+
+void PostgresStore::PurgeDue(TimePoint now) {
+    std::lock_guard lock(purgeMutex_);
+    if (purgeAt_ || (lastPurge_ && now - *lastPurge_ < kPurgeInterval)) return;
+    purgeAt_ = now;
+    lastPurge_ = now;
+    purgeWake_.notify_one();
+}
+
+// Every process purges on its own; two deleting at once skip each other's rows (SKIP LOCKED), and a row a
+// request is writing again is left for the next time.
+void PostgresStore::PurgeLoop() {
+    std::unique_lock lock(purgeMutex_);
+    while (true) {
+        purgeWake_.wait(lock, [&] { return stopping_ || purgeAt_; });
+        if (stopping_) return;
+        const TimePoint now = *purgeAt_;
+        lock.unlock();
+        try {
+            auto c = Acquire();
+            const Param limit = P(kPurgeBatch);
+            const Param before = P(Micros(now - kKeptAnswerLifetime));
+            while (!stopping_ &&
+                   c->Run("DELETE FROM kept_answers WHERE (user_id, key) IN (SELECT user_id, key FROM kept_answers "
+                          "WHERE created_at < $1 ORDER BY created_at LIMIT $2 FOR UPDATE SKIP LOCKED) RETURNING 1",
+                          {before, limit})
+                           .Rows() == kPurgeBatch) {}
+            while (!stopping_ &&
+                   c->Run("DELETE FROM rate_buckets WHERE (scope, address) IN (SELECT scope, address FROM "
+                          "rate_buckets WHERE full_at < (extract(epoch FROM clock_timestamp()) * 1e6)::bigint "
+                          "ORDER BY full_at LIMIT $1 FOR UPDATE SKIP LOCKED) RETURNING 1",
+                          {limit})
+                           .Rows() == kPurgeBatch) {}
+        } catch (const std::exception&) {
+            // The database is away or busy: the next commit after the interval tries again.
+        }
+        lock.lock();
+        purgeAt_.reset();
+    }
+}
+
+bool PostgresStore::TakeRateToken(const std::string& scope, const std::string& address, double burst,
+                                  double perSecond) {
+    // One statement: the bucket's row lock puts the processes' takes of one address one after another, and each
+    // sees the tokens the previous take left.
+    auto c = Acquire();
+    return c->Run("INSERT INTO rate_buckets AS b (scope, address, tokens, updated, full_at) "
+                  "SELECT $1, $2, $3::float8 - 1, t.now, t.now + (1e6 / $4::float8)::bigint FROM "
+                  "(SELECT (extract(epoch FROM clock_timestamp()) * 1e6)::bigint AS now) t "
+                  "ON CONFLICT (scope, address) DO UPDATE SET "
+                  "tokens = least($3, b.tokens + greatest(0, excluded.updated - b.updated) * $4 / 1e6) - 1, "
+                  "updated = excluded.updated, "
+                  "full_at = excluded.updated + ((1 + $3 - least($3, b.tokens + greatest(0, excluded.updated - "
+                  "b.updated) * $4 / 1e6)) * 1e6 / $4)::bigint "
+                  "WHERE least($3, b.tokens + greatest(0, excluded.updated - b.updated) * $4 / 1e6) >= 1 "
+                  "RETURNING 1",
+                  {P(scope), P(address), P(burst), P(std::max(perSecond, 1e-6))})
+               .Rows() > 0;
 }
 
 void PostgresStore::InsertAnalyticsHit(const std::string& hitType, const std::string& query, TimePoint now) {
@@ -530,6 +688,51 @@ std::string PostgresStore::QueryText(const std::string& sql) {
     auto c = Acquire();
     PgResult r = c->Query(sql);
     return r.Rows() && !r.Null(0, 0) ? r.Text(0, 0) : std::string();
+}
+
+} // namespace TosswayServer
+
+namespace TosswayServer {
+
+std::optional<PoolStats> PostgresStore::Pool() {
+    std::lock_guard lock(mutex_);
+    return PoolStats{poolSize_, open_, open_ - int(idle_.size()), waiting_, dropped_};
+}
+
+void PostgresStore::ForEachRow(const std::string& sql, const std::vector<std::string>& params,
+                               const std::function<void(const Row&)>& visit) {
+    // '?' placeholders become $1, $2, ... (the reports' SQL holds no '?' of its own).
+    std::string text;
+    int n = 0;
+    for (char ch : sql) {
+        if (ch == '?')
+            text += "$" + std::to_string(++n);
+        else
+            text += ch;
+    }
+    if (n != int(params.size())) throw std::logic_error("a report's query has the wrong number of parameters");
+    auto c = Acquire();
+    c->Exec("BEGIN TRANSACTION READ ONLY");
+    try {
+        std::vector<Param> values(params.begin(), params.end());
+        PgResult r = c->QueryWith(text, values);
+        c->Exec("COMMIT");
+        Row row;
+        for (int i = 0; i < r.Rows(); ++i) {
+            row.assign(std::size_t(r.Columns()), std::nullopt);
+            for (int col = 0; col < r.Columns(); ++col) {
+                if (!r.Null(i, col)) row[std::size_t(col)] = r.Text(i, col);
+            }
+            visit(row);
+        }
+    } catch (const StoreUnavailable&) {
+        throw;
+    } catch (...) {
+        try {
+            c->Exec("ROLLBACK");
+        } catch (...) {}
+        throw;
+    }
 }
 
 } // namespace TosswayServer

@@ -1,9 +1,11 @@
 #pragma once
 // The store on PostgreSQL, for several server processes sharing one database. Every request of an account runs
-// in one transaction that holds the account's row lock (SELECT ... FOR UPDATE), so the database, not a
-// process's memory, puts an account's requests one after another; requests of different accounts run in
+// in one transaction that holds the account's row lock (SELECT ... FOR UPDATE) and reads its state as the previous
+// holder left it (the lists from the row's packed copy, or read again once the lock is held), so the database, not
+// a process's memory, puts an account's requests one after another; requests of different accounts run in
 // parallel on the connections of the pool. Statements are prepared once per connection; all SQL is
 // parameterised.
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -12,6 +14,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "server/store/Store.h"
@@ -43,9 +46,19 @@ public:
     bool SharedAcrossProcesses() const override { return true; }
     bool Ping() override; // true when the database answers a query now (health check)
     std::string QueryText(const std::string& sql) override;
+    void ForEachRow(const std::string& sql, const std::vector<std::string>& params,
+                    const std::function<void(const Row&)>& visit) override; // in a READ ONLY transaction
+    std::optional<PoolStats> Pool() override;
+
+    // Takes one token from the bucket of (scope, address), shared by every process on this database: a bucket
+    // holds at most burst tokens and earns perSecond more each second. False when it is empty.
+    bool TakeRateToken(const std::string& scope, const std::string& address, double burst, double perSecond);
 
     int SchemaVersion();
     static int LatestSchemaVersion();
+    // Rows deleted per statement when expired kept answers and refilled rate buckets are dropped; each batch is a
+    // transaction of its own, so no lock is held for long.
+    static constexpr int kPurgeBatch = 500;
 
 private:
     class Connection;
@@ -54,12 +67,24 @@ private:
     Lease Acquire();
     void Release(std::unique_ptr<Connection> c);
 
+    void PurgeLoop();          // the purge thread: drops what has expired, once per kPurgeInterval
+    void PurgeDue(TimePoint now); // a commit at the server's time now: wakes the purge thread when it is due
+
     std::string uri_;
     std::mutex mutex_;
     std::condition_variable available_;
     std::vector<std::unique_ptr<Connection>> idle_;
     int open_ = 0;
+    int waiting_ = 0;           // callers of Acquire waiting for a connection
+    std::uint64_t dropped_ = 0; // broken connections dropped
     int poolSize_;
+
+    std::mutex purgeMutex_;
+    std::condition_variable purgeWake_;
+    std::optional<TimePoint> lastPurge_; // server time of the last purge; none yet: the first commit starts one
+    std::optional<TimePoint> purgeAt_;   // the server time a purge was asked for, until the thread takes it
+    std::atomic<bool> stopping_{false}; // read by the purge thread between its statements
+    std::thread purger_; // last: started when the schema is ready, joined first
 };
 
 } // namespace TosswayServer

@@ -6,7 +6,10 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
+#include <thread>
 #include <stdexcept>
 
 namespace TosswayServer {
@@ -90,7 +93,7 @@ private:
 SqliteStore::SqliteStore(const std::string& path, Sync sync) {
     if (path != ":memory:" && ::access(path.c_str(), F_OK) != 0) {
         const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
-        if (fd < 0) throw std::runtime_error("cannot create the database file " + path);
+        if (fd < 0) throw std::runtime_error("cannot create the database file " + path + ": " + std::strerror(errno));
         ::close(fd);
     }
     if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
@@ -188,6 +191,7 @@ SqliteStore::Statement& SqliteStore::Prepare(const char* sql) {
 
 std::int64_t SqliteStore::CreateUser(const std::string& idHash, const RegisterInfo& info, const UserState& initial) {
     std::lock_guard lock(mutex_);
+    ++counters_.transactions;
     Exec("BEGIN IMMEDIATE");
     try {
         // Inside the write transaction, so no other registration can take the hash between check and insert.
@@ -473,6 +477,7 @@ void SqliteStore::CommitBatch(const std::vector<PendingWrite*>& batch) {
     std::lock_guard lock(mutex_);
     auto commitOne = [&](PendingWrite& w) {
         try {
+            ++counters_.transactions;
             Exec("BEGIN IMMEDIATE");
             try {
                 WriteRows(*w.after, *w.change, w.now);
@@ -491,6 +496,7 @@ void SqliteStore::CommitBatch(const std::vector<PendingWrite*>& batch) {
         return;
     }
     try {
+        ++counters_.transactions;
         Exec("BEGIN IMMEDIATE");
         try {
             for (PendingWrite* w : batch) WriteRows(*w->after, *w->change, w->now);
@@ -502,6 +508,7 @@ void SqliteStore::CommitBatch(const std::vector<PendingWrite*>& batch) {
         }
     } catch (...) {}
     // One change of the batch failed: commit each on its own, so only the faulty one reports its error.
+    counters_.retries += batch.size();
     for (PendingWrite* w : batch) commitOne(*w);
 }
 
@@ -546,6 +553,77 @@ void SqliteStore::ForEachAnalyticsHit(const std::function<void(const StoredAnaly
 void SqliteStore::SetDebug(const std::string& idHash, bool debug) {
     std::lock_guard lock(mutex_);
     Prepare("UPDATE users SET debug = ?2 WHERE id_hash = ?1").Bind(1, idHash).Bind(2, debug ? 1 : 0).Run();
+}
+
+} // namespace TosswayServer
+
+namespace TosswayServer {
+
+void SqliteStore::ForEachRow(const std::string& sql, const std::vector<std::string>& params,
+                             const std::function<void(const Row&)>& visit) {
+    std::lock_guard lock(mutex_);
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK)
+        throw std::runtime_error(std::string("sqlite prepare: ") + sqlite3_errmsg(db_));
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> stmt(raw, sqlite3_finalize);
+    if (!sqlite3_stmt_readonly(raw)) throw std::runtime_error("a report's query must only read");
+    for (std::size_t i = 0; i < params.size(); ++i)
+        sqlite3_bind_text(raw, int(i + 1), params[i].data(), int(params[i].size()), SQLITE_TRANSIENT);
+    Row row;
+    int rc;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        row.assign(std::size_t(sqlite3_column_count(raw)), std::nullopt);
+        for (int c = 0; c < int(row.size()); ++c) {
+            if (sqlite3_column_type(raw, c) == SQLITE_NULL) continue;
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, c));
+            row[std::size_t(c)] = std::string(text, std::size_t(sqlite3_column_bytes(raw, c)));
+        }
+        visit(row);
+    }
+    if (rc != SQLITE_DONE) throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(db_));
+}
+
+// SQLite's online backup, a few pages at a time: between steps the store's lock is free, so requests go on and
+// their commits (through this same connection) are carried into the copy as it is made.
+void SqliteStore::BackupTo(const std::string& path) {
+    sqlite3* target = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        const std::string message = target ? sqlite3_errmsg(target) : "out of memory";
+        sqlite3_close(target);
+        throw std::runtime_error("cannot create the backup " + path + ": " + message);
+    }
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> closeTarget(target, sqlite3_close);
+    sqlite3_backup* backup = nullptr;
+    {
+        std::lock_guard lock(mutex_);
+        backup = sqlite3_backup_init(target, "main", db_, "main");
+    }
+    if (!backup) throw std::runtime_error(std::string("cannot start the backup: ") + sqlite3_errmsg(target));
+    int rc = SQLITE_OK;
+    while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+        {
+            std::lock_guard lock(mutex_);
+            rc = sqlite3_backup_step(backup, 256);
+        }
+        if (rc != SQLITE_DONE) std::this_thread::yield();
+    }
+    {
+        std::lock_guard lock(mutex_);
+        sqlite3_backup_finish(backup);
+    }
+    if (rc != SQLITE_DONE) throw std::runtime_error(std::string("the backup failed: ") + sqlite3_errstr(rc));
+}
+
+bool SqliteStore::InUse(const std::string& path) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return false; // no such file: nobody holds it
+    }
+    sqlite3_busy_timeout(db, 0);
+    const int rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
 }
 
 } // namespace TosswayServer

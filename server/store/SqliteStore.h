@@ -42,7 +42,14 @@ public:
 
     // For tests and tools: runs one query and returns the first column of the first row as text.
     std::string QueryText(const std::string& sql) override;
+    void ForEachRow(const std::string& sql, const std::vector<std::string>& params,
+                    const std::function<void(const Row&)>& visit) override;
+    // A consistent copy of the database in a new file at path, taken while requests go on (they wait only for
+    // the page steps). Throws std::runtime_error when the file cannot be written.
+    void BackupTo(const std::string& path);
     static int LatestSchemaVersion();
+    // Whether a running server holds the file now (it keeps it locked for itself); asks without waiting.
+    static bool InUse(const std::string& path);
 
 private:
     class Statement;

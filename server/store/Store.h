@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -24,6 +26,24 @@ struct StoredAnalyticsHit {
     std::string query; // as sent
     TimePoint receivedAt;
 };
+
+// What a store has done since it opened, for the metrics. Counted by the store itself.
+struct StoreCounters {
+    std::atomic<std::uint64_t> transactions{0}; // write transactions begun, retries included
+    std::atomic<std::uint64_t> retries{0};      // transactions run again after a conflict (serialisation, deadlock)
+};
+
+// A store's connection pool at one moment (a store of one connection has none).
+struct PoolStats {
+    int size = 0;               // connections the pool may open
+    int open = 0;               // connections open now
+    int inUse = 0;              // leased to a request now
+    int waiting = 0;            // requests waiting for a connection now
+    std::uint64_t dropped = 0;  // broken connections dropped since the store opened
+};
+
+// One row of a report's query: each column as text, nullopt for NULL.
+using Row = std::vector<std::optional<std::string>>;
 
 // Durable storage of accounts. Implementations are safe to call from several threads; the caller
 // serialises the requests of one account, the store serialises its own writes.
@@ -64,6 +84,15 @@ public:
     }
     virtual bool Ping() { return true; }                       // the database answers (health check)
     virtual std::string QueryText(const std::string& sql) = 0; // tests and tools: first column of the first row
+    // Operator reports: runs one read-only query with text parameters (written '?' in the SQL, in order) and visits
+    // each row. Outside input never becomes SQL text: it is always a parameter.
+    virtual void ForEachRow(const std::string& sql, const std::vector<std::string>& params,
+                            const std::function<void(const Row&)>& visit) = 0;
+    virtual std::optional<PoolStats> Pool() { return std::nullopt; }
+    StoreCounters& Counters() { return counters_; }
+
+protected:
+    StoreCounters counters_;
 };
 
 } // namespace TosswayServer

@@ -4,7 +4,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "play/PointGetEffect.h"
+#include "net/records/StageObje/ThrowPositionTblListMpo.h"
 #include "tests/play/PlaySceneFixture.h"
+#include "tests/progression/ShopTestSupport.h"
 
 namespace {
 
@@ -96,6 +98,51 @@ TEST_F(StageManagerTest, MemoryPointUseWithoutAccountSpendsNothing) {
     Frames(2);
     EXPECT_EQ(GameController::MemoryPoint, 9);
     EXPECT_EQ(SaveData::UserMemoryPoint(), 9);
+}
+
+// The debug panel's release of every room: the device owns them at once, the server is asked for its copy, and
+// the log says whether it answered.
+class StageManagerDebugReleaseTest : public ShopTest::ShopFixture {};
+
+TEST_F(StageManagerDebugReleaseTest, ReleasesEveryRoomHereAndAsksTheServerForItsCopy) {
+    PlayTest::OwnCups(1, 1, 1.0f);
+    auto scene = PlayTest::BuildPlayScene(3);
+    Frames(1);
+    ASSERT_FALSE(scene.cups[2]->GetActive());
+
+    struct Case {
+        const char* name;
+        bool answers;
+        const char* logged;
+        const char* notLogged;
+    } cases[] = {
+        {"answered", true, "コップと投球位置全解放", "解放の通信失敗"},
+        {"failed", false, "解放の通信失敗", "コップと投球位置全解放"},
+    };
+    int calls = 0;
+    for (const Case& c : cases) {
+        if (c.answers)
+            Answer("StageObje/DebugAllCupThrowPositionRelease", TosswayWebAPI::ServerShared::StageObje::ThrowPositionTblListMpo{});
+        else
+            Fail("StageObje/DebugAllCupThrowPositionRelease");
+        Engine::LogCapture log;
+        scene.stageManager->DebugNewReleaseCup();
+        Settle();
+        EXPECT_EQ(Calls("StageObje/DebugAllCupThrowPositionRelease"), ++calls) << c.name;
+        EXPECT_EQ(server.Requests().back().params.find("generate_id")->second, SaveData::GenerateId()) << c.name;
+        EXPECT_TRUE(log.Contains(c.logged)) << c.name;
+        EXPECT_FALSE(log.Contains(c.notLogged)) << c.name;
+        for (Cup* cup : scene.cups) EXPECT_TRUE(cup->GetActive()) << c.name << ": cup " << cup->cupId;
+        EXPECT_EQ(UserData::ThrowPositionDataList.size(), MstData::ThrowPositionMsts.size()) << c.name;
+    }
+
+    // Without an account nothing is sent, and the log says the release did not reach the server.
+    SaveData::SetGenerateId("");
+    Engine::LogCapture log;
+    scene.stageManager->DebugNewReleaseCup();
+    Settle();
+    EXPECT_EQ(Calls("StageObje/DebugAllCupThrowPositionRelease"), calls);
+    EXPECT_TRUE(log.Contains("解放の通信失敗"));
 }
 
 class CupTest : public PlayFixture {};

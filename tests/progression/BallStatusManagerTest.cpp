@@ -5,6 +5,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "play/BallThrow.h"
+#include "presentation/ModelInfomation.h"
 #include "progression/BallStatusManager.h"
 #include "tests/progression/ShopTestSupport.h"
 
@@ -93,6 +94,27 @@ TEST_F(BallStatusManagerTest, OnlyTheFirstUnownedBallAfterAnOwnedOneIsForSale) {
     BallStatusManager* gap = Start({1, 2, 4}, 0);
     EXPECT_TRUE(gap->ballPurchaceButtonList[2]->nextGetBall);
     EXPECT_FALSE(gap->ballPurchaceButtonList[4]->nextGetBall);
+}
+
+// A ball whose texture the art catalogue lacks gets no row: with balls 1 to 11 owned, ball 12 would be for sale,
+// and once its picture is gone nothing is.
+TEST_F(BallStatusManagerTest, ABallWithoutATextureIsLeftOutOfTheRows) {
+    const std::vector<int> eleven{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    BallStatusManager* full = Start(eleven, 0);
+    ASSERT_EQ(full->ballPurchaceButtonList.size(), 12u);
+    EXPECT_TRUE(full->ballPurchaceButtonList[11]->nextGetBall);
+
+    ModelInfomation& catalogue = ModelInfomation::Instance();
+    ASSERT_EQ(catalogue.ballTextures.size(), 12u);
+    catalogue.ballTextures.pop_back();
+    BallStatusManager* m = Start(eleven, 0);
+    const auto& rows = m->ballPurchaceButtonList;
+    ASSERT_EQ(rows.size(), 11u);
+    for (const BallPurchaseNode* row : rows) {
+        EXPECT_NE(row->ballId, 12);
+        EXPECT_FALSE(row->nextGetBall) << "ball " << row->ballId;
+    }
+    EXPECT_EQ(rows.back()->ballId, 11);
 }
 
 TEST_F(BallStatusManagerTest, ABallIsPaidOnceTheServerHoldsItAndTheNextOneGoesOnSale) {

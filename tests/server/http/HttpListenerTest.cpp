@@ -29,6 +29,9 @@ protected:
         o.headTimeout = 400ms;
         o.bodyTimeout = 400ms;
         o.idleTimeout = 3000ms;
+        o.lingerTime = 2500ms;
+        o.lingerTimeout = 300ms;
+        o.lingerBytes = 8 * 1024 * 1024;
         listener_ = std::make_unique<HttpListener>(o);
         listener_->Post("/echo", [](const Request& r) {
             return Answer{200,
@@ -133,6 +136,48 @@ TEST_F(HttpListenerTest, BodiesPastTheLimitAnswer413WhateverTheirFraming) {
     EXPECT_EQ(RawClient::Body(allowed.ReadAnswer()), "x=7 key= peer=127.0.0.1");
 }
 
+// A client that sends its whole body before it reads (no 100-continue) still reads the 413: the server drops
+// what follows the refusal instead of resetting the connection under it. The body takes about a second to send,
+// as 4 MiB does over a real link (on loopback the socket buffers would swallow it at once). A sender that never
+// stops, trickles or sends past the byte bound is closed all the same.
+TEST_F(HttpListenerTest, ARefusedBodyIsDrainedSoTheSenderReadsThe413ButNoSenderHoldsTheConnection) {
+    const std::string body(4 * 1024 * 1024, 'a');
+    for (const char* framing : {"Content-Length: 4194304\r\n", "Transfer-Encoding: chunked\r\n"}) {
+        RawClient client(port_);
+        const bool chunked = framing[0] == 'T';
+        const std::string sent = chunked ? "400000\r\n" + body + "\r\n0\r\n\r\n" : body;
+        ASSERT_TRUE(client.Send("POST /echo HTTP/1.1\r\nHost: t\r\n" + std::string(framing) + "\r\n"));
+        constexpr std::size_t piece = 64 * 1024;
+        for (std::size_t at = 0; at < sent.size(); at += piece) {
+            ASSERT_TRUE(client.Send(sent.substr(at, piece)))
+                << framing << ": the connection was reset at byte " << at << " of the body";
+            std::this_thread::sleep_for(15ms);
+        }
+        const std::string answer = client.ReadAnswer();
+        EXPECT_EQ(RawClient::Status(answer), 413) << framing << answer;
+        EXPECT_TRUE(client.WaitForClose(3000ms)) << framing;
+    }
+
+    // Bounded: one byte every 100 ms (never idle for the 300 ms pause bound) is cut off at the 2.5 s bound, long
+    // before this loop would stop sending; a flood is cut off at 8 MiB.
+    RawClient trickle(port_);
+    ASSERT_TRUE(trickle.Send("POST /echo HTTP/1.1\r\nHost: t\r\nContent-Length: 1000000\r\n\r\n"));
+    EXPECT_EQ(RawClient::Status(trickle.ReadAnswer()), 413);
+    int sentBytes = 0;
+    while (sentBytes < 100 && trickle.Send("a")) {
+        ++sentBytes;
+        std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_LT(sentBytes, 100) << "the lingering connection stayed open for as long as the client sent";
+
+    RawClient flood(port_);
+    ASSERT_TRUE(flood.Send("POST /echo HTTP/1.1\r\nHost: t\r\nContent-Length: 1000000000\r\n\r\n"));
+    const std::string megabyte(1024 * 1024, 'f');
+    int megabytes = 0;
+    while (megabytes < 100 && flood.Send(megabyte)) ++megabytes;
+    EXPECT_LT(megabytes, 100) << "the lingering connection read everything the client sent";
+}
+
 TEST_F(HttpListenerTest, MalformedAndOversizedHeadsAreRefusedAndClosed) {
     struct Case {
         const char* name;
@@ -180,6 +225,28 @@ TEST_F(HttpListenerTest, SlowAndIdleClientsCostNoThreadAndSlowOnesAreClosedAtThe
     // The idle ones are still open and still served.
     idle.front()->Send(Post("/echo", "x=late"));
     EXPECT_EQ(RawClient::Body(idle.front()->ReadAnswer()), "x=late key= peer=127.0.0.1");
+}
+
+// A drain, as on SIGTERM in a rolling restart: no new connection is taken, a request that still arrives on an open
+// connection is answered and told to close it, and the drain ends as soon as the last connection has gone, or at
+// its grace when a client keeps one open without sending.
+TEST_F(HttpListenerTest, ADrainAnswersWhatArrivesOnOpenConnectionsWithCloseAndEndsWhenIdle) {
+    RawClient busy(port_), silent(port_);
+    busy.Send(Post("/echo", "x=1"));
+    EXPECT_EQ(RawClient::Status(busy.ReadAnswer()), 200);
+    std::thread drain([&] { listener_->Drain(2000ms); });
+    std::this_thread::sleep_for(100ms);
+    EXPECT_THROW(RawClient{port_}, std::runtime_error) << "a new connection is refused";
+    busy.Send(Post("/echo", "x=2"));
+    const std::string answer = busy.ReadAnswer();
+    EXPECT_EQ(RawClient::Status(answer), 200);
+    EXPECT_NE(answer.find("Connection: close"), std::string::npos) << answer;
+    EXPECT_NE(answer.find("x=2"), std::string::npos);
+    EXPECT_TRUE(busy.WaitForClose(1000ms));
+    const auto start = std::chrono::steady_clock::now();
+    drain.join();
+    EXPECT_GT(std::chrono::steady_clock::now() - start, 1000ms) << "the silent connection holds the drain open";
+    EXPECT_TRUE(silent.WaitForClose(1000ms));
 }
 
 TEST_F(HttpListenerTest, StopClosesIdleConnectionsAndCanStartAgain) {

@@ -114,6 +114,35 @@ TEST_F(PostgresStoreTest, AFailedChangeRollsBackAndADuplicateIdIsRefused) {
     EXPECT_THROW(store.CreateUser("hash-c", {}, Fresh()), std::runtime_error);
 }
 
+// The account's row carries a packed copy of its lists, so a read is one row. A list row written by any other
+// writer (an older server during a rolling upgrade, an operator's SQL) clears the copy; the store then reads the
+// lists from their tables, sees that row, and packs them again with its next change.
+TEST_F(PostgresStoreTest, AListRowWrittenByAnotherWriterIsSeenAndPackedAgain) {
+    PostgresStore store(uri_, 2);
+    const std::int64_t id = store.CreateUser("hash-d", {}, Fresh());
+    auto& cluster = TestSupport::PostgresCluster::Instance();
+    auto owned = [&] { return cluster.Psql("SELECT coalesce(owned, 'none') FROM users", uri_); };
+    EXPECT_EQ(owned(), "1:1||||1||\n");
+    cluster.Psql("INSERT INTO user_balls (user_id, ball_id) VALUES (" + std::to_string(id) + ", 9)", uri_);
+    EXPECT_EQ(owned(), "none\n");
+    EXPECT_EQ(store.LoadUser("hash-d")->balls, (std::vector<int>{1, 9}));
+    std::vector<int> seen;
+    ASSERT_TRUE(store.Transact(
+        "hash-d",
+        [&](UserState& s, UserChange& c, const Store::KeptAnswerFinder&) {
+            seen = s.balls;
+            s.throwPositions.emplace_back(2, 0.3f);
+            c.throwPositionUpserts = {{2, 0.3f}};
+        },
+        At(2)));
+    EXPECT_EQ(seen, (std::vector<int>{1, 9}));
+    EXPECT_EQ(owned(), "1:1|||2:0.300000012|1,9||\n");
+    const auto loaded = store.LoadUser("hash-d");
+    EXPECT_EQ(loaded->balls, (std::vector<int>{1, 9}));
+    ASSERT_EQ(loaded->throwPositions.size(), 1u);
+    EXPECT_EQ(loaded->throwPositions[0].second, 0.3f);
+}
+
 TEST_F(PostgresStoreTest, ANewerSchemaIsRefusedAndAnOlderOneUpgraded) {
     { PostgresStore store(uri_, 1); }
     auto& cluster = TestSupport::PostgresCluster::Instance();
