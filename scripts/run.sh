@@ -18,12 +18,17 @@ fi
 if [ "${1:-}" = "--web" ]; then
   port="${2:-0}"
   cmake --build "$build" -j "${TOSSWAY_JOBS:-$(nproc)}" --target tossway-server >&2
-  bash "$root/scripts/web.sh" >&2
+  # The site beside the build folder: with TOSSWAY_BUILD_DIR a site built already is served as it is, as the
+  # binaries are; otherwise scripts/web.sh brings build-web/ of this tree up to date.
+  site="$(dirname "$(readlink -f "$build")")/build-web/site"
+  if [ -z "${TOSSWAY_BUILD_DIR:-}" ] || [ ! -f "$site/index.html" ]; then
+    TOSSWAY_BUILD_ROOT="$(dirname "$(readlink -f "$build")")" bash "$root/scripts/web.sh" >&2
+  fi
   data="${XDG_DATA_HOME:-$HOME/.local/share}/tossway-web"
   mkdir -p "$data"
   # The server prints "listening on HOST:PORT" first; the page is at that address.
   "$build/app/tossway-server" --listen "127.0.0.1:$port" --db "sqlite:$data/server.sqlite3" \
-    --site "$root/build-web/site" | while IFS= read -r line; do
+    --site "$site" | while IFS= read -r line; do
       case "$line" in "listening on "*) echo "open http://${line#listening on }/" ;; *) echo "$line" ;; esac
     done
   exit 0
