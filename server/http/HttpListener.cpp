@@ -209,13 +209,9 @@ private:
         std::optional<Answer> answer =
             owner_.Dispatch(method_, path_,
                             Request{path_, Form(), query_, std::string_view(key.data(), key.size()), ClientAddress(),
-<<<<<<< HEAD
-                                    std::string_view(req.body()),
+                                    std::string_view(req.body()), requestId_,
                                     std::string_view(acceptEncoding.data(), acceptEncoding.size()),
                                     std::string_view(ifNoneMatch.data(), ifNoneMatch.size())},
-=======
-                                    std::string_view(req.body()), requestId_},
->>>>>>> main
                             quick);
         if (answer && owner_.observer_) owner_.observer_(path_, answer->status);
         if (answer && owner_.meter_)
@@ -252,25 +248,17 @@ private:
     }
 
     void Respond(int status, std::string body, const std::string& contentType, bool keepAlive,
-<<<<<<< HEAD
                  const std::string& allow = {},
                  const std::vector<std::pair<std::string, std::string>>* headers = nullptr) {
-        keepAlive = keepAlive && !engine().stopping;
-=======
-                 const std::string& allow = {}) {
         keepAlive = keepAlive && !engine().stopping && !engine().draining;
->>>>>>> main
         response_.emplace();
         response_->version(11);
         response_->result(unsigned(status));
         response_->set(http::field::content_type, contentType);
         if (!allow.empty()) response_->set(http::field::allow, allow);
-<<<<<<< HEAD
+        if (!requestId_.empty()) response_->set("X-Request-Id", requestId_);
         if (headers)
             for (const auto& [name, value] : *headers) response_->set(name, value);
-=======
-        if (!requestId_.empty()) response_->set("X-Request-Id", requestId_);
->>>>>>> main
         response_->body() = std::move(body);
         response_->keep_alive(keepAlive);
         response_->prepare_payload();
@@ -359,7 +347,7 @@ std::optional<Answer> HttpListener::Dispatch(std::string_view method, std::strin
         try {
             return site_(raw);
         } catch (const std::exception& e) {
-            if (errorLog_) errorLog_(std::string(path) + ": " + e.what());
+            if (log_) log_->Failure(e.what(), raw.requestId, std::string(path) + ": " + e.what());
             return Answer{500, "internal error\n", kPlainText};
         }
     }

@@ -28,11 +28,9 @@ struct Request {
     std::string_view idempotencyKey = {}; // the Idempotency-Key header, empty when absent
     std::string_view peer = {};           // the client's address ("127.0.0.1"), for per-address limits
     std::string_view body = {};           // the raw body, as it came
-<<<<<<< HEAD
+    std::string_view requestId = {};      // the id the log and the X-Request-Id answer header give the request
     std::string_view acceptEncoding = {}; // the Accept-Encoding header (a site's files)
     std::string_view ifNoneMatch = {};    // the If-None-Match header (a site's files)
-=======
-    std::string_view requestId = {};      // the id the log and the X-Request-Id answer header give the request
 };
 
 class ServerLog;
@@ -47,7 +45,6 @@ public:
     virtual void Finished(std::string_view path, int status, std::chrono::steady_clock::duration elapsed) = 0;
     virtual void Refused(std::string_view path, int status) = 0;
     virtual void StoreUnavailable() = 0; // a request failed because the database did not answer (it answers 503)
->>>>>>> main
 };
 
 // The HTTP side, event-driven (Boost.Beast on Asio): a few threads run the event loop for every connection,
