@@ -161,3 +161,66 @@ test('a damaged IndexedDB copy of the store is kept aside and the game starts wi
     await server.stop();
   }
 });
+
+// The page's canvas beside the desktop's own picture of the same frame (tossway --screenshot in a window under
+// Xvfb, fixed 1/60 s frames as the page plays them here): the Game scene 300 frames after start, its first
+// tutorial page open, in each language, glyphs and all. Frames are counted from the Game scene's load, since the
+// page waits for real answers where the desktop's recording runs in lockstep.
+test('the canvas matches the native screenshot of the same frame in English, Japanese and Chinese', async () => {
+  const { spawnSync } = require('node:child_process');
+  const exe = process.env.TOSSWAY_EXE;
+  assert.ok(exe, 'TOSSWAY_EXE must name the native game (CTest sets it)');
+  const dir = S.tempDir('pictures');
+  const server = await S.startServer(path.join(dir, 'server.sqlite3'));
+  try {
+    for (const [lang, locale] of [['en', 'en_US.UTF-8'], ['ja', 'ja_JP.UTF-8'], ['zh', 'zh_CN.UTF-8']]) {
+      const nativePng = path.join(dir, `native-${lang}.png`), log = path.join(dir, `native-${lang}.log`);
+      const run = spawnSync('xvfb-run', ['-a', exe, '--frames', '300', '--screenshot', nativePng, '--screen', '540x960',
+                                         '--data-dir', path.join(dir, `data-${lang}`), '--log', log],
+                            { env: { ...process.env, LANG: locale, LC_ALL: '', LC_MESSAGES: '' }, timeout: 300000 });
+      assert.equal(run.status, 0, `native run (${lang}): ${run.stderr}`);
+      const nativeGame = Number(fs.readFileSync(log, 'utf8').match(/scene loaded: Game at frame (\d+)/)[1]);
+
+      const browser = await S.launch(path.join(dir, `profile-${lang}`));
+      try {
+        await browser.page.goto(server.url + `?lang=${lang}&fixedstep=1`);
+        await S.waitFor(browser.page, () => window.tossway && window.tossway.scene() === 'Game', undefined, 90000);
+        const gameAt = await browser.page.evaluate(() => window.tossway.frame());
+        await S.waitFor(browser.page, t => window.tossway.frame() >= t, gameAt + 300 - nativeGame, 90000);
+        const webPng = path.join(dir, `web-${lang}.png`);
+        await browser.page.locator('#canvas').screenshot({ path: webPng });
+        const diff = await browser.page.evaluate(async ([a, b]) => {
+          const load = src => new Promise((resolve, reject) => {
+            const image = new Image();
+            image.onload = () => resolve(image);
+            image.onerror = reject;
+            image.src = 'data:image/png;base64,' + src;
+          });
+          const pixels = image => {
+            const c = document.createElement('canvas');
+            c.width = image.width;
+            c.height = image.height;
+            const g = c.getContext('2d');
+            g.drawImage(image, 0, 0);
+            return g.getImageData(0, 0, image.width, image.height).data;
+          };
+          const [ia, ib] = [await load(a), await load(b)];
+          if (ia.width !== ib.width || ia.height !== ib.height) return { size: `${ia.width}x${ia.height} vs ${ib.width}x${ib.height}` };
+          const pa = pixels(ia), pb = pixels(ib);
+          let differing = 0;
+          for (let i = 0; i < pa.length; i += 4)
+            if (Math.max(Math.abs(pa[i] - pb[i]), Math.abs(pa[i + 1] - pb[i + 1]), Math.abs(pa[i + 2] - pb[i + 2])) > 32)
+              ++differing;
+          return { differing, of: pa.length / 4 };
+        }, [fs.readFileSync(nativePng).toString('base64'), fs.readFileSync(webPng).toString('base64')]);
+        assert.equal(diff.size, undefined, `${lang}: ${diff.size}`);
+        // One pixel in a thousand (seen here: 0 to 2 of 518,400 differ).
+        assert.ok(diff.differing <= diff.of / 1000, `${lang}: ${diff.differing} of ${diff.of} pixels differ (${dir})`);
+      } finally {
+        await browser.context.close();
+      }
+    }
+  } finally {
+    await server.stop();
+  }
+});
