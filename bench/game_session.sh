@@ -22,8 +22,7 @@ script="$work/throws.txt"
 # A throw every 4 s (the reload is 3 s): press at the lower middle, move up over a few frames, release.
 # Lengths, sideways offsets and durations cycle so that some land and some miss, as a player's would.
 # The pages a first start opens over the scene are closed as a player would: the first tutorial page, the
-# level-up page after the first cup-in, and the cleared mission's page and the review prompt after the fifth
-# throw.
+# level-up page after the first cup-in, and the cleared mission's page after the fifth throw.
 python3 - "$frames" "$boot_frames" > "$script" <<'PY'
 import sys
 frames, boot = int(sys.argv[1]), int(sys.argv[2])
@@ -31,7 +30,6 @@ close = "click Canvas/Dialogs/TutorialDialog/Body/CloseButton"
 print(f"at 199 {close}")
 print(f"at {boot + 120} {close}")
 print(f"at {boot + 4 * 240 + 140} {close}")
-print(f"at {boot + 4 * 240 + 150} click Canvas/Dialogs/RateDialog/Frame/NoButton")
 ups = [576, 700, 480, 900, 1300, 620, 1920]
 sides = [0, -60, 40, 0, 200, -300, 900]
 durations = [6, 6, 5, 8, 3, 6, 1]

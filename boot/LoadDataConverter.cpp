@@ -155,6 +155,10 @@ void LoadDataConverter::ApplyUserData(const UserDataMpo& record) {
     ::UserData::ThrowPositionDataList = std::move(positions);
     ::UserData::BallGetList = std::move(balls);
     ::UserData::SkillDataList = std::move(skills);
+    // The device copies follow the server's lists, so a later start from the device finds the same.
+    SaveData::SaveSkillDataList();
+    SaveData::SaveMissionClearList();
+    SaveData::SaveDecorationObjeList();
     SaveData::SetUserMemoryPoint(property.memory_point);
     GameController::Diamond = property.diamond;
     GameController::VideoTicket = property.video_skip_ticket;

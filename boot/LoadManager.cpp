@@ -37,6 +37,8 @@ void LoadOwnedListsFromDevice() {
     SaveData::LoadDecorationObjeListLocal();
     SaveData::LoadThrowPositionListLocal();
     SaveData::LoadBallListLocal();
+    SaveData::LoadSkillDataListLocal();
+    SaveData::LoadMissionClearListLocal();
 }
 
 } // namespace

@@ -44,6 +44,7 @@ const Color Cream(0.99f, 0.95f, 0.87f);
 const Color Accent(0.98f, 0.86f, 0.6f);
 const Color Green(0.55f, 0.8f, 0.45f);
 const Color Gray(0.62f, 0.6f, 0.58f);
+const Color MemoryPurple(0.55f, 0.35f, 0.85f); // the header's memory-point star
 
 const ShopSprite ButtonOn{"Button", Green};
 const ShopSprite ButtonOff{"ButtonOff", Gray};
@@ -267,6 +268,8 @@ GameObject* BuildLevelUpPage(GameSceneParts& s, GameObject* pages) {
     m->quickLevelUpCupIcon = Icon(q, "QuickLevelUpCupIcon", {-390, 0}, 120);
     m->quickLevelUpLevelText = Label(q, "QuickLevelUpLevelText", {-160, -20}, {200, 60}, 40, "", TextAnchor::MiddleLeft);
     m->quickLevelUpPlusText = Label(q, "QuickLevelUpPlusText", {40, -20}, {220, 60}, 36, "", TextAnchor::MiddleLeft);
+    // What the "+" amount is: the points one more level adds to each cup-in.
+    KeyLabel(q, "QuickLevelUpPlusCaption", {40, -62}, {240, 34}, 24, "shop.levelup.gain", TextAnchor::MiddleLeft);
     m->quickLevelUpCostText = Label(q, "QuickLevelUpCostText", {330, -20}, {240, 70}, 44, "");
     Handle<CupLevelUpManager> target(m);
     quick->onPointerDown.AddListener([target] {
@@ -308,7 +311,7 @@ Prefab ObjeRowPrefab() {
         node->priceAreaImage = price->GetComponent<Image>();
         node->plusImage = Icon(row, "PlusImage", {-95, -42}, 44);
         node->priceText = Label(row, "PriceText", {30, -42}, {200, 56}, 36, "");
-        node->plusSpriteList = {{"MemoryIconOff", Gray}, {"MemoryIcon", Color(0.55f, 0.75f, 1.0f)}};
+        node->plusSpriteList = {{"MemoryPointStar", Gray}, {"MemoryPointStar", MemoryPurple}};
         auto* button = row->AddComponent<Button>();
         node->button = button;
         Handle<StageObjePurchaseNode> self(node);
@@ -380,6 +383,7 @@ GameObject* BuildStageObjePage(GameSceneParts& s, GameObject* pages, BuyCheck* b
     KeyLabel(cupPanel, "Caption", {-40, 50}, {520, 56}, 32, "shop.obje.nextcup", TextAnchor::MiddleLeft);
     cupButton->iconImage = Icon(cupPanel, "IconImage", {-390, -10}, 120);
     cupButton->nameText = Label(cupPanel, "NameText", {-40, -20}, {520, 70}, 40, "", TextAnchor::MiddleLeft);
+    cupButton->conditionText = Label(cupPanel, "ConditionText", {80, -70}, {760, 34}, 26, "", TextAnchor::MiddleLeft);
     Button* buyCup = MakeButton(cupPanel, "BuyButton", {320, -10}, {260, 120}, "", Green);
     cupButton->buyButton = buyCup;
     cupButton->priceframeImage = buyCup->GetGameObject()->GetComponent<Image>();
@@ -387,7 +391,7 @@ GameObject* BuildStageObjePage(GameSceneParts& s, GameObject* pages, BuyCheck* b
     cupButton->priceText = buyCup->GetGameObject()->FindChild("Label")->GetComponent<Text>();
     cupButton->priceText->fontSize = 42;
     cupButton->rackPriceColor = Color(0.72f, 0.08f, 0.06f); // a red that still reads on the green button
-    cupButton->plusSpriteList = {{"MemoryIconOff", Gray}, {"MemoryIcon", Color(0.55f, 0.75f, 1.0f)}};
+    cupButton->plusSpriteList = {{"MemoryPointStar", Gray}, {"MemoryPointStar", MemoryPurple}};
     Handle<CupReleaseButton> cupTarget(cupButton);
     buyCup->onClick.AddListener([cupTarget] {
         if (CupReleaseButton* b = cupTarget.Get()) b->Purchase();
@@ -480,11 +484,12 @@ void BuildCoreItemShopScreen(GameSceneParts& s) {
     // The two currencies this shop spends, counting toward their values.
     GameObject* wallet = GameObject::Create("Wallet", body);
     Rect(wallet, {0.5f, 0.5f}, {0.5f, 0.5f}, {250, BodySize.y / 2 - 60}, {480, 90});
-    ApplySprite(Icon(wallet, "MemoryPointIcon", {-200, 0}, 56), {"MemoryIcon", Color(0.55f, 0.75f, 1.0f)});
+    // The header's marks: the purple star for memory points, the coin for game points, each clear of its amount.
+    ApplySprite(Icon(wallet, "MemoryPointIcon", {-200, 0}, 56), {"MemoryPointStar", MemoryPurple});
     Text* memory = Label(wallet, "MemoryPointText", {-110, 0}, {130, 80}, 42, "", TextAnchor::MiddleLeft);
     memory->GetGameObject()->AddComponent<DiamondTextSet>()->itemType = ItemType::UserMemoryPoint;
-    ApplySprite(Icon(wallet, "GamePointIcon", {40, 0}, 56), {"CoinIcon", Color(1.0f, 0.85f, 0.3f)});
-    Text* points = Label(wallet, "GamePointText", {150, 0}, {200, 80}, 42, "", TextAnchor::MiddleLeft);
+    ApplySprite(Icon(wallet, "GamePointIcon", {20, 0}, 56), {"CoinIcon", Color(1.0f, 0.85f, 0.3f)});
+    Text* points = Label(wallet, "GamePointText", {160, 0}, {200, 80}, 42, "", TextAnchor::MiddleLeft);
     points->GetGameObject()->AddComponent<DiamondTextSet>()->itemType = ItemType::GamePoint;
 
     BuyCheck* buyCheck = BuildBuyCheckDialog(s.dialogs);

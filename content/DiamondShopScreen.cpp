@@ -192,7 +192,7 @@ Prefab TimeTicketRow(Shared shared) {
         row->priceText = priceObject->FindChild("Label")->GetComponent<Text>();
         row->priceText->GetGameObject()->GetComponent<RectTransform>()->anchoredPosition = {30, 0};
         row->priceNormalColor = Color(1, 1, 1);
-        row->notBuyColor = Color(1, 0.55f, 0.55f);
+        row->notBuyColor = Color(0.55f, 0.02f, 0.02f); // a dark red that reads on the grey button
         row->successDialog = shared.successDialog;
         row->successItemNameImage = shared.successImage;
         row->successItemNameText = shared.successText;
@@ -221,7 +221,7 @@ Prefab VideoSkipTicketRow(Shared shared) {
         row->priceText = priceObject->FindChild("Label")->GetComponent<Text>();
         row->priceText->GetGameObject()->GetComponent<RectTransform>()->anchoredPosition = {30, 0};
         row->priceNormalColor = Color(1, 1, 1);
-        row->notBuyColor = Color(1, 0.55f, 0.55f);
+        row->notBuyColor = Color(0.55f, 0.02f, 0.02f); // a dark red that reads on the grey button
         row->successDialog = shared.successDialog;
         row->successItemNameImage = shared.successImage;
         row->successItemNameText = shared.successText;
@@ -296,6 +296,9 @@ void BuildDiamondShopScreen(GameSceneParts& s) {
     if (GameObject* title = body->FindChild("Title")) Localization::SetLocalizationText("diamondshop.title", title->GetComponent<Text>());
     if (GameObject* close = body->FindChild("CloseButton/Label"))
         Localization::SetLocalizationText("common.close", close->GetComponent<Text>());
+    // The close button sits below the pages' lower edge, so nothing of a list hides under it.
+    if (GameObject* close = body->FindChild("CloseButton"))
+        if (auto* r = close->GetComponent<RectTransform>()) r->anchoredPosition.y -= 30;
 
     // The total, under the title.
     GameObject* total = Panel(body, "Diamond", {0, 500}, {300, 70}, {0.2f, 0.3f, 0.45f}, "pill");

@@ -184,6 +184,7 @@ void BuildGameScene() {
     BuildStageSelectScreen(s);
     BuildBestRateScreen(s);
     BuildCoreItemShopScreen(s);
+    BuildNewRoomDialog(s);
 
     WireController(s);
     WireThrowing(s);

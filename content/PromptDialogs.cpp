@@ -7,6 +7,7 @@
 #include "presentation/DialogOpenClose.h"
 #include "presentation/MarketInduction.h"
 #include "presentation/RateDialog.h"
+#include "presentation/StoreRecoveryNotice.h"
 
 namespace Content {
 
@@ -61,6 +62,13 @@ void BuildPromptDialogs(GameSceneParts& s) {
     helpDialog->timeTicketDesNum = "help.timeticket.des";
     helpDialog->videoSkipTicketTitleNum = "help.videoskip.title";
     helpDialog->videoSkipTicketDesNum = "help.videoskip.des";
+
+    // The notice after a damaged device store: what was kept and what was not.
+    AnimatedDialog recovery =
+        AddAnimatedDialog(s.dialogs, "StoreRecoveryDialog", "store.recovery.title", {900, 1000});
+    auto* notice = s.dialogs->AddComponent<StoreRecoveryNotice>();
+    notice->dialog = recovery.dialog;
+    notice->messageText = Label(recovery.frame, "MessageText", {0, 40}, {800, 640}, 38, "", TextAnchor::UpperLeft);
 }
 
 } // namespace Content

@@ -1,5 +1,6 @@
 #include "content/StageSelectScreen.h"
 
+#include <memory>
 #include <string>
 
 #include "content/UiKit.h"
@@ -13,6 +14,7 @@
 #include "progression/BestRateDialog.h"
 #include "progression/BestRateNode.h"
 #include "progression/StageSelectButton.h"
+#include "progression/StageObjePurchase.h"
 #include "progression/StageSelectManager.h"
 #include "progression/StageSelectTabButton.h"
 
@@ -113,7 +115,11 @@ void BuildStageSelectScreen(GameSceneParts& s) {
             if (h) h->TabTap();
         });
     }
-    GameObject* slider = Panel(tabs, "SliderImage", {0.5f, 0.5f}, {0.5f, 0.5f}, {StageSelectManager::SliderX, -40},
+    // The marker moves along a track under the tabs: the manager places it at y 0 of its parent, so the track,
+    // not the marker, sits below the tab labels.
+    GameObject* track = GameObject::Create("SliderTrack", tabs);
+    Rect(track, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -40}, {400, 12});
+    GameObject* slider = Panel(track, "SliderImage", {0.5f, 0.5f}, {0.5f, 0.5f}, {StageSelectManager::SliderX, 0},
                                {150, 12}, Color(0.9f, 0.55f, 0.2f), false);
     slider->GetComponent<Image>()->sprite = "SliderBar";
     m->sliderImage = slider->GetComponent<RectTransform>();
@@ -172,6 +178,33 @@ void BuildStageSelectScreen(GameSceneParts& s) {
 
     m->cameraMove = s.cameraMove;
     m->pointGetVideoManager = s.pointVideo;
+}
+
+void BuildNewRoomDialog(GameSceneParts& s) {
+    StageSelectManager* m = s.stageSelect;
+    if (!m || !s.stageObjePurchase) return;
+    GameObject* dialog = AddDialog(s.dialogs, "NewRoomDialog", "stage.newroom.title");
+    GameObject* body = DialogBody(dialog);
+    body->GetComponent<RectTransform>()->sizeDelta = {860, 700};
+    body->FindChild("Title")->GetComponent<RectTransform>()->anchoredPosition = {0, 270};
+    body->FindChild("CloseButton")->GetComponent<RectTransform>()->anchoredPosition = {190, -250};
+    if (Text* closeLabel = body->FindChild("CloseButton/Label")->GetComponent<Text>())
+        Localization::SetLocalizationText("stage.newroom.later", closeLabel);
+    Label(body, "MessageText", {0, 50}, {780, 300}, 38, "stage.newroom.text");
+    Button* go = MakeButton(body, "GoButton", {-190, -250}, {340, 110}, "stage.newroom.go", {0.55f, 0.85f, 0.4f});
+
+    auto room = std::make_shared<int>(0);
+    Handle<StageSelectManager> h(m);
+    Handle<GameObject> dialogHandle(dialog), shopDialog(s.shopDialog);
+    s.stageObjePurchase->cupBoughtAction = [room, dialogHandle](int cupId) {
+        *room = cupId;
+        if (GameObject* d = dialogHandle.Get()) d->SetActive(true);
+    };
+    go->onClick.AddListener([room, h, dialogHandle, shopDialog] {
+        if (GameObject* d = dialogHandle.Get()) d->SetActive(false);
+        if (GameObject* d = shopDialog.Get()) d->SetActive(false);
+        if (h && *room > 0) h->StageChange(*room);
+    });
 }
 
 void BuildBestRateScreen(GameSceneParts& s) {

@@ -9,5 +9,9 @@ namespace Content {
 
 void BuildStageSelectScreen(GameSceneParts& s);
 void BuildBestRateScreen(GameSceneParts& s);
+// The offer that follows a bought room ("Canvas/Dialogs/NewRoomDialog"): a new room earns nothing until its
+// first cup-in, so the player is asked to go there now (GoButton: the shop closes and the move plays) or later.
+// After BuildStageSelectScreen and the shop, whose purchase it follows.
+void BuildNewRoomDialog(GameSceneParts& s);
 
 } // namespace Content

@@ -1,5 +1,6 @@
 #include "data/SaveData.h"
 
+#include "data/AccountIdFile.h"
 #include "data/MstData.h"
 #include "data/UserData.h"
 #include "engine/base/Log.h"
@@ -364,7 +365,55 @@ void SaveData::SaveDecorationObjeList() {
 }
 
 void SaveData::LoadDecorationObjeListLocal() {
-    LoadFlags(PlayData::DecoObjePlayDataSave(), UserData::DecorationObjeGetList, "DecoObjeセーブデータ復元失敗");
+    // A stored copy is the whole list, the starting decorations included when they are owned.
+    const std::string text = PlayData::DecoObjePlayDataSave();
+    if (!text.empty()) UserData::DecorationObjeGetList.clear();
+    LoadFlags(text, UserData::DecorationObjeGetList, "DecoObjeセーブデータ復元失敗");
+}
+
+void SaveData::SaveSkillDataList() {
+    std::string text;
+    for (const auto& s : UserData::SkillDataList) text += Int(s.skill_id) + '_' + Int(s.skill_level) + ',';
+    Store().SetString("SkillDataListSave", text);
+}
+
+void SaveData::LoadSkillDataListLocal() {
+    if (!Store().HasKey("SkillDataListSave")) return;
+    std::vector<UserData::SkillTblDataMpo> skills;
+    const std::string text = Store().GetString("SkillDataListSave"); // the pieces point into it
+    for (auto piece : TerminatedEntries(text)) {
+        auto fields = Split(piece, '_');
+        int id = 0, level = 0;
+        if (fields.size() != 2 || !Parse(fields[0], id) || !Parse(fields[1], level)) {
+            Engine::Log::Error("SkillDataListSave: skipped the malformed entry \"" + std::string(piece) + "\"");
+            continue;
+        }
+        skills.emplace_back(id, level);
+    }
+    UserData::SkillDataList = std::move(skills);
+}
+
+void SaveData::SaveMissionClearList() {
+    std::string text;
+    for (const auto& m : UserData::MissionClearList) text += Int(m.mission_id) + ',';
+    Store().SetString("MissionClearListSave", text);
+}
+
+void SaveData::LoadMissionClearListLocal() {
+    if (!Store().HasKey("MissionClearListSave")) return;
+    std::vector<UserData::MissionTblDataMpo> missions;
+    const std::string text = Store().GetString("MissionClearListSave"); // the pieces point into it
+    for (auto piece : TerminatedEntries(text)) {
+        int id = 0;
+        if (!Parse(piece, id)) {
+            Engine::Log::Error("MissionClearListSave: skipped the malformed entry \"" + std::string(piece) + "\"");
+            continue;
+        }
+        UserData::MissionTblDataMpo m;
+        m.mission_id = id;
+        missions.push_back(m);
+    }
+    UserData::MissionClearList = std::move(missions);
 }
 
 void SaveData::SaveThrowPositionList() {
@@ -425,7 +474,11 @@ void SaveData::Flush() { Store().Save(); }
 // ---- plain accessors
 
 std::string SaveData::GenerateId() { return Store().GetString("Lumo.User.GenerateId.Key", ""); }
-void SaveData::SetGenerateId(std::string_view value) { Store().SetString("Lumo.User.GenerateId.Key", value); }
+void SaveData::SetGenerateId(std::string_view value) {
+    if (value == GenerateId()) return;
+    Store().SetString("Lumo.User.GenerateId.Key", value);
+    AccountIdFile::Write(value); // the account outlives damage to the store
+}
 int SaveData::LanguageKey() { return Store().GetInt("LanguageKeySave", -1); }
 void SaveData::SetLanguageKey(int value) { Store().SetInt("LanguageKeySave", value); }
 int SaveData::ConfigBGM() { return Store().GetInt("ConfigBGMSave", 1); }

@@ -137,11 +137,17 @@ public:
     static void SaveStageObjeList(); // one flag per row of MstData::StageObjeMst
     static void LoadStageObjeListLocal();
     static void SaveDecorationObjeList(); // one flag per row of MstData::DecorationObjeMst
-    static void LoadDecorationObjeListLocal();
+    static void LoadDecorationObjeListLocal(); // a stored copy replaces the list (starting decorations too)
     static void SaveThrowPositionList(); // in MstData::ThrowPositionMsts order
     static void LoadThrowPositionListLocal();
     static void SaveBallListLocal(); // in MstData::BallMsts order
     static void LoadBallListLocal();
+    // "SkillDataListSave": skill_id_level followed by "," per entry; "MissionClearListSave": mission_id followed
+    // by ",". Unlike the lists above, a stored copy replaces the list (a key never written leaves it as it is).
+    static void SaveSkillDataList();
+    static void LoadSkillDataListLocal();
+    static void SaveMissionClearList();
+    static void LoadMissionClearListLocal();
 
     static void ResetCupState();  // owned cups back to "1_1" (debug reset)
     static void ResetObjeState(); // no owned stage objects (debug reset)

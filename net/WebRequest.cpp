@@ -5,10 +5,19 @@
 
 namespace Lumo4::Network {
 
+bool WebRequestException::Unanswered(const std::exception_ptr& error) {
+    try {
+        if (error) std::rethrow_exception(error);
+    } catch (const WebRequestException& e) {
+        return e.Unanswered();
+    } catch (...) {}
+    return false;
+}
+
 Engine::Task<WebResponse> WebRequest::PostAsync(std::string url, std::optional<FormFields> formFields, int timeout,
                                                 std::string idempotencyKey) {
     if (Engine::Application::Instance().InternetReachability() == Engine::NetworkReachability::NotReachable)
-        throw WebRequestException(std::string(NotReachableMessage));
+        throw WebRequestException(std::string(NotReachableMessage), 0, {}, true);
     FormFields form = formFields ? std::move(*formFields) : FormFields();
     form.RemoveAbsent();
     const std::string formText = ToString(form);
@@ -23,14 +32,14 @@ Engine::Task<WebResponse> WebRequest::PostAsync(std::string url, std::optional<F
     }
     if (!transfer.error.empty()) {
         throw WebRequestException(RequestErrorMessage(url, transfer.error, formText), transfer.responseCode,
-                                  std::move(transfer.body));
+                                  std::move(transfer.body), transfer.responseCode == 0);
     }
     co_return WebResponse{std::move(url), transfer.responseCode, std::move(transfer.body)};
 }
 
 Engine::Task<WebResponse> WebRequest::GetAsync(std::string url, int timeout) {
     if (Engine::Application::Instance().InternetReachability() == Engine::NetworkReachability::NotReachable)
-        throw WebRequestException(std::string(NotReachableMessage));
+        throw WebRequestException(std::string(NotReachableMessage), 0, {}, true);
     if (timeout < 1) timeout = DefaultTimeout;
     detail::Transfer transfer;
     try {
@@ -41,7 +50,7 @@ Engine::Task<WebResponse> WebRequest::GetAsync(std::string url, int timeout) {
     }
     if (!transfer.error.empty())
         throw WebRequestException(RequestErrorMessage(url, transfer.error, ""), transfer.responseCode,
-                                  std::move(transfer.body));
+                                  std::move(transfer.body), transfer.responseCode == 0);
     co_return WebResponse{std::move(url), transfer.responseCode, std::move(transfer.body)};
 }
 

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <optional>
 #include <stdexcept>
+#include <exception>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -32,14 +33,20 @@ struct WebResponse {
 
 class WebRequestException : public std::runtime_error {
 public:
-    explicit WebRequestException(const std::string& message, long responseCode = 0, std::string body = {})
-        : std::runtime_error(message), responseCode_(responseCode), body_(std::move(body)) {}
+    explicit WebRequestException(const std::string& message, long responseCode = 0, std::string body = {},
+                                 bool unanswered = false)
+        : std::runtime_error(message), responseCode_(responseCode), body_(std::move(body)), unanswered_(unanswered) {}
     long ResponseCode() const { return responseCode_; } // 0 unless the server answered with an error status
     const std::string& Body() const { return body_; }   // the answer of an error status, for diagnosis only
+    // No answer came at all: the network is not reachable, the connection failed or timed out. A refusal, an
+    // error status and an answer that does not decode are answers.
+    bool Unanswered() const { return unanswered_; }
+    static bool Unanswered(const std::exception_ptr& error); // the same for a caught failure; false when null
 
 private:
     long responseCode_;
     std::string body_;
+    bool unanswered_;
 };
 
 class WebRequest {

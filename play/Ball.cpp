@@ -1,4 +1,5 @@
 #include "play/Ball.h"
+#include "play/PlayTally.h"
 
 #include "engine/base/Time.h"
 #include "engine/core/GameObject.h"
@@ -112,5 +113,6 @@ void Ball::PointAdd(Engine::GameObject& hit) {
     const double points = gameController->GetCupInPoint(cup->defaultPoint, cup->PointRate, cup->GetThisLevel(), rate);
     const int bounces = boundCount;
     BallStop();
+    PlayTally::CupIn(cup->cupId);
     cup->GetPoint(points, bounces);
 }

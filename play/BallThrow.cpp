@@ -1,4 +1,5 @@
 #include "play/BallThrow.h"
+#include "play/PlayTally.h"
 
 #include <cmath>
 #include <string>
@@ -44,7 +45,9 @@ void BallThrow::BallThrowPowerChange(int ballId) {
         ballThrowPower = defaultThrowPower + static_cast<float>(row->throwPower) / 100.0f * 7.0f;
 }
 
-void BallThrow::HaveBallPointRateCheck() {
+void BallThrow::HaveBallPointRateCheck() { pointRate = OwnedBallPointRate(); }
+
+double BallThrow::OwnedBallPointRate() {
     float rate = 1;
     for (const BallData& owned : UserData::BallGetList)
         for (const BallMst& row : MstData::BallMsts)
@@ -52,7 +55,7 @@ void BallThrow::HaveBallPointRateCheck() {
                 rate *= static_cast<float>(row.pointRate) / 100.0f;
                 break;
             }
-    pointRate = static_cast<double>(rate);
+    return static_cast<double>(rate);
 }
 
 void BallThrow::BallThrowUpdate() {
@@ -97,6 +100,7 @@ void BallThrow::ThrowAction(Engine::Vector3 throwForce, Engine::Vector3 throwPos
         BallCloneList.emplace_back(ball);
     }
     ball->MoveStart(throwForce, throwPos, forceMode, setBallId, autoThrow);
+    PlayTally::Throw();
     gameController->MissionValueAdd(MissionType::ThrowCount, 1);
     gameController->ReviewCountUp();
 }
@@ -184,6 +188,8 @@ Ball* BallThrow::GetHitBall(const Engine::Collider& collider) const { return Get
 void BallThrow::SetBallThrowScreen(int throwMode) { gameController->SetBallThrowScreen(throwMode); }
 
 void BallThrow::BallTapReleased() { gameController->BallTapReleased(); }
+
+void BallThrow::ShowThrowScreenPanels() { gameController->ShowThrowScreenPanels(); }
 
 bool BallThrow::GetCameraMode() const { return gameController->GetCameraMode(); }
 

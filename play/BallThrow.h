@@ -46,6 +46,7 @@ public:
     void BallSet(int ballId);
     void BallThrowPowerChange(int ballId);
     void HaveBallPointRateCheck();
+    static double OwnedBallPointRate(); // the product of the owned balls' point rates (UserData, MstData)
     void BallThrowUpdate();
     void ThrowForceCheck(float swipePercent, float xMove, Engine::Vector3 throwPos, float throwPower);
     void ThrowAction(Engine::Vector3 throwForce, Engine::Vector3 throwPos, int setBallId, bool autoThrow);
@@ -54,6 +55,7 @@ public:
     Ball* GetHitBall(const Engine::Collider& collider) const;
     void SetBallThrowScreen(int throwMode);
     void BallTapReleased();
+    void ShowThrowScreenPanels(); // a tap on the field: panels that are away come back now
     bool GetCameraMode() const;
     void PowerChangeInputField(); // debug: defaultThrowPower from the input field when it parses
 

@@ -1,4 +1,5 @@
 #include "play/Cup.h"
+#include "play/PlayTally.h"
 
 #include <algorithm>
 #include <cmath>
@@ -216,11 +217,15 @@ double Cup::LevelUpUserPoint(bool& isLimit) const {
     const CupLevelMpo* record = thisCup();
     if (record && record->level < LevelLimit) {
         isLimit = false;
-        const float cost = 10.0f * std::pow(LevelUpUseRate, static_cast<float>(record->level));
-        return static_cast<double>(cost);
+        return LevelUpCost(LevelUpUseRate, record->level);
     }
     isLimit = true;
     return -1;
+}
+
+double Cup::LevelUpCost(float levelUpUseRate, int level) {
+    const float cost = 10.0f * std::pow(levelUpUseRate, static_cast<float>(level));
+    return static_cast<double>(cost);
 }
 
 void Cup::CupLevelUp() {
@@ -242,6 +247,7 @@ void Cup::CupLevelUp() {
     record->level += 1;
     const int newLevel = record->level;
     GameController::SubGamePoint(cost);
+    PlayTally::Purchase("cupLevel");
     for (ThrowPosition& p : throwPositionList_) {
         if (p.Unlocked() == 1 || !p.Mst() || p.Mst()->UnlockLevel > newLevel) continue;
         p.UnlockThisThrowPosition();

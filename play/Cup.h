@@ -92,6 +92,8 @@ public:
                           int ballId = 0);
     void CupLevelUp();
     double LevelUpUserPoint(bool& isLimit) const; // -1 with isLimit at the limit or without a level record
+    // The price of the level after 'level': 10 x levelUpUseRate^level, in single precision as the cups pay it.
+    static double LevelUpCost(float levelUpUseRate, int level);
     int GetThisLevel() const;                     // -1 without a level record
     void InhaleSkillStart(int sec);
     void InhaleSkillEnd();

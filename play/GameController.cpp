@@ -114,6 +114,10 @@ void GameController::BallTapReleased() {
     if (throwScreenModeManager) throwScreenModeManager->BallTapReleased();
 }
 
+void GameController::ShowThrowScreenPanels() {
+    if (throwScreenModeManager) throwScreenModeManager->ShowNow();
+}
+
 bool GameController::GetCameraMode() const { return cameraMove->GetCameraMode(); }
 
 void GameController::ResetStageSelectDialog() { stageSelectManager->SetStageSelectDialog(); }

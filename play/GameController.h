@@ -65,6 +65,7 @@ public:
     static inline bool levelUpCheclFlag = false;
 
     static constexpr float PointSaveInterval = 60;  // game seconds between periodic point saves
+    static constexpr double PointGetVideoSeconds = 3600; // the point-get video pays this many seconds of income
     static constexpr float ServerSaveInterval = 10; // seconds of MainManager::SaveTimeCheck between uploads
 
     float saveTime = 0;
@@ -134,6 +135,7 @@ public:
     void TimeCommuicationCheck(bool check);
     void SetBallThrowScreen(int throwMode);
     void BallTapReleased();
+    void ShowThrowScreenPanels();
     bool GetCameraMode() const;
     void ResetStageSelectDialog();
     void RedrawBestRateDialog();

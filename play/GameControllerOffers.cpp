@@ -20,6 +20,7 @@
 #include "engine/platform/Application.h"
 #include "net/IdempotencyKey.h"
 #include "net/Url.h"
+#include "net/WebRequest.h"
 #include "net/controllers/HistoryController.h"
 #include "net/controllers/StageObjeController.h"
 #include "net/controllers/UserController.h"
@@ -28,6 +29,7 @@
 #include "play/BallThrow.h"
 #include "play/Cup.h"
 #include "play/GameController.h"
+#include "play/PlayTally.h"
 #include "play/GameControllerBoot.h"
 #include "play/PointGetVideoManager.h"
 #include "play/StageManager.h"
@@ -96,7 +98,7 @@ const TosswayWebAPI::ServerShared::Instant& StampOf(const UserTimeDataMpo& t, in
 // ---- point-get video --------------------------------------------------------------------------------------------
 
 void GameController::PointGetVidelDialogActive() {
-    videoGetPoint = SecondGamePoint * 3600;
+    videoGetPoint = SecondGamePoint * PointGetVideoSeconds;
     Engine::Log::Debug(Engine::Format::String("貰えるポイント：{0}", Engine::Format::Double(videoGetPoint)));
     if (pointGetVideoDialog) pointGetVideoDialog->DialogActive(videoGetPoint);
 }
@@ -159,20 +161,30 @@ Engine::Task<void> GameController::UpdatePointGetTime() {
     GameController* c = self.Get();
     if (!c) co_return;
     c->offerBusy[PointGetOffer] = false;
-    if (!answer) {
-        // The offer stays: the reward comes only with the server's stamp, so that it is taken once.
+    const bool unanswered = !answer && Lumo4::Network::WebRequestException::Unanswered(error);
+    if (!answer && !unanswered) {
+        // Refused: the offer stays, and the watched video is not asked for again.
         Engine::Log::Error("ポイント動画の時間更新失敗\n" + FailureText(error));
         Show(c->failureDialog);
         co_return;
     }
     c->offerKey[PointGetOffer].clear();
-    GameControllerBoot::SyncClock(ToDateTime(answer->now_datetime));
-    PointGetVideoManager::LastPointGetVideoCheckTime = ToDateTime(answer->point_get_video_datetime);
-    SaveData::SetLastPointGetVideoSendFiler(0);
+    if (answer) {
+        GameControllerBoot::SyncClock(ToDateTime(answer->now_datetime));
+        PointGetVideoManager::LastPointGetVideoCheckTime = ToDateTime(answer->point_get_video_datetime);
+        SaveData::SetLastPointGetVideoSendFiler(0);
+    } else {
+        // Game points are the device's: without the server the reward is paid at the device's time, which the
+        // next start sends (and prefers) in place of the server's stamp, so the offer is taken once.
+        Engine::Log::Error("ポイント動画の時間更新失敗\n" + FailureText(error));
+        PointGetVideoManager::LastPointGetVideoCheckTime = NowTime();
+        SaveData::SetLastPointGetVideoSendFiler(1);
+    }
     SaveData::SetLastPointGetVideoTime(PointGetVideoManager::LastPointGetVideoCheckTime.ToString());
     c->offerPaid[PointGetOffer] = false;
     if (c->pointGetVideoDialog) c->pointGetVideoDialog->ActiveReset();
     AddGamePoint(c->videoGetPoint);
+    PlayTally::Claim("pointVideo");
     if (PointGetVideoManager* m = c->pointGetVideoDialog) {
         if (m->myDialog)
             m->myDialog->SetActive(false);

@@ -39,11 +39,23 @@ Engine::Vector3 OperationCheck::PointerInterfacePosition() const {
     return {mouse.x * scale, -mouse.y * scale, 0};
 }
 
+Engine::Vector2 OperationCheck::PointerScreenPosition() const {
+    const Engine::Vector3 mouse = Engine::Input::mousePosition();
+    return {mouse.x, mouse.y};
+}
+
+bool OperationCheck::TravelledFarEnough() const {
+    const float h = static_cast<float>(Engine::Application::Instance().ScreenHeight());
+    const Engine::Vector2 d = PointerScreenPosition() - swipeStartScreenPos;
+    return std::sqrt(d.x * d.x + d.y * d.y) >= SwipeMinTravel * (h > 0 ? h : 1920.0f);
+}
+
 void OperationCheck::IsOperationChange(bool isOperation) {
     IsOperation = isOperation;
     if (!isOperation) {
         isThrow = false;
         tapMoveCheck = false;
+        swipeRecognised = false;
     }
     if (ballModel) {
         ballModel->SetActive(isOperation);
@@ -78,10 +90,18 @@ void OperationCheck::PlayerUpdate() {
 
 void OperationCheck::Release() {
     tapMoveCheck = false;
+    if (ballModel) ballModel->GetTransform().SetLocalPosition(ballDefaultLocalPos);
+    const bool swipe = TravelledFarEnough();
+    swipeRecognised = false;
+    if (!swipe) {
+        // A tap: it throws nothing. Panels that a swipe or an earlier throw sent away come back now rather than
+        // after their lag, so the buttons the player reaches for are there.
+        if (!ballThrow->GetCameraMode()) ballThrow->ShowThrowScreenPanels();
+        return;
+    }
     tapUpPos = PointerInterfacePosition();
     isThrow = true;
     throwPos = throwPosObje->GetTransform().GetPosition();
-    if (ballModel) ballModel->GetTransform().SetLocalPosition(ballDefaultLocalPos);
     if (!ballThrow->GetCameraMode()) ballThrow->BallTapReleased();
 }
 
@@ -97,6 +117,7 @@ void OperationCheck::PlayerTapCheck() {
                 tapDownResetTimeCheck += dt;
                 if (tapDownResetTimeCheck >= tapDownResetTimeMax) {
                     tapDownPos = p;
+                    swipeStartScreenPos = PointerScreenPosition();
                     tapDownResetTimeCheck = 0;
                     swipeTime = 0;
                     Engine::Log::Debug("場所リセット");
@@ -105,6 +126,10 @@ void OperationCheck::PlayerTapCheck() {
                 tapDownResetTimeCheck = 0;
             }
             tapCheckPos = p;
+            if (!swipeRecognised && TravelledFarEnough()) {
+                swipeRecognised = true;
+                ballThrow->SetBallThrowScreen(1); // the panels slide away
+            }
         }
     }
 
@@ -113,12 +138,18 @@ void OperationCheck::PlayerTapCheck() {
     const bool pressing = Engine::Input::touchCount() > 0 || Engine::Input::GetMouseButtonDown(0);
     if (pressing && Engine::EventSystem::current().IsPointerOverGameObject()) return;
 
+    // A press during the reload throws nothing later either; the panels it reaches for come back now.
+    if (Engine::Input::GetMouseButtonDown(0) && throwWaitTime < throwWaitMax && !tapMoveCheck &&
+        !ballThrow->GetCameraMode())
+        ballThrow->ShowThrowScreenPanels();
+
     if (Engine::Input::GetMouseButtonDown(0) && throwWaitTime >= throwWaitMax && !tapMoveCheck) {
         tapDownPos = tapCheckPos = PointerInterfacePosition();
+        swipeStartScreenPos = PointerScreenPosition();
+        swipeRecognised = false;
         tapMoveCheck = true;
         tapDownResetTimeCheck = 0;
         swipeTime = 0;
-        ballThrow->SetBallThrowScreen(1);
         // A press and its release in the same frame: the release is not seen again, so it ends the drag now.
         if (Engine::Input::GetMouseButtonUp(0) && !Engine::Input::GetMouseButton(0)) Release();
     }

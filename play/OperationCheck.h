@@ -2,6 +2,12 @@
 // Reads the primary pointer and turns an upward swipe into a throw: power from the swipe's length against its
 // duration, elevation from its vertical length, aim from its sideways length. A finger resting 0.3 s restarts
 // the swipe where it rests. After a throw the held ball reloads for throwWaitMax seconds.
+//
+// Only a swipe throws. A press on the field becomes a swipe once the pointer has travelled SwipeMinTravel of the
+// screen height from where the swipe starts (the press, or where the finger last rested); only then do the panels
+// slide away. A release before that is a tap: it throws nothing, and while the panels are away after a throw it
+// brings them back at once (so does any press during the reload). The measure is in screen pixels against the
+// screen's height, so it is the same on every screen size and does not depend on the swipe's speed.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
@@ -35,6 +41,9 @@ public:
     float throwWaitTime = 0;
     float throwWaitMax = 3;
     Engine::Vector3 ballDefaultLocalPos{};
+    static constexpr float SwipeMinTravel = 0.04f; // of the screen height (77 px of 1920)
+    Engine::Vector2 swipeStartScreenPos{};         // pixels; where the current swipe starts
+    bool swipeRecognised = false;                  // the current drag has travelled far enough to be a swipe
 
     void Initialize();
     void PlayerUpdate();
@@ -48,4 +57,6 @@ private:
     void PlayerTapCheck();
     void Release();
     Engine::Vector3 PointerInterfacePosition() const;
+    Engine::Vector2 PointerScreenPosition() const;
+    bool TravelledFarEnough() const; // from swipeStartScreenPos to the pointer
 };

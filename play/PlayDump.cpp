@@ -9,9 +9,12 @@
 #include "play/Cup.h"
 #include "play/GameController.h"
 #include "play/OfferDump.h"
+#include "play/PlayTally.h"
 #include "play/StageManager.h"
 #include "progression/DecorationObje.h"
 #include "progression/LeaveAloneManager.h"
+#include "services/ads/AdInterstitial.h"
+#include "services/ads/AdRewardManager.h"
 
 namespace {
 
@@ -114,6 +117,20 @@ std::optional<nlohmann::ordered_json> PlayDump::Decorations() {
     return nlohmann::ordered_json{{"leaveAloneMaxTime", cap}, {"objects", objects}};
 }
 
+// The tally of what the player did, with the adverts watched: rewarded videos that paid, interstitials shown.
+nlohmann::ordered_json PlayDump::Play() {
+    nlohmann::ordered_json section = PlayTally::Section();
+    int rewarded = 0, interstitial = 0;
+    if (const GameController* gc = GameController::instance) {
+        if (gc->adRewardManager)
+            for (const auto& slot : gc->adRewardManager->adRewardList)
+                if (slot) rewarded += slot->GetOutcomes().rewards;
+        if (gc->adInterstitial) interstitial = gc->adInterstitial->ShownCount();
+    }
+    section["advertsWatched"] = {{"rewarded", rewarded}, {"interstitial", interstitial}};
+    return section;
+}
+
 nlohmann::ordered_json PlayDump::ActiveDialogs() {
     nlohmann::ordered_json names = nlohmann::ordered_json::array();
     for (const Engine::Scene* scene : Engine::SceneManager::LoadedScenes())
@@ -127,5 +144,6 @@ void PlayDump::Register() {
     Engine::HeadlessRunner::AddDumpSection("cups", [] { return Cups(); });
     Engine::HeadlessRunner::AddDumpSection("decorations", [] { return Decorations(); });
     Engine::HeadlessRunner::AddDumpSection("activeDialogs", [] { return std::optional(ActiveDialogs()); });
+    Engine::HeadlessRunner::AddDumpSection("play", [] { return std::optional(Play()); });
     Engine::HeadlessRunner::AddDumpSection("offers", [] { return OfferDump::Section(); });
 }

@@ -41,9 +41,13 @@ void StageManager::Initialize(GameController* gc, MissionManager* mm, StageObjeP
     InitializeObje();
     ReleasedObjeCheck();
     MemoryPointTextRedraw();
+    InitializeNowStage();
+}
+
+void StageManager::InitializeNowStage() {
     for (Stage* stage : stageList) {
         if (stage->stageId == nowStageId) {
-            stage->Initialize(ballThrow);
+            stage->Initialize(ballThrow_);
             break;
         }
     }
@@ -191,6 +195,7 @@ void StageManager::ChoiseCupSetting() {
 
 void StageManager::SelectNewStageId(int StageId) {
     nowStageId = StageId;
+    InitializeNowStage(); // the room's plates and wind areas act from its first frame
     gameController->RedrawBestRateDialog();
 }
 

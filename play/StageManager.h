@@ -86,6 +86,7 @@ public:
     Cup* GetNextReleaseCup() const { return nextReleaseCup_; } // null: no cup is offered
 
 private:
+    void InitializeNowStage(); // hands the pool to the gimmicks of the room being played
     Stage* StageAtIndex(int index) const; // null when out of range
 
     Cup* nextReleaseCup_ = nullptr;

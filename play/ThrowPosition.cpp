@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "data/MstData.h"
+#include "data/SaveData.h"
 #include "data/UserData.h"
 #include "engine/base/Log.h"
 #include "engine/core/NumberFormat.h"
@@ -35,20 +36,37 @@ void ThrowPosition::SaveDataLoad(Cup* cup) {
 
 float ThrowPosition::ThrowEvaluation(int boundNum, float time, bool& update) {
     update = false;
-    const float rate = time / 5.0f + static_cast<float>(boundNum / 20) + 1.0f;
+    const float rate = ThrowRate(boundNum, time);
     if (bestRate_ < rate) {
         bestRate_ = rate;
         update = true;
+        KeepUserDataCurrent();
     }
     starNum_ = IsStarNum(bestRate_, EvaluationScore());
     Engine::Log::Debug("rate " + Engine::Format::Float(rate * 100.0f));
     return bestRate_;
 }
 
+float ThrowPosition::ThrowRate(int boundNum, float time) {
+    return time / 5.0f + static_cast<float>(boundNum / 20) + 1.0f;
+}
+
 void ThrowPosition::UnlockThisThrowPosition() {
     bestRate_ = 1;
     unlocked_ = 1;
     starNum_ = 0;
+    KeepUserDataCurrent();
+}
+
+void ThrowPosition::KeepUserDataCurrent() const {
+    if (Id == 0) return;
+    auto& list = UserData::ThrowPositionDataList;
+    auto it = std::find_if(list.begin(), list.end(), [this](const ThrowPositionData& d) { return d.Id == Id; });
+    if (it == list.end())
+        list.emplace_back(Id, bestRate_);
+    else
+        it->BestRate = std::max(it->BestRate, bestRate_);
+    SaveData::SaveThrowPositionList();
 }
 
 int ThrowPosition::IsStarNum(float rate, int mst) {

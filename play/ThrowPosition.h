@@ -19,10 +19,12 @@ public:
     void SaveDataLoad(Cup* cup); // ParentCup = cup; unlocks with the first saved record of this Id
     // Rates one cup-in; 'update' tells whether the best rate grew. Returns the best rate after the throw.
     float ThrowEvaluation(int boundNum, float time, bool& update);
-    void UnlockThisThrowPosition(); // rate 1, unlocked, no stars
+    void UnlockThisThrowPosition(); // rate 1, unlocked, no stars; recorded in the player's list
 
     // Stars 0..4 for a best rate on the position's scale (mst is its EvaluationScore). Single precision.
     static int IsStarNum(float rate, int mst);
+    // The rate of one cup-in: flight seconds / 5 + one per whole 20 bounces + 1.
+    static float ThrowRate(int boundNum, float time);
 
     const std::optional<ThrowPositionMst>& Mst() const { return mst_; }
     float BestRate() const { return bestRate_; }
@@ -32,6 +34,9 @@ public:
 
 private:
     int EvaluationScore() const { return mst_ ? mst_->EvaluationScore : 0; }
+    // The player's list and its device copy follow every unlock and better rate, so a start from the device
+    // (offline, or after a failed upload) and the next upload see what was earned here.
+    void KeepUserDataCurrent() const;
 
     std::optional<ThrowPositionMst> mst_;
     float bestRate_ = 0; // only grows while the position exists

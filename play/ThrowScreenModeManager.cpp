@@ -55,6 +55,10 @@ void ThrowScreenModeManager::SetUp(int flag) {
     }
 }
 
+void ThrowScreenModeManager::ShowNow() {
+    if (state == State::close) SetUp(0);
+}
+
 void ThrowScreenModeManager::Place(float t) {
     const bool opening = state == State::open;
     auto lerp = [&](Engine::Vector3 shown, Engine::Vector3 hidden) {

@@ -30,6 +30,7 @@ public:
     void SetUp(int flag); // 1 hides the panels, 0 shows them
     void ThrowScreenModeUpdate();
     void BallTapReleased() { timeLagTimer = 0; }
+    void ShowNow(); // panels that are away or going slide back at once; shown panels stay as they are
 
 private:
     void Place(float t); // 0: the state's start pose, 1: its end pose

@@ -186,6 +186,18 @@ int Localization::LoadDirectory(const fs::path& directory) {
     return static_cast<int>(problems_.size());
 }
 
+void Localization::SetServerText(std::string_view key, const std::string& japanese, const std::string& english,
+                                 Engine::Text* label, bool englishForOthers) {
+    if (!label) return;
+    const KeyValue* row = Instance().Find(key);
+    if (row && row->values.size() >= 2 && row->values[0] == japanese && row->values[1] == english) {
+        SetLocalizationText(key, label);
+        return;
+    }
+    const std::string& split = Instance().split;
+    SetChangeText(japanese + split + english + (englishForOthers ? split + english : std::string()), label);
+}
+
 const Localization::KeyValue* Localization::Find(std::string_view key) const {
     const auto it = index_.find(key);
     return it == index_.end() ? nullptr : &data[it->second];

@@ -56,6 +56,12 @@ public:
     // current language's piece (as ChangeText) and follows later language changes. An empty text empties it.
     static void SetChangeText(std::string_view multiLanguageText, Engine::Text* label);
     static std::string GetText(std::string_view key);     // the key's text now; empty for an unknown key
+    // A server text pair ("JP", "EN") still at the built-in value of the table's key: the key is registered, so
+    // the label shows the table's text in every language; any other pair is shown as SetChangeText shows
+    // "JPφEN" ("JPφENφEN" with englishForOthers: every language but Japanese reads the English). 'label' may
+    // be null.
+    static void SetServerText(std::string_view key, const std::string& japanese, const std::string& english,
+                              Engine::Text* label, bool englishForOthers = false);
     static std::string ChangeText(std::string_view text); // the current language's piece of a "φ"-joined text
     static int GetLanguageIndex(std::string_view name);   // position in languages; 0 when absent
 

@@ -12,10 +12,11 @@
 #include "presentation/Localization.h"
 
 void MarketInduction::SetMessage() {
-    // Japanese shows the Japanese message, every other language the English one; registered, so a language
-    // switch while the prompt is open redraws it.
-    const std::string& en = LoadTargets::ServerAppMessageEN;
-    Localization::SetChangeText(LoadTargets::ServerAppMessage + "φ" + en + "φ" + en, titleSubText.Get());
+    // Japanese shows the Japanese message, every other language the English one, unless the message is still
+    // the built-in one, which the table has in every language; registered, so a language switch while the
+    // prompt is open redraws it.
+    Localization::SetServerText("update.message", LoadTargets::ServerAppMessage, LoadTargets::ServerAppMessageEN,
+                                titleSubText.Get(), true);
 }
 
 void MarketInduction::DialogCheck() {

@@ -26,10 +26,17 @@ void RateDialog::Initialize() {
 }
 
 void RateDialog::ChangeText() {
-    // Registered, so a later language switch redraws them too.
-    if (!TitleString.empty()) Localization::SetChangeText(TitleString, titleText.Get());
-    if (!MessageString.empty()) Localization::SetChangeText(MessageString, messageText.Get());
-    if (!RateButtonString.empty()) Localization::SetChangeText(RateButtonString, rateButtonText.Get());
+    // Registered, so a later language switch redraws them too. Texts the server left at their built-in values
+    // are the table's, in every language.
+    if (!TitleString.empty())
+        Localization::SetServerText("rate.title", LoadTargets::TitleStringJP, LoadTargets::TitleStringUS,
+                                    titleText.Get());
+    if (!MessageString.empty())
+        Localization::SetServerText("rate.message", LoadTargets::MessageStringJP, LoadTargets::MessageStringUS,
+                                    messageText.Get());
+    if (!RateButtonString.empty())
+        Localization::SetServerText("rate.button", LoadTargets::RateButtonStringJP, LoadTargets::RateButtonStringUS,
+                                    rateButtonText.Get());
 }
 
 void RateDialog::Hide() {

@@ -4,7 +4,8 @@
 // ReviewLaterLoopCount throws; never again once the player rated or declined. The two counts and the texts
 // are the server's review parameters (LoadTargets, filled at load; built-in values before). Main thread only.
 //
-// The texts arrive as Japanese and English; a language without its own piece shows the first (Japanese).
+// The texts arrive as Japanese and English; a language without its own piece shows the first (Japanese). Texts
+// still at their built-in values come from the translation table, Chinese included.
 #include <string>
 
 #include "engine/core/Component.h"

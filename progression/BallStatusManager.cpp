@@ -1,4 +1,5 @@
 #include "progression/BallStatusManager.h"
+#include "play/PlayTally.h"
 
 #include <algorithm>
 
@@ -166,6 +167,7 @@ Engine::Task<void> BallStatusManager::BallDataIndert(int ballid, std::function<v
 }
 
 void BallStatusManager::PurchaseSucceeded(BallPurchaseNode* node, int ballId, double usePoint) {
+    PlayTally::Purchase("ball");
     if (node) node->IsGet = true;
     std::vector<BallData>& list = UserData::BallGetList;
     std::sort(list.begin(), list.end(), [](const BallData& a, const BallData& b) { return a.ballId < b.ballId; });

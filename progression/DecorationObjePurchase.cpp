@@ -1,4 +1,5 @@
 #include "progression/DecorationObjePurchase.h"
+#include "play/PlayTally.h"
 
 #include <optional>
 
@@ -131,6 +132,7 @@ void DecorationObjePurchase::SaleTimeCountDown() {
 
 void DecorationObjePurchase::Purchased(DecorationObjePurchaseNode& row, std::vector<DecorationObjeData> owned) {
     TextColorSet();
+    PlayTally::Purchase("decoration");
     UserData::DecorationObjeGetList = std::move(owned);
     SaveData::SaveDecorationObjeList();
     if (row.Obje) {

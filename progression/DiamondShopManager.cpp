@@ -1,4 +1,5 @@
 #include "progression/DiamondShopManager.h"
+#include "play/PlayTally.h"
 
 #include <algorithm>
 #include <cmath>
@@ -169,6 +170,7 @@ Engine::Task<void> DiamondShopManager::AdDiamondRequest() {
         GameController::Diamond = property.diamond;
         PendingAdDiamondConfirmed();
         confirmed = true;
+        PlayTally::Claim("freeDiamond");
         const auto times = co_await WebAPI::UserController(url).UpdateUserTimeData(id, 4);
         AdDiamondLastUseTime = FromInstant(times.diamond_get_video_datetime);
     } catch (const std::exception& e) {

@@ -1,4 +1,5 @@
 #include "progression/LeaveAloneManager.h"
+#include "play/PlayTally.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "net/IdempotencyKey.h"
 #include "net/Url.h"
+#include "net/WebRequest.h"
 #include "net/controllers/UserController.h"
 #include "play/GameController.h"
 #include "play/GameControllerBoot.h"
@@ -27,12 +29,16 @@ void SetText(Engine::Text* label, const std::string& text) {
 } // namespace
 
 void LeaveAloneManager::LeaveAloneSet(int objectCount, int payObjectCount) {
-    leaveAloneMaxTime = objectCount * 300 + payObjectCount * 600 + defaultTime;
+    leaveAloneMaxTime = MaxTime(objectCount, payObjectCount, defaultTime);
     SetText(helpMaxTimeText, TimeToString::GetMinutesOnlyString(leaveAloneMaxTime));
     SetText(helpNormalObjectCountText, std::to_string(objectCount));
     SetText(helpPayObjectCountText, std::to_string(payObjectCount));
     SetText(helpNormalAllTimeText, TimeToString::GetMinutesOnlyString(objectCount * 300));
     SetText(helpPayAllTimeText, TimeToString::GetMinutesOnlyString(payObjectCount * 600));
+}
+
+int LeaveAloneManager::MaxTime(int objectCount, int payObjectCount, int defaultTime) {
+    return objectCount * 300 + payObjectCount * 600 + defaultTime;
 }
 
 void LeaveAloneManager::IsGetCheck(Engine::DateTime nowTime) {
@@ -100,10 +106,14 @@ Engine::Task<void> LeaveAloneManager::Claim() {
     Engine::Handle<LeaveAloneManager> self(this);
     std::optional<TosswayWebAPI::ServerShared::User::UserTimeDataMpo> answer;
     std::string failure;
+    bool unanswered = false;
     try {
         if (claimKey_.empty()) claimKey_ = Lumo4::Network::IdempotencyKey::New().Text();
         answer = co_await WebAPI::UserController(Url::WebAPI())
                      .UpdateUserTimeData(SaveData::GenerateId(), 0, Lumo4::Network::IdempotencyKey(claimKey_));
+    } catch (const Lumo4::Network::WebRequestException& e) {
+        failure = e.what();
+        unanswered = e.Unanswered();
     } catch (const std::exception& e) {
         failure = e.what();
     }
@@ -111,6 +121,19 @@ Engine::Task<void> LeaveAloneManager::Claim() {
     LeaveAloneManager* m = self.Get();
     if (!m) co_return;
     m->claiming_ = false;
+    if (!answer && unanswered) {
+        // Game points are the device's: without the server the offer, already bounded by the device's measured
+        // absence and the cap, is paid here, and the device's time becomes the close time (sent with the next
+        // stop), so the same absence is not offered again.
+        Engine::Log::Error("放置報酬: サーバーに繋がらないため端末で支払い\n" + failure);
+        m->claimKey_.clear();
+        GameController::AddGamePoint(m->getLeaveAlonePoint);
+        m->offerOpen_ = false;
+        if (m->leaveAloneDialog) m->leaveAloneDialog->SetActive(false);
+        SaveData::SetApplicationCloseTime(GameController::NowTime().ToString());
+        SaveData::SetIsApplicationCloseSend(0);
+        co_return;
+    }
     if (!answer) {
         Engine::Log::Error("放置報酬の受け取り失敗\n" + failure);
         if (GameController* c = GameController::instance)
@@ -124,6 +147,7 @@ Engine::Task<void> LeaveAloneManager::Claim() {
     const double pay = m->offerOpen_ ? m->getLeaveAlonePoint : 0;
     m->getLeaveAlonePoint = pay;
     GameController::AddGamePoint(pay);
+    PlayTally::Claim("idleEarnings");
     m->offerOpen_ = false;
     if (m->leaveAloneDialog) m->leaveAloneDialog->SetActive(false);
     SaveData::SetApplicationCloseTime(Engine::DateTime::FromTicks(answer->game_out_datetime.ToTicks()).ToString());

@@ -41,6 +41,8 @@ public:
 
     void Initialize() { leaveAloneMaxTime = defaultTime; }
     void LeaveAloneSet(int objectCount, int payObjectCount);
+    // The idle cap in seconds: 300 per stage object, 600 per decoration, on top of defaultTime.
+    static int MaxTime(int objectCount, int payObjectCount, int defaultTime);
     void IsGetCheck(Engine::DateTime nowTime); // opens the offer when the absence is 60 s or more
     void LeaveAloneGetPoint();                 // the claim button: starts Claim
     Engine::Task<void> Claim();

@@ -1,4 +1,5 @@
 #include "progression/MissionManager.h"
+#include "play/PlayTally.h"
 
 #include <algorithm>
 #include <exception>
@@ -199,6 +200,7 @@ Engine::Task<void> MissionManager::MissionClearSend(int missionId) {
         for (const auto& r : *answer.missionDataList)
             if (r) cleared.push_back(*r);
         UserData::MissionClearList = std::move(cleared);
+        SaveData::SaveMissionClearList();
         recorded = std::any_of(UserData::MissionClearList.begin(), UserData::MissionClearList.end(),
                                [&](const auto& r) { return r.mission_id == missionId; });
         if (!recorded) failure = "the server did not record mission " + std::to_string(missionId);
@@ -219,6 +221,7 @@ Engine::Task<void> MissionManager::MissionClearSend(int missionId) {
 }
 
 void MissionManager::SuccessStep() {
+    PlayTally::Claim("mission");
     const int reward = nowMission ? nowMission->reward : 0;
     if (stageManager) {
         stageManager->MemoryPointAdd(reward);

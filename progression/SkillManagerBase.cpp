@@ -1,4 +1,5 @@
 #include "progression/SkillManagerBase.h"
+#include "play/PlayTally.h"
 
 #include <string>
 
@@ -36,19 +37,21 @@ void SkillManagerBase::SkillSet() {
         }
 }
 
-int SkillManagerBase::GetSkillSecond() const {
-    if (!skillMst) return 0;
-    float second = static_cast<float>(skillMst->second);
-    for (int level = 1; level < NowLevel; ++level) second += static_cast<float>(skillMst->secondRate);
+int SkillManagerBase::GetSkillSecond() const { return skillMst ? SkillSecondOf(*skillMst, NowLevel) : 0; }
+
+double SkillManagerBase::GetLevelUpPoint() const { return skillMst ? LevelUpPointOf(*skillMst, NowLevel) : 0; }
+
+int SkillManagerBase::SkillSecondOf(const SkillMst& mst, int nowLevel) {
+    float second = static_cast<float>(mst.second);
+    for (int level = 1; level < nowLevel; ++level) second += static_cast<float>(mst.secondRate);
     return static_cast<int>(second);
 }
 
-double SkillManagerBase::GetLevelUpPoint() const {
-    if (!skillMst) return 0;
-    double cost = skillMst->levelUpPoint;
-    if (NowLevel > 1) {
-        const double factor = static_cast<double>(static_cast<float>(skillMst->levelUpRate) / 100.0f);
-        for (int level = 1; level < NowLevel; ++level) cost *= factor;
+double SkillManagerBase::LevelUpPointOf(const SkillMst& mst, int nowLevel) {
+    double cost = mst.levelUpPoint;
+    if (nowLevel > 1) {
+        const double factor = static_cast<double>(static_cast<float>(mst.levelUpRate) / 100.0f);
+        for (int level = 1; level < nowLevel; ++level) cost *= factor;
     }
     return cost;
 }
@@ -78,6 +81,7 @@ Engine::Task<void> SkillManagerBase::SkillLevelUp(std::function<void()> successA
             for (const auto& row : *answer.skillTblDataList)
                 if (row) skills.push_back(*row);
         UserData::SkillDataList = std::move(skills);
+        SaveData::SaveSkillDataList();
         int after = before;
         for (const auto& record : UserData::SkillDataList)
             if (record.skill_id == id) {
@@ -99,6 +103,7 @@ Engine::Task<void> SkillManagerBase::SkillLevelUp(std::function<void()> successA
         Engine::Log::Error(Engine::Format::String("スキルのレベルアップ失敗\n{0}", std::string(e.what())));
     }
     if (raised) {
+        PlayTally::Purchase("skillLevel");
         if (successAction) successAction();
     } else if (filerAction) {
         filerAction();

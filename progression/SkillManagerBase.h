@@ -49,6 +49,8 @@ public:
     void SkillDataSet(); // SkillSecond, LevelUpPoint, LevelMax and the two texts
     int GetSkillSecond() const;
     double GetLevelUpPoint() const;
+    static int SkillSecondOf(const SkillMst& mst, int level);      // the run length at that level
+    static double LevelUpPointOf(const SkillMst& mst, int level);  // the price of the level after it
 
     // One level up on the server; the answer's list replaces the player's skill list. successAction runs only
     // when the answer holds a higher level than before (a refused level-up is a failure: nothing may be paid

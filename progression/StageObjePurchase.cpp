@@ -1,4 +1,5 @@
 #include "progression/StageObjePurchase.h"
+#include "play/PlayTally.h"
 
 #include <algorithm>
 
@@ -43,6 +44,21 @@ void SetMark(Engine::Image* image, const std::vector<ShopSprite>& marks, bool af
 bool OwnsCup(int cupId) {
     return std::any_of(UserData::CupLevelList.begin(), UserData::CupLevelList.end(),
                        [cupId](const CupLevelMpo& c) { return c.cupId == cupId; });
+}
+
+// The server's list of owned cups, with no level below the one the device holds: a level is only ever earned,
+// and a lower one in an answer is an upload the server missed, not a reason to take the level back.
+std::vector<CupLevelMpo> KeepHigherLevels(std::vector<CupLevelMpo> answer, const std::vector<CupLevelMpo>& device) {
+    for (CupLevelMpo& c : answer) {
+        for (const CupLevelMpo& d : device) {
+            if (d.cupId != c.cupId || d.level <= c.level) continue;
+            Engine::Log::Error("cup " + std::to_string(c.cupId) + ": the server answered level " +
+                               std::to_string(c.level) + ", the device's level " + std::to_string(d.level) +
+                               " is kept");
+            c.level = d.level;
+        }
+    }
+    return answer;
 }
 
 std::string RoomName(int cupId) {
@@ -255,6 +271,7 @@ Engine::Task<void> StageObjePurchase::ObjeSave(StageObjePurchaseNode* node, int 
         co_return;
     }
     if (n && n->ObjeState) n->ObjeState->SetUnlockState(1);
+    PlayTally::Purchase("stageObje");
     p->stageManager->MemoryPointUse(price).Forget();
     p->stageManager->ReleasedObjeCheck();
     SaveData::SaveStageObjeList();
@@ -301,14 +318,21 @@ Engine::Task<void> StageObjePurchase::CupSave(int cupId, int price) {
     purchasing_ = true;
     GameController::Loading(true, 30);
     bool bought = false;
+    // The answer carries every owned cup at the server's level, and the server keeps what the last upload gave
+    // it: the levels and rates earned since go up first, in texts built now (the scene may be gone later).
+    const std::string id = SaveData::GenerateId();
+    const std::string cupText = GameController::CupTblMpoStr();
+    const std::string positionText = gameController->ThrowPositionTblMpoStr();
     try {
         WebAPI::StageObjeController controller(Url::WebAPI());
-        const auto answer = co_await controller.InsertCupTbl(SaveData::GenerateId(), cupId, 1);
+        co_await controller.UpdateCupTbl(id, cupText);
+        co_await controller.UpdateAllThrowPosition(id, positionText);
+        const auto answer = co_await controller.InsertCupTbl(id, cupId, 1);
         std::vector<CupLevelMpo> cups;
         if (answer.cupTblDataList)
             for (const auto& c : *answer.cupTblDataList)
                 if (c) cups.emplace_back(c->cup_id, c->level);
-        UserData::CupLevelList = std::move(cups);
+        UserData::CupLevelList = KeepHigherLevels(std::move(cups), UserData::CupLevelList);
         bought = OwnsCup(cupId);
         if (!bought) Engine::Log::Error("通信エラー :　エラーメッセージ出す");
     } catch (const std::exception& e) {
@@ -331,7 +355,10 @@ Engine::Task<void> StageObjePurchase::CupSave(int cupId, int price) {
             std::none_of(UserData::ThrowPositionDataList.begin(), UserData::ThrowPositionDataList.end(),
                          [&row](const ThrowPositionData& d) { return d.Id == row.Id; }))
             UserData::ThrowPositionDataList.emplace_back(row.Id, 1.0f);
+    SaveData::SaveCupLevelList();
+    SaveData::SaveThrowPositionList();
     sm->CupHaveCheck();
+    PlayTally::Purchase("cup");
     sm->MemoryPointUse(price).Forget();
     p->gameController->ResetStageSelectDialog();
     Cup* next = sm->GetNextReleaseCup();
@@ -342,6 +369,7 @@ Engine::Task<void> StageObjePurchase::CupSave(int cupId, int price) {
     p->dropdownChoiceStageId = cupId;
     p->ButtonNewCupId(next, cupId);
     p->cupLevelUpManager->Redraw();
+    if (p->cupBoughtAction) p->cupBoughtAction(cupId);
 }
 
 void StageObjePurchaseNode::Initialize(StageObje* obje, int sortOrder, bool active) {
@@ -394,12 +422,22 @@ void CupReleaseButton::Initialize(Cup* c) {
     if (const ShopSprite* icon = stageObjePurchase->CupIcon(cupId)) ApplySprite(iconImage, *icon);
     priceText->text = std::to_string(c->GetPrice);
     nameText->text = Localization::ChangeText(c->GetName);
+    ConditionTextSet();
     TextColorSet();
 }
 
 void CupReleaseButton::SetOnSale(bool onSale) {
     isOnSale = onSale;
     SetActive(buyButton, onSale);
+    ConditionTextSet();
+}
+
+void CupReleaseButton::ConditionTextSet() {
+    if (!conditionText) return;
+    // For sale, the buy button shows the price; before, the line says what opens the room and for how much.
+    conditionText->text = isOnSale || !cup ? std::string()
+                                           : Engine::Format::String(Localization::GetText("shop.obje.nextcup.condition"),
+                                                                    cup->GetPrice);
 }
 
 void CupReleaseButton::TextColorSet() {

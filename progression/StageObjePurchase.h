@@ -7,6 +7,7 @@
 //
 // The room drop-down lists every owned room; choosing one shows that room's objects (the newest room is
 // chosen after a cup purchase). Main thread only.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,9 @@ public:
     Engine::GameObject* dropDownNodeParent = nullptr;
     Engine::Prefab dropDownNode; // builds an object carrying a StageObjeAddDropDownNode
     int dropdownChoiceStageId = 1;
+    // Optional: runs once the server has given the player a new cup (its id), after the shop has been redrawn;
+    // the scene offers the move to that room there.
+    std::function<void(int)> cupBoughtAction;
 
     void Initialize(Cup* releaseCup); // once, from the shop start, with the stage's next releasable cup
     void TextColorSet();              // whenever the memory points change
@@ -136,6 +140,7 @@ public:
     Engine::Button* buyButton = nullptr;
     Engine::Text* priceText = nullptr;
     Engine::Text* nameText = nullptr;
+    Engine::Text* conditionText = nullptr; // optional: what opens the room while it is not for sale, and its price
     Cup* cup = nullptr;
     int cupId = 0;
     bool isOnSale = false;
@@ -147,6 +152,7 @@ public:
     void SetOnSale(bool onSale);
     void TextColorSet();
     void Purchase();
+    void ConditionTextSet(); // also after a language switch
 
 private:
     bool checked_ = false;

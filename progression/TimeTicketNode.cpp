@@ -1,4 +1,5 @@
 #include "progression/TimeTicketNode.h"
+#include "play/PlayTally.h"
 
 #include <optional>
 
@@ -184,6 +185,8 @@ void TimeTicketNode::TicketDataSetAll() { diamondShopManager->TicketDataSet(); }
 
 void TimeTicketNode::GetAction(bool usedHeld) {
     GameController::AddGamePoint(getValue);
+    if (usedHeld) PlayTally::Claim("timeTicket");
+    else PlayTally::Purchase("ticket");
     const std::string id = SaveData::GenerateId();
     [](std::string id, int useType, int ticketId, int seconds, int rest, int useDiamond, int restDiamond,
        int debug) -> Engine::Task<void> {

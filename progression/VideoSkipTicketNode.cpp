@@ -1,4 +1,5 @@
 #include "progression/VideoSkipTicketNode.h"
+#include "play/PlayTally.h"
 
 #include <optional>
 
@@ -114,6 +115,7 @@ Engine::Task<void> VideoSkipTicketNode::Exchange() {
                                            .Forget();
             successItemNameImage->sprite = IconSprite();
             successItemNameText->text = CountText(setTicketMst.value);
+            PlayTally::Purchase("ticket");
             successDialog->SetActive(true);
             diamondShopManager->TicketDataSet();
             try {

@@ -19,6 +19,7 @@ packages=(
   fonts-ipafont-gothic fonts-wqy-microhei
   xvfb xauth
   wrk nginx-light hyperfine
+  gnuplot-nox
   chromium python3-fonttools
 )
 

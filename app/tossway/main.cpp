@@ -2,9 +2,11 @@
 // and can dump its state; that is the automation surface for tests and demos, so its flags stay stable.
 // main() is the outline: each step below either sets up one piece or ends the process with its exit code
 // (0 for --help, 2 for a flag, script or start-up failure, else the runner's code).
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -14,11 +16,13 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
 #include "boot/Startup.h"
 #include "content/Content.h"
+#include "data/AccountIdFile.h"
 #include "data/UserData.h"
 #include "engine/backend/headless/HeadlessRunner.h"
 #ifdef TOSSWAY_DESKTOP
@@ -102,7 +106,7 @@ Exit ParseFlags(int argc, char** argv, Flags& f) {
     CLI::App app{"Tossway, a casual idle ball-throwing game"};
     app.add_flag("--headless", f.headless, "run without a window: fixed frames, virtual clock, scripted input");
     app.add_option("--script", f.scriptPath, "input script (headless)");
-    app.add_option("--frames", f.frames, "number of frames to run (headless)");
+    app.add_option("--frames", f.frames, "number of frames to run (headless)")->check(CLI::Range(std::uint64_t{1}, std::uint64_t{1} << 40));
     app.add_option("--dump-state", f.dumpPath, "write the state as JSON when the run ends");
     app.add_option("--log", f.logPath, "also write the log to this file");
     app.add_option("--scene", f.sceneName, "start directly in this scene");
@@ -216,7 +220,24 @@ Exit OpenWindowOrGoHeadless(Game& g) {
     return std::nullopt;
 }
 
+// "referrer,clickUnixSeconds,installUnixSeconds": a referrer without commas and two whole non-negative seconds.
+bool IsReferrerText(const std::string& text) {
+    std::vector<std::string> pieces;
+    std::stringstream in(text);
+    for (std::string piece; std::getline(in, piece, ',');) pieces.push_back(piece);
+    if (!text.empty() && text.back() == ',') pieces.push_back({});
+    if (pieces.size() != 3 || pieces[0].empty()) return false;
+    for (int i = 1; i < 3; ++i) {
+        const std::string& n = pieces[static_cast<std::size_t>(i)];
+        if (n.empty() || n.size() > 12 || n.find_first_not_of("0123456789") != std::string::npos) return false;
+    }
+    return true;
+}
+
 Exit ChooseAdsAndReferrer(Flags& f) {
+    if (!f.installReferrer.empty() && !IsReferrerText(f.installReferrer))
+        return Fail("--install-referrer: expected \"referrer,clickUnixSeconds,installUnixSeconds\", got \"" +
+                    f.installReferrer + "\"");
     if (f.adsName.empty()) f.adsName = f.headless ? "instant" : "house";
     auto adProvider = Ad::MakeProvider(f.adsName);
     if (!adProvider) return Fail("--ads: expected instant, house or fail, got \"" + f.adsName + "\"");
@@ -232,7 +253,8 @@ Exit SetUpDevice(Game& g) {
     std::error_code ec;
     std::filesystem::create_directories(f.dataDir, ec);
     if (ec) return Fail("--data-dir: cannot create " + f.dataDir + ": " + ec.message());
-    if (!f.logPath.empty()) Engine::Log::SetFile(f.logPath);
+    if (!f.logPath.empty() && !Engine::Log::SetFile(f.logPath))
+        return Fail("--log: cannot write " + f.logPath + ": " + std::strerror(errno));
 
     Engine::Application& application = Engine::Application::Instance();
     application.SetHeadless(f.headless);
@@ -245,6 +267,7 @@ Exit SetUpDevice(Game& g) {
     // than play on as a new player over it.
     if (!Engine::KeyValueStore::Instance().Open(f.dataDir + "/prefs.sqlite3"))
         return Fail("cannot open the device store " + Engine::KeyValueStore::Instance().OpenError());
+    AccountIdFile::Reconcile();
     return std::nullopt;
 }
 

@@ -54,11 +54,12 @@ void Log::SetEchoToStderr(bool echo) {
     State().echo = echo;
 }
 
-void Log::SetFile(const std::string& path) {
+bool Log::SetFile(const std::string& path) {
     LogState& s = State();
     std::lock_guard lock(s.mutex);
     if (s.file) std::fclose(s.file);
     s.file = path.empty() ? nullptr : std::fopen(path.c_str(), "a");
+    return path.empty() || s.file;
 }
 
 int Log::AddSink(std::function<void(LogLevel, std::string_view)> sink) {

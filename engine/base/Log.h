@@ -22,7 +22,7 @@ public:
     static void ResetCounts();
 
     static void SetEchoToStderr(bool echo);       // default true
-    static void SetFile(const std::string& path); // empty: no file; the file is appended to
+    static bool SetFile(const std::string& path); // empty: no file; the file is appended to; false: not opened
     // A sink sees every line after it is counted; returns an id for RemoveSink.
     static int AddSink(std::function<void(LogLevel, std::string_view)> sink);
     static void RemoveSink(int id);

@@ -60,6 +60,7 @@ public:
     // 32 lower-case hex digits (128 random bits). Without a data directory it lasts for this run only.
     const std::string& DeviceUniqueIdentifier();
     void SetDataDirectory(std::string dir); // where device_id is kept; forgets an id read from elsewhere
+    const std::string& DataDirectory() const { return dataDir_; } // empty when none was set
     void SetDeviceUniqueIdentifier(std::string id) { deviceId_ = std::move(id); }
 
     int ScreenWidth() const { return screenWidth_; } // pixels; set by the backend

@@ -17,9 +17,11 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <system_error>
 
 namespace Engine {
@@ -91,6 +93,234 @@ float BitsFloat(std::uint32_t bits) {
     float f;
     std::memcpy(&f, &bits, sizeof f);
     return f;
+}
+
+// The value of a row whose type and value are columns typeColumn and typeColumn + 1; empty for a row no Save()
+// could have written.
+std::optional<KeyValueStore::Value> DecodeValue(sqlite3_stmt* s, int typeColumn) {
+    const int type = sqlite3_column_int(s, typeColumn);
+    const int valueColumn = typeColumn + 1;
+    const int storage = sqlite3_column_type(s, valueColumn);
+    if (type == kTypeInt && storage == SQLITE_INTEGER) {
+        const sqlite3_int64 v = sqlite3_column_int64(s, valueColumn);
+        if (v >= INT32_MIN && v <= INT32_MAX) return static_cast<int>(v);
+    } else if (type == kTypeFloat && storage == SQLITE_INTEGER) {
+        const sqlite3_int64 v = sqlite3_column_int64(s, valueColumn);
+        if (v >= 0 && v <= UINT32_MAX) return BitsFloat(static_cast<std::uint32_t>(v));
+    } else if (type == kTypeString && (storage == SQLITE_BLOB || storage == SQLITE_TEXT)) {
+        const void* data = storage == SQLITE_BLOB ? sqlite3_column_blob(s, valueColumn)
+                                                  : static_cast<const void*>(sqlite3_column_text(s, valueColumn));
+        const auto size = static_cast<std::size_t>(sqlite3_column_bytes(s, valueColumn));
+        return std::string(data ? static_cast<const char*>(data) : "", data ? size : 0);
+    }
+    return std::nullopt;
+}
+
+std::string ColumnKey(sqlite3_stmt* s, int column) {
+    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+    return std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(s, column)));
+}
+
+// ---- reading leaf pages by hand ----
+// When the tree itself is broken (a lost interior page, a truncated file) its surviving leaf pages still hold
+// rows. These read the file format directly: every page that looks like a leaf of an index b-tree (a WITHOUT
+// ROWID table is one) gives its cells, overflow chains followed while they stay inside the file.
+
+struct PageReader {
+    const std::string& bytes;
+    std::size_t pageSize = 4096;
+    std::size_t usable = 4096;
+
+    std::size_t Pages() const { return bytes.size() / pageSize; }
+    const unsigned char* Page(std::size_t number) const { // 1-based; null outside the file
+        if (number < 1 || number > Pages()) return nullptr;
+        return reinterpret_cast<const unsigned char*>(bytes.data()) + (number - 1) * pageSize;
+    }
+};
+
+// A varint at p (at most 9 bytes, not past end); 0 bytes read on a varint that runs off the end.
+std::size_t ReadVarint(const unsigned char* p, const unsigned char* end, std::uint64_t& out) {
+    out = 0;
+    for (std::size_t i = 0; i < 9; ++i) {
+        if (p + i >= end) return 0;
+        if (i == 8) {
+            out = (out << 8) | p[i];
+            return 9;
+        }
+        out = (out << 7) | (p[i] & 0x7f);
+        if (!(p[i] & 0x80)) return i + 1;
+    }
+    return 0;
+}
+
+std::uint32_t Be32(const unsigned char* p) {
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+}
+
+// One record's key, type and value columns, as LoadRows would read them; empty when the record is not ours.
+std::optional<std::pair<std::string, KeyValueStore::Value>> DecodeRecord(const std::string& payload) {
+    const auto* p = reinterpret_cast<const unsigned char*>(payload.data());
+    const auto* end = p + payload.size();
+    std::uint64_t headerSize = 0;
+    std::size_t n = ReadVarint(p, end, headerSize);
+    if (!n || headerSize > payload.size()) return std::nullopt;
+    std::uint64_t types[3];
+    const unsigned char* h = p + n;
+    for (std::uint64_t& t : types) {
+        n = ReadVarint(h, p + headerSize, t);
+        if (!n) return std::nullopt;
+        h += n;
+    }
+    if (h != p + headerSize) return std::nullopt; // more than three columns
+    const unsigned char* body = p + headerSize;
+    auto intSize = [](std::uint64_t t) -> int {
+        static constexpr int sizes[] = {0, 1, 2, 3, 4, 6, 8};
+        return t <= 6 ? sizes[t] : (t == 8 || t == 9) ? 0 : -1;
+    };
+    auto readInt = [&](std::uint64_t t, const unsigned char*& at, std::int64_t& v) {
+        const int size = intSize(t);
+        if (size < 0 || at + size > end) return false;
+        if (t == 8 || t == 9) {
+            v = t == 9;
+            return true;
+        }
+        v = (at[0] & 0x80) ? -1 : 0;
+        for (int i = 0; i < size; ++i) v = static_cast<std::int64_t>((static_cast<std::uint64_t>(v) << 8) | at[i]);
+        at += size;
+        return true;
+    };
+    if (types[0] < 13 || types[0] % 2 == 0) return std::nullopt; // the key is text
+    const std::size_t keySize = static_cast<std::size_t>((types[0] - 13) / 2);
+    if (body + keySize > end) return std::nullopt;
+    std::string key(reinterpret_cast<const char*>(body), keySize);
+    body += keySize;
+    std::int64_t type = 0;
+    if (!readInt(types[1], body, type)) return std::nullopt;
+    if ((type == kTypeInt || type == kTypeFloat) && intSize(types[2]) >= 0) {
+        std::int64_t v = 0;
+        if (!readInt(types[2], body, v)) return std::nullopt;
+        if (type == kTypeInt && v >= INT32_MIN && v <= INT32_MAX)
+            return std::make_pair(std::move(key), KeyValueStore::Value(static_cast<int>(v)));
+        if (type == kTypeFloat && v >= 0 && v <= UINT32_MAX)
+            return std::make_pair(std::move(key), KeyValueStore::Value(BitsFloat(static_cast<std::uint32_t>(v))));
+        return std::nullopt;
+    }
+    if (type == kTypeString && types[2] >= 12) {
+        const std::size_t size = static_cast<std::size_t>((types[2] - 12) / 2);
+        if (body + size > end) return std::nullopt;
+        return std::make_pair(std::move(key), KeyValueStore::Value(std::string(reinterpret_cast<const char*>(body), size)));
+    }
+    return std::nullopt;
+}
+
+void ReadLeafPages(const std::string& bytes, std::map<std::string, KeyValueStore::Value, std::less<>>& rows) {
+    if (bytes.size() < 512) return;
+    const auto* header = reinterpret_cast<const unsigned char*>(bytes.data());
+    PageReader r{bytes};
+    const std::size_t size = (std::size_t(header[16]) << 8) | header[17];
+    if (size == 1) r.pageSize = 65536;
+    else if (size >= 512 && size <= 32768 && (size & (size - 1)) == 0) r.pageSize = size;
+    r.usable = r.pageSize - (std::memcmp(header, "SQLite format 3", 16) == 0 ? header[20] : 0);
+    const std::size_t U = r.usable;
+    const std::size_t maxLocal = (U - 12) * 64 / 255 - 23, minLocal = (U - 12) * 32 / 255 - 23;
+    for (std::size_t number = 1; number <= r.Pages(); ++number) {
+        const unsigned char* page = r.Page(number);
+        const unsigned char* h = page + (number == 1 ? 100 : 0);
+        if (h[0] != 0x0A) continue;
+        const std::size_t cells = (std::size_t(h[3]) << 8) | h[4];
+        if (8 + 2 * cells > U) continue;
+        for (std::size_t c = 0; c < cells; ++c) {
+            const std::size_t offset = (std::size_t(h[8 + 2 * c]) << 8) | h[9 + 2 * c];
+            if (offset < 8 || offset >= U) continue;
+            const unsigned char* cell = page + offset;
+            std::uint64_t payloadSize = 0;
+            const std::size_t n = ReadVarint(cell, page + U, payloadSize);
+            if (!n || payloadSize > (1u << 26)) continue;
+            std::size_t local = payloadSize;
+            if (payloadSize > maxLocal) {
+                const std::size_t k = minLocal + (payloadSize - minLocal) % (U - 4);
+                local = k <= maxLocal ? k : minLocal;
+            }
+            if (cell + n + local + (local < payloadSize ? 4 : 0) > page + U) continue;
+            std::string payload(reinterpret_cast<const char*>(cell + n), local);
+            bool whole = true;
+            if (local < payloadSize) {
+                std::uint32_t next = Be32(cell + n + local);
+                std::size_t hops = 0;
+                while (payload.size() < payloadSize) {
+                    const unsigned char* overflow = r.Page(next);
+                    if (!overflow || ++hops > r.Pages()) {
+                        whole = false;
+                        break;
+                    }
+                    const std::size_t take = std::min<std::size_t>(U - 4, payloadSize - payload.size());
+                    payload.append(reinterpret_cast<const char*>(overflow + 4), take);
+                    next = Be32(overflow);
+                }
+            }
+            if (!whole) continue;
+            if (auto row = DecodeRecord(payload)) rows.emplace(std::move(row->first), std::move(row->second));
+        }
+    }
+}
+
+// Reads every row that can still be read from a damaged file, without writing to it: the table in key order up
+// to the first unreadable page, then from the last key backwards down to the damage, so a damaged page in the
+// middle costs only the rows on it. 'complete' tells whether both walks met without an error.
+std::map<std::string, KeyValueStore::Value, std::less<>> SalvageRows(const std::string& file, bool& complete) {
+    std::map<std::string, KeyValueStore::Value, std::less<>> rows;
+    complete = false;
+    sqlite3* raw = nullptr;
+    const int openRc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    Db db(raw);
+    if (openRc != SQLITE_OK) return rows;
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    auto walk = [&](const char* sql, const std::string* bound) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db.get(), sql, -1, &st, nullptr) != SQLITE_OK) return false;
+        Stmt stmt(st);
+        if (bound) sqlite3_bind_text(st, 1, bound->data(), static_cast<int>(bound->size()), SQLITE_TRANSIENT);
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            std::string key = ColumnKey(st, 0);
+            if (auto value = DecodeValue(st, 1)) rows.emplace(std::move(key), std::move(*value));
+        }
+        return rc == SQLITE_DONE;
+    };
+    std::optional<std::string> lastKey;
+    {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db.get(), "SELECT key, type, value FROM kv ORDER BY key", -1, &st, nullptr) !=
+            SQLITE_OK)
+            return rows;
+        Stmt stmt(st);
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            std::string key = ColumnKey(st, 0);
+            lastKey = key;
+            if (auto value = DecodeValue(st, 1)) rows.emplace(std::move(key), std::move(*value));
+        }
+        if (rc == SQLITE_DONE) {
+            complete = true;
+            return rows;
+        }
+    }
+    if (lastKey)
+        walk("SELECT key, type, value FROM kv WHERE key > ?1 ORDER BY key DESC", &*lastKey);
+    else
+        walk("SELECT key, type, value FROM kv ORDER BY key DESC", nullptr);
+    return rows;
+}
+
+// The rows of both ways: the tree's walks first, then the leaf pages they could not reach.
+std::map<std::string, KeyValueStore::Value, std::less<>> SalvageFile(const std::string& file, bool& complete) {
+    auto rows = SalvageRows(file, complete);
+    if (complete) return rows;
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    ReadLeafPages(bytes.str(), rows);
+    return rows;
 }
 
 bool SameValue(const KeyValueStore::Value& a, const KeyValueStore::Value& b) {
@@ -269,24 +499,8 @@ struct KeyValueStore::Impl {
         Stmt stmt(raw);
         if (rc != SQLITE_OK) return FailSqlite(rc, "read");
         while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
-            sqlite3_stmt* s = stmt.get();
-            const char* keyText = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-            std::string key(keyText ? keyText : "", static_cast<std::size_t>(sqlite3_column_bytes(s, 0)));
-            const int type = sqlite3_column_int(s, 1);
-            const int storage = sqlite3_column_type(s, 2);
-            std::optional<Value> value;
-            if (type == kTypeInt && storage == SQLITE_INTEGER) {
-                const sqlite3_int64 v = sqlite3_column_int64(s, 2);
-                if (v >= INT32_MIN && v <= INT32_MAX) value = static_cast<int>(v);
-            } else if (type == kTypeFloat && storage == SQLITE_INTEGER) {
-                const sqlite3_int64 v = sqlite3_column_int64(s, 2);
-                if (v >= 0 && v <= UINT32_MAX) value = BitsFloat(static_cast<std::uint32_t>(v));
-            } else if (type == kTypeString && (storage == SQLITE_BLOB || storage == SQLITE_TEXT)) {
-                const void* data = storage == SQLITE_BLOB ? sqlite3_column_blob(s, 2)
-                                                          : static_cast<const void*>(sqlite3_column_text(s, 2));
-                const auto size = static_cast<std::size_t>(sqlite3_column_bytes(s, 2));
-                value = std::string(data ? static_cast<const char*>(data) : "", data ? size : 0);
-            }
+            std::string key = ColumnKey(stmt.get(), 0);
+            std::optional<Value> value = DecodeValue(stmt.get(), 1);
             if (value) {
                 loaded.emplace(std::move(key), std::move(*value));
             } else {
@@ -333,9 +547,12 @@ struct KeyValueStore::Impl {
         }
         Log::Error("KeyValueStore: " + file + " is damaged (" + reason + "); kept as " + target +
                    ", starting a fresh store");
+        movedTo = target;
         return true;
     }
 
+    std::string movedTo;   // where the last damaged file was kept
+    Salvage salvage;       // of the last Open
     std::string lastError; // of the last failed BindAndStep
     std::string openError; // of the last failed Open
 
@@ -391,6 +608,8 @@ KeyValueStore& KeyValueStore::Instance() {
     return store;
 }
 
+const KeyValueStore::Salvage& KeyValueStore::LastSalvage() const { return impl_->salvage; }
+
 bool KeyValueStore::Open(const std::string& path) {
     Close();
     Impl& d = *impl_;
@@ -410,8 +629,20 @@ bool KeyValueStore::Open(const std::string& path) {
     d.path = path;
     d.openError.clear();
     std::map<std::string, Value, std::less<>> loaded;
+    d.salvage = {};
+    {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) {
+            // What a process killed while creating the store leaves, or a store someone emptied: only the
+            // caller, who knows whether a store was expected, can tell which.
+            d.salvage.emptied = true;
+            Log::Debug("KeyValueStore: " + path + " is empty; starting a fresh store");
+        }
+    }
     OpenResult result = d.TryOpen(path, loaded);
     if (result.failure == OpenFailure::Damaged) {
+        bool complete = false;
+        auto salvaged = SalvageFile(path, complete);
         if (!d.MoveAside(path, result.reason)) {
             Log::Error("KeyValueStore: " + d.openError + "; keeping values in memory only");
             d.path.clear();
@@ -419,6 +650,18 @@ bool KeyValueStore::Open(const std::string& path) {
         }
         loaded.clear();
         result = d.TryOpen(path, loaded);
+        d.salvage.damaged = true;
+        d.salvage.keptAs = d.movedTo;
+        d.salvage.keptKeys = salvaged.size();
+        d.salvage.complete = complete;
+        if (result.failure == OpenFailure::None) {
+            for (auto& [key, value] : salvaged) {
+                d.dirty.insert(key);
+                loaded.insert_or_assign(key, std::move(value));
+            }
+            Log::Error("KeyValueStore: salvaged " + std::to_string(salvaged.size()) + " key(s) from the damaged file" +
+                       (complete ? "" : "; the rows on its damaged pages could not be read"));
+        }
     }
     if (result.failure != OpenFailure::None) {
         d.openError = path + ": " + result.reason;
@@ -430,6 +673,7 @@ bool KeyValueStore::Open(const std::string& path) {
     d.values = std::move(loaded);
     Runtime::AddSystem(&d.saver);
     d.saver.added = true;
+    if (!d.dirty.empty()) Save(); // the salvaged rows reach the fresh file at once
     return true;
 }
 

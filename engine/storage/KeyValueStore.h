@@ -7,11 +7,13 @@
 // (at most one save a second after changes) and Save() at quit. A store working in memory only is no part of
 // the frame.
 //
-// A file SQLite reports as damaged (not a database, failed integrity check) is moved aside (renamed with a time
-// stamp), reported on the error log, and a fresh store is started. Any other failure to open (no permission,
+// A file SQLite reports as damaged (not a database, failed integrity check) gives up every row that can still be
+// read, is moved aside (renamed with a time stamp), and a fresh store starts with those rows; all of it is
+// reported on the error log and in LastSalvage(). An existing empty file is noted there and on the debug log. Any other failure to open (no permission,
 // wrong owner, a read-only disk, a file of some other shape) leaves the file exactly as it is: Open answers false
 // and the caller decides (the game stops with a clear error rather than playing on as a new player). Main thread
 // only.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,6 +43,14 @@ public:
     // False when the file could not be opened (see above); the store then works in memory only and OpenError()
     // says why, naming the file.
     bool Open(const std::string& path);
+    struct Salvage {
+        bool damaged = false;  // the file was damaged and moved aside
+        bool emptied = false;  // the file existed and was empty (a kill while creating it, or emptied)
+        bool complete = false; // damaged, yet every row was read (the damage was elsewhere in the file)
+        std::size_t keptKeys = 0;
+        std::string keptAs; // where the damaged file was kept
+    };
+    const Salvage& LastSalvage() const; // of the last Open
     const std::string& OpenError() const; // empty after a successful Open
     void Close();                         // saves, then works in memory only (the values stay readable)
     bool IsOpen() const;

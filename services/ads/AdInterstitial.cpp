@@ -49,6 +49,7 @@ void AdInterstitial::ShowInterstitial(std::function<void()> close, std::function
     if (type != -1 && timeCheck >= wait) {
         if (ad_ && ad_->IsLoaded()) {
             adCloseAction = std::move(close);
+            ++shown_;
             ad_->Show();
             return;
         }

@@ -33,8 +33,11 @@ public:
 
     bool IsLoaded() const { return ad_ && ad_->IsLoaded(); }
     std::string UnitId() const;
+    int ShownCount() const { return shown_; } // interstitials shown since the scene started
+
 
 private:
     std::unique_ptr<Ad::PlatformAd> ad_;
     bool loadFailed_ = false;
+    int shown_ = 0;
 };

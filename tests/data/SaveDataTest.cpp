@@ -414,12 +414,12 @@ TEST_F(SaveDataTest, StageObjectFlagsCoverTheWholeTable) {
     EXPECT_TRUE(UserData::StageObjeList.empty());
 }
 
-TEST_F(SaveDataTest, LoadedDecorationsAppendToTheStartingOnes) {
+TEST_F(SaveDataTest, LoadedDecorationsReplaceTheStartingOnes) {
     SaveData::PlayData::SetDecoObjePlayDataSave("1_0,2_1,3_0,4_0,5_x");
     Engine::LogCapture log;
     SaveData::LoadDecorationObjeListLocal();
-    EXPECT_EQ(UserData::DecorationObjeGetList,
-              (std::vector<DecorationObjeData>{DecorationObjeData(2), DecorationObjeData(4), DecorationObjeData(2)}));
+    EXPECT_EQ(UserData::DecorationObjeGetList, (std::vector<DecorationObjeData>{DecorationObjeData(2)}))
+        << "decoration 4 is stored as not owned; 2 once";
     EXPECT_EQ(log.debug(), std::vector<std::string>{"DecoObjeセーブデータ復元失敗"});
 
     UserData::ResetToStart();
@@ -561,3 +561,43 @@ TEST_F(SaveDataTest, EveryCopyRoundTripsThroughTheStoreFile) {
 }
 
 } // namespace
+
+// A start from the device (offline, or after a failed upload) finds the skills, cleared missions and decorations
+// the last online play ended with, not the starting ones.
+TEST_F(SaveDataTest, SkillMissionAndDecorationCopiesReplaceTheStartingLists) {
+    UserData::SkillDataList = {{1, 7}, {2, 3}, {3, 1}};
+    UserData::MissionClearList.clear();
+    for (int id : {1, 2, 5}) {
+        UserData::MissionTblDataMpo m;
+        m.mission_id = id;
+        UserData::MissionClearList.push_back(m);
+    }
+    UserData::DecorationObjeGetList = {DecorationObjeData(1)};
+    SaveData::SaveSkillDataList();
+    SaveData::SaveMissionClearList();
+    SaveData::SaveDecorationObjeList();
+
+    UserData::ResetToStart(); // the next process: skills 1 and 2 at level 1, decorations 2 and 4
+    SaveData::LoadSkillDataListLocal();
+    SaveData::LoadMissionClearListLocal();
+    SaveData::LoadDecorationObjeListLocal();
+    ASSERT_EQ(UserData::SkillDataList.size(), 3u);
+    EXPECT_EQ(UserData::SkillDataList[0].skill_level, 7);
+    EXPECT_EQ(UserData::SkillDataList[2].skill_id, 3);
+    ASSERT_EQ(UserData::MissionClearList.size(), 3u);
+    EXPECT_EQ(UserData::MissionClearList[2].mission_id, 5);
+    ASSERT_EQ(UserData::DecorationObjeGetList.size(), 1u) << "decorations 2 and 4 are not owned";
+    EXPECT_EQ(UserData::DecorationObjeGetList[0].id, 1);
+
+    // Never written: the starting lists stay. A malformed entry is skipped with an error line.
+    Engine::KeyValueStore::Instance().DeleteAll();
+    UserData::ResetToStart();
+    SaveData::LoadSkillDataListLocal();
+    EXPECT_EQ(UserData::SkillDataList.size(), 2u);
+    Engine::KeyValueStore::Instance().SetString("SkillDataListSave", "1_4,x_2,2_9,");
+    Engine::LogCapture log;
+    SaveData::LoadSkillDataListLocal();
+    ASSERT_EQ(UserData::SkillDataList.size(), 2u);
+    EXPECT_EQ(UserData::SkillDataList[1].skill_level, 9);
+    EXPECT_TRUE(log.Contains("x_2"));
+}

@@ -76,8 +76,7 @@ std::string Throw(int frame) { return E2E::LandingSwipe(frame); }
 std::string EarnAndLevelUp() {
     std::string s = Throw(220) + Click(300, CloseTutorial);
     for (int k = 0; k < 4; ++k) s += Throw(560 + 330 * k);
-    // The review prompt comes after the fifth throw, over the level-up tutorial page.
-    s += Click(1880, CloseTutorial) + Click(1890, "Canvas/Dialogs/RateDialog/Frame/NoButton");
+    s += Click(1880, CloseTutorial);
     s += Click(1930, "Canvas/Footer/MissionButton") + Click(1940, "Canvas/Dialogs/MissionDialog/Body/RewardGetButton") +
          Click(1960, "Canvas/Dialogs/MissionDialog/Body/CloseButton");
     return s + Click(2000, "Canvas/Footer/LevelUpButton") + Click(2010, Shop + "Pages/LevelUpPage/QuickLevelUpButton");
@@ -101,6 +100,10 @@ TEST(CoreItemShopFlowTest, EarnLevelTheCupAndBuyStageObjectsWithMemoryPoints) {
     EXPECT_EQ(r.dump["activeDialogs"], json::array({"ShopDialog"})) << "no confirmation for what is not covered";
     EXPECT_EQ(r.LabelText(ObjeRows + "StageObjePurchaseNode3/PriceText"), "1") << "still for sale";
     EXPECT_EQ(r.LabelText(ObjeRows + "StageObjePurchaseNode1/PriceText"), "Sold Out");
+    EXPECT_EQ(r.LabelText(Shop + "Pages/StageObjePage/Scroll/Viewport/Content/CupReleaseArea/CupReleaseButton/"
+                                 "ConditionText"),
+              "After every object here: 3 memory points")
+        << "the next room says what opens it while it is not for sale";
     EXPECT_EQ(r.dump["log"]["errors"], 0) << r.result.output;
 
     GameRun again = Reload(dir);
@@ -119,15 +122,15 @@ TEST(CoreItemShopFlowTest, BuyAndSelectTheSecondBallAndLevelASkill) {
                      EarnAndLevelUp() + Click(2020, Shop + "Tabs/BallTab") + Click(2040, CloseTutorial) +
                          Click(2060, BallRows + "BallPurchaseNode2/BuyButton") + Click(2070, Confirm) +
                          Click(2090, BallRows + "BallPurchaseNode2/SetButton") +
-                         // about seventy seconds of automatic income pay for the boost's level 2 (500)
-                         Click(6400, boost) + Click(6420, BallRows + "BallPurchaseNode3/BuyButton") + At(6450, "quit"),
-                     6500);
+                         // about a hundred seconds of automatic income pay for the boost's level 2 (500)
+                         Click(8400, boost) + Click(8420, BallRows + "BallPurchaseNode3/BuyButton") + At(8450, "quit"),
+                     8500);
     ASSERT_EQ(r.result.exitCode, 0) << r.result.output;
     EXPECT_TRUE(r.ScriptErrors().empty()) << r.ScriptErrors().front();
     EXPECT_EQ(r.dump["userData"]["BallGetList"], json::array({1, 2}));
     EXPECT_EQ(r.dump["store"]["SetBallIdSave"], 2) << "ball 2 is the one thrown";
     EXPECT_EQ(r.SkillLevel(1), 2);
-    EXPECT_LT(r.Points(), 400) << "ball 3 (400) is not covered and was not bought";
+    EXPECT_LT(r.Points(), 600) << "ball 3 (600) is not covered and was not bought";
     EXPECT_EQ(r.dump["activeDialogs"], json::array({"ShopDialog"}));
     EXPECT_EQ(r.LabelText(Shop + "Skills/PointBoostNode/LevelText"), "Lv.2");
     EXPECT_EQ(r.dump["log"]["errors"], 0) << r.result.output;

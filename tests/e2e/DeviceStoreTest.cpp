@@ -1,5 +1,6 @@
-// The device store from the outside: a damaged store costs the player only the device copy (a new account is
-// registered and plays), while a store the game may not open stops it with a clear error and keeps every byte.
+// The device store from the outside: a damaged store costs the player at most the rows on its damaged pages (the
+// account id is kept beside it), while a store the game may not open stops it with a clear error and keeps every
+// byte.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -26,28 +27,62 @@ std::vector<fs::path> MovedAside(const fs::path& dir) {
     return out;
 }
 
-TEST(DeviceStoreTest, ADamagedStoreIsMovedAsideAndTheDeviceRegistersAgainWithANewId) {
-    const fs::path dir = E2E::TempDir("store-damaged");
-    const fs::path data = dir / "data";
-    auto first =
-        E2E::RunGame({"--frames", "200", "--data-dir", data.string(), "--dump-state", (dir / "1.json").string()});
-    ASSERT_EQ(first.exitCode, 0) << first.output;
-    const std::string firstId = Dump(dir / "1.json")["store"][IdKey];
+int Accounts(const fs::path& db) {
+    const std::string out = E2E::RunCommand("sqlite3 '" + db.string() + "' 'SELECT count(*) FROM users'");
+    return std::atoi(out.c_str());
+}
 
-    E2E::WriteFile(data / "prefs.sqlite3", std::string(8192, '\x5a'));
-    fs::remove(data / "prefs.sqlite3-wal");
-    fs::remove(data / "prefs.sqlite3-shm");
-    // The same seed as the first run: the account id must not follow it.
-    auto again =
-        E2E::RunGame({"--frames", "200", "--data-dir", data.string(), "--dump-state", (dir / "2.json").string()});
-    ASSERT_EQ(again.exitCode, 0) << again.output;
-    const json j = Dump(dir / "2.json");
-    EXPECT_EQ(j["scene"], "Game");
-    ASSERT_TRUE(j["store"].contains(IdKey));
-    EXPECT_NE(j["store"][IdKey], firstId);
-    EXPECT_EQ(MovedAside(data).size(), 1u);
-    EXPECT_EQ(again.output.find("UNIQUE"), std::string::npos) << again.output;
-    EXPECT_EQ(again.output.find("error: 500"), std::string::npos) << again.output;
+// Whatever happens to the store, the account survives: its id lives in a file of its own too, and the rows that
+// can still be read are kept. The device never registers a second account over the first.
+struct Damage {
+    const char* name;
+    void (*apply)(std::string& bytes);
+};
+
+const Damage Damages[] = {
+    {"one bad page", [](std::string& b) { for (size_t i = 4096; i < std::min<size_t>(b.size(), 8192); ++i) b[i] = char(0x5a ^ i); }},
+    {"random bytes", [](std::string& b) { for (size_t i = 0; i < b.size(); ++i) b[i] = char((i * 2654435761u) >> 13); }},
+    {"truncated", [](std::string& b) { b.resize(b.size() / 3); }},
+    {"emptied", [](std::string& b) { b.clear(); }},
+    {"header only", [](std::string& b) { b.resize(100); }},
+};
+
+TEST(DeviceStoreTest, ADamagedStoreKeepsTheAccountAndWhatCouldBeRead) {
+    for (const Damage& damage : Damages) {
+        SCOPED_TRACE(damage.name);
+        const fs::path dir = E2E::TempDir(std::string("store-damaged-") + std::to_string(&damage - Damages));
+        const fs::path data = dir / "data";
+        auto first =
+            E2E::RunGame({"--frames", "200", "--data-dir", data.string(), "--dump-state", (dir / "1.json").string()});
+        ASSERT_EQ(first.exitCode, 0) << first.output;
+        const std::string firstId = Dump(dir / "1.json")["store"][IdKey];
+        ASSERT_FALSE(firstId.empty());
+        struct stat st {};
+        ASSERT_EQ(::stat((data / "account-id").c_str(), &st), 0) << "the id's own file";
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+        std::string bytes = E2E::ReadFile(data / "prefs.sqlite3");
+        damage.apply(bytes);
+        E2E::WriteFile(data / "prefs.sqlite3", bytes);
+        fs::remove(data / "prefs.sqlite3-wal");
+        fs::remove(data / "prefs.sqlite3-shm");
+        auto again =
+            E2E::RunGame({"--frames", "200", "--data-dir", data.string(), "--dump-state", (dir / "2.json").string()});
+        ASSERT_EQ(again.exitCode, 0) << again.output;
+        const json j = Dump(dir / "2.json");
+        EXPECT_EQ(j["scene"], "Game");
+        EXPECT_EQ(j["store"][IdKey], firstId) << "the same account";
+        EXPECT_EQ(Accounts(data / "server.sqlite3"), 1) << "no second account was registered";
+        // The player is told what was kept and what was not.
+        const bool told = std::find(j["activeDialogs"].begin(), j["activeDialogs"].end(), "StoreRecoveryDialog") !=
+                          j["activeDialogs"].end();
+        EXPECT_TRUE(told) << j["activeDialogs"];
+        std::string message;
+        for (const json& l : j["ui"]["labels"])
+            if (l["path"] == "Canvas/Dialogs/StoreRecoveryDialog/Frame/MessageText") message = l["text"];
+        EXPECT_NE(message.find("account"), std::string::npos) << message;
+        EXPECT_EQ(again.output.find("error: 500"), std::string::npos) << again.output;
+    }
 }
 
 // Run as another user when the test runs as root, who may open anything.

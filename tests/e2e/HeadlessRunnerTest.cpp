@@ -102,6 +102,11 @@ TEST(HeadlessRunnerTest, BadFlagsAndScriptLinesExitWithTwoAndNameTheProblem) {
         std::string mentions;
     } cases[] = {
         {{"--frames", "many"}, "--frames"},
+        {{"--frames", "-5"}, "--frames"},
+        {{"--frames", "0"}, "--frames"},
+        {{"--log", (dir / "no-such-dir" / "log.txt").string()}, "--log"},
+        {{"--install-referrer", "garbage"}, "--install-referrer"},
+        {{"--install-referrer", "utm_source=desk,soon,1600000100"}, "--install-referrer"},
         {{"--no-such-flag"}, "--no-such-flag"},
         {{"--clock", "yesterday"}, "--clock"},
         {{"--screen", "1080"}, "--screen"},

@@ -75,6 +75,7 @@ TEST(MissionFlowTest, FiveThrowsClearTheFirstMissionAndItsClaimPaysMemoryPointsK
     EXPECT_EQ(claimed.Counter("MemoryPoint"), 2) << claimed.result.output;
     EXPECT_EQ(claimed.LabelText("Canvas/Header/MemoryPointText"), "2");
     EXPECT_EQ(claimed.Requests("Mission/InsertClearMission"), 1);
+    EXPECT_EQ(claimed.dump["play"]["claims"], json::parse(R"({"mission": 1})")) << "the double tap claimed once";
     ASSERT_EQ(claimed.dump["userData"]["MissionClearList"].size(), 1u);
     EXPECT_EQ(claimed.dump["store"]["MissionValueSave"], 0) << "the second mission starts from 0";
     EXPECT_EQ(claimed.LabelText(MissionBody + "MissionCard/MissionCountText"), "1 / 3")
@@ -92,7 +93,6 @@ TEST(MissionFlowTest, FiveThrowsClearTheFirstMissionAndItsClaimPaysMemoryPointsK
 
 const std::string Shop = "Canvas/Dialogs/ShopDialog/Body/";
 const std::string Confirm = "Canvas/Dialogs/MemoryPointBuyCheckDialog/Body/BuyButton";
-const std::string RateNo = "Canvas/Dialogs/RateDialog/Frame/NoButton";
 const std::string StageBody = "Canvas/Dialogs/StageSelectDialog/Body/";
 
 std::string At(int frame, const std::string& what) { return "at " + std::to_string(frame) + " " + what + "\n"; }
@@ -103,15 +103,15 @@ std::string Claim(int frame) {
            Click(frame + 30, MissionBody + "CloseButton");
 }
 
-// Four missions pay the 9 memory points of room 1's six stage objects and the second cup; the stage select then
-// moves the player to room 2, where a throw scores.
+// Four missions pay the 9 memory points of room 1's six stage objects and the second cup; the purchase offers the
+// move to room 2, where a throw scores; the stage select moves back.
 TEST(MissionFlowTest, MissionsPayForTheNextRoomAndTheStageSelectMovesThere) {
     const fs::path dir = E2E::TempDir("mission-room2");
-    // 1 and 2: five throws (the first cup-in opens the level-up page, the fifth the review prompt), the claim, two
+    // 1 and 2: five throws (the first cup-in opens the level-up page), the claim, two
     // quick level-ups of the mug to Lv.3 and that claim (the levels reach the server before it).
     std::string a = Swipe(220) + Click(300, TutorialClose);
     for (int k = 0; k < 4; ++k) a += Swipe(560 + 330 * k);
-    a += Click(1880, TutorialClose) + Click(1890, RateNo) + Claim(1930) + Click(2000, "Canvas/Footer/LevelUpButton") +
+    a += Click(1880, TutorialClose) + Claim(1930) + Click(2000, "Canvas/Footer/LevelUpButton") +
          Click(2010, Shop + "Pages/LevelUpPage/QuickLevelUpButton") +
          Click(2020, Shop + "Pages/LevelUpPage/QuickLevelUpButton") + Click(2040, Shop + "CloseButton") + Claim(2100);
     GameRun first = Play(dir, a, 2200);
@@ -119,51 +119,56 @@ TEST(MissionFlowTest, MissionsPayForTheNextRoomAndTheStageSelectMovesThere) {
     ASSERT_EQ(first.dump["userData"]["MissionClearList"], json::array({1, 2})) << first.result.output;
     EXPECT_EQ(first.Counter("MemoryPoint"), 4);
 
-    // 3 and 4: the second ball (its page shows the ball tutorial), then twenty throws.
+    // 3 and 4: the second ball (its page shows the ball tutorial), then sixty throws.
     std::string b = Click(200, "Canvas/Footer/ShopButton") + Click(210, Shop + "Tabs/BallTab") +
                     Click(230, TutorialClose) +
                     Click(250, Shop + "Pages/BallPage/Scroll/Viewport/Content/BallPurchaseNode2/BuyButton") +
                     Click(260, Confirm) + Click(290, Shop + "CloseButton") + Claim(350);
     int frame = 450;
-    for (int k = 0; k < 20; ++k, frame += 330) b += Swipe(frame);
-    b += Click(frame + 300, RateNo) + Claim(frame + 340);
+    for (int k = 0; k < 60; ++k, frame += 330) b += Swipe(frame);
+    b += Claim(frame + 340);
     GameRun second = Play(dir, b, frame + 450);
     ASSERT_EQ(second.result.exitCode, 0) << second.result.output;
     ASSERT_EQ(second.dump["userData"]["MissionClearList"], json::array({1, 2, 3, 4})) << second.result.output;
     EXPECT_EQ(second.Counter("MemoryPoint"), 10);
     EXPECT_EQ(second.LabelText("Canvas/Header/MemoryPointText"), "10");
 
-    // The six stage objects and the second cup from the memory-point shop, then the stage select: room 2, move,
-    // confirm; after the fade a throw from room 2's first position.
+    // The six stage objects and the second cup from the memory-point shop; the purchase offers the move to room 2
+    // at once (a new room earns nothing before its first cup-in): "Go now", and after the fade a throw from room
+    // 2's first position.
     const std::string objes = Shop + "Pages/StageObjePage/Scroll/Viewport/Content/";
     std::string c = Click(200, "Canvas/Footer/ShopButton") + Click(210, Shop + "Tabs/StageObjeTab");
     frame = 230;
     for (int n = 1; n <= 6; ++n, frame += 30)
         c += Click(frame, objes + "NodeParent/StageObjePurchaseNode" + std::to_string(n)) + Click(frame + 10, Confirm);
-    c += Click(frame, objes + "CupReleaseArea/CupReleaseButton/BuyButton") + Click(frame + 10, Confirm) +
-         Click(frame + 40, Shop + "CloseButton");
-    frame += 100;
-    c += Click(frame, "Canvas/Footer/StageSelectButton") + Click(frame + 10, StageBody + "Map1/StageSelectButton2") +
-         Click(frame + 20, StageBody + "RoomMoveButton") +
-         Click(frame + 30, "Canvas/Dialogs/RoomMoveDialog/Body/RoomMoveYesButton") + Swipe(frame + 120) +
-         At(frame + 220, "quit");
+    c += Click(frame, objes + "CupReleaseArea/CupReleaseButton/BuyButton") + Click(frame + 10, Confirm);
+    c += Click(frame + 40, "Canvas/Dialogs/NewRoomDialog/Body/GoButton") + Swipe(frame + 140) +
+         At(frame + 240, "quit");
     GameRun moved = Play(dir, c, frame + 300);
     ASSERT_EQ(moved.result.exitCode, 0) << moved.result.output;
+    EXPECT_EQ(moved.result.output.find("nothing to click"), std::string::npos) << moved.result.output;
     EXPECT_EQ(moved.Counter("MemoryPoint"), 1) << "6 objects at 1 and the cup at 3";
     EXPECT_EQ(moved.Counter("ChoiseCupId"), 2);
     EXPECT_EQ(moved.dump["store"]["LastStageIdSaveKey"], 2);
-    EXPECT_EQ(moved.dump["activeDialogs"], json::array()) << "the fade is over, the dialogs closed";
+    EXPECT_EQ(moved.dump["activeDialogs"], json::array()) << "the fade is over, the shop and the offer closed";
+    EXPECT_EQ(moved.dump["play"]["purchases"]["cup"], 1);
+    EXPECT_EQ(moved.dump["play"]["purchases"]["stageObje"], 6);
     bool scoredInRoom2 = false;
     for (const json& cup : moved.dump["cups"])
         if (cup["cupId"] == 2) scoredInRoom2 = cup["positions"][0]["BestRate"].get<double>() > 1;
     EXPECT_TRUE(scoredInRoom2) << "the throw flew in room 2 and rated its first position";
 
-    // The next start is in room 2, with cup 2 from the server.
-    GameRun again = Play(dir, "", 200);
+    // The next start is in room 2, with cup 2 from the server; the stage select moves back to room 1.
+    GameRun again = Play(dir,
+                         Click(200, "Canvas/Footer/StageSelectButton") + Click(210, StageBody + "Map1/StageSelectButton1") +
+                             Click(220, StageBody + "RoomMoveButton") +
+                             Click(230, "Canvas/Dialogs/RoomMoveDialog/Body/RoomMoveYesButton"),
+                         330);
     ASSERT_EQ(again.result.exitCode, 0) << again.result.output;
-    EXPECT_EQ(again.Counter("ChoiseCupId"), 2);
     EXPECT_EQ(again.dump["userData"]["CupLevelList"].size(), 2u);
     EXPECT_EQ(again.Counter("MemoryPoint"), 1);
+    EXPECT_EQ(again.dump["store"]["LastStageIdSaveKey"], 1) << again.result.output;
+    EXPECT_EQ(again.Counter("ChoiseCupId"), 1);
 }
 
 } // namespace

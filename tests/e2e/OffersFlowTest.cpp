@@ -136,6 +136,7 @@ TEST(OffersFlowTest, TheBoostIsFreeThenAVideoThenATicketHeldOnTheServer) {
     const GameRun afterVideo = Play(Fresh("boost-video"), video, 1250);
     EXPECT_GT(afterVideo.dump["offers"]["boostTime"].get<float>(), 100.0f) << "the video's 60 s added";
     EXPECT_EQ(afterVideo.dump["counters"]["VideoTicket"], 1);
+    EXPECT_EQ(afterVideo.dump["play"]["advertsWatched"]["rewarded"], 1);
 
     const fs::path ticketDir = Fresh("boost-ticket");
     const GameRun afterTicket = Play(ticketDir, ticket, 1350);

@@ -202,6 +202,44 @@ TEST_F(BallThrowInputTest, APressOverAButtonStartsNoDragButAReleaseOverOneStillT
     EXPECT_EQ(InFlight(*scene.ballThrow), 1);
 }
 
+// Only a swipe throws: a release closer than 4 % of the screen height (77 px of 1920) to where the swipe starts
+// is a tap, whatever its duration, and neither throws nor counts a throw.
+struct TapCase {
+    const char* name;
+    float travel; // px, straight up
+    int frames;   // between press and release
+    bool rest;    // the finger rests 0.3 s after travelling, then lets go where it rests
+    bool throws;
+};
+
+class BallThrowTapTest : public BallThrowInputTest, public ::testing::WithParamInterface<TapCase> {};
+
+TEST_P(BallThrowTapTest, OnlyASwipeThrows) {
+    const TapCase& c = GetParam();
+    auto scene = Start();
+    Engine::Input::FeedPointerDown(540, 1500);
+    Frames(1);
+    for (int i = 1; i <= c.frames; ++i) {
+        Engine::Input::FeedPointerMove(540, 1500 - c.travel * static_cast<float>(i) / static_cast<float>(c.frames));
+        Frames(1);
+    }
+    if (c.rest) Frames(30);
+    Engine::Input::FeedPointerUp(540, 1500 - c.travel);
+    Frames(2);
+    EXPECT_EQ(InFlight(*scene.ballThrow), c.throws ? 1 : 0);
+    EXPECT_EQ(scene.player->throwWaitTime < scene.player->throwWaitMax, c.throws) << "a tap starts no reload";
+    EXPECT_FALSE(scene.player->tapMoveCheck);
+}
+
+INSTANTIATE_TEST_SUITE_P(Releases, BallThrowTapTest,
+                         ::testing::Values(TapCase{"QuickTap", 0, 1, false, false},
+                                           TapCase{"LongPress", 0, 40, false, false},
+                                           TapCase{"Wobble", 70, 3, false, false},
+                                           TapCase{"SwipeThenRest", 600, 6, true, false},
+                                           TapCase{"ShortSwipe", 90, 3, false, true},
+                                           TapCase{"Swipe", 600, 6, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(BallThrowInputTest, ASwipeThatMissesPaysNothing) {
     auto scene = Start();
     const double before = GameController::GamePoint;

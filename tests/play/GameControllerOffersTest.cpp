@@ -120,7 +120,9 @@ TEST_P(PointGetVideoPayTest, OneHourWithTheServersStampOnceAndZeroIncomeStillCon
 INSTANTIATE_TEST_SUITE_P(Income, PointGetVideoPayTest, ::testing::Values(IncomeCase{2.5, 2.5 * 3600}, IncomeCase{0, 0}),
                          [](const auto& info) { return info.param.income > 0 ? "Earning" : "NoIncome"; });
 
-TEST_F(GameControllerOffersTest, AFailedPointGetStampGrantsNothingAndTheRetryDoesNotAskForAnotherVideo) {
+// Game points are the device's: with nobody answering, the reward is paid at the device's time, once, and that
+// time waits to be sent.
+TEST_F(GameControllerOffersTest, AnUnansweredPointGetStampIsPaidOnTheDeviceOnce) {
     PlayTest::OwnCups(1, 1);
     auto s = BuildScene(1);
     Frames(2);
@@ -129,6 +131,25 @@ TEST_F(GameControllerOffersTest, AFailedPointGetStampGrantsNothingAndTheRetryDoe
     s.controller->PointGetVidelDialogActive();
     UseServer("http://127.0.0.1:9"); // nobody answers
     s.controller->PointGetVideoShow();
+    s.controller->PointGetVideoShow();
+    Settle();
+    EXPECT_DOUBLE_EQ(GameController::GamePoint, 3600);
+    EXPECT_FALSE(failureDialog->GetActiveSelf());
+    EXPECT_FALSE(pointVideo->myDialog->GetActiveSelf());
+    EXPECT_EQ(PointGetVideoManager::LastPointGetVideoCheckTime, GameController::NowTime());
+    EXPECT_EQ(SaveData::LastPointGetVideoSendFiler(), 1);
+}
+
+TEST_F(GameControllerOffersTest, ARefusedPointGetStampGrantsNothingAndTheRetryDoesNotAskForAnotherVideo) {
+    PlayTest::OwnCups(1, 1);
+    auto s = BuildScene(1);
+    Frames(2);
+    GameController::SecondGamePoint = 1;
+    GameController::GamePoint = 0;
+    s.controller->PointGetVidelDialogActive();
+    const std::string id = SaveData::GenerateId();
+    SaveData::SetGenerateId("0123456789abcdef0123456789abcdef"); // an account the server does not know: 403
+    s.controller->PointGetVideoShow();
     Settle();
     EXPECT_EQ(GameController::GamePoint, 0);
     EXPECT_TRUE(failureDialog->GetActiveSelf());
@@ -136,7 +157,7 @@ TEST_F(GameControllerOffersTest, AFailedPointGetStampGrantsNothingAndTheRetryDoe
     EXPECT_EQ(PointGetVideoManager::LastPointGetVideoCheckTime, DateTime{});
     const int shows = provider->ShowCount();
 
-    UseServer(server->BaseUrl());
+    SaveData::SetGenerateId(id);
     s.controller->PointGetVideoShow();
     Settle();
     EXPECT_EQ(provider->ShowCount(), shows) << "the watched video is not asked for again";

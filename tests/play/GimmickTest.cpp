@@ -1,5 +1,7 @@
 #include "play/HighJumpPlate.h"
 #include "play/InhaleSkill.h"
+#include "play/Stage.h"
+#include "play/StageManager.h"
 #include "play/WindArea.h"
 
 #include <cmath>
@@ -60,6 +62,38 @@ TEST_F(GimmickTest, AJumpPlateMultipliesTheUpwardSpeedOnTheThirdUpdateOnce) {
     EXPECT_TRUE(plate->collisionBallList.empty());
     plate->IsHighJumpPlateHit(scene.cups[0]->GetGameObject()); // not a ball
     EXPECT_TRUE(plate->collisionBallList.empty());
+}
+
+// A room entered by a room change gets its gimmicks wired at once, not at the next start in that room.
+class TwoRoomGimmickTest : public GimmickTest {
+protected:
+    void SetUp() override {
+        PlayFixture::SetUp();
+        Engine::Physics::World::Instance().SetGravity({0, 0, 0});
+        PlayTest::OwnCups(2, 1, 1.0f);
+        SaveData::SetLastStageIdSave(1);
+        scene = PlayTest::BuildPlayScene(2);
+    }
+};
+
+TEST_F(TwoRoomGimmickTest, ARoomChangeWiresTheNewRoomsGimmicks) {
+    auto* plate = Gimmick<HighJumpPlate>("Room2Plate");
+    Stage* room2 = scene.stageManager->stageList[1];
+    room2->highJumpPlateList.push_back(plate);
+    auto* wind = Gimmick<WindArea>("Room2Wind");
+    room2->windAreaList.push_back(wind);
+    Frames(1);
+    Ball* ball = Flying({0, 4, 0});
+    ASSERT_NE(ball, nullptr);
+    plate->IsHighJumpPlateHit(ball->GetGameObject());
+    EXPECT_TRUE(plate->collisionBallList.empty()) << "room 2 is not played yet: its plate is idle";
+
+    scene.stageManager->SelectNewStageId(2);
+    plate->IsHighJumpPlateHit(ball->GetGameObject());
+    ASSERT_EQ(plate->collisionBallList.size(), 1u);
+    for (int i = 0; i < 3; ++i) scene.stageManager->StageUpdate();
+    EXPECT_FLOAT_EQ(ball->GetBallRigid()->GetVelocity().y, 6) << "the plate of the room changed to deflects the ball";
+    EXPECT_EQ(wind->ballThrow, scene.ballThrow);
 }
 
 TEST_F(GimmickTest, ALimitedWindFadesOutOverItsTime) {

@@ -122,4 +122,24 @@ TEST_F(ThrowScreenModeManagerTest, NothingMovesBeforeTheFirstSetUpAndTheRightPan
     EXPECT_TRUE(right->GetGameObject()->GetActiveSelf()) << "not managed any more";
 }
 
+// A tap on the field while the panels are away after a throw: they slide straight back instead of after the lag;
+// panels already shown do not jump out to slide in again.
+TEST_F(ThrowScreenModeManagerTest, ShowNowBringsAwayPanelsBackAndLeavesShownOnesAlone) {
+    manager->ShowNow();
+    Step(30);
+    ExpectAllAt({0, 100}, {90, 200}, {-90, 200});
+    EXPECT_EQ(manager->state, ThrowScreenModeManager::State::none);
+
+    Press();
+    Release();
+    Step(60); // away, 1 s into the 5 s lag
+    EXPECT_FALSE(Shown());
+    manager->ShowNow();
+    EXPECT_TRUE(Shown());
+    Step(19);
+    ExpectAllAt({0, 100}, {90, 200}, {-90, 200});
+    Step(600);
+    EXPECT_TRUE(Shown()) << "no lag left to send them away again";
+}
+
 } // namespace

@@ -115,8 +115,38 @@ TEST_F(PromptsTest, TheReviewTextsComeFromTheParametersAndFollowTheLanguage) {
     SwitchTo(Language::LANGUAGE::English);
     EXPECT_EQ(rate->titleText->text, "Please review") << "retranslated with the others";
     EXPECT_EQ(rate->rateButtonText->text, "Rate");
-    SwitchTo(Language::LANGUAGE::Chinese); // the server sends no Chinese: the first piece
-    EXPECT_EQ(rate->messageText->text, LoadTargets::MessageStringJP);
+    SwitchTo(Language::LANGUAGE::Chinese); // the server sends no Chinese: the first piece of its own text
+    EXPECT_EQ(rate->titleText->text, "レビューのお願い");
+    EXPECT_EQ(rate->messageText->text, Localization::GetText("rate.message")) << "the built-in one is the table's";
+}
+
+// Before the server's parameters (offline, or a server that sends none) the prompts show the table's texts, so
+// a Chinese player reads Chinese; the server's own texts still win once they differ.
+TEST_F(PromptsTest, TheBuiltInPromptTextsComeFromTheTableInEveryLanguage) {
+    auto* rate = OnDialog<RateDialog>("RateDialog");
+    rate->titleText = NewLabel("Title");
+    rate->messageText = NewLabel("Message");
+    rate->rateButtonText = NewLabel("Rate");
+    auto* market = OnDialog<MarketInduction>("MarketInductionDialog");
+    market->titleSubText = NewLabel("MessageText", market->GetGameObject());
+    rate->Initialize();
+    market->DialogCheck();
+    struct Case {
+        Language::LANGUAGE language;
+        const char *title, *button, *update;
+    } cases[] = {
+        {Language::LANGUAGE::Japanese, "レビューのお願い", "評価", "更新があります"},
+        {Language::LANGUAGE::English, "Review", "Rate", "There is update data on Google Play."},
+        {Language::LANGUAGE::Chinese, "评价请求", "评分", "Google Play 上有新版本。"},
+    };
+    for (const Case& c : cases) {
+        SwitchTo(c.language);
+        EXPECT_EQ(rate->titleText->text, c.title);
+        EXPECT_EQ(rate->rateButtonText->text, c.button);
+        EXPECT_EQ(market->titleSubText->text, c.update);
+        EXPECT_EQ(rate->messageText->text, Localization::GetText("rate.message"));
+    }
+    EXPECT_NE(rate->messageText->text.find("五星"), std::string::npos);
 }
 
 TEST_F(PromptsTest, TheUpdatePromptShowsOnceForANewerVersionAndAlwaysWithoutCloseWhenForced) {

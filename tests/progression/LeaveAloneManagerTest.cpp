@@ -1,5 +1,6 @@
 #include "progression/LeaveAloneManager.h"
 
+#include "engine/platform/Application.h"
 #include "engine/ui/Image.h"
 #include "tests/play/OfferFixture.h"
 
@@ -100,23 +101,48 @@ TEST_F(LeaveAloneClaimTest, AClockSetBackOffersNothing) {
     EXPECT_FALSE(s.leaveAlone->IsOfferOpen());
 }
 
-TEST_F(LeaveAloneClaimTest, ARefusedOrUnansweredClaimPaysNothingAndLeavesTheOfferOpen) {
+TEST_F(LeaveAloneClaimTest, ARefusedClaimPaysNothingAndLeavesTheOfferOpen) {
     auto s = Away(1, 600, 600);
-    for (const char* how : {"refused", "unreachable"}) {
-        SCOPED_TRACE(how);
-        if (std::string(how) == "refused")
-            SaveData::SetGenerateId(""); // the server answers 403 to an unknown account
-        else
-            UseServer("http://127.0.0.1:9");
-        const std::string id = SaveData::GenerateId();
-        s.leaveAlone->LeaveAloneGetPoint();
-        Settle();
-        EXPECT_EQ(GameController::GamePoint, 0);
-        EXPECT_TRUE(s.leaveAlone->leaveAloneDialog->GetActiveSelf());
-        EXPECT_TRUE(failureDialog->GetActiveSelf());
-        failureDialog->SetActive(false);
-    }
+    SaveData::SetGenerateId(""); // the server answers 403 to an unknown account
+    s.leaveAlone->LeaveAloneGetPoint();
+    Settle();
+    EXPECT_EQ(GameController::GamePoint, 0);
+    EXPECT_TRUE(s.leaveAlone->leaveAloneDialog->GetActiveSelf());
+    EXPECT_TRUE(failureDialog->GetActiveSelf());
 }
+
+// Game points are the device's: with no server to answer, the offer (bounded by the device's absence and the cap)
+// is paid on the device, once, and the device's time closes that absence.
+class LeaveAloneUnansweredTest : public LeaveAloneClaimTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void TearDown() override {
+        Engine::Application::Instance().SetForcedNotReachable(false);
+        LeaveAloneClaimTest::TearDown();
+    }
+};
+
+TEST_P(LeaveAloneUnansweredTest, AnUnansweredClaimIsPaidOnTheDeviceOnce) {
+    auto s = Away(2, 9000, 9000); // past the 7,200 s cap
+    if (GetParam())
+        Engine::Application::Instance().SetForcedNotReachable(true); // --offline
+    else
+        UseServer("http://127.0.0.1:9");
+    s.leaveAlone->LeaveAloneGetPoint();
+    s.leaveAlone->LeaveAloneGetPoint();
+    Settle();
+    EXPECT_DOUBLE_EQ(GameController::GamePoint, 7200 * 2) << "the cap, at the income";
+    EXPECT_FALSE(s.leaveAlone->leaveAloneDialog->GetActiveSelf());
+    EXPECT_FALSE(failureDialog->GetActiveSelf());
+    EXPECT_EQ(SaveData::ApplicationCloseTime(), GameController::NowTime().ToString());
+    EXPECT_EQ(SaveData::IsApplicationCloseSend(), 0) << "the stop time still has to reach the server";
+    s.leaveAlone->IsGetCheck(GameController::NowTime()); // the same absence is not offered again
+    s.leaveAlone->LeaveAloneGetPoint();
+    Settle();
+    EXPECT_DOUBLE_EQ(GameController::GamePoint, 7200 * 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LeaveAloneUnansweredTest, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "Offline" : "UnreachableServer"); });
 
 TEST_F(LeaveAloneClaimTest, AReturnNarrowsTheOfferToTheServersClock) {
     auto s = Away(1, 86400, 0);

@@ -7,6 +7,7 @@
 #include "engine/ui/Text.h"
 #include "progression/StageObje.h"
 #include "progression/StageObjePurchase.h"
+#include "play/Cup.h"
 #include "tests/progression/ShopTestSupport.h"
 
 namespace {
@@ -46,9 +47,10 @@ Wire::UserProperty::PropertyDataMpo Property(int memoryPoint) {
 class StageObjePurchaseTest : public ShopTest::ShopFixture {
 protected:
     // Built-in objects: 1-6 in room 1, 7-12 in room 2, 13-18 in room 3, 19-21 in room 4, one memory point each.
-    StageObjePurchase* Start(std::vector<int> ownedCups, std::vector<int> ownedObjes, int memoryPoints, int cups = 5) {
+    StageObjePurchase* Start(std::vector<int> ownedCups, std::vector<int> ownedObjes, int memoryPoints, int cups = 5,
+                             int level = 1) {
         UserData::CupLevelList.clear();
-        for (int id : ownedCups) UserData::CupLevelList.emplace_back(id, 1);
+        for (int id : ownedCups) UserData::CupLevelList.emplace_back(id, level);
         UserData::StageObjeList.clear();
         for (int id : ownedObjes) UserData::StageObjeList.emplace_back(id);
         SaveData::SetUserMemoryPoint(memoryPoints);
@@ -189,6 +191,8 @@ TEST_F(StageObjePurchaseTest, TheLastObjectPutsTheNextCupOnSaleAndBuyingItOpensI
     EXPECT_TRUE(p->cupReleaseButton->isOnSale);
     EXPECT_EQ(p->cupReleaseButton->cupId, 2);
 
+    Answer("StageObje/UpdateCupTbl", CupAnswer({{1, 1}}));
+    Answer("StageObje/UpdateAllThrowPosition", Wire::StageObje::ThrowPositionTblListMpo{});
     Answer("StageObje/InsertCupTbl", CupAnswer({{1, 1}, {2, 1}}));
     Answer("UserProperty/UpdateUserPropertyData", Property(7));
     p->cupReleaseButton->Purchase();
@@ -202,6 +206,98 @@ TEST_F(StageObjePurchaseTest, TheLastObjectPutsTheNextCupOnSaleAndBuyingItOpensI
     EXPECT_EQ(ShownOrder(p), (std::vector<int>{7, 8, 9, 10, 11, 12}));
     EXPECT_TRUE(p->AllPurchaseFinish) << "two rooms in this scene: none is left";
     EXPECT_FALSE(p->cupReleaseButton->GetGameObject()->GetActiveSelf());
+}
+
+// The server holds the levels and rates of the last upload; the purchase's answer carries them. What the device
+// earned since (a mug levelled to 30 from the server's 8, a better rate, a position opened) reaches the server first
+// and is never rolled back by the answer.
+TEST_F(StageObjePurchaseTest, BuyingTheNextRoomKeepsTheLevelsAndRatesEarnedSinceTheLastUpload) {
+    UserData::ThrowPositionDataList = {{1, 1.0f}};
+    StageObjePurchase* p = Start({1}, {1, 2, 3, 4, 5, 6}, 10, 2, 30);
+    Cup* mug = scene.cups[0];
+    ASSERT_EQ(mug->ThrowPositionList().size(), 2u);
+    ASSERT_EQ(mug->ThrowPositionList()[1].Unlocked(), 0) << "the saved list has only position 1";
+    mug->CameraPositionId = 0;
+    mug->ThrowEvaluation(0, 1.285f, {}, {}, 0); // a better rate: 1.257
+    const float rate = mug->ThrowPositionList()[0].BestRate();
+    ASSERT_NEAR(rate, 1.257f, 1e-6f);
+    UserData::CupLevelList[0].level = 9;
+    GameController::GamePoint = 1e12;
+    mug->CupLevelUp(); // level 10 opens position 2
+    UserData::CupLevelList[0].level = 30;
+    ASSERT_EQ(mug->ThrowPositionList()[1].Unlocked(), 1);
+
+    p->ButtonNewCupId(scene.stageManager->GetNextReleaseCup(), 1);
+    ASSERT_TRUE(p->cupReleaseButton->isOnSale);
+    Answer("StageObje/UpdateCupTbl", CupAnswer({{1, 30}}));
+    Answer("StageObje/UpdateAllThrowPosition", Wire::StageObje::ThrowPositionTblListMpo{});
+    Answer("StageObje/InsertCupTbl", CupAnswer({{1, 8}, {2, 1}})); // a stale level in the answer
+    Answer("UserProperty/UpdateUserPropertyData", Property(5));
+    p->cupReleaseButton->Purchase();
+    Settle();
+
+    std::vector<std::string> order;
+    std::string cupText, positionText;
+    for (const auto& r : server.Requests()) {
+        order.push_back(r.path);
+        if (r.path == "/Android/StageObje/UpdateCupTbl") cupText = r.params.find("cupTblMpoStr")->second;
+        if (r.path == "/Android/StageObje/UpdateAllThrowPosition")
+            positionText = r.params.find("throwPositionTblMpoStr")->second;
+    }
+    const auto at = [&order](const std::string& f) {
+        return std::find(order.begin(), order.end(), "/Android/StageObje/" + f) - order.begin();
+    };
+    EXPECT_LT(at("UpdateCupTbl"), at("InsertCupTbl")) << "the levels reach the server before the purchase";
+    EXPECT_LT(at("UpdateAllThrowPosition"), at("InsertCupTbl"));
+    EXPECT_EQ(cupText, "1_30");
+    EXPECT_EQ(positionText, "1_1.257,2_1,3_0,4_0,") << "room 2's positions are locked";
+
+    EXPECT_EQ(GameController::MemoryPoint, 5) << "bought";
+    EXPECT_EQ(mug->GetThisLevel(), 30) << "the answer's level 8 does not roll the mug back";
+    EXPECT_FLOAT_EQ(mug->ThrowPositionList()[0].BestRate(), rate);
+    EXPECT_EQ(mug->ThrowPositionList()[1].Unlocked(), 1) << "position 2 stays open";
+    EXPECT_TRUE(mug->isAuto) << "the mug still earns by itself";
+    EXPECT_EQ(scene.cups[1]->GetThisLevel(), 1);
+
+    // The device copies a later start reads hold the same.
+    UserData::CupLevelList.clear();
+    UserData::ThrowPositionDataList.clear();
+    SaveData::LoadCupLevelListLocal();
+    SaveData::LoadThrowPositionListLocal();
+    ASSERT_EQ(UserData::CupLevelList.size(), 2u);
+    EXPECT_EQ(UserData::CupLevelList[0].level, 30);
+    ASSERT_GE(UserData::ThrowPositionDataList.size(), 3u);
+    EXPECT_FLOAT_EQ(UserData::ThrowPositionDataList[0].BestRate, rate);
+    EXPECT_EQ(UserData::ThrowPositionDataList[1].Id, 2);
+
+    // A restart an hour later from those copies: the mug earns by itself and the hour away is offered.
+    SaveData::SetApplicationCloseTime(GameController::NowTime().ToString());
+    Engine::SceneManager::LoadSceneImmediate("Test");
+    GameController::SecondGamePoint = 0;
+    scene = PlayTest::BuildPlayScene(2);
+    Engine::GameObject* idle = Engine::GameObject::Create("LeaveAloneDialog");
+    idle->SetActive(false);
+    scene.leaveAlone->leaveAloneDialog = idle;
+    Frames(1);
+    EXPECT_EQ(scene.cups[0]->GetThisLevel(), 30);
+    EXPECT_TRUE(scene.cups[0]->isAuto);
+    EXPECT_GT(GameController::SecondGamePoint, 0);
+    scene.leaveAlone->IsGetCheck(GameController::NowTime().AddSeconds(3600));
+    EXPECT_TRUE(idle->GetActiveSelf());
+    EXPECT_DOUBLE_EQ(scene.leaveAlone->getLeaveAlonePoint, 3600 * GameController::SecondGamePoint);
+    EXPECT_GT(scene.leaveAlone->getLeaveAlonePoint, 0);
+}
+
+TEST_F(StageObjePurchaseTest, AFailedUploadBeforeTheRoomPurchaseBuysNothing) {
+    StageObjePurchase* p = Start({1}, {1, 2, 3, 4, 5, 6}, 10, 2, 30);
+    p->ButtonNewCupId(scene.stageManager->GetNextReleaseCup(), 1);
+    Fail("StageObje/UpdateCupTbl");
+    p->cupReleaseButton->Purchase();
+    Settle();
+    EXPECT_EQ(Calls("StageObje/InsertCupTbl"), 0);
+    EXPECT_EQ(GameController::MemoryPoint, 10);
+    EXPECT_EQ(scene.cups[0]->GetThisLevel(), 30);
+    EXPECT_FALSE(scene.cups[1]->GetActive());
 }
 
 } // namespace

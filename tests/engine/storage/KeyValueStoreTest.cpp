@@ -276,6 +276,9 @@ TEST_F(KeyValueStoreTest, AnEmptyFileIsAFreshStore) {
     KeyValueStore store;
     ASSERT_TRUE(store.Open(file().string()));
     EXPECT_TRUE(log.errors().empty());
+    EXPECT_TRUE(log.Contains("is empty")) << "noted, for a caller who expected a store";
+    EXPECT_TRUE(store.LastSalvage().emptied);
+    EXPECT_FALSE(store.LastSalvage().damaged);
     EXPECT_TRUE(MovedAside(dir.path()).empty());
 }
 
@@ -341,11 +344,11 @@ TEST_P(KeyValueStoreBadFileTest, IsMovedAsideAndAFreshStoreWorks) {
     {
         KeyValueStore store;
         ASSERT_TRUE(store.Open(file().string()));
-        EXPECT_EQ(store.Entries().size(), 0u);
+        EXPECT_EQ(store.Entries().size(), store.LastSalvage().keptKeys) << "only what could be salvaged";
         store.SetString("GenerateId", "fresh");
         store.Save();
     }
-    ASSERT_EQ(log.errors().size(), 1u);
+    ASSERT_GE(log.errors().size(), 1u);
     EXPECT_NE(log.errors()[0].find("kept as"), std::string::npos) << log.errors()[0];
 
     // The bad file is kept byte for byte, and its WAL moves with it (SQLite may have added an -shm beside it).
@@ -367,6 +370,82 @@ TEST_P(KeyValueStoreBadFileTest, IsMovedAsideAndAFreshStoreWorks) {
     ASSERT_TRUE(store.Open(file().string()));
     EXPECT_EQ(store.GetString("GenerateId"), "fresh");
 }
+
+// A damaged store gives up every row still readable before it is moved aside: the fresh store starts with them
+// (saved at once), and the report says how many were kept and whether any were lost.
+struct SalvageCase {
+    const char* name;
+    void (*damage)(std::string& bytes); // of a store of 3,000 string keys on 4 KiB pages
+    bool damaged;                       // false: no damage SQLite can see
+    std::size_t atLeast, atMost;        // keys kept
+};
+
+constexpr std::size_t AllKeys = 3000;
+
+void OneBadPage(std::string& b) {
+    for (size_t i = 10 * 4096; i < 11 * 4096; ++i) b[i] = static_cast<char>(0x5A ^ (i & 0xff));
+}
+void RandomBytes(std::string& b) {
+    std::mt19937 rng(7);
+    for (char& c : b) c = static_cast<char>(rng());
+}
+void Truncated(std::string& b) { b.resize(b.size() / 2); }
+void HeaderOnly(std::string& b) { b.resize(100); }
+void Emptied(std::string& b) { b.clear(); }
+
+class KeyValueStoreSalvageTest : public KeyValueStoreTest, public ::testing::WithParamInterface<SalvageCase> {};
+
+TEST_P(KeyValueStoreSalvageTest, KeepsEveryReadableRow) {
+    const SalvageCase& c = GetParam();
+    std::string sql = "PRAGMA page_size=4096; PRAGMA journal_mode=DELETE;"
+                      "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value NOT NULL) "
+                      "WITHOUT ROWID; BEGIN;";
+    for (std::size_t i = 0; i < AllKeys; ++i) {
+        char key[16];
+        std::snprintf(key, sizeof key, "key%04zu", i);
+        sql += std::string("INSERT INTO kv VALUES ('") + key + "', 2, 'value number " + std::to_string(i) + "');";
+    }
+    RawSql(file(), sql + "COMMIT;");
+    std::string bytes = ReadFile(file());
+    ASSERT_GT(bytes.size(), 20u * 4096);
+    c.damage(bytes);
+    WriteFile(file(), bytes);
+
+    Engine::LogCapture log;
+    std::size_t kept = 0;
+    {
+        KeyValueStore store;
+        ASSERT_TRUE(store.Open(file().string()));
+        const auto& report = store.LastSalvage();
+        EXPECT_EQ(report.damaged, c.damaged);
+        kept = store.Entries().size();
+        EXPECT_GE(kept, c.atLeast);
+        EXPECT_LE(kept, c.atMost);
+        if (c.damaged) {
+            EXPECT_EQ(report.keptKeys, kept);
+            EXPECT_EQ(report.complete, kept == AllKeys);
+            EXPECT_FALSE(report.keptAs.empty());
+            EXPECT_TRUE(log.Contains("salvaged " + std::to_string(kept) + " key(s)"));
+        }
+        for (const auto& e : store.Entries()) {
+            const int n = std::stoi(e.key.substr(3));
+            ASSERT_EQ(std::get<std::string>(e.value), "value number " + std::to_string(n)) << e.key;
+        }
+        EXPECT_FALSE(store.HasUnsavedChanges());
+    }
+    KeyValueStore again; // the kept rows are in the fresh file
+    ASSERT_TRUE(again.Open(file().string()));
+    EXPECT_EQ(again.Entries().size(), kept);
+    EXPECT_FALSE(again.LastSalvage().damaged);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, KeyValueStoreSalvageTest,
+                         ::testing::Values(SalvageCase{"OneBadPage", OneBadPage, true, AllKeys - 200, AllKeys - 1},
+                                           SalvageCase{"RandomBytes", RandomBytes, true, 0, 0},
+                                           SalvageCase{"Truncated", Truncated, true, 100, AllKeys - 1},
+                                           SalvageCase{"HeaderOnly", HeaderOnly, true, 0, 0},
+                                           SalvageCase{"Emptied", Emptied, false, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Files, KeyValueStoreBadFileTest,
                          ::testing::Values(BadFileCase{"NotADatabase", NotADatabase},

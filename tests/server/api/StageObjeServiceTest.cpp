@@ -51,7 +51,7 @@ TEST_P(StageObjeServiceTest, CupLevelsOnlyGrowWithinTheLimit) {
     cups = Rows(Call<SO::CupTblListMpo>("StageObje/UpdateCupTbl", {{"cupTblMpoStr", "1_3"}}).cupTblDataList);
     EXPECT_EQ(cups[0].level, 12);
     EXPECT_EQ(Call<SO::CupTblListMpo>("StageObje/UpdateCupTbl", {{"cupTblMpoStr", ""}}).cupTblDataList->size(), 1u);
-    for (const char* bad : {"1_31", "1_0", "1-3", "1_3,", "1_3,1_4", "x_1"}) {
+    for (const char* bad : {"1_101", "1_0", "1-3", "1_3,", "1_3,1_4", "x_1"}) { // the mug stops at Lv.100
         EXPECT_EQ(Post("StageObje/UpdateCupTbl", {{"generate_id", id_}, {"cupTblMpoStr", bad}}).status, 400) << bad;
     }
     EXPECT_EQ(Rows(Call<SO::CupTblListMpo>("StageObje/GetCupTbl").cupTblDataList)[0].level, 12);
