@@ -2,7 +2,7 @@
 #include "engine/backend/headless/HeadlessRunner.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "engine/backend/desktop/Gl.h"
 #include <stb_image_write.h>
 
 #include <algorithm>
@@ -110,6 +110,11 @@ struct DesktopRunner::Impl {
             quit = true;
             break;
         case SDL_WINDOWEVENT:
+#ifdef __EMSCRIPTEN__
+            // In a page, the page's own life (hidden, shown, left) pauses and resumes the game (WebPlatform): a
+            // hidden page runs no frames, so its events would arrive only after the page is back.
+            break;
+#endif
             switch (e.window.event) {
             case SDL_WINDOWEVENT_MINIMIZED:
             case SDL_WINDOWEVENT_HIDDEN:
@@ -276,9 +281,16 @@ bool DesktopRunner::Open(const DesktopOptions& options) {
         }
         i.ownsVideo = true;
     }
+#ifdef TOSSWAY_GLES
+    // WebGL 2 is OpenGL ES 3.0.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -292,7 +304,11 @@ bool DesktopRunner::Open(const DesktopOptions& options) {
     }
     SDL_SetWindowMinimumSize(i.window, 180, 320);
     i.gl = SDL_GL_CreateContext(i.window);
+#ifdef TOSSWAY_GLES
+    if (!i.gl) {
+#else
     if (!i.gl || epoxy_gl_version() < 33) {
+#endif
         Log::Error(std::string("desktop: no OpenGL 3.3 core context (") + SDL_GetError() + ")");
         Close();
         return false;

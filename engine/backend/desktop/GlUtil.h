@@ -1,7 +1,8 @@
 #pragma once
 // Small OpenGL helpers shared by the desktop renderers: shader compilation with readable errors, and a guard
-// that puts the framebuffer bindings and the viewport back. Needs a current GL 3.3 context; main thread only.
-#include <epoxy/gl.h>
+// that puts the framebuffer bindings and the viewport back. Needs a current GL 3.3 (or ES 3.0) context; main
+// thread only.
+#include "engine/backend/desktop/Gl.h"
 
 #include <string>
 

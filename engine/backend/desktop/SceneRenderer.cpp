@@ -1,6 +1,6 @@
 #include "engine/backend/desktop/SceneRenderer.h"
 
-#include <epoxy/gl.h>
+#include "engine/backend/desktop/Gl.h"
 
 #include <algorithm>
 #include <array>
@@ -487,8 +487,9 @@ bool SceneRenderer::Init() {
 
     glGenTextures(1, &i.shadowTex);
     glBindTexture(GL_TEXTURE_2D, i.shadowTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, ShadowSize, ShadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
-                 nullptr);
+    // No pixels are uploaded; GL_UNSIGNED_INT is the type both OpenGL and OpenGL ES accept for this format.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, ShadowSize, ShadowSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -499,7 +500,8 @@ bool SceneRenderer::Init() {
     glGenFramebuffers(1, &i.shadowFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, i.shadowFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, i.shadowTex, 0);
-    glDrawBuffer(GL_NONE);
+    const GLenum noColour = GL_NONE;
+    glDrawBuffers(1, &noColour); // glDrawBuffer is not in OpenGL ES
     glReadBuffer(GL_NONE);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         Log::Error("renderer: the shadow framebuffer is incomplete; shadows are off");
