@@ -1,8 +1,13 @@
 # Every library here comes from Debian (scripts/setup.sh installs it); nothing is downloaded.
+if(EMSCRIPTEN)
+  include(TosswayWebDependencies) # the web build's own copies, built by scripts/web.sh
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(SQLite3 REQUIRED)
 find_package(CURL REQUIRED)
+find_package(ZLIB REQUIRED) # the server's gzip of the web build's files
 find_package(nlohmann_json 3 REQUIRED)
 # Debian ships msgpack-cxx 4.1 as package "msgpack" with the target msgpackc-cxx.
 find_package(msgpack REQUIRED)

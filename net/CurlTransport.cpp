@@ -1,4 +1,4 @@
-#include "net/CurlTransport.h"
+#include "net/Transport.h"
 
 #include <algorithm>
 #include <chrono>

@@ -3,18 +3,25 @@
 #include <algorithm>
 #include <new>
 
-#include <curl/curl.h>
-
 namespace Lumo4::Network {
 namespace {
 
+// Percent-encoding as libcurl's curl_easy_escape does it (RFC 3986): the unreserved characters stay, every
+// other byte becomes %XX in upper-case hex. Written here so the web build, which has no libcurl, sends the
+// same bytes.
 void AppendEscaped(std::string& out, const std::string& text) {
-    if (text.empty()) return;
-    // The handle argument has been ignored since libcurl 7.82; the escape depends on the bytes alone.
-    char* escaped = curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size()));
-    if (!escaped) throw std::bad_alloc();
-    out += escaped;
-    curl_free(escaped);
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-' || b == '.' ||
+            b == '_' || b == '~') {
+            out += c;
+        } else {
+            out += '%';
+            out += Hex[b >> 4];
+            out += Hex[b & 15];
+        }
+    }
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "net/WebRequest.h"
 
 #include "engine/platform/Application.h"
-#include "net/CurlTransport.h"
+#include "net/Transport.h"
 
 namespace Lumo4::Network {
 

@@ -51,7 +51,7 @@ void StageSelectManager::SelectNewStageId(int thisStageId) {
 }
 
 void StageSelectManager::SetSliderX(float x) {
-    if (sliderImage) sliderImage->anchoredPosition = {x, 0};
+    if (sliderImage) sliderImage->anchoredPosition.x = x; // its height under the tabs is the layout's
 }
 
 void StageSelectManager::PlacePage() {

@@ -2,8 +2,10 @@
 # A Tossway cluster on this machine: a private PostgreSQL cluster, several tossway-server processes on loopback
 # ports sharing it, and nginx in front of them as the load balancer.
 #
-#   scripts/cluster.sh up [--dir DIR] [--servers N] [--build DIR]   starts it; the last line printed is
-#                                                                  "load balancer on 127.0.0.1:PORT"
+#   scripts/cluster.sh up [--dir DIR] [--servers N] [--build DIR] [--site DIR]
+#                                                 starts it; the last line printed is "load balancer on 127.0.0.1:PORT".
+#                                                 With --site (the web build's build-web/site) nginx itself serves
+#                                                 the game's page and files at / beside the API, gzipped.
 #   scripts/cluster.sh down [--dir DIR]                            stops exactly what "up" started
 #   scripts/cluster.sh restart [--dir DIR] [--build DIR]           replaces every server process, one at a time,
 #                                                                  without failing a request (a rolling restart)
@@ -25,6 +27,7 @@ cmd="${1:-}"
 dir=/tmp/tossway-cluster
 servers=2
 build="$root/build"
+site=""
 file=""
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -35,6 +38,7 @@ while [ $# -gt 0 ]; do
     --dir) dir="$2"; shift 2 ;;
     --servers) servers="$2"; shift 2 ;;
     --build) build="$2"; shift 2 ;;
+    --site) site="$(cd "$2" && pwd)"; shift 2 ;;
     *) echo "cluster.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -153,6 +157,13 @@ up() {
   local lb_port
   lb_port=$(free_port)
   state_set lb_port "$lb_port"
+  # The web build's files, when given: the page at /, its four files by name; every other path is the API's.
+  # nginx resolves no path outside root and lists no folder.
+  local site_locations=""
+  if [ -n "$site" ]; then
+    site_locations="    location = / { root $site; try_files /index.html =404; add_header Cache-Control no-cache; }
+    location ~ ^/[A-Za-z0-9_-]+\\.(html|js|wasm|data)\$ { root $site; add_header Cache-Control no-cache; }"
+  fi
   mkdir -p "$dir/nginx"
   cat > "$dir/nginx/nginx.conf" <<EOF
 worker_processes 2;
@@ -174,6 +185,11 @@ $upstreams    keepalive 64;
     client_max_body_size 256k;
     client_body_timeout 10s;
     client_header_timeout 10s;
+    types { text/html html; text/javascript js; application/wasm wasm; application/octet-stream data; }
+    gzip on;
+    gzip_types text/javascript application/wasm application/octet-stream;
+    gzip_min_length 1024;
+$site_locations
     location / {
       proxy_pass http://tossway;
       proxy_http_version 1.1;

@@ -17,10 +17,22 @@ packages=(
   libcpp-httplib-dev
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libimgui-dev libstb-dev
   fonts-ipafont-gothic fonts-wqy-microhei
-  xvfb xauth
+  xvfb xauth libx11-dev
   wrk nginx-light hyperfine
   gnuplot-nox
+  chromium python3-fonttools
 )
+
+# The browser tests' driver: playwright-core, pinned by tests/web/package-lock.json (no browser download; the
+# tests use Debian's chromium).
+install_node_packages() {
+  local web
+  web="$(cd "$(dirname "${BASH_SOURCE[0]}")/../tests/web" && pwd)"
+  if [ ! -f "$web/node_modules/.package-lock.json" ] || ! cmp -s "$web/package-lock.json" "$web/node_modules/.lock-installed"; then
+    echo "setup: npm ci in tests/web"
+    (cd "$web" && npm ci --no-audit --no-fund --loglevel=error >/dev/null && cp package-lock.json node_modules/.lock-installed)
+  fi
+}
 
 missing=()
 for p in "${packages[@]}"; do
@@ -28,7 +40,10 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -eq 0 ]; then
+  install_node_packages
+  exit 0
+fi
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
@@ -38,3 +53,4 @@ $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 # nginx is only a benchmark peer; keep the packaged service from holding port 80.
 if command -v systemctl >/dev/null 2>&1; then $SUDO systemctl disable --now nginx >/dev/null 2>&1 || true; fi
+install_node_packages

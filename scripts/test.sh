@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds Tossway and runs every test (CTest); then builds everything again with
+# Sets up the machine, builds the web build's site (scripts/web.sh), builds Tossway and runs every test (CTest,
+# the browser tests against that site among them); then builds everything again with
 # AddressSanitizer and UndefinedBehaviorSanitizer and runs every test there too (CTest again, so the database
 # fixture and the end-to-end tests run the sanitized game and server); then the short fuzz run of the wire decoders.
 #   TOSSWAY_JOBS        parallel build and test jobs (default: every core; on a shared machine, fewer)
@@ -16,7 +17,12 @@ jobs="${TOSSWAY_JOBS:-$(nproc)}"
 cd "$src"
 bash scripts/setup.sh
 
-cmake -S "$src" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOSSWAY_WERROR=ON >/dev/null
+# The web build first (its libraries are cached outside the clone, see scripts/web.sh): the browser tests of the
+# normal build run against its site.
+TOSSWAY_BUILD_ROOT="$root" TOSSWAY_JOBS="$jobs" bash scripts/web.sh
+
+cmake -S "$src" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOSSWAY_WERROR=ON \
+  -DTOSSWAY_WEB_SITE="$root/build-web/site" >/dev/null
 cmake --build "$root/build" -j "$jobs"
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs" --timeout 900
 
@@ -26,6 +32,7 @@ cmake -S "$src" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DTOSSWAY_SANITIZE=ON -DTOSSWAY_WERROR=ON -DTOSSWAY_BENCH=OFF >/dev/null
 cmake --build "$root/build-asan" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:check_initialization_order=1:strict_init_order=1 \
+LSAN_OPTIONS="suppressions=$src/tests/support/lsan.supp" \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" --timeout 900
 

@@ -21,6 +21,7 @@
 #include "server/api/TransferService.h"
 #include "server/api/UserPropertyService.h"
 #include "server/api/UserService.h"
+#include "server/site/StaticSite.h"
 #include "server/store/PostgresStore.h"
 #include "server/store/SqliteStore.h"
 #include "server/util/ServerLog.h"
@@ -139,6 +140,12 @@ EmbeddedServer::EmbeddedServer(Options options) : options_(std::move(options)) {
         const bool up = store_->Ping();
         return Answer{up ? 200 : 503, up ? "ok\n" : "the database is not available\n", "text/plain; charset=utf-8"};
     });
+    if (!options_.siteDir.empty()) {
+        site_ = std::make_unique<StaticSite>(options_.siteDir);
+        listener_->SetSite([site = site_.get()](const Request& r) {
+            return site->Serve(StaticSite::Query{r.path, r.acceptEncoding, r.ifNoneMatch});
+        });
+    }
 }
 
 bool EmbeddedServer::IsPostgresUri(const std::string& database) {

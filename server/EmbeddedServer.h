@@ -14,6 +14,8 @@
 
 namespace TosswayServer {
 
+class StaticSite;
+
 class Store;
 class MasterData;
 class AccountRegistry;
@@ -62,6 +64,7 @@ public:
         // Transfer code redemptions, per address and per player number: a few at once, one more a minute.
         RateLimiter::Limits transferLimits{10, 1.0 / 60, 100000};
         std::size_t accountsInMemory = 50000; // the registry drops the least recently used accounts past it
+        std::string siteDir; // not empty: the web build's site folder, served at "/" (StaticSite)
     };
 
     // Loads the master data and opens the store; throws std::runtime_error with the reason.
@@ -101,6 +104,7 @@ private:
     std::unique_ptr<AnalyticsHitWriter> hitWriter_; // before store_ in destruction: it writes to it
     std::unique_ptr<AddressLimiter> registrationLimiter_, hitLimiter_; // in the database when it is shared
     std::unique_ptr<AddressLimiter> transferAddressLimiter_, transferPlayerLimiter_;
+    std::unique_ptr<StaticSite> site_;
     std::unique_ptr<HttpListener> listener_;
     std::unique_ptr<ServerMetrics> metrics_;
     std::unique_ptr<AdminServer> admin_;

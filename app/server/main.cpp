@@ -1,5 +1,6 @@
 // tossway-server: the game server on its own.
 //   tossway-server --listen 127.0.0.1:PORT --db sqlite:PATH|postgres://USER@HOST:PORT/DB [--master FILE]
+//   tossway-server ... --site DIR   (also serves the web build's site folder at /, same origin as the API)
 //   tossway-server --db sqlite:PATH --find-player NUMBER   (the account's public facts as JSON, then exits)
 //   tossway-server --db DB --report analytics|economy|players [--format csv]   (a report, then exits)
 //   tossway-server --admin HOST:PORT --report NAME | --find-player NUMBER | --backup FILE
@@ -169,6 +170,8 @@ int main(int argc, char** argv) {
     std::string format = "text";
     app.add_option("--format", format, "the report's form: text (default) or csv")
         ->check(CLI::IsMember({"text", "csv"}));
+    std::string site;
+    app.add_option("--site", site, "serve the web build's site folder at / from the same origin as the API");
     std::string findPlayer;
     app.add_option("--find-player", findPlayer, "print the public facts of the account with this player number");
     std::string backup;
@@ -271,6 +274,7 @@ int main(int argc, char** argv) {
     options.threads = std::max<std::size_t>(1, workers);
     options.http.ioThreads = std::max<std::size_t>(1, loops);
     options.http.trustedProxies = trustedProxies;
+    options.siteDir = site;
     // Every connection is a descriptor: use all the process may have.
     rlimit files{};
     if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {

@@ -47,6 +47,8 @@ namespace {
 using Exit = std::optional<int>;
 
 struct Flags {
+    // A window run that leaves a record (a picture or a dump) keeps the headless timing; see Recording().
+    bool Recording() const { return !screenshotPath.empty() || !dumpPath.empty(); }
     bool headless = false;
     bool offline = false;
     std::string scriptPath, dumpPath, logPath, sceneName, dataDir, serverUrl;
@@ -56,6 +58,7 @@ struct Flags {
     std::uint64_t seed = 1;
     std::optional<std::uint64_t> frames;
     std::string screenshotPath;
+    bool keepWindow = false;
     std::string adsName;
     std::string installReferrer;
 };
@@ -106,11 +109,13 @@ Exit ParseFlags(int argc, char** argv, Flags& f) {
     CLI::App app{"Tossway, a casual idle ball-throwing game"};
     app.add_flag("--headless", f.headless, "run without a window: fixed frames, virtual clock, scripted input");
     app.add_option("--script", f.scriptPath, "input script (headless)");
-    app.add_option("--frames", f.frames, "number of frames to run (headless)")->check(CLI::Range(std::uint64_t{1}, std::uint64_t{1} << 40));
+    app.add_option("--frames", f.frames, "number of frames to run")
+        ->check(CLI::Range(std::uint64_t{1}, std::uint64_t{1} << 40));
     app.add_option("--dump-state", f.dumpPath, "write the state as JSON when the run ends");
     app.add_option("--log", f.logPath, "also write the log to this file");
     app.add_option("--scene", f.sceneName, "start directly in this scene");
-    app.add_option("--clock", f.clockText, "virtual clock start, UTC ISO 8601 (headless)");
+    app.add_option("--clock", f.clockText,
+                   "virtual clock start, UTC ISO 8601 (headless, or a window with --screenshot or --dump-state)");
     app.add_option("--seed", f.seed, "seed of every random draw (headless)");
     app.add_option("--data-dir", f.dataDir,
                    "device store and embedded server database (default: $XDG_DATA_HOME/tossway, else "
@@ -120,9 +125,12 @@ Exit ParseFlags(int argc, char** argv, Flags& f) {
     app.add_flag("--offline", f.offline, "the network is unreachable");
     app.add_option("--screen", f.screen, "screen size WxH in pixels");
     app.add_option("--screenshot", f.screenshotPath, "write a PNG of the last frame of --frames N (window)");
+    app.add_flag("--keep-window", f.keepWindow,
+                 "with --screenshot: keep the window open on that frame until it is closed (to grab the display)");
     app.add_option("--install-referrer", f.installReferrer,
                    "the store's install referrer on this desktop: \"referrer,clickUnixSeconds,installUnixSeconds\"");
-    app.add_option("--ads", f.adsName, "advert provider: instant, house or fail (default: house, headless instant)");
+    app.add_option("--ads", f.adsName,
+                   "advert provider: instant, house or fail (default: house; headless or recording, instant)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -131,6 +139,7 @@ Exit ParseFlags(int argc, char** argv, Flags& f) {
         return Fail(e.what());
     }
     f.screenGiven = app.count("--screen") > 0;
+    if (f.keepWindow && f.screenshotPath.empty()) return Fail("--keep-window: needs --screenshot");
     return std::nullopt;
 }
 
@@ -192,10 +201,15 @@ Exit OpenWindowOrGoHeadless(Game& g) {
         }
         window.frames = f.frames;
         window.screenshotPath = f.screenshotPath;
+        window.keepWindow = f.keepWindow;
+        window.dumpPath = f.dumpPath;
         window.script = ScaledToWindow(g.options.script, g.screenW, g.screenH, window.width, window.height);
-        // A picture is a recording: frames of 1/60 s (as headless), so a script's swipes and clicks come out the
-        // same however loaded the machine is.
-        if (!f.screenshotPath.empty()) window.fixedDeltaSeconds = 1.0 / 60.0;
+        // A picture or a dump is a recording: frames of 1/60 s and the virtual clock moving with them (as
+        // headless), so a script's swipes, clicks and advances come out the same however loaded the machine is.
+        if (f.Recording()) {
+            window.fixedDeltaSeconds = 1.0 / 60.0;
+            window.clockFollowsFrames = true;
+        }
         g.desktop = std::make_unique<Engine::DesktopRunner>();
         if (g.desktop->Open(window)) {
             g.screenW = Engine::Application::Instance().ScreenWidth();
@@ -238,7 +252,7 @@ Exit ChooseAdsAndReferrer(Flags& f) {
     if (!f.installReferrer.empty() && !IsReferrerText(f.installReferrer))
         return Fail("--install-referrer: expected \"referrer,clickUnixSeconds,installUnixSeconds\", got \"" +
                     f.installReferrer + "\"");
-    if (f.adsName.empty()) f.adsName = f.headless ? "instant" : "house";
+    if (f.adsName.empty()) f.adsName = f.headless || f.Recording() ? "instant" : "house";
     auto adProvider = Ad::MakeProvider(f.adsName);
     if (!adProvider) return Fail("--ads: expected instant, house or fail, got \"" + f.adsName + "\"");
     Ad::AdProvider::SetCurrent(std::move(adProvider));
@@ -261,7 +275,8 @@ Exit SetUpDevice(Game& g) {
     application.SetDataDirectory(f.dataDir);
     application.SetScreenSize(g.screenW, g.screenH);
     if (f.offline) application.SetForcedNotReachable(true);
-    if (f.headless) Engine::Clock::UseVirtualClock(g.clockStart); // a window plays on the real clock
+    // A window plays on the real clock, unless it records (then --clock as headless).
+    if (f.headless || f.Recording()) Engine::Clock::UseVirtualClock(g.clockStart);
     Engine::Random::InitState(f.seed);
     // A store that cannot be opened for any reason but damage is the player's data all the same: stop rather
     // than play on as a new player over it.
@@ -286,10 +301,12 @@ Exit ConnectGameServer(Game& g) {
     }
     TosswayServer::EmbeddedServer::Options serverOptions;
     serverOptions.databasePath = f.dataDir + "/server.sqlite3";
-    serverOptions.keepRequestLog = f.headless;
+    // A recording window run keeps the headless server: its log for the dump, the device's virtual clock.
+    const bool asHeadless = f.headless || f.Recording();
+    serverOptions.keepRequestLog = asHeadless;
     serverOptions.rateLimits = false; // one player on loopback
     serverOptions.errorLog = [](const std::string& line) { Engine::Log::Error("server: " + line); };
-    if (f.headless) {
+    if (asHeadless) {
         serverOptions.clock = DeviceUtcNow;
         serverOptions.threads = 4;
     }
@@ -310,8 +327,8 @@ Exit ConnectGameServer(Game& g) {
 void SetUpRequestTiming(Game& g) {
     // Headless, a request sent in frame k is answered in frame k+1: with the embedded server that makes runs
     // repeat exactly, and with a remote one the frames simply wait for its answers (or its time-outs).
-    // A window run that records a picture keeps the same timing.
-    if (g.flags.headless || !g.flags.screenshotPath.empty()) Lumo4::Network::WebRequest::SetLockstep(true);
+    // A window run that records a picture or a dump keeps the same timing.
+    if (g.flags.headless || g.flags.Recording()) Lumo4::Network::WebRequest::SetLockstep(true);
     // The dump shows the quit save's uploads (in lockstep order), however long a loaded machine takes for them.
     g.options.settle = [] {
         if (!Lumo4::Network::WebRequest::Flush(120.0))
@@ -341,7 +358,7 @@ Exit LoadFirstScene(Flags& f) {
 // Runs frames until the player quits, the frame count or the script ends; headless, the dump is written then.
 int RunFrames(Game& g) {
 #ifdef TOSSWAY_DESKTOP
-    if (g.desktop) return g.desktop->Run();
+    if (g.desktop) return g.desktop->Run(g.options.settle);
 #endif
     return Engine::HeadlessRunner::Run(g.options);
 }

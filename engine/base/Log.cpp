@@ -23,9 +23,9 @@ LogState& State() {
     return state;
 }
 
-void Write(LogLevel level, std::string_view line) {
+void Write(LogLevel level, std::string_view line, bool counted = true) {
     LogState& s = State();
-    (level == LogLevel::Debug ? s.debugCount : s.errorCount)++;
+    if (counted) (level == LogLevel::Debug ? s.debugCount : s.errorCount)++;
     std::lock_guard lock(s.mutex);
     const char* tag = level == LogLevel::Debug ? "[debug] " : "[error] ";
     if (s.echo) {
@@ -42,6 +42,7 @@ void Write(LogLevel level, std::string_view line) {
 
 void Log::Debug(std::string_view line) { Write(LogLevel::Debug, line); }
 void Log::Error(std::string_view line) { Write(LogLevel::Error, line); }
+void Log::Device(std::string_view line) { Write(LogLevel::Debug, line, false); }
 std::size_t Log::DebugCount() { return State().debugCount; }
 std::size_t Log::ErrorCount() { return State().errorCount; }
 void Log::ResetCounts() {

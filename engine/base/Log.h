@@ -16,6 +16,9 @@ class Log {
 public:
     static void Debug(std::string_view line);
     static void Error(std::string_view line);
+    // A debug line about the machine rather than the game (the renderer, the audio device, timings): written and
+    // given to the sinks as a debug line but not counted, so a run's counts are the same on every backend.
+    static void Device(std::string_view line);
 
     static std::size_t DebugCount(); // lines written since start (or the last ResetCounts)
     static std::size_t ErrorCount();

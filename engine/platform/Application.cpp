@@ -2,6 +2,9 @@
 
 #include "engine/base/Log.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/random.h>
@@ -61,7 +64,12 @@ std::string NewDeviceId() {
     unsigned char bytes[16];
     size_t got = 0;
     while (got < sizeof bytes) {
+#ifdef __EMSCRIPTEN__
+        // The browser's crypto.getRandomValues, at most 256 bytes a call.
+        const ssize_t n = ::getentropy(bytes + got, sizeof bytes - got) == 0 ? static_cast<ssize_t>(sizeof bytes - got) : -1;
+#else
         const ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
+#endif
         if (n < 0) {
             if (errno == EINTR) continue;
             std::random_device fallback; // kernels without getrandom(): /dev/urandom
@@ -239,6 +247,11 @@ bool Application::OpenURL(std::string_view url) {
         openedUrls_.push_back(link);
         return true;
     }
+#ifdef __EMSCRIPTEN__
+    // A page opens a link in a new tab of its own browser; noopener keeps the new page from reaching this one.
+    EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener'); }, link.c_str());
+    return true;
+#endif
     std::string program = urlOpener_;
     char* argv[] = {program.data(), const_cast<char*>(link.c_str()), nullptr};
     pid_t pid = 0;

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -335,6 +336,7 @@ struct KeyValueStore::Impl {
     std::set<std::string, std::less<>> dirty; // keys set or deleted since the last successful save
     bool clearAll = false;                    // DeleteAll() since the last successful save
     std::optional<double> lastAutoSave;       // caller's clock, seconds
+    std::function<void()> savedListener;
 
     // While a file is open the store is one of the frame loop's systems: it saves when due once each frame's
     // work is done, and everything at quit.
@@ -785,7 +787,10 @@ void KeyValueStore::Save() {
     }
     d.dirty.clear();
     d.clearAll = false;
+    if (d.savedListener) d.savedListener();
 }
+
+void KeyValueStore::SetSavedListener(std::function<void()> listener) { impl_->savedListener = std::move(listener); }
 
 void KeyValueStore::SaveIfDue(double unscaledNowSeconds) {
     Impl& d = *impl_;

@@ -14,6 +14,7 @@
 // and the caller decides (the game stops with a clear error rather than playing on as a new player). Main thread
 // only.
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -71,6 +72,8 @@ public:
     // logged and everything stays marked, so the next Save() writes it again.
     void Save();
     void SaveIfDue(double unscaledNowSeconds); // saves when keys changed and >= 1 s since the last save
+    // Called after each save that committed to the file (the web build copies the file to the browser's storage).
+    void SetSavedListener(std::function<void()> listener);
     bool HasUnsavedChanges() const;            // always false while working in memory only
 
     std::vector<Entry> Entries() const; // every key, sorted by key (the headless dump)

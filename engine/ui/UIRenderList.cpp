@@ -76,7 +76,7 @@ struct Walk {
         for (const auto& c : o.Components()) {
             const std::uint8_t k = KindOf(c.get());
             kinds |= k;
-            if (!isRoot && typeid(*c) == typeid(RectTransform)) {
+            if (const Component& component = *c; !isRoot && typeid(component) == typeid(RectTransform)) {
                 const Vector3 s = o.GetTransform().GetLocalScale();
                 frame = parentFrame.Child(static_cast<const RectTransform&>(*c), {s.x, s.y});
             }

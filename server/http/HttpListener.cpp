@@ -189,13 +189,13 @@ private:
         if (owner_.meter_) owner_.meter_->Started();
         if (owner_.IsQuick(method_, path_)) {
             std::optional<Answer> answer = Run(true);
-            if (answer) return Respond(answer->status, std::move(answer->body), answer->contentType, KeepAlive());
+            if (answer) return Respond(std::move(*answer), KeepAlive());
         }
         ++engine().inFlight;
         asio::post(engine().workers, [self = shared_from_this()] {
             Answer answer = *self->Run(false);
             asio::post(self->stream_.get_executor(), [self, answer = std::move(answer)]() mutable {
-                self->Respond(answer.status, std::move(answer.body), answer.contentType, self->KeepAlive());
+                self->Respond(std::move(answer), self->KeepAlive());
                 --self->engine().inFlight;
             });
         });
@@ -204,10 +204,14 @@ private:
     std::optional<Answer> Run(bool quick) {
         const auto& req = parser_->get();
         const auto key = req["Idempotency-Key"];
+        const auto acceptEncoding = req[http::field::accept_encoding];
+        const auto ifNoneMatch = req[http::field::if_none_match];
         std::optional<Answer> answer =
             owner_.Dispatch(method_, path_,
                             Request{path_, Form(), query_, std::string_view(key.data(), key.size()), ClientAddress(),
-                                    std::string_view(req.body()), requestId_},
+                                    std::string_view(req.body()), requestId_,
+                                    std::string_view(acceptEncoding.data(), acceptEncoding.size()),
+                                    std::string_view(ifNoneMatch.data(), ifNoneMatch.size())},
                             quick);
         if (answer && owner_.observer_) owner_.observer_(path_, answer->status);
         if (answer && owner_.meter_)
@@ -239,8 +243,13 @@ private:
         Respond(status, message + "\n", kPlainText, false);
     }
 
+    void Respond(Answer answer, bool keepAlive) {
+        Respond(answer.status, std::move(answer.body), answer.contentType, keepAlive, {}, &answer.headers);
+    }
+
     void Respond(int status, std::string body, const std::string& contentType, bool keepAlive,
-                 const std::string& allow = {}) {
+                 const std::string& allow = {},
+                 const std::vector<std::pair<std::string, std::string>>* headers = nullptr) {
         keepAlive = keepAlive && !engine().stopping && !engine().draining;
         response_.emplace();
         response_->version(11);
@@ -248,9 +257,12 @@ private:
         response_->set(http::field::content_type, contentType);
         if (!allow.empty()) response_->set(http::field::allow, allow);
         if (!requestId_.empty()) response_->set("X-Request-Id", requestId_);
+        if (headers)
+            for (const auto& [name, value] : *headers) response_->set(name, value);
         response_->body() = std::move(body);
         response_->keep_alive(keepAlive);
         response_->prepare_payload();
+        if (method_ == "HEAD") response_->body().clear(); // the length stays that of the GET
         stream_.expires_after(options_.writeTimeout);
         http::async_write(stream_, *response_,
                           [self = shared_from_this(), keepAlive](beast::error_code ec, std::size_t) {
@@ -319,7 +331,7 @@ void HttpListener::Get(const std::string& path, Handler handler, Runs runs) {
 int HttpListener::RouteStatus(std::string_view method, std::string_view path) const {
     const std::string key(path);
     const bool post = posts_.count(key) > 0, get = gets_.count(key) > 0;
-    if (!post && !get) return 404;
+    if (!post && !get) return site_ && (method == "GET" || method == "HEAD") ? 0 : 404;
     if ((method == "POST" && post) || (method == "GET" && get)) return 0;
     return 405;
 }
@@ -329,7 +341,17 @@ std::optional<Answer> HttpListener::Dispatch(std::string_view method, std::strin
     if (const int status = RouteStatus(method, path))
         return Answer{status, status == 404 ? "no such function\n" : "method not allowed\n", kPlainText};
     const bool post = method == "POST";
-    const Route& route = (post ? posts_ : gets_).at(std::string(path));
+    const auto table = post ? &posts_ : &gets_;
+    const auto found = table->find(std::string(path));
+    if (found == table->end()) { // the site's files (RouteStatus let only those through)
+        try {
+            return site_(raw);
+        } catch (const std::exception& e) {
+            if (log_) log_->Failure(e.what(), raw.requestId, std::string(path) + ": " + e.what());
+            return Answer{500, "internal error\n", kPlainText};
+        }
+    }
+    const Route& route = found->second;
     try {
         const Form form = post ? Form::Parse(raw.body) : Form();
         return route.handler(Request{raw.path, form, raw.query, raw.idempotencyKey, raw.peer, raw.body, raw.requestId});

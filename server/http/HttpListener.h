@@ -18,6 +18,7 @@ struct Answer {
     int status = 200;
     std::string body;
     std::string contentType = "application/x-msgpack";
+    std::vector<std::pair<std::string, std::string>> headers = {}; // further header fields (a site's files)
 };
 
 struct Request {
@@ -28,6 +29,8 @@ struct Request {
     std::string_view peer = {};           // the client's address ("127.0.0.1"), for per-address limits
     std::string_view body = {};           // the raw body, as it came
     std::string_view requestId = {};      // the id the log and the X-Request-Id answer header give the request
+    std::string_view acceptEncoding = {}; // the Accept-Encoding header (a site's files)
+    std::string_view ifNoneMatch = {};    // the If-None-Match header (a site's files)
 };
 
 class ServerLog;
@@ -96,6 +99,9 @@ public:
 
     void Post(const std::string& path, Handler handler, Runs runs = Runs::OnWorker); // routes are fixed before Start
     void Get(const std::string& path, Handler handler, Runs runs = Runs::OnWorker);
+    // Answers every GET or HEAD whose path no route names (the web build's files, StaticSite); runs on a worker.
+    // A HEAD gets the GET's header fields without the body. Set before Start.
+    void SetSite(Handler handler) { site_ = std::move(handler); }
     void SetObserver(RequestObserver observer) { observer_ = std::move(observer); }
     void SetLog(ServerLog* log) { log_ = log; }          // internal errors and store failures; before Start
     void SetMeter(RequestMeter* meter) { meter_ = meter; } // before Start
@@ -137,6 +143,7 @@ private:
     Options options_;
     std::unordered_map<std::string, Route> posts_;
     std::unordered_map<std::string, Route> gets_;
+    Handler site_;
     RequestObserver observer_;
     ServerLog* log_ = nullptr;
     RequestMeter* meter_ = nullptr;

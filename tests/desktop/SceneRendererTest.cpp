@@ -1,8 +1,12 @@
 #include "engine/backend/desktop/SceneRenderer.h"
+#include "engine/backend/desktop/UIRenderer.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
+
+#include <epoxy/gl.h>
 
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
@@ -136,6 +140,60 @@ TEST_F(SceneRendererTest, FurnitureCastsAShadowOnTheFloor) {
     const Rgb shadowed = At(p, *cam, {-0.85f, 0, -0.65f});
     const Rgb lit = At(p, *cam, {1.5f, 0, -0.65f});
     EXPECT_LT(shadowed.g * 10, lit.g * 9) << shadowed.g << " vs " << lit.g;
+}
+
+// The renderers draw into whatever framebuffer the caller bound (the runner's offscreen frame) and leave it
+// bound, with its viewport, after the shadow pass has used a framebuffer of its own: a pass that binds the
+// window instead sends the scene past the frame the runner then shows.
+TEST_F(SceneRendererTest, DrawsIntoTheCallersFramebufferAndLeavesItAsFound) {
+    Camera* cam = MainCamera({0, 3, -5});
+    cam->GetTransform().SetRotation(Quaternion::Euler(30, 0, 0));
+    Thing("Floor", PrimitiveMesh::Plane, {0, 0, 0}, {20, 1, 20}, {0.8f, 0.8f, 0.8f});
+    Thing("Box", PrimitiveMesh::Box, {0, 1, 0}, {1, 1, 1}, {0.9f, 0.1f, 0.1f});
+
+    const int w = width, h = height;
+    GLuint fbo = 0, color = 0, depth = 0;
+    glGenFramebuffers(1, &fbo);
+    glGenRenderbuffers(1, &color);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    glViewport(3, 4, 50, 60);
+
+    SceneRenderer scene;
+    UIRenderer ui;
+    ASSERT_TRUE(scene.Init() && ui.Init());
+    scene.Render(w, h);
+    EXPECT_GT(scene.LastStats().shadowCasters, 0) << "the shadow pass ran";
+    ui.Render(w, h, "12.0 ms");
+
+    GLint drawFbo = -1, readFbo = -1, viewport[4] = {};
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFbo);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFbo);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(drawFbo, static_cast<GLint>(fbo));
+    EXPECT_EQ(readFbo, static_cast<GLint>(fbo));
+    EXPECT_EQ(std::vector<GLint>(viewport, viewport + 4), (std::vector<GLint>{3, 4, 50, 60}));
+
+    // The box is in the caller's framebuffer, not only the clear colour.
+    const Vector3 s = cam->WorldToScreenPoint({0, 1, -0.5f});
+    unsigned char px[4] = {};
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glReadPixels(static_cast<GLint>(s.x), h - 1 - static_cast<GLint>(s.y), 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    EXPECT_GT(px[0], px[1] + 60) << "red box at its projected point: " << int(px[0]) << "," << int(px[1]) << ","
+                                 << int(px[2]);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteRenderbuffers(1, &color);
+    glDeleteRenderbuffers(1, &depth);
 }
 
 TEST_F(SceneRendererTest, WithoutAMainCameraOnlyTheBackgroundIsDrawn) {

@@ -1,10 +1,8 @@
 // Every screen of the Game scene through the window, in Japanese and Chinese: each character of each visible
 // label is a glyph of the face that label is drawn in, never the missing-glyph box. (UIRendererTest shows that
-// a character the atlas has is drawn as itself and one it lacks as the box.) With TOSSWAY_DOCS_DIR set it also
-// writes the pictures of the README: the Game scene and the settings screen in each language.
+// a character the atlas has is drawn as itself and one it lacks as the box.)
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -111,27 +109,6 @@ TEST_F(ScreenGlyphsTest, JapaneseAndChineseLabelsOfEveryScreenAreGlyphsNotBoxes)
     GameObject* shop = GameObject::Find("Canvas/Footer/ShopButton/Label");
     ASSERT_NE(shop, nullptr);
     EXPECT_TRUE(UIRenderer::IsChineseFontName(shop->GetComponent<Text>()->font));
-}
-
-TEST_F(ScreenGlyphsTest, PicturesOfTheGameSceneAndTheSettingsInEachLanguage) {
-    const char* dir = std::getenv("TOSSWAY_DOCS_DIR");
-    if (!dir || !*dir) GTEST_SKIP() << "set TOSSWAY_DOCS_DIR to write the README's pictures";
-    GameObject* settings = GameObject::FindIncludingInactive("Canvas/Dialogs/SettingDialog");
-    ASSERT_NE(settings, nullptr);
-    const struct {
-        Language::LANGUAGE language;
-        const char* suffix;
-    } shots[] = {{Language::LANGUAGE::English, "en"}, {Language::LANGUAGE::Japanese, "ja"},
-                 {Language::LANGUAGE::Chinese, "zh"}};
-    // The first start's tutorial would cover both: every dialog closed.
-    for (GameObject* d : GameObject::Find("Canvas/Dialogs")->GetChildren()) d->SetActive(false);
-    for (const auto& shot : shots) {
-        Switch(shot.language);
-        settings->SetActive(false);
-        ASSERT_TRUE(DesktopRunner::WritePng(std::string(dir) + "/game-" + shot.suffix + ".png", Render(30)));
-        settings->SetActive(true);
-        ASSERT_TRUE(DesktopRunner::WritePng(std::string(dir) + "/settings-" + shot.suffix + ".png", Render(30)));
-    }
 }
 
 } // namespace

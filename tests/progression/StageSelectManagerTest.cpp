@@ -75,6 +75,7 @@ TEST_F(StageSelectManagerTest, ButtonsMarkOwnedCurrentAndSelectedRooms) {
 TEST_F(StageSelectManagerTest, APageChangeTakesAFifthOfASecondAndTheMapsSwitchAtItsEnd) {
     Build();
     EXPECT_FLOAT_EQ(s->sliderImage->anchoredPosition.x, 92);
+    s->sliderImage->anchoredPosition.y = -40; // the marker sits under the tabs' labels, not across them
     EXPECT_TRUE(s->mapList[0]->GetActiveSelf());
     s->SelectTab(1); // the page shown: nothing
     EXPECT_EQ(s->isTabMove, 0);
@@ -86,6 +87,7 @@ TEST_F(StageSelectManagerTest, APageChangeTakesAFifthOfASecondAndTheMapsSwitchAt
     Frames(7);
     EXPECT_EQ(s->isTabMove, 0);
     EXPECT_FLOAT_EQ(s->sliderImage->anchoredPosition.x, -92);
+    EXPECT_FLOAT_EQ(s->sliderImage->anchoredPosition.y, -40) << "the page change moves the marker sideways only";
     EXPECT_FALSE(s->mapList[0]->GetActiveSelf());
     EXPECT_TRUE(s->mapList[1]->GetActiveSelf());
 

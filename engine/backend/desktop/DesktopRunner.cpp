@@ -2,7 +2,7 @@
 #include "engine/backend/headless/HeadlessRunner.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "engine/backend/desktop/Gl.h"
 #include <stb_image_write.h>
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/backend/desktop/DriverPin.h"
+#include "engine/backend/desktop/GlUtil.h"
 #include "engine/backend/desktop/SceneRenderer.h"
 #include "engine/backend/desktop/SdlAudioBackend.h"
 #include "engine/backend/desktop/UIRenderer.h"
@@ -86,12 +87,12 @@ struct DesktopRunner::Impl {
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
         glBindRenderbuffer(GL_RENDERBUFFER, depthRb);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        const GlUtil::FramebufferGuard keepTarget;
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
             Log::Error("desktop: the frame's framebuffer is incomplete");
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
         fbW = w;
         fbH = h;
     }
@@ -109,6 +110,11 @@ struct DesktopRunner::Impl {
             quit = true;
             break;
         case SDL_WINDOWEVENT:
+#ifdef __EMSCRIPTEN__
+            // In a page, the page's own life (hidden, shown, left) pauses and resumes the game (WebPlatform): a
+            // hidden page runs no frames, so its events would arrive only after the page is back.
+            break;
+#endif
             switch (e.window.event) {
             case SDL_WINDOWEVENT_MINIMIZED:
             case SDL_WINDOWEVENT_HIDDEN:
@@ -223,11 +229,31 @@ struct DesktopRunner::Impl {
                 std::memcpy(&capture.rgba[static_cast<std::size_t>(y) * row],
                             &raw[static_cast<std::size_t>(h - 1 - y) * row], row);
         }
+        Present();
+    }
+
+    // Shows the offscreen frame in the window.
+    void Present() {
+        if (!fbo) return;
         glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(0, 0, fbW, fbH, 0, 0, fbW, fbH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         SDL_GL_SwapWindow(window);
+    }
+
+    // The last frame stays on screen, shown again whenever the window system asks, until the window is closed
+    // or the process is told to end (SDL turns SIGINT and SIGTERM into a quit).
+    void HoldLastFrame() {
+        Log::Device("desktop: showing the last frame until the window is closed");
+        for (;;) {
+            SDL_Event e;
+            if (!SDL_WaitEventTimeout(&e, 250)) continue;
+            if (e.type == SDL_QUIT) return;
+            if (e.type != SDL_WINDOWEVENT) continue;
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) return;
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Present();
+        }
     }
 };
 
@@ -255,9 +281,16 @@ bool DesktopRunner::Open(const DesktopOptions& options) {
         }
         i.ownsVideo = true;
     }
+#ifdef TOSSWAY_GLES
+    // WebGL 2 is OpenGL ES 3.0.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -271,7 +304,11 @@ bool DesktopRunner::Open(const DesktopOptions& options) {
     }
     SDL_SetWindowMinimumSize(i.window, 180, 320);
     i.gl = SDL_GL_CreateContext(i.window);
+#ifdef TOSSWAY_GLES
+    if (!i.gl) {
+#else
     if (!i.gl || epoxy_gl_version() < 33) {
+#endif
         Log::Error(std::string("desktop: no OpenGL 3.3 core context (") + SDL_GetError() + ")");
         Close();
         return false;
@@ -281,11 +318,13 @@ bool DesktopRunner::Open(const DesktopOptions& options) {
     const bool wantVsync = options.vsync && !EnvIs("TOSSWAY_VSYNC", "0");
     i.vsync = wantVsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!wantVsync) SDL_GL_SetSwapInterval(0);
-    // Without vsync (some X servers, offscreen) the loop keeps to 60 Hz itself rather than spin.
-    i.limiter = wantVsync && !i.vsync && options.fixedDeltaSeconds <= 0;
+    // Without vsync (some X servers, offscreen) the loop keeps to 60 Hz itself rather than spin, and a run of fixed
+    // frames that is played until the window closes does not race ahead of the player; only a run of a given
+    // length (a picture, a test) goes as fast as the machine draws.
+    i.limiter = wantVsync && !i.vsync && (options.fixedDeltaSeconds <= 0 || !options.frames);
     i.showFps = EnvIs("TOSSWAY_SHOW_FPS", "1");
-    Log::Debug(std::string("desktop: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", OpenGL " +
-               reinterpret_cast<const char*>(glGetString(GL_VERSION)) + (i.vsync ? ", vsync" : ", no vsync"));
+    Log::Device(std::string("desktop: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", OpenGL " +
+                reinterpret_cast<const char*>(glGetString(GL_VERSION)) + (i.vsync ? ", vsync" : ", no vsync"));
 
     i.scene = std::make_unique<SceneRenderer>();
     i.ui = std::make_unique<UIRenderer>();
@@ -368,8 +407,9 @@ bool DesktopRunner::Step(bool capture) {
     return !(i.quit || Runtime::QuitRequested() || Application::Instance().IsQuitRequested());
 }
 
-int DesktopRunner::Run() {
+int DesktopRunner::Run(const std::function<void()>& settle) {
     Impl& i = *impl_;
+    if (i.options.clockFollowsFrames) Runtime::SetClockFollowsFrames(true);
     const bool limited = i.options.frames.has_value();
     const std::uint64_t last = limited ? *i.options.frames : 0;
     bool captured = false;
@@ -385,25 +425,39 @@ int DesktopRunner::Run() {
         if (!go) break;
     }
     Runtime::Quit();
+    int code = 0;
+    bool written = false;
+    if (!i.options.screenshotPath.empty()) {
+        const std::string& path = i.options.screenshotPath;
+        const std::string part = path + ".part";
+        if (!captured || i.capture.rgba.empty()) {
+            Log::Error("desktop: the run ended before the frame of the screenshot; nothing written");
+            code = 1;
+        } else {
+            if (i.options.keepWindow) {
+                // The frame is in the window before its picture appears: whoever waits for the file can grab it.
+                i.Present();
+                glFinish();
+            }
+            written = WritePng(part, i.capture) && std::rename(part.c_str(), path.c_str()) == 0;
+            if (!written) {
+                std::remove(part.c_str());
+                Log::Error("desktop: cannot write the screenshot to " + path);
+                code = 1;
+            }
+        }
+    }
+    if (const int dumped = HeadlessRunner::SettleAndDump(i.options.dumpPath, settle); dumped != 0) code = dumped;
     const FrameStats stats = Stats();
     if (stats.frames > 0) {
         char line[160];
         std::snprintf(line, sizeof line, "desktop: %zu frames, median %.2f ms, p95 %.2f ms, max %.2f ms", stats.frames,
                       stats.medianMs, stats.p95Ms, stats.maxMs);
-        Log::Debug(line);
+        Log::Device(line);
     }
-    if (!i.options.screenshotPath.empty()) {
-        if (!captured || i.capture.rgba.empty()) {
-            Log::Error("desktop: the run ended before the frame of the screenshot; nothing written");
-            return 1;
-        }
-        if (!WritePng(i.options.screenshotPath, i.capture)) {
-            Log::Error("desktop: cannot write the screenshot to " + i.options.screenshotPath);
-            return 1;
-        }
-        Log::Debug("desktop: screenshot written to " + i.options.screenshotPath);
-    }
-    return 0;
+    if (written) Log::Device("desktop: screenshot written to " + i.options.screenshotPath);
+    if (written && i.options.keepWindow) i.HoldLastFrame();
+    return code;
 }
 
 const Pixels& DesktopRunner::LastCapture() const { return impl_->capture; }

@@ -10,6 +10,7 @@
 // frame time, TOSSWAY_VSYNC=0 turns vsync and the 60 Hz limiter off (benchmarks), TOSSWAY_SHADOWS=0 turns
 // shadows off. Main thread only; one runner at a time.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,7 +25,12 @@ struct DesktopOptions {
     int height = 960;
     std::optional<std::uint64_t> frames; // end after this many frames; otherwise when the window closes
     std::string screenshotPath;          // PNG of the last frame of a run with 'frames'
-    std::vector<ScriptCommand> script;   // input commands by frame, as in a headless run (a quit ends the run)
+    // With screenshotPath: once the picture is written the window stays open showing that frame (no further
+    // frames run) until it is closed or the process is asked to end, so the display can be grabbed.
+    bool keepWindow = false;
+    std::string dumpPath;              // the state as JSON when the run ends, as a headless run writes it
+    bool clockFollowsFrames = false;   // the virtual clock moves with the frames, as in a headless run
+    std::vector<ScriptCommand> script; // input commands by frame, as in a headless run (a quit ends the run)
     bool vsync = true;
     bool hidden = false;          // no visible window (tests)
     double fixedDeltaSeconds = 0; // > 0: every frame advances this much instead of the real time
@@ -56,8 +62,10 @@ public:
     bool IsOpen() const;
 
     // Runs frames until the window closes, the game asks to quit or 'frames' have run; then quits as a
-    // player would and writes the screenshot. The exit code: 0, or 1 when the screenshot cannot be written.
-    int Run();
+    // player would, writes the screenshot (whole: it appears under its name only once complete), runs
+    // 'settle' and writes the dump, as a headless run ends. The exit code: 0, or 1 when the screenshot or the
+    // dump cannot be written.
+    int Run(const std::function<void()>& settle = {});
 
     // One frame: events, Runtime::Frame, drawing, presentation. With 'capture' the frame's pixels are kept
     // (LastCapture). False once the run should end (the window was closed or the game asked to quit).

@@ -1,5 +1,7 @@
 #include "engine/backend/desktop/GlUtil.h"
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -9,7 +11,18 @@ namespace {
 
 GLuint Compile(const char* what, GLenum type, const char* source) {
     const GLuint shader = glCreateShader(type);
+#ifdef TOSSWAY_GLES
+    // GLSL ES 3.00 is GLSL 330 with a version line of its own and no default precision in fragment shaders.
+    std::string text = source;
+    static constexpr std::string_view Desktop = "#version 330 core";
+    if (text.rfind(Desktop, 0) == 0)
+        text.replace(0, Desktop.size(),
+                     "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;");
+    const char* es = text.c_str();
+    glShaderSource(shader, 1, &es, nullptr);
+#else
     glShaderSource(shader, 1, &source, nullptr);
+#endif
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -54,6 +67,18 @@ GLuint BuildProgram(const char* what, const char* vertexSource, const char* frag
         return 0;
     }
     return program;
+}
+
+FramebufferGuard::FramebufferGuard() {
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw_);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read_);
+    glGetIntegerv(GL_VIEWPORT, viewport_);
+}
+
+FramebufferGuard::~FramebufferGuard() {
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw_));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read_));
+    glViewport(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
 }
 
 } // namespace Engine::GlUtil

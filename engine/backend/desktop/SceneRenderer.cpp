@@ -1,6 +1,6 @@
 #include "engine/backend/desktop/SceneRenderer.h"
 
-#include <epoxy/gl.h>
+#include "engine/backend/desktop/Gl.h"
 
 #include <algorithm>
 #include <array>
@@ -396,6 +396,8 @@ struct SceneRenderer::Impl {
         const Matrix4x4 lightVp = Orthographic(ShadowHalfExtent, ShadowHalfExtent, 0.1f, ShadowDepth) * view;
         const auto planes = FrustumPlanes(lightVp);
 
+        // The frame's own target (the runner's offscreen frame, a test's framebuffer) is bound again afterwards.
+        const GlUtil::FramebufferGuard keepTarget;
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
         glViewport(0, 0, ShadowSize, ShadowSize);
         glEnable(GL_DEPTH_TEST); // without the test GL writes no depth at all
@@ -415,7 +417,6 @@ struct SceneRenderer::Impl {
             glDrawElements(GL_TRIANGLES, item.mesh->count, GL_UNSIGNED_INT, nullptr);
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
         return lightVp;
     }
 
@@ -486,30 +487,33 @@ bool SceneRenderer::Init() {
 
     glGenTextures(1, &i.shadowTex);
     glBindTexture(GL_TEXTURE_2D, i.shadowTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, ShadowSize, ShadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
-                 nullptr);
+    // No pixels are uploaded; GL_UNSIGNED_INT is the type both OpenGL and OpenGL ES accept for this format.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, ShadowSize, ShadowSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    const GlUtil::FramebufferGuard keepTarget;
     glGenFramebuffers(1, &i.shadowFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, i.shadowFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, i.shadowTex, 0);
-    glDrawBuffer(GL_NONE);
+    const GLenum noColour = GL_NONE;
+    glDrawBuffers(1, &noColour); // glDrawBuffer is not in OpenGL ES
     glReadBuffer(GL_NONE);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         Log::Error("renderer: the shadow framebuffer is incomplete; shadows are off");
         i.shadows = false;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return true;
 }
 
 void SceneRenderer::Render(int screenWidth, int screenHeight) {
     Impl& i = *impl_;
     i.stats = {};
+    const GlUtil::FramebufferGuard keepTarget;
     glViewport(0, 0, screenWidth, screenHeight);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -596,7 +600,6 @@ void SceneRenderer::Render(int screenWidth, int screenHeight) {
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, screenWidth, screenHeight);
 }
 
 } // namespace Engine

@@ -20,8 +20,9 @@ public:
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
     bool Init(); // false (with an error line) when the shaders do not build
-    // Draws into the bound framebuffer of screenWidth × screenHeight pixels. Without a main camera the
-    // screen is cleared to the background colour and nothing else is drawn.
+    // Draws into the bound framebuffer of screenWidth × screenHeight pixels and leaves that framebuffer bound
+    // and the viewport as it was. Without a main camera the screen is cleared to the background colour and
+    // nothing else is drawn.
     void Render(int screenWidth, int screenHeight);
 
     struct Stats {

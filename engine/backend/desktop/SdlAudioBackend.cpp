@@ -49,7 +49,7 @@ bool SdlAudioBackend::Open() {
     if (i.device) return true;
     if (!SDL_WasInit(SDL_INIT_AUDIO)) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            Log::Debug(std::string("audio: no audio system (") + SDL_GetError() + "); playing silently");
+            Log::Device(std::string("audio: no audio system (") + SDL_GetError() + "); playing silently");
             return false;
         }
         i.ownsSubsystem = true;
@@ -64,12 +64,12 @@ bool SdlAudioBackend::Open() {
     i.device = SDL_OpenAudioDevice(nullptr, 0, &want, &i.obtained,
                                    SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
     if (!i.device) {
-        Log::Debug(std::string("audio: no audio device (") + SDL_GetError() + "); playing silently");
+        Log::Device(std::string("audio: no audio device (") + SDL_GetError() + "); playing silently");
         if (i.ownsSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
         i.ownsSubsystem = false;
         return false;
     }
-    Log::Debug(std::string("audio: ") + SDL_GetCurrentAudioDriver() + " at " + std::to_string(i.obtained.freq) +
+    Log::Device(std::string("audio: ") + SDL_GetCurrentAudioDriver() + " at " + std::to_string(i.obtained.freq) +
                " Hz, " + std::to_string(i.obtained.channels) + " channels");
     SDL_PauseAudioDevice(i.device, 0);
     return true;

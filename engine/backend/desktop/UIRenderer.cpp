@@ -1,6 +1,6 @@
 #include "engine/backend/desktop/UIRenderer.h"
 
-#include <epoxy/gl.h>
+#include "engine/backend/desktop/Gl.h"
 #include <imgui.h>
 
 #include <algorithm>
@@ -197,9 +197,9 @@ struct UIRenderer::Impl {
         bakeSize = size;
         ++builds;
         const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-        Log::Debug("interface: glyph atlas " + std::to_string(w) + "x" + std::to_string(h) + " at " +
-                   std::to_string(static_cast<int>(size)) + " px, " + std::to_string(requestedCount) +
-                   " characters asked for, built in " + std::to_string(static_cast<int>(ms)) + " ms");
+        Log::Device("interface: glyph atlas " + std::to_string(w) + "x" + std::to_string(h) + " at " +
+                    std::to_string(static_cast<int>(size)) + " px, " + std::to_string(requestedCount) +
+                    " characters asked for, built in " + std::to_string(static_cast<int>(ms)) + " ms");
     }
 
     // ---- drawing ----------------------------------------------------------------------------------------
@@ -468,6 +468,7 @@ struct UIRenderer::Impl {
     }
 
     void RenderDrawData(const ImDrawData* data, int screenW, int screenH) {
+        const GlUtil::FramebufferGuard keepTarget;
         glEnable(GL_BLEND);
         glBlendEquation(GL_FUNC_ADD);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -497,11 +498,18 @@ struct UIRenderer::Impl {
                 glScissor(static_cast<GLint>(x0), static_cast<GLint>(static_cast<float>(screenH) - y1),
                           static_cast<GLsizei>(x1 - x0), static_cast<GLsizei>(y1 - y0));
                 glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<std::intptr_t>(cmd.TextureId)));
+#ifdef TOSSWAY_GLES
+                // OpenGL ES 3.0 has no base vertex: the web build's 32-bit indices keep VtxOffset at 0.
+                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount),
+                               sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                               reinterpret_cast<void*>(static_cast<std::intptr_t>(cmd.IdxOffset * sizeof(ImDrawIdx))));
+#else
                 glDrawElementsBaseVertex(
                     GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount),
                     sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
                     reinterpret_cast<void*>(static_cast<std::intptr_t>(cmd.IdxOffset * sizeof(ImDrawIdx))),
                     static_cast<GLint>(cmd.VtxOffset));
+#endif
             }
         }
         glBindVertexArray(0);
@@ -550,7 +558,9 @@ bool UIRenderer::Init() {
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
+#ifndef TOSSWAY_GLES
     io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+#endif
     io.BackendRendererName = "tossway_gl33";
     i.gameFontData = ReadFile(TOSSWAY_GAME_FONT);
     i.chineseFontData = ReadFile(TOSSWAY_CHINESE_FONT);

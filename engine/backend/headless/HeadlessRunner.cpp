@@ -152,16 +152,19 @@ int HeadlessRunner::Run(const HeadlessOptions& options) {
     }
     // Every run ends as a player's quit would: OnApplicationQuit, then the store is saved.
     Runtime::Quit();
-    if (options.settle) {
-        options.settle();
+    return SettleAndDump(options.dumpPath, options.settle);
+}
+
+int HeadlessRunner::SettleAndDump(const std::string& dumpPath, const std::function<void()>& settle) {
+    if (settle) {
+        settle();
         KeyValueStore::Instance().Save(); // what the settled work stored (the uploads' outcome flags)
     }
-
-    if (!options.dumpPath.empty()) {
-        std::ofstream out(options.dumpPath, std::ios::binary | std::ios::trunc);
+    if (!dumpPath.empty()) {
+        std::ofstream out(dumpPath, std::ios::binary | std::ios::trunc);
         out << BuildDump().dump(2) << "\n";
         if (!out) {
-            Log::Error("cannot write the dump to " + options.dumpPath);
+            Log::Error("cannot write the dump to " + dumpPath);
             return 1;
         }
     }

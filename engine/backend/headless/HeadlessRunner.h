@@ -39,6 +39,9 @@ public:
     static int Run(const HeadlessOptions& options);
 
     static nlohmann::ordered_json BuildDump();
+    // The end of a run after its quit, shared with the window's runner: settle (may be empty), the store saved
+    // again, then the dump written when dumpPath is not empty. 0, or 1 (with an error line) when it cannot be.
+    static int SettleAndDump(const std::string& dumpPath, const std::function<void()>& settle);
 
     // A click on a UI element: where on the screen to press. Defaults to the UI event system's locator.
     using ClickLocator = std::function<std::optional<std::pair<float, float>>(const std::string& path)>;

@@ -1,5 +1,6 @@
 #pragma once
-// Internal to WebRequest: the one libcurl multi handle of the process, driven from the frame loop.
+// Internal to WebRequest: the transport of the process, driven from the frame loop: libcurl's multi interface on
+// the desktop (CurlTransport.cpp), the browser's fetch in the web build (FetchTransport.cpp).
 //
 // Requests are started at once and advanced by curl_multi_perform in OnPoll (before the continuation drain),
 // so no thread of ours ever runs a transfer. Finished requests are delivered in the order they were sent,
@@ -32,5 +33,7 @@ void SetMaxAnswerBytes(std::size_t bytes);
 std::size_t InFlightCount(); // sent and not yet delivered
 void AbortAll(const std::string& why);
 bool Flush(double seconds); // true when nothing was left in flight
+// Web build only: while set, requests go with fetch's keep-alive, so the uploads of a page being left outlive it.
+void SetKeepAlive(bool enabled);
 
 } // namespace Lumo4::Network::detail

@@ -1,0 +1,154 @@
+// What the browser tests share: a tossway-server serving the site, Debian's chromium driven by playwright-core
+// with a profile of the test's own, and the player's gestures as real pointer events on the page's canvas.
+'use strict';
+const { spawn, execFileSync } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { chromium } = require('playwright-core');
+
+const serverExe = process.env.TOSSWAY_SERVER_EXE;
+const siteDir = process.env.TOSSWAY_SITE;
+if (!serverExe || !siteDir) throw new Error('TOSSWAY_SERVER_EXE and TOSSWAY_SITE must be set (CTest sets them)');
+
+// The browser a user has: chromium on PATH, or TOSSWAY_CHROMIUM.
+function findChromium() {
+  if (process.env.TOSSWAY_CHROMIUM) return process.env.TOSSWAY_CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
+    } catch (e) {}
+  }
+  throw new Error('no chromium on PATH');
+}
+
+function tempDir(name) { return fs.mkdtempSync(path.join(os.tmpdir(), `tossway-web-${name}-`)); }
+
+// A game server with the site; port 0 picks a free one, a given port brings a stopped server back where it was.
+async function startServer(dbPath, port = 0) {
+  const child = spawn(serverExe, ['--listen', `127.0.0.1:${port}`, '--db', `sqlite:${dbPath}`, '--site', siteDir,
+                                  '--workers', '4', '--loops', '1'], { stdio: ['ignore', 'pipe', 'pipe'] });
+  let errors = '';
+  child.stderr.on('data', d => { errors += d; });
+  const bound = await new Promise((resolve, reject) => {
+    let out = '';
+    child.stdout.on('data', d => {
+      out += d;
+      const m = out.match(/listening on 127\.0\.0\.1:(\d+)/);
+      if (m) resolve(Number(m[1]));
+    });
+    child.on('exit', code => reject(new Error(`tossway-server ended (${code}): ${errors}`)));
+  });
+  return {
+    port: bound, url: `http://127.0.0.1:${bound}/`, errors: () => errors,
+    stop: () => new Promise(resolve => {
+      if (child.exitCode !== null) return resolve();
+      child.removeAllListeners('exit');
+      child.on('exit', () => resolve());
+      child.kill('SIGTERM');
+    }),
+  };
+}
+
+async function launch(profileDir) {
+  const context = await chromium.launchPersistentContext(profileDir, {
+    executablePath: findChromium(), headless: true, viewport: { width: 540, height: 960 }, deviceScaleFactor: 1,
+    args: ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--disable-background-networking',
+           '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic',
+           '--autoplay-policy=user-gesture-required'],
+  });
+  const page = context.pages()[0] || await context.newPage();
+  const log = [];
+  page.on('console', m => log.push(m.text()));
+  page.on('pageerror', e => log.push('pageerror: ' + e.message));
+  return { context, page, log };
+}
+
+async function waitFor(page, predicate, arg, timeoutMs = 60000) {
+  await page.waitForFunction(predicate, arg, { timeout: timeoutMs, polling: 100 });
+}
+// The scene is loaded and has played its first second and a half (dialogs open with an animation of their own,
+// and a scripted player in the headless tests first touches the Game scene 125 frames after it loads).
+async function waitForScene(page, name, timeoutMs = 90000) {
+  await waitFor(page, n => window.tossway && window.tossway.scene() === n, name, timeoutMs);
+  const loaded = (await dump(page)).frame;
+  await waitFor(page, f => window.tossway.dump().frame >= f, loaded + 90, timeoutMs);
+}
+async function dump(page) { return page.evaluate(() => window.tossway.dump()); }
+// Waits until the game has run the frame after this one, so what was sent before is taken in by a frame of its own.
+async function frame(page) {
+  const now = await page.evaluate(() => window.tossway.frame());
+  await page.waitForFunction(f => window.tossway.frame() > f, now, { polling: 'raf', timeout: 60000 });
+}
+
+// The canvas's pixels are 540 x 960 and the page shows it at that size; a script's 1080 x 1920 screen maps onto it.
+async function toPage(page, x, y) {
+  return page.evaluate(([x, y]) => {
+    const c = document.getElementById('canvas'), r = c.getBoundingClientRect();
+    return [r.left + x * r.width / c.width, r.top + y * r.height / c.height];
+  }, [x, y]);
+}
+
+// Presses and releases on a UI element by its hierarchy path, as a finger or mouse would; waits until it is there.
+async function click(page, elementPath, timeoutMs = 30000) {
+  // A button is pressed once it takes presses (a dialog's opening animation holds them back).
+  await waitFor(page, p => {
+    const b = window.tossway.dump().ui.buttons.find(e => e.path === p);
+    return (!b || b.interactable) && !!window.tossway.locate(p);
+  }, elementPath, timeoutMs);
+  const [x, y] = await page.evaluate(p => window.tossway.locate(p), elementPath);
+  const [px, py] = await toPage(page, x, y);
+  await page.mouse.move(px, py);
+  await page.mouse.down();
+  await frame(page);
+  await page.mouse.up();
+  await frame(page);
+}
+
+// A navigation press (opening a dialog), pressed again as a player would when nothing happened within a second
+// of game time: the footer slides back in after the tutorial and takes no press while it moves. Never for a
+// purchase: those are pressed once.
+async function clickUntil(page, elementPath, opened, tries = 4) {
+  for (let k = 0; k < tries; ++k) {
+    await click(page, elementPath);
+    try {
+      await frames(page, 60);
+    } catch (e) {}
+    if ((await dump(page)).activeDialogs.includes(opened)) return;
+  }
+  throw new Error(`${elementPath} did not open ${opened}`);
+}
+
+// The landing swipe of the headless scripts (tests/e2e/Headless.h): from (540, 1500) of a 1080 x 1920 screen
+// straight up 576 px in 8 frames, here one animation frame a step.
+async function landingSwipe(page) {
+  const c = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+  const sx = c[0] / 1080, sy = c[1] / 1920;
+  const at = async i => toPage(page, 540 * sx, (1500 - 576 * i / 8) * sy);
+  let [x, y] = await at(0);
+  await page.mouse.move(x, y);
+  await page.mouse.down();
+  await frame(page);
+  for (let i = 1; i <= 8; ++i) {
+    [x, y] = await at(i);
+    await page.mouse.move(x, y);
+    await frame(page);
+  }
+  await page.mouse.up();
+  await frame(page);
+}
+
+// Waits until the game has run n more frames.
+async function frames(page, n, timeoutMs = 90000) {
+  const now = await page.evaluate(() => window.tossway.frame());
+  await waitFor(page, f => window.tossway.frame() >= f, now + n, timeoutMs);
+}
+
+const counters = d => d.counters;
+function cupLevel(d, cupId) {
+  const c = d.userData.CupLevelList.find(e => e.cupId === cupId);
+  return c ? c.level : -1;
+}
+
+module.exports = { startServer, launch, tempDir, waitFor, waitForScene, dump, click, clickUntil, landingSwipe, frame, frames, counters,
+                   cupLevel, findChromium };
