@@ -103,16 +103,16 @@ TransferManager* BuildTransferDialogs(GameSceneParts& s) {
 
     AnimatedDialog redeem = AddAnimatedDialog(s.dialogs, "TransferRedeemDialog", "transfer.redeem.title", {900, 900});
     transfer->redeemDialog = redeem.dialog;
-    Label(redeem.frame, "NumberLabel", {0, 250}, {800, 60}, 34, "transfer.redeem.number", TextAnchor::MiddleLeft);
-    transfer->numberField = Field(redeem.frame, "NumberInput", {0, 170}, {800, 100}, "transfer.redeem.number.hint", 38,
+    Label(redeem.frame, "NumberLabel", {0, 300}, {800, 60}, 34, "transfer.redeem.number", TextAnchor::MiddleLeft);
+    transfer->numberField = Field(redeem.frame, "NumberInput", {0, 220}, {800, 100}, "transfer.redeem.number.hint", 38,
                                   false);
     transfer->numberField->SetCharacterLimit(16);
-    Label(redeem.frame, "CodeLabel", {0, 70}, {800, 60}, 34, "transfer.redeem.code", TextAnchor::MiddleLeft);
-    transfer->codeField = Field(redeem.frame, "CodeInput", {0, -10}, {800, 100}, "transfer.redeem.code.hint", 38,
+    Label(redeem.frame, "CodeLabel", {0, 120}, {800, 60}, 34, "transfer.redeem.code", TextAnchor::MiddleLeft);
+    transfer->codeField = Field(redeem.frame, "CodeInput", {0, 40}, {800, 100}, "transfer.redeem.code.hint", 38,
                                 false);
     transfer->codeField->SetCharacterLimit(20);
-    transfer->statusText = Label(redeem.frame, "StatusText", {0, -130}, {800, 110}, 30, "");
-    Button* send = MakeButton(redeem.frame, "RedeemButton", {0, -290}, {480, 120}, "transfer.redeem.send",
+    transfer->statusText = Label(redeem.frame, "StatusText", {0, -85}, {800, 100}, 30, "");
+    Button* send = MakeButton(redeem.frame, "RedeemButton", {0, -225}, {480, 110}, "transfer.redeem.send",
                               {0.6f, 0.85f, 0.45f});
     Handle<TransferManager> h(transfer);
     send->onClick.AddListener([h] {
