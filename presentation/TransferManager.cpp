@@ -15,6 +15,9 @@
 #include "presentation/Localization.h"
 #include "presentation/PlayerNumberClient.h"
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 std::string Fill(std::string pattern, const std::string& first, const std::string& second = {}) {
@@ -67,7 +70,13 @@ void TransferManager::AdoptAccount(std::string_view generateId, std::string_view
     const int language = SaveData::LanguageKey();
     const int bgm = SaveData::ConfigBGM();
     const int se = SaveData::ConfigSE();
+    // The tutorial pages this device's player has already seen are not shown again.
+    std::vector<std::pair<std::string, int>> tutorials;
+    for (const auto& e : Engine::KeyValueStore::Instance().Entries())
+        if (e.key.rfind("TutorialCheckSave", 0) == 0)
+            tutorials.emplace_back(e.key, Engine::KeyValueStore::Instance().GetInt(e.key, 0));
     Engine::KeyValueStore::Instance().DeleteAll();
+    for (const auto& [key, value] : tutorials) Engine::KeyValueStore::Instance().SetInt(key, value);
     SaveData::SetLanguageKey(language);
     SaveData::SetConfigBGM(bgm);
     SaveData::SetConfigSE(se);

@@ -32,7 +32,7 @@ public:
     void RedeemCode(); // sends the fields
 
     // The device takes the moved account: every stored key but the player's settings (language, music, sound)
-    // is dropped, the id is stored in the device store and the account-id file, and the number is kept.
+    // and the tutorial pages already seen here is dropped, the id is stored in the device store and the account-id file, and the number is kept.
     static void AdoptAccount(std::string_view generateId, std::string_view playerNumber);
     // The localization key of a failed call's text for the player.
     static std::string RefusalKey(const std::exception& error);

@@ -120,6 +120,9 @@ TEST(TransferFlowTest, AFreshDeviceContinuesTheAccountAndTheOldOneIsToldItMoved)
     EXPECT_NE(newId, oldId);
     EXPECT_EQ(E2E::ReadFile(dir / "second" / "account-id").find(newId), 0u) << "the account-id file has it too";
     EXPECT_EQ(second.dump["store"]["PlayerNumberSave"], number);
+    EXPECT_EQ(second.dump["store"]["TutorialCheckSave1"], 1) << "the first page, closed on this device, stays closed";
+    for (const auto& b : second.dump["ui"]["buttons"])
+        EXPECT_EQ(b["path"].get<std::string>().find("TutorialDialog"), std::string::npos) << "no tutorial over the game";
     for (const char* key : {"CupPlayDataSaveKey", "StageObjePlayDataSaveKey", "DecoObjePlayDataSaveKey",
                             "BallPlayDataSaveKey"})
         EXPECT_EQ(second.dump["store"].value(key, json()), first.dump["store"].value(key, json())) << key;
