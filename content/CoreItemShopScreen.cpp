@@ -87,6 +87,13 @@ RectTransform* ScrollView(GameObject* parent, const std::string& name, Vector2 p
     RectTransform* rect = Rect(content, {0, 1}, {1, 1}, {0, 0}, {0, size.y}, {0.5f, 1});
     view->viewport = viewport->GetComponent<RectTransform>();
     view->content = rect;
+    // The indicator along the right edge, in the margin beside the rows, over the viewport but not scrolled.
+    GameObject* track = Panel(scroll, "ScrollbarTrack", {1, 0}, {1, 1}, {-5, 0}, {8, -16}, Color(0.25f, 0.18f, 0.12f, 0.12f),
+                              false);
+    track->GetComponent<Image>()->sprite = "ScrollbarTrack";
+    GameObject* handle = Panel(track, "Handle", {0, 0}, {1, 1}, {0, 0}, {0, 0}, Color(0.55f, 0.4f, 0.25f, 0.85f), false);
+    handle->GetComponent<Image>()->sprite = "ScrollbarHandle";
+    view->verticalIndicator = handle->GetComponent<RectTransform>();
     return rect;
 }
 
