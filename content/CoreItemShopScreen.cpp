@@ -88,10 +88,10 @@ RectTransform* ScrollView(GameObject* parent, const std::string& name, Vector2 p
     view->viewport = viewport->GetComponent<RectTransform>();
     view->content = rect;
     // The indicator along the right edge, in the margin beside the rows, over the viewport but not scrolled.
-    GameObject* track = Panel(scroll, "ScrollbarTrack", {1, 0}, {1, 1}, {-5, 0}, {8, -16}, Color(0.25f, 0.18f, 0.12f, 0.12f),
-                              false);
+    GameObject* track = Panel(scroll, "ScrollbarTrack", {1, 0}, {1, 1}, {-8, 0}, {12, -16},
+                              Color(0.25f, 0.18f, 0.12f, 0.15f), false);
     track->GetComponent<Image>()->sprite = "ScrollbarTrack";
-    GameObject* handle = Panel(track, "Handle", {0, 0}, {1, 1}, {0, 0}, {0, 0}, Color(0.55f, 0.4f, 0.25f, 0.85f), false);
+    GameObject* handle = Panel(track, "Handle", {0, 0}, {1, 1}, {0, 0}, {0, 0}, Color(0.5f, 0.34f, 0.2f), false);
     handle->GetComponent<Image>()->sprite = "ScrollbarHandle";
     view->verticalIndicator = handle->GetComponent<RectTransform>();
     return rect;
@@ -100,7 +100,7 @@ RectTransform* ScrollView(GameObject* parent, const std::string& name, Vector2 p
 // A list row under the content's top: the index-th (from 0) of rows 'height' apart.
 GameObject* ListRow(GameObject* parent, const std::string& name, int index, float height) {
     return Panel(parent, name, {0.5f, 1}, {0.5f, 1}, {0, -height * (static_cast<float>(index) + 0.5f)},
-                 {PageWidth - 20, height - 12}, Card, false);
+                 {PageWidth - 36, height - 12}, Card, false);
 }
 
 std::vector<ShopSprite> CupIcons() {
