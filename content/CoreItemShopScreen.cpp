@@ -36,7 +36,8 @@ using namespace Engine;
 constexpr Vector2 BodySize{1020, 1660};
 constexpr float PageTop = 545, PageBottom = -300;
 constexpr float PageWidth = 960;
-constexpr float BallRowHeight = 170, LevelRowHeight = 150;
+// A level row is low enough that the five cups' rows fit the list under the quick level-up at once.
+constexpr float BallRowHeight = 170, LevelRowHeight = 126;
 
 const Color Ink(0.25f, 0.18f, 0.12f);
 const Color Card(1.0f, 0.98f, 0.94f);
@@ -86,13 +87,20 @@ RectTransform* ScrollView(GameObject* parent, const std::string& name, Vector2 p
     RectTransform* rect = Rect(content, {0, 1}, {1, 1}, {0, 0}, {0, size.y}, {0.5f, 1});
     view->viewport = viewport->GetComponent<RectTransform>();
     view->content = rect;
+    // The indicator along the right edge, in the margin beside the rows, over the viewport but not scrolled.
+    GameObject* track = Panel(scroll, "ScrollbarTrack", {1, 0}, {1, 1}, {-8, 0}, {12, -16},
+                              Color(0.25f, 0.18f, 0.12f, 0.15f), false);
+    track->GetComponent<Image>()->sprite = "ScrollbarTrack";
+    GameObject* handle = Panel(track, "Handle", {0, 0}, {1, 1}, {0, 0}, {0, 0}, Color(0.5f, 0.34f, 0.2f), false);
+    handle->GetComponent<Image>()->sprite = "ScrollbarHandle";
+    view->verticalIndicator = handle->GetComponent<RectTransform>();
     return rect;
 }
 
 // A list row under the content's top: the index-th (from 0) of rows 'height' apart.
 GameObject* ListRow(GameObject* parent, const std::string& name, int index, float height) {
     return Panel(parent, name, {0.5f, 1}, {0.5f, 1}, {0, -height * (static_cast<float>(index) + 0.5f)},
-                 {PageWidth - 20, height - 12}, Card, false);
+                 {PageWidth - 36, height - 12}, Card, false);
 }
 
 std::vector<ShopSprite> CupIcons() {
@@ -153,10 +161,12 @@ Prefab BallRowPrefab() {
         node->frameImage = row->GetComponent<Image>();
         node->ballIcon = Icon(row, "BallIcon", {-370, 0}, 110);
         node->starImage = Icon(row, "StarImage", {-320, 45}, 46);
-        node->ballNameText = Label(row, "BallNameText", {-110, 32}, {360, 60}, 38, "", TextAnchor::MiddleLeft);
-        node->throwPowerNameText = KeyLabel(row, "ThrowPowerNameText", {-210, -32}, {160, 50}, 30, "shop.ball.power",
+        // Three lines: the name, the throw power with its gauge, and the point rate that makes the ball worth
+        // buying.
+        node->ballNameText = Label(row, "BallNameText", {-110, 44}, {360, 52}, 36, "", TextAnchor::MiddleLeft);
+        node->throwPowerNameText = KeyLabel(row, "ThrowPowerNameText", {-210, -6}, {160, 44}, 28, "shop.ball.power",
                                             TextAnchor::MiddleLeft);
-        GameObject* gaugeBack = Panel(row, "ThrowPowerGaugeBack", {0.5f, 0.5f}, {0.5f, 0.5f}, {-20, -32}, {200, 24},
+        GameObject* gaugeBack = Panel(row, "ThrowPowerGaugeBack", {0.5f, 0.5f}, {0.5f, 0.5f}, {-20, -6}, {200, 22},
                                       Color(0.2f, 0.15f, 0.1f, 0.5f), false);
         GameObject* gauge = GameObject::Create("ThrowPowerGauge", gaugeBack);
         Rect(gauge, {0, 0}, {1, 1}, {0, 0}, {-4, -4});
@@ -164,7 +174,11 @@ Prefab BallRowPrefab() {
         node->throwPowerGauge->type = ImageType::Filled;
         node->throwPowerGauge->fillMethod = FillMethod::Horizontal;
         node->throwPowerGauge->raycastTarget = false;
-        node->throwPowerText = Label(row, "ThrowPowerText", {110, -32}, {60, 50}, 30, "", TextAnchor::MiddleLeft);
+        node->throwPowerText = Label(row, "ThrowPowerText", {110, -6}, {60, 44}, 28, "", TextAnchor::MiddleLeft);
+        KeyLabel(row, "PointRateNameText", {-210, -52}, {160, 44}, 28, "shop.ball.rate", TextAnchor::MiddleLeft)->color =
+            Ink;
+        node->pointRateText = Label(row, "PointRateText", {-20, -52}, {200, 44}, 30, "", TextAnchor::MiddleLeft);
+        node->pointRateText->color = Color(0.2f, 0.55f, 0.2f);
         node->throwPowerNameText->color = Ink;
         node->throwPowerNameNormalColor = node->throwPowerNameLockColor = Ink;
 
@@ -215,10 +229,13 @@ Prefab LevelUpRowPrefab() {
         const int index = static_cast<int>(parent->GetChildren().size());
         GameObject* row = ListRow(parent, "LevelUpNode" + std::to_string(index + 1), index, LevelRowHeight);
         auto* node = row->AddComponent<LevelUpNode>();
-        node->cupIconImage = Icon(row, "CupIconImage", {-380, 0}, 100);
-        node->nameText = Label(row, "NameText", {-150, 25}, {320, 60}, 38, "", TextAnchor::MiddleLeft);
-        node->levelText = Label(row, "LevelText", {-150, -30}, {320, 50}, 34, "", TextAnchor::MiddleLeft);
-        Button* up = MakeButton(row, "LevelUpButton", {300, 0}, {300, 110}, "", Green);
+        node->cupIconImage = Icon(row, "CupIconImage", {-380, 0}, 92);
+        node->nameText = Label(row, "NameText", {-150, 24}, {320, 54}, 38, "", TextAnchor::MiddleLeft);
+        node->nameText->resizeTextForBestFit = true; // a long cup name shrinks rather than running out of its line
+        node->nameText->resizeTextMinSize = 26;
+        node->nameText->resizeTextMaxSize = 38;
+        node->levelText = Label(row, "LevelText", {-150, -28}, {320, 46}, 32, "", TextAnchor::MiddleLeft);
+        Button* up = MakeButton(row, "LevelUpButton", {300, 0}, {300, 100}, "", Green);
         node->upButton = up;
         node->upButtonImage = up->GetGameObject()->GetComponent<Image>();
         node->upButtonSpriteList = {ButtonOff, ButtonOn};

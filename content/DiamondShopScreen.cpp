@@ -148,6 +148,20 @@ ScrollPage MakeScrollPage(GameObject* parent, const std::string& name, Vector2 p
     p.scroll->viewport = Handle<RectTransform>(viewRect);
     p.scroll->content = Handle<RectTransform>(contentRect);
     p.scroll->movementType = MovementType::Clamped;
+    // The indicator along the right edge, in the margin beside the rows (20 units a side), not scrolled.
+    GameObject* track = GameObject::Create("ScrollbarTrack", p.page);
+    Rect(track, {1, 0}, {1, 1}, {-8, 0}, {12, -16});
+    auto* trackImage = track->AddComponent<Image>();
+    trackImage->sprite = "ScrollbarTrack";
+    trackImage->color = Color(0.25f, 0.18f, 0.12f, 0.15f);
+    trackImage->raycastTarget = false;
+    GameObject* handle = GameObject::Create("Handle", track);
+    auto* handleRect = Rect(handle, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    auto* handleImage = handle->AddComponent<Image>();
+    handleImage->sprite = "ScrollbarHandle";
+    handleImage->color = Color(0.5f, 0.34f, 0.2f);
+    handleImage->raycastTarget = false;
+    p.scroll->verticalIndicator = Handle<RectTransform>(handleRect);
     return p;
 }
 

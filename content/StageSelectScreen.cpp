@@ -49,7 +49,7 @@ struct RoomPlace {
     Color floor; // the room's colour on the plan
 };
 
-// The floor plans: rooms 1-3 upstairs (page 1), the hallway and the living room downstairs (page 2).
+// The floor plans: rooms 1-3 on the first page (the "1F" tab), the hallway and the living room on the second.
 const RoomPlace RoomPlaces[] = {
     {1, 1, {-200, 140}, {340, 300}, {0.95f, 0.78f, 0.55f}},
     {2, 1, {200, 140}, {340, 300}, {0.75f, 0.82f, 0.95f}},
@@ -94,18 +94,44 @@ StageSelectButton* RoomButton(GameObject* map, StageSelectManager* manager, cons
     return b;
 }
 
+const RoomPlace* PlaceOf(int stageId) {
+    for (const RoomPlace& p : RoomPlaces)
+        if (p.stageId == stageId) return &p;
+    return nullptr;
+}
+
+// The picture beside the move button: the selected room in small, in its floor colour with its rug and cup
+// when it is open, a grey lock panel when it is not.
+class SelectedRoomPreview final : public Component {
+public:
+    StageSelectManager* manager = nullptr;
+    Image* floor = nullptr;
+    GameObject* rug = nullptr;
+    GameObject* lockedMark = nullptr;
+    void Update() override {
+        if (!manager || !floor) return;
+        const RoomPlace* place = PlaceOf(manager->selectStageId);
+        bool open = false;
+        for (const StageSelectButton* b : manager->stageSelectButtonList)
+            if (b && b->thisStageId == manager->selectStageId) open = b->IsLocked == 1;
+        floor->color = open && place ? place->floor : Color(0.55f, 0.55f, 0.6f);
+        if (rug) rug->SetActive(open);
+        if (lockedMark) lockedMark->SetActive(!open);
+    }
+};
+
 } // namespace
 
 void BuildStageSelectScreen(GameSceneParts& s) {
     StageSelectManager* m = s.stageSelect;
     GameObject* body = DialogBody(s.stageDialog);
 
-    // Page tabs and the marker under the shown one: page 1 on the right, page 2 on the left.
+    // Page tabs and the marker under the shown one: page 1 ("1F") on the left, page 2 on the right.
     GameObject* tabs = GameObject::Create("Tabs", body);
     Rect(tabs, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 470}, {400, 110});
     for (int page = 1; page <= 2; ++page) {
         Button* tab = MakeButton(tabs, "StageSelectTabButton" + std::to_string(page),
-                                 {page == 1 ? StageSelectManager::SliderX : -StageSelectManager::SliderX, 15},
+                                 {page == 1 ? -StageSelectManager::SliderX : StageSelectManager::SliderX, 15},
                                  {170, 70}, page == 1 ? "stage.page1" : "stage.page2");
         auto* t = tab->GetGameObject()->AddComponent<StageSelectTabButton>();
         t->stageSelectManager = m;
@@ -116,9 +142,11 @@ void BuildStageSelectScreen(GameSceneParts& s) {
         });
     }
     // The marker moves along a track under the tabs: the manager places it at y 0 of its parent, so the track,
-    // not the marker, sits below the tab labels.
+    // not the marker, sits below the tab labels. The manager puts page 1's marker at +x; the track is mirrored
+    // so that it lands under page 1's tab on the left.
     GameObject* track = GameObject::Create("SliderTrack", tabs);
     Rect(track, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -40}, {400, 12});
+    track->GetTransform().SetLocalScale({-1, 1, 1});
     GameObject* slider = Panel(track, "SliderImage", {0.5f, 0.5f}, {0.5f, 0.5f}, {StageSelectManager::SliderX, 0},
                                {150, 12}, Color(0.9f, 0.55f, 0.2f), false);
     slider->GetComponent<Image>()->sprite = "SliderBar";
@@ -136,10 +164,21 @@ void BuildStageSelectScreen(GameSceneParts& s) {
         }
     }
 
-    // The selected room: its swatch, the (empty) name line, the move and the best-rate buttons.
+    // The selected room: its picture, the (empty) name line, the move and the best-rate buttons.
     GameObject* footerImage = Panel(body, "FooterStageImage", {0.5f, 0.5f}, {0.5f, 0.5f}, {-360, -390}, {110, 110},
                                     Color(0.95f, 0.85f, 0.7f), false);
     m->footerStageImage = footerImage->GetComponent<Image>();
+    auto* preview = footerImage->AddComponent<SelectedRoomPreview>();
+    preview->manager = m;
+    preview->floor = m->footerStageImage;
+    preview->rug = Panel(footerImage, "Rug", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -8}, {60, 40}, Color(0.7f, 0.5f, 0.4f), false);
+    preview->rug->GetComponent<Image>()->sprite = "RugRound";
+    Panel(preview->rug, "Cup", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {22, 22}, Color(0.85f, 0.4f, 0.25f), false)
+        ->GetComponent<Image>()
+        ->sprite = "CupCircle";
+    preview->lockedMark = Panel(footerImage, "LockedMark", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {40, 40},
+                                Color(0.35f, 0.35f, 0.4f), false);
+    preview->lockedMark->GetComponent<Image>()->sprite = "LockedPanel";
     for (std::size_t i = 0; i < s.stageManager->cupList.size(); ++i)
         m->stageSpriteList.push_back("RoomCard" + std::to_string(i + 1));
     m->stageNameText = Label(body, "StageNameText", {-360, -470}, {200, 40}, 28, "");

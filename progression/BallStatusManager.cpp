@@ -204,6 +204,7 @@ void BallPurchaseNode::Initialize(BallStatusManager* owner, const BallMst& mst, 
     ballId = mst.ballId;
     throwPowerText->text = std::to_string(mst.throwPower);
     throwPowerGauge->SetFillAmount(static_cast<float>(mst.throwPower) / 100.0f);
+    if (pointRateText) pointRateText->text = PointRateText(mst.pointRate);
     price = mst.pointPrice;
     priceText->text = DoubleExtensions::ToReadableString(price);
     DataCheck(forSale, nowSetBallId);
@@ -279,4 +280,11 @@ void BallPurchaseNode::Purchase() {
 
 void BallPurchaseNode::BallSet() {
     if (ballPurchase) ballPurchase->BallSet(ballId);
+}
+
+std::string BallPurchaseNode::PointRateText(int pointRate) {
+    const int rate = std::max(pointRate, 0);
+    std::string hundredths = std::to_string(rate % 100);
+    if (hundredths.size() < 2) hundredths.insert(0, 1, '0');
+    return "×" + std::to_string(rate / 100) + "." + hundredths;
 }

@@ -73,6 +73,7 @@ public:
     Engine::Text* throwPowerText = nullptr;
     Engine::Image* throwPowerGauge = nullptr; // a Filled image
     Engine::Text* throwPowerNameText = nullptr;
+    Engine::Text* pointRateText = nullptr; // optional: the multiplier the ball gives each cup-in ("×1.10")
     Engine::Text* ballNameText = nullptr;
     Engine::Text* priceText = nullptr;
     Engine::Text* setText = nullptr;
@@ -112,4 +113,7 @@ public:
     void PriceCheck();
     void Purchase(); // the buy button
     void BallSet();  // the select button
+
+    // A point rate in percent as the row shows it: "×" and the multiplier with two decimals (110 → "×1.10").
+    static std::string PointRateText(int pointRate);
 };

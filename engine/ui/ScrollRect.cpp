@@ -110,8 +110,12 @@ void ScrollRect::Update() {
     RectTransform* c = content.Get();
     if (!c || !GetBounds(b)) return;
     const float dt = Time::UnscaledDeltaTime();
-    if (dt <= 0) return;
+    if (dt <= 0) {
+        PlaceIndicator();
+        return;
+    }
     if (dragging_) {
+        PlaceIndicator();
         if (inertia) {
             const Vector2 now = c->anchoredPosition;
             const Vector2 v = Vector2{(now.x - previousPosition_.x) * b.parentScale.x,
@@ -145,6 +149,25 @@ void ScrollRect::Update() {
         SetAxis(velocity, axis, v);
     }
     MoveContentBy(move, b);
+    PlaceIndicator();
+}
+
+void ScrollRect::PlaceIndicator() {
+    RectTransform* handle = verticalIndicator.Get();
+    Bounds b;
+    if (!handle || !GetBounds(b)) return;
+    GameObject* track = handle->GetGameObject()->GetParent();
+    const float viewSize = b.view.height, contentSize = b.content.height;
+    const bool fits = contentSize <= viewSize + 0.5f || viewSize <= 0;
+    if (track && track->GetActiveSelf() == fits) track->SetActive(!fits);
+    if (fits) return;
+    const float share = Mathf::Clamp(viewSize / contentSize, MinIndicatorShare, 1.0f);
+    // 1 at the top: the handle's top edge at the track's top.
+    const float bottom = (1 - share) * Mathf::Clamp01(NormalizedOn(1));
+    handle->anchorMin = {0, bottom};
+    handle->anchorMax = {1, bottom + share};
+    handle->anchoredPosition = {0, 0};
+    handle->sizeDelta = {0, 0};
 }
 
 float ScrollRect::NormalizedOn(int axis) const {

@@ -4,6 +4,9 @@
 // growing resistance and springs back after the release; Unrestricted does neither. After a release the
 // content keeps its velocity (inertia) and slows by decelerationRate per second. Normalised positions are 0 at
 // the left / bottom end and 1 at the right / top end. Movement advances in Update with unscaled time.
+// A vertical scroll indicator is optional: its handle is stretched over the share of its parent (the track)
+// that the viewport shows of the content, at the place the viewport is; the track is hidden while the content
+// fits the viewport.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -29,6 +32,8 @@ public:
     float decelerationRate = 0.135f; // velocity kept after one second
     Vector2 velocity;                // canvas units per second
     UIEvent<Vector2> onValueChanged; // the normalised position after every move
+    Handle<RectTransform> verticalIndicator; // optional: the indicator's handle, a child of its track
+    static constexpr float MinIndicatorShare = 0.08f; // the shortest handle, as a share of the track
 
     float GetHorizontalNormalizedPosition() const;
     float GetVerticalNormalizedPosition() const;
@@ -55,6 +60,7 @@ private:
     void MoveContentBy(Vector2 canvasDelta, const Bounds& b);
     float NormalizedOn(int axis) const;
     void SetNormalizedOn(int axis, float value);
+    void PlaceIndicator();
 
     bool dragging_ = false;
     Vector2 pointerStart_;     // canvas units

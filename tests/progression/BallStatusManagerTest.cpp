@@ -58,6 +58,7 @@ protected:
             n->throwPowerText = GameObject::Create("ThrowPowerText", row)->AddComponent<Engine::Text>();
             n->throwPowerNameText = GameObject::Create("ThrowPowerName", row)->AddComponent<Engine::Text>();
             n->throwPowerGauge = GameObject::Create("ThrowPowerGauge", row)->AddComponent<Engine::Image>();
+            n->pointRateText = GameObject::Create("PointRateText", row)->AddComponent<Engine::Text>();
             return row;
         };
         m->Initialize();
@@ -94,6 +95,19 @@ TEST_F(BallStatusManagerTest, OnlyTheFirstUnownedBallAfterAnOwnedOneIsForSale) {
     BallStatusManager* gap = Start({1, 2, 4}, 0);
     EXPECT_TRUE(gap->ballPurchaceButtonList[2]->nextGetBall);
     EXPECT_FALSE(gap->ballPurchaceButtonList[4]->nextGetBall);
+}
+
+// The point rate is why a ball is worth buying: every row shows its multiplier, owned, for sale or locked.
+TEST_F(BallStatusManagerTest, EveryRowShowsItsPointRate) {
+    BallStatusManager* m = Start({1, 2}, 0);
+    ASSERT_EQ(m->ballPurchaceButtonList.size(), 12u);
+    for (const BallPurchaseNode* n : m->ballPurchaceButtonList)
+        EXPECT_EQ(n->pointRateText->text, BallPurchaseNode::PointRateText(n->ballMst.pointRate)) << n->ballId;
+    EXPECT_EQ(m->ballPurchaceButtonList[5]->pointRateText->text, "×1.50");
+
+    const std::pair<int, const char*> cases[] = {{100, "×1.00"}, {105, "×1.05"}, {110, "×1.10"},
+                                                 {175, "×1.75"}, {1000, "×10.00"}, {0, "×0.00"}};
+    for (const auto& [rate, text] : cases) EXPECT_EQ(BallPurchaseNode::PointRateText(rate), text) << rate;
 }
 
 // A ball whose texture the art catalogue lacks gets no row: with balls 1 to 11 owned, ball 12 would be for sale,

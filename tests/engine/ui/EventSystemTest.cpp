@@ -261,6 +261,46 @@ TEST_F(EventSystemTest, ScrollPositionIsNormalisedAndClampedMovementStaysInside)
     EXPECT_NEAR(scroll->GetVerticalNormalizedPosition(), 0, 1e-4);
 }
 
+// The indicator's handle covers the shown share of the track (600 of 1200: half) at the shown place, and the
+// track is hidden once the content fits the view.
+TEST_F(EventSystemTest, TheScrollIndicatorShowsTheShareAndPlaceOfTheView) {
+    GameObject* view = Element("View", 540, 960, 600, 600);
+    auto* scroll = view->AddComponent<ScrollRect>();
+    scroll->movementType = MovementType::Clamped;
+    scroll->inertia = false;
+    GameObject* content = Element("Content", 300, 600, 600, 1200, view);
+    content->GetComponent<Image>()->raycastTarget = false;
+    scroll->content = content->GetComponent<RectTransform>();
+    GameObject* track = Element("Track", 590, 300, 10, 600, view);
+    track->GetComponent<Image>()->raycastTarget = false;
+    GameObject* handleObject = GameObject::Create("Handle", track);
+    auto* handle = handleObject->AddComponent<RectTransform>();
+    scroll->verticalIndicator = handle;
+    const float trackTop = track->GetComponent<RectTransform>()->GetScreenRect().yMin();
+
+    Frames(1);
+    ASSERT_TRUE(track->GetActiveSelf());
+    Rect shown = handle->GetScreenRect();
+    EXPECT_NEAR(shown.height, 300, 1e-2) << "half the content is shown";
+    EXPECT_NEAR(shown.yMin(), trackTop, 1e-2) << "at the top";
+
+    scroll->SetVerticalNormalizedPosition(0);
+    Frames(1);
+    shown = handle->GetScreenRect();
+    EXPECT_NEAR(shown.yMin(), trackTop + 300, 1e-2) << "at the bottom";
+
+    // Long content keeps a handle that can be seen; content that fits hides the track.
+    content->GetComponent<RectTransform>()->sizeDelta.y = 600 * 100;
+    Frames(1);
+    EXPECT_NEAR(handle->GetScreenRect().height, 600 * ScrollRect::MinIndicatorShare, 1e-2);
+    content->GetComponent<RectTransform>()->sizeDelta.y = 500;
+    Frames(1);
+    EXPECT_FALSE(track->GetActiveSelf());
+    content->GetComponent<RectTransform>()->sizeDelta.y = 900;
+    Frames(1);
+    EXPECT_TRUE(track->GetActiveSelf()) << "shown again once the content grows past the view";
+}
+
 TEST_F(EventSystemTest, InputFieldEditsWithinItsLimitAndReportsTheEnd) {
     GameObject* fieldObject = Element("Field", 540, 500, 800, 100);
     auto* field = fieldObject->AddComponent<InputField>();
