@@ -78,8 +78,8 @@ from_chars_result Read(const char* first, const char* last, T& value) {
 } // namespace __tossway_fp
 
 inline to_chars_result to_chars(char* first, char* last, double value, chars_format format, int precision) {
-    const char* spec = format == chars_format::scientific ? "%.*e" : format == chars_format::fixed ? "%.*f" : "%.*g";
-    return __tossway_fp::Write(first, last, value, spec, precision);
+    const char* pattern = format == chars_format::scientific ? "%.*e" : format == chars_format::fixed ? "%.*f" : "%.*g";
+    return __tossway_fp::Write(first, last, value, pattern, precision);
 }
 inline to_chars_result to_chars(char* first, char* last, float value, chars_format format, int precision) {
     return to_chars(first, last, static_cast<double>(value), format, precision);
