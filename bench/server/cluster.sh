@@ -11,6 +11,8 @@
 # cluster of its own, ROUNDS times (default 1 per build dir; 2 with several), so the figures stand side by side.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
+# shellcheck source=bench/server/wrk_lua.sh
+source "$ROOT/bench/server/wrk_lua.sh"
 [ $# -gt 0 ] || set -- "$ROOT/build"
 ROUNDS="${ROUNDS:-$([ $# -gt 1 ] && echo 2 || echo 1)}"
 PGBIN=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -1)
@@ -53,30 +55,12 @@ bench_build() { # bench_build BUILD_DIR
   run "nginx 1 KB static" "$LB/file.txt"
   local ID
   ID=$(register)
-  cat > "$DIR/get.lua" <<LUA
-wrk.method = "POST"
-wrk.body = "generate_id=$ID"
-wrk.headers["Content-Type"] = "application/x-www-form-urlencoded"
-LUA
+  wrk_read_lua "$DIR/get.lua" "$ID"
   run "GetUserData via nginx" -s "$DIR/get.lua" "$BASE/User/GetUserData"
 
-  local LUA_IDS=""
-  for _ in $(seq 64); do LUA_IDS="$LUA_IDS\"$(register)\","; done
-  cat > "$DIR/many.lua" <<LUA
-local ids = {$LUA_IDS}
-local next_offset = 0
-setup = function(thread)
-  thread:set("offset", next_offset)
-  next_offset = next_offset + 16
-end
-local n = 0
-request = function()
-  n = n + 1
-  local id = ids[((offset or 0) + n) % #ids + 1]
-  return wrk.format("POST", nil, {["Content-Type"] = "application/x-www-form-urlencoded"},
-    "generate_id=" .. id .. "&game_point=" .. n .. ".00000000E000&memory_point=0")
-end
-LUA
+  local ids=()
+  for _ in $(seq 64); do ids+=("$(register)"); done
+  wrk_writes_lua "$DIR/many.lua" 16 "${ids[@]}"
   run "Update, 64 accounts via nginx" -s "$DIR/many.lua" "$BASE/UserProperty/UpdateUserPropertyData"
 
   local out

@@ -9,6 +9,8 @@
 # request (from /proc, the scraper's requests included in the CPU but not in the count) is far steadier.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
+# shellcheck source=bench/server/wrk_lua.sh
+source "$ROOT/bench/server/wrk_lua.sh"
 BUILD="${1:-$ROOT/build}"
 SERVER="$BUILD/app/tossway-server"
 WORK="$(mktemp -d)"
@@ -26,28 +28,10 @@ BASE="http://127.0.0.1:$PORT/Android"
 register() { curl -s -X POST --data 'language=Japanese&app_ver=1.0.0&os=Linux&model=bench' "$BASE/User/Register" | head -c 35 | tail -c 32; }
 
 ID=$(register)
-cat > "$WORK/read.lua" <<LUA
-wrk.method = "POST"
-wrk.body = "generate_id=$ID"
-wrk.headers["Content-Type"] = "application/x-www-form-urlencoded"
-LUA
-ids=""
-for _ in $(seq 48); do ids="$ids\"$(register)\","; done
-cat > "$WORK/write.lua" <<LUA
-local ids = {$ids}
-local next_offset = 0
-setup = function(thread)
-  thread:set("offset", next_offset)
-  next_offset = next_offset + 12
-end
-local n = 0
-request = function()
-  n = n + 1
-  local id = ids[((offset or 0) + n) % #ids + 1]
-  return wrk.format("POST", nil, {["Content-Type"] = "application/x-www-form-urlencoded"},
-    "generate_id=" .. id .. "&game_point=" .. n .. ".00000000E000&memory_point=0")
-end
-LUA
+wrk_read_lua "$WORK/read.lua" "$ID"
+ids=()
+for _ in $(seq 48); do ids+=("$(register)"); done
+wrk_writes_lua "$WORK/write.lua" 12 "${ids[@]}"
 
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$SERVER_PID/stat"; }
 # Prints "REQUESTS_PER_S CPU_US_PER_REQUEST".

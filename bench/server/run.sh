@@ -12,6 +12,8 @@
 #    makes the script exit 1.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
+# shellcheck source=bench/server/wrk_lua.sh
+source "$ROOT/bench/server/wrk_lua.sh"
 BUILD="${1:-$ROOT/build}"
 SERVER="$BUILD/app/tossway-server"
 HARNESS="$BUILD/bench/load_attack"
@@ -72,33 +74,15 @@ end
 LUA
   run "UpdateUserPropertyData $1" 64 -s "$WORK/update.lua" "$BASE/UserProperty/UpdateUserPropertyData"
   # The same write from 48 players at once: different accounts share commits.
-  local ids=""
-  for _ in $(seq 48); do ids="$ids\"$(register)\","; done
-  cat > "$WORK/many.lua" <<LUA
-local ids = {$ids}
-local next_offset = 0
-setup = function(thread)
-  thread:set("offset", next_offset)
-  next_offset = next_offset + 12
-end
-local n = 0
-request = function()
-  n = n + 1
-  local id = ids[((offset or 0) + n) % #ids + 1]
-  return wrk.format("POST", nil, {["Content-Type"] = "application/x-www-form-urlencoded"},
-    "generate_id=" .. id .. "&game_point=" .. n .. ".00000000E000&memory_point=0")
-end
-LUA
+  local ids=()
+  for _ in $(seq 48); do ids+=("$(register)"); done
+  wrk_writes_lua "$WORK/many.lua" 12 "${ids[@]}"
   run "Update, 48 accounts $1" 64 -s "$WORK/many.lua" "$BASE/UserProperty/UpdateUserPropertyData"
 }
 
 start_server --no-rate-limits
 ID=$(register)
-cat > "$WORK/read.lua" <<LUA
-wrk.method = "POST"
-wrk.body = "generate_id=$ID"
-wrk.headers["Content-Type"] = "application/x-www-form-urlencoded"
-LUA
+wrk_read_lua "$WORK/read.lua" "$ID"
 for c in 64 1000; do
   run "nginx 1 KB static, $c conns" "$c" "http://127.0.0.1:$NGINX_PORT/file.txt"
   run "GetUserData, $c conns" "$c" -s "$WORK/read.lua" "$BASE/User/GetUserData"
