@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -98,7 +99,14 @@ TEST_P(AdminServerTest, MetricsAreOnTheAdminAddressOnlyAndMoveWithRequests) {
     EXPECT_EQ(after.find(id_), std::string::npos) << "nothing identifying an account";
     if (OnPostgres()) {
         EXPECT_EQ(Sample(after, "tossway_db_pool_size"), 8);
-        EXPECT_EQ(Sample(after, "tossway_db_pool_in_use"), 0);
+        // The store's purge of old kept answers borrows a connection of its own after the first commit; what
+        // must hold is that the requests gave theirs back, so wait for the purge to hand its one back too.
+        std::string idle = after;
+        for (int i = 0; i < 200 && Sample(idle, "tossway_db_pool_in_use") != 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            idle = Scrape();
+        }
+        EXPECT_EQ(Sample(idle, "tossway_db_pool_in_use"), 0);
         EXPECT_EQ(Sample(after, "tossway_db_pool_dropped_total"), 0);
     } else {
         EXPECT_EQ(Sample(after, "tossway_db_pool_size"), -1) << "one connection, no pool";
