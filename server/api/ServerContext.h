@@ -213,7 +213,11 @@ struct ServerContext {
     template <class Fn>
     Answer ReadUser(const Request& request, Fn&& fn) {
         if (store.SharedAcrossProcesses()) {
-            if (HttpListener::OnEventLoop()) throw HttpListener::NeedsWorker{};
+            if (HttpListener::OnEventLoop()) {
+                if (!request.later || !store.ReadsLater()) throw HttpListener::NeedsWorker{};
+                ReadLater(request, std::forward<Fn>(fn));
+                return {};
+            }
             const std::string hash = LookupHash(request);
             const auto state = store.LoadUser(hash);
             if (!state) throw Unknown(hash);
@@ -229,6 +233,27 @@ struct ServerContext {
         std::lock_guard lock(account->mutex);
         if (account->moved) throw MovedAway();
         return fn(static_cast<const UserState&>(account->state));
+    }
+
+    // The read of a shared store sent from the event loop: the request is answered when the row has arrived,
+    // and no thread waits for it meanwhile.
+    template <class Fn>
+    void ReadLater(const Request& request, Fn&& fn) {
+        const std::string hash = LookupHash(request);
+        store.LoadUserLater(hash, [later = request.later->Take(), fn = std::forward<Fn>(fn)](
+                                      std::exception_ptr failure, std::optional<UserState> state, bool moved) mutable {
+            if (!failure && !state) {
+                failure = std::make_exception_ptr(moved ? MovedAway() : RequestError(403, "unknown account"));
+            }
+            if (failure) return later(failure, {});
+            Answer answer;
+            try {
+                answer = fn(static_cast<const UserState&>(*state));
+            } catch (...) {
+                return later(std::current_exception(), {});
+            }
+            later(nullptr, std::move(answer));
+        });
     }
 
     // A store shared by several processes: the database transaction is the account's serialisation. The kept

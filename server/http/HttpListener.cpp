@@ -1,13 +1,17 @@
 #include "server/http/HttpListener.h"
 
+#include "server/http/EventLoop.h"
+
 #include "server/store/StoreErrors.h"
 #include "server/util/ServerLog.h"
 
 #include <boost/asio.hpp>
+#include <boost/asio/posix/stream_descriptor.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <random>
 #include <stdexcept>
@@ -25,6 +29,7 @@ using tcp = asio::ip::tcp;
 constexpr const char* kPlainText = "text/plain; charset=utf-8";
 
 thread_local bool onEventLoop = false;
+thread_local EventLoop* currentLoop = nullptr;
 
 // A request's id: the one a balancer in front gave it (X-Request-Id of up to 64 letters, digits, '.', '_' or
 // '-'), or this process's own, 16 hex digits.
@@ -50,16 +55,51 @@ bool IsDisconnect(const beast::error_code& ec) {
            ec == http::error::partial_message;
 }
 
+// A descriptor waited on through the loop's reactor; released, never closed, when the watch ends.
+class DescriptorWatch final : public EventLoop::Watch {
+public:
+    DescriptorWatch(asio::io_context& io, int fd) : descriptor_(io, fd) {}
+    ~DescriptorWatch() override {
+        beast::error_code ec;
+        descriptor_.cancel(ec);
+        descriptor_.release();
+    }
+    void WhenReadable(std::function<void(bool)> ready) override { Wait(asio::posix::descriptor_base::wait_read, ready); }
+    void WhenWritable(std::function<void(bool)> ready) override {
+        Wait(asio::posix::descriptor_base::wait_write, ready);
+    }
+
+private:
+    void Wait(asio::posix::descriptor_base::wait_type type, std::function<void(bool)>& ready) {
+        descriptor_.async_wait(type, [ready = std::move(ready)](beast::error_code ec) { ready(!ec); });
+    }
+    asio::posix::stream_descriptor descriptor_;
+};
+
 } // namespace
+
+// An event loop's thread as EventLoop: its io_context and the objects others keep on it.
+class LoopThread final : public EventLoop {
+public:
+    LoopThread() : io(1) {}
+    std::unique_ptr<Watch> WatchDescriptor(int fd) override { return std::make_unique<DescriptorWatch>(io, fd); }
+    std::shared_ptr<void>& Slot(const void* owner) override { return slots[owner]; }
+    void Post(std::function<void()> fn) override { asio::post(io, std::move(fn)); }
+
+    asio::io_context io;
+    std::map<const void*, std::shared_ptr<void>> slots; // this loop's thread only, then the stopping thread
+};
+
+EventLoop* EventLoop::Current() { return currentLoop; }
 
 // One event loop per thread, each connection on one of them for its whole life: no strand, and no thread wakes
 // another to go on with a connection's next step.
 class HttpListener::Engine {
 public:
     Engine(std::size_t loopCount, std::size_t workerCount) : workers(workerCount) {
-        for (std::size_t i = 0; i < loopCount; ++i) loops.push_back(std::make_unique<asio::io_context>(1));
-        acceptor.emplace(*loops.front());
-        acceptRetry.emplace(*loops.front());
+        for (std::size_t i = 0; i < loopCount; ++i) loops.push_back(std::make_unique<LoopThread>());
+        acceptor.emplace(loops.front()->io);
+        acceptRetry.emplace(loops.front()->io);
     }
     ~Engine() {
         acceptRetry.reset();
@@ -67,9 +107,9 @@ public:
         workers.join();
     }
 
-    asio::io_context& NextLoop() { return *loops[nextLoop++ % loops.size()]; }
+    asio::io_context& NextLoop() { return loops[nextLoop++ % loops.size()]->io; }
 
-    std::vector<std::unique_ptr<asio::io_context>> loops;
+    std::vector<std::unique_ptr<LoopThread>> loops;
     std::optional<tcp::acceptor> acceptor;
     std::optional<asio::steady_timer> acceptRetry;
     asio::thread_pool workers;
@@ -188,8 +228,10 @@ private:
         started_ = std::chrono::steady_clock::now();
         if (owner_.meter_) owner_.meter_->Started();
         if (owner_.IsQuick(method_, path_)) {
-            std::optional<Answer> answer = Run(true);
+            LaterTaker later(*this);
+            std::optional<Answer> answer = Run(true, &later);
             if (answer) return Respond(std::move(*answer), KeepAlive());
+            if (later.Taken()) return; // FinishLater answers
         }
         ++engine().inFlight;
         asio::post(engine().workers, [self = shared_from_this()] {
@@ -201,7 +243,37 @@ private:
         });
     }
 
-    std::optional<Answer> Run(bool quick) {
+    // The later answer of a quick request on this connection: taking it counts the request in flight until
+    // FinishLater has answered it.
+    class LaterTaker final : public LaterAnswer {
+    public:
+        explicit LaterTaker(Session& session) : session_(session) {}
+        Later Take() override {
+            taken_ = true;
+            ++session_.engine().inFlight;
+            return [self = session_.shared_from_this()](std::exception_ptr failure, Answer answer) {
+                asio::dispatch(self->stream_.get_executor(),
+                               [self, failure, answer = std::move(answer)]() mutable {
+                                   self->FinishLater(failure, std::move(answer));
+                               });
+            };
+        }
+        bool Taken() const override { return taken_; }
+
+    private:
+        Session& session_;
+        bool taken_ = false;
+    };
+
+    void FinishLater(std::exception_ptr failure, Answer answer) {
+        if (failure) answer = owner_.AnswerFor(failure, path_, requestId_);
+        if (owner_.observer_) owner_.observer_(path_, answer.status);
+        if (owner_.meter_) owner_.meter_->Finished(path_, answer.status, std::chrono::steady_clock::now() - started_);
+        Respond(std::move(answer), KeepAlive());
+        --engine().inFlight;
+    }
+
+    std::optional<Answer> Run(bool quick, LaterAnswer* later = nullptr) {
         const auto& req = parser_->get();
         const auto key = req["Idempotency-Key"];
         const auto acceptEncoding = req[http::field::accept_encoding];
@@ -211,7 +283,7 @@ private:
                             Request{path_, Form(), query_, std::string_view(key.data(), key.size()), ClientAddress(),
                                     std::string_view(req.body()), requestId_,
                                     std::string_view(acceptEncoding.data(), acceptEncoding.size()),
-                                    std::string_view(ifNoneMatch.data(), ifNoneMatch.size())},
+                                    std::string_view(ifNoneMatch.data(), ifNoneMatch.size()), later},
                             quick);
         if (answer && owner_.observer_) owner_.observer_(path_, answer->status);
         if (answer && owner_.meter_)
@@ -354,20 +426,36 @@ std::optional<Answer> HttpListener::Dispatch(std::string_view method, std::strin
     const Route& route = found->second;
     try {
         const Form form = post ? Form::Parse(raw.body) : Form();
-        return route.handler(Request{raw.path, form, raw.query, raw.idempotencyKey, raw.peer, raw.body, raw.requestId});
+        Request request{raw.path, form, raw.query, raw.idempotencyKey, raw.peer, raw.body, raw.requestId};
+        request.later = quick ? raw.later : nullptr;
+        Answer answer = route.handler(request);
+        if (raw.later && raw.later->Taken()) return std::nullopt;
+        return answer;
     } catch (const NeedsWorker&) {
         if (quick) return std::nullopt;
         if (log_) log_->Failure("deferred on a worker", raw.requestId, std::string(path) + ": deferred on a worker");
         return Answer{500, "internal error\n", kPlainText};
+    } catch (...) {
+        if (quick && raw.later && raw.later->Taken()) return std::nullopt; // its Later answers, whatever came after
+        return AnswerFor(std::current_exception(), path, raw.requestId);
+    }
+}
+
+Answer HttpListener::AnswerFor(std::exception_ptr failure, std::string_view path, std::string_view requestId) const {
+    try {
+        std::rethrow_exception(failure);
     } catch (const RequestError& e) {
         return Answer{e.Status(), std::string(e.what()) + "\n", kPlainText};
     } catch (const StoreUnavailable& e) {
         // An outage fails every request until it ends: one line per interval, and the count.
         if (meter_) meter_->StoreUnavailable();
-        if (log_) log_->Failure("the database is not available", raw.requestId, std::string(path) + ": " + e.what());
+        if (log_) log_->Failure("the database is not available", requestId, std::string(path) + ": " + e.what());
         return Answer{503, "the database is not available; try again later\n", kPlainText};
     } catch (const std::exception& e) {
-        if (log_) log_->Failure(e.what(), raw.requestId, std::string(path) + ": " + e.what());
+        if (log_) log_->Failure(e.what(), requestId, std::string(path) + ": " + e.what());
+        return Answer{500, "internal error\n", kPlainText};
+    } catch (...) {
+        if (log_) log_->Failure("unknown failure", requestId, std::string(path) + ": unknown failure");
         return Answer{500, "internal error\n", kPlainText};
     }
 }
@@ -413,8 +501,9 @@ int HttpListener::Start(const std::string& host, int port) {
     for (auto& loop : engine_->loops) {
         engine_->threads.emplace_back([&loop] {
             onEventLoop = true;
-            auto guard = asio::make_work_guard(*loop);
-            loop->run();
+            currentLoop = loop.get();
+            auto guard = asio::make_work_guard(loop->io);
+            loop->io.run();
         });
     }
     return port_;
@@ -447,7 +536,7 @@ void HttpListener::Drain(std::chrono::milliseconds grace) {
     if (!engine_) return;
     Engine& e = *engine_;
     e.draining = true;
-    asio::post(*e.loops.front(), [&e] {
+    asio::post(e.loops.front()->io, [&e] {
         beast::error_code ec;
         e.acceptor->close(ec);
         e.acceptRetry->cancel();
@@ -462,7 +551,7 @@ void HttpListener::Stop() {
     if (!engine_) return;
     Engine& e = *engine_;
     e.stopping = true;
-    asio::post(*e.loops.front(), [&e] {
+    asio::post(e.loops.front()->io, [&e] {
         beast::error_code ec;
         e.acceptor->close(ec);
         e.acceptRetry->cancel();
@@ -470,8 +559,9 @@ void HttpListener::Stop() {
     e.workers.join(); // every handler that started has finished
     // Their answers are written by the event loops; give them a moment to send them.
     for (int i = 0; i < 1000 && e.inFlight.load() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    for (auto& loop : e.loops) loop->stop();
+    for (auto& loop : e.loops) loop->io.stop();
     for (auto& t : e.threads) t.join();
+    for (auto& loop : e.loops) loop->slots.clear(); // their watches still need the loop's reactor
     engine_.reset();
 }
 

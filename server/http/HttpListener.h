@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,6 +22,18 @@ struct Answer {
     std::vector<std::pair<std::string, std::string>> headers = {}; // further header fields (a site's files)
 };
 
+// How a quick handler answers after it returned: it takes the request's later answer (LaterAnswer::Take), starts
+// what it waits for (a query sent from the event loop) and returns at once; what it returns is dropped. Calling the
+// Later exactly once, on the request's event loop, answers the request: with answer when failure is null, else as
+// the exception failure (a RequestError, StoreUnavailable, ...) would have answered had the handler thrown it.
+using Later = std::function<void(std::exception_ptr failure, Answer answer)>;
+class LaterAnswer {
+public:
+    virtual ~LaterAnswer() = default;
+    virtual Later Take() = 0; // at most once per request
+    virtual bool Taken() const = 0;
+};
+
 struct Request {
     std::string_view path;                // "/Android/User/GetUserData"
     const Form& form;                     // the decoded body (empty for a GET)
@@ -31,6 +44,7 @@ struct Request {
     std::string_view requestId = {};      // the id the log and the X-Request-Id answer header give the request
     std::string_view acceptEncoding = {}; // the Accept-Encoding header (a site's files)
     std::string_view ifNoneMatch = {};    // the If-None-Match header (a site's files)
+    LaterAnswer* later = nullptr;         // a quick handler's, on the event loop; null elsewhere
 };
 
 class ServerLog;
@@ -121,9 +135,11 @@ public:
     // Runs the handler of a complete request (its form is parsed here from request.body) and turns its errors
     // into answers: 404 for an unknown path, 405 for a known path with the wrong method, the RequestError's
     // status, 500 for anything else.
-    // A quick call answers nothing when the handler asked for a worker.
+    // A quick call answers nothing when the handler asked for a worker, or took the request's later answer.
     std::optional<Answer> Dispatch(std::string_view method, std::string_view path, const Request& request,
                                    bool quick = false) const;
+    // The answer of a request that failed with failure, as Dispatch gives it (and logs and counts it).
+    Answer AnswerFor(std::exception_ptr failure, std::string_view path, std::string_view requestId) const;
     bool IsQuick(std::string_view method, std::string_view path) const;
     static bool OnEventLoop(); // whether the calling thread runs an event loop (a quick handler's thread)
     // 0 when the method and path name a function; else 404 or 405.

@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <unordered_map>
 
+#include "server/store/PostgresPipeline.h"
 #include "server/store/PostgresSchema.h"
 #include "server/store/StoreErrors.h"
 
@@ -54,10 +55,14 @@ public:
 class PgResult {
 public:
     explicit PgResult(PGresult* r) : r_(r) {}
-    ~PgResult() { PQclear(r_); }
+    // A view of a result someone else frees.
+    static const PgResult View(const PGresult* r) { return PgResult(const_cast<PGresult*>(r), false); }
+    ~PgResult() {
+        if (owned_) PQclear(r_);
+    }
     PgResult(const PgResult&) = delete;
     PgResult& operator=(const PgResult&) = delete;
-    PgResult(PgResult&& o) noexcept : r_(o.r_) { o.r_ = nullptr; }
+    PgResult(PgResult&& o) noexcept : r_(o.r_), owned_(o.owned_) { o.r_ = nullptr; }
 
     int Rows() const { return PQntuples(r_); }
     int Columns() const { return PQnfields(r_); }
@@ -73,7 +78,9 @@ public:
     }
 
 private:
+    PgResult(PGresult* r, bool owned) : r_(r), owned_(owned) {}
     PGresult* r_;
+    bool owned_ = true;
 };
 
 class PostgresStore::Connection {
@@ -245,8 +252,15 @@ void PostgresStore::Release(std::unique_ptr<Connection> c) {
     } else {
         --open_;
         if (c) ++dropped_;
+        // A broken connection most often means the database restarted: the idle ones broke with it, though none
+        // knows yet. Dropped now, so that the next requests connect afresh instead of each finding one broken.
+        if (c) {
+            open_ -= int(idle_.size());
+            dropped_ += idle_.size();
+            idle_.clear();
+        }
     }
-    available_.notify_one();
+    available_.notify_all();
 }
 
 namespace {
@@ -309,13 +323,9 @@ void ParseIds(const std::string& text, std::vector<int>& out) {
 
 namespace {
 
-// Reads the account on c, inside the caller's transaction; lock takes the account's row lock. packed: whether the
-// lists came from the row's packed copy.
-std::optional<UserState> ReadUserRows(auto& c, const std::string& idHash, bool lock, bool* packed = nullptr) {
-    std::optional<PgResult> read(c.Run(lock ? kSelectUserForUpdate : kSelectUser, {P(idHash)}));
-    if (read->Rows() == 0) return std::nullopt;
-    if (lock && read->Null(0, 24)) read.emplace(c.Run(kSelectUser, {P(idHash)}));
-    const PgResult& u = *read;
+// The account from a row of kSelectUser; nullopt when there is none. packed: whether the lists came from the
+// row's packed copy.
+std::optional<UserState> ParseUser(const PgResult& u, bool* packed = nullptr) {
     if (u.Rows() == 0) return std::nullopt;
     UserState s;
     s.userId = u.Int(0, 0);
@@ -356,6 +366,15 @@ std::optional<UserState> ReadUserRows(auto& c, const std::string& idHash, bool l
     ParsePairs(lists[5], s.skills);
     ParseIds(lists[6], s.missions);
     return s;
+}
+
+// Reads the account on c, inside the caller's transaction; lock takes the account's row lock. packed: whether the
+// lists came from the row's packed copy.
+std::optional<UserState> ReadUserRows(auto& c, const std::string& idHash, bool lock, bool* packed = nullptr) {
+    std::optional<PgResult> read(c.Run(lock ? kSelectUserForUpdate : kSelectUser, {P(idHash)}));
+    if (read->Rows() == 0) return std::nullopt;
+    if (lock && read->Null(0, 24)) read.emplace(c.Run(kSelectUser, {P(idHash)}));
+    return ParseUser(*read, packed);
 }
 
 // The packed copy of the account's lists, in the form ReadUserRows parses.
@@ -481,7 +500,13 @@ auto InTransaction(StoreCounters& counters, auto acquire, Body&& body) {
         if (attempt > 0) ++counters.retries;
         ++counters.transactions;
         auto c = acquire();
-        c->Exec("BEGIN");
+        try {
+            c->Exec("BEGIN");
+        } catch (const StoreUnavailable&) {
+            // Nothing was sent but BEGIN: a connection that broke while idle is dropped, and one fresh one tried.
+            if (attempt > 0) throw;
+            continue;
+        }
         try {
             auto result = body(*c.operator->());
             c->Exec("COMMIT");
@@ -538,6 +563,67 @@ std::optional<UserState> PostgresStore::LoadUser(const std::string& idHash) {
     // One statement: the account row and its lists come from one snapshot without a transaction of its own.
     auto c = Acquire();
     return ReadUserRows(*c.operator->(), idHash, false);
+}
+
+bool PostgresStore::ReadsLater() const { return EventLoop::Current() != nullptr; }
+
+// Each event loop reads on a pipelined connection of its own, opened at its first read and again at the first read
+// after it broke; while the database refuses connections, a loop tries again at most every kReconnectPause and
+// fails the reads in between at once.
+void PostgresStore::LoadUserLater(const std::string& idHash, LoadedUser done) {
+    struct LoopReader {
+        std::shared_ptr<PostgresPipeline> pipeline;
+        std::chrono::steady_clock::time_point refusedAt{};
+        std::string refusal;
+    };
+    constexpr auto kReconnectPause = std::chrono::milliseconds(200);
+    EventLoop& loop = *EventLoop::Current();
+    auto& slot = loop.Slot(this);
+    if (!slot) slot = std::make_shared<LoopReader>();
+    auto& reader = *static_cast<LoopReader*>(slot.get());
+    if (!reader.pipeline || !reader.pipeline->Healthy()) {
+        reader.pipeline.reset();
+        const auto now = std::chrono::steady_clock::now();
+        if (!reader.refusal.empty() && now - reader.refusedAt < kReconnectPause) {
+            loop.Post([done = std::move(done), refusal = reader.refusal] {
+                done(std::make_exception_ptr(StoreUnavailable(refusal)), std::nullopt, false);
+            });
+            return;
+        }
+        try {
+            reader.pipeline = PostgresPipeline::Open(loop, uri_, {kSelectUser, "SELECT 1 FROM moved_ids WHERE id_hash = $1"});
+            reader.refusal.clear();
+        } catch (const StoreUnavailable& e) {
+            reader.refusedAt = now;
+            reader.refusal = e.what();
+            loop.Post([done = std::move(done), failure = std::current_exception()] { done(failure, std::nullopt, false); });
+            return;
+        }
+    }
+    auto failure = [](const std::string& error, bool lost) {
+        if (lost) return std::make_exception_ptr(StoreUnavailable(error));
+        return std::make_exception_ptr(std::runtime_error("postgres: " + error));
+    };
+    reader.pipeline->Send(
+        0, {idHash},
+        [done = std::move(done), idHash, failure](PostgresPipeline& pipeline, const PGresult* r,
+                                                  const std::string& error, bool lost) mutable {
+            if (!r) return done(failure(error, lost), std::nullopt, false);
+            std::optional<UserState> state;
+            try {
+                state = ParseUser(PgResult::View(r));
+            } catch (...) {
+                return done(std::current_exception(), std::nullopt, false);
+            }
+            if (state) return done(nullptr, std::move(state), false);
+            // No such account: whether it moved away decides the answer.
+            pipeline.Send(1, {idHash},
+                          [done = std::move(done), failure](PostgresPipeline&, const PGresult* moved,
+                                                            const std::string& error, bool lost) {
+                              if (!moved) return done(failure(error, lost), std::nullopt, false);
+                              done(nullptr, std::nullopt, PQntuples(moved) > 0);
+                          });
+        });
 }
 
 void PostgresStore::Apply(const UserState& after, const UserChange& change, TimePoint now) {
@@ -675,13 +761,14 @@ void PostgresStore::SetDebug(const std::string& idHash, bool debug) {
 }
 
 bool PostgresStore::Ping() {
-    try {
-        auto c = Acquire();
-        c->Query("SELECT 1");
-        return true;
-    } catch (const std::exception&) {
-        return false;
+    for (int attempt = 0; attempt < 2; ++attempt) { // the second on a fresh connection, if the idle one broke
+        try {
+            auto c = Acquire();
+            c->Query("SELECT 1");
+            return true;
+        } catch (const std::exception&) {}
     }
+    return false;
 }
 
 std::string PostgresStore::QueryText(const std::string& sql) {

@@ -33,6 +33,8 @@ public:
 
     std::int64_t CreateUser(const std::string& idHash, const RegisterInfo& info, const UserState& initial) override;
     std::optional<UserState> LoadUser(const std::string& idHash) override;
+    bool ReadsLater() const override; // on an event loop
+    void LoadUserLater(const std::string& idHash, LoadedUser done) override;
     void Apply(const UserState& after, const UserChange& change, TimePoint now) override;
     void InsertAnalyticsHit(const std::string& hitType, const std::string& query, TimePoint now) override;
     void ForEachAnalyticsHit(const std::function<void(const StoredAnalyticsHit&)>& visit) override;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -61,6 +62,16 @@ public:
     // AccountIdTaken, having written nothing, when an account of that hash exists.
     virtual std::int64_t CreateUser(const std::string& idHash, const RegisterInfo& info, const UserState& initial) = 0;
     virtual std::optional<UserState> LoadUser(const std::string& idHash) = 0;
+    // Reading without a thread: on an event loop a store that ReadsLater sends the read and returns at once, and
+    // done is called once the answer is in, on the same loop, never from within LoadUserLater: with the failure
+    // (StoreUnavailable when the database does not answer), or the account, or nullopt and whether the id hash
+    // was an account's before it moved away (WasMoved).
+    using LoadedUser = std::function<void(std::exception_ptr failure, std::optional<UserState> state, bool moved)>;
+    virtual bool ReadsLater() const { return false; }
+    virtual void LoadUserLater(const std::string& idHash, LoadedUser done) {
+        (void)idHash, (void)done;
+        throw std::logic_error("this store reads only with LoadUser");
+    }
     // `after` is the account's state with `change` applied; all of it commits or none of it does.
     virtual void Apply(const UserState& after, const UserChange& change, TimePoint now) = 0;
     // The answer kept under the account's key, if it was given at or after notBefore.
