@@ -32,7 +32,7 @@ void BallService::Routes(HttpListener& listener, ServerContext& ctx) {
             }
             return ServerContext::Reply(UserRecords::Balls(s));
         });
-    });
+    }, ctx.WriteRuns());
 }
 
 } // namespace TosswayServer

@@ -55,7 +55,7 @@ void HistoryService::Routes(HttpListener& listener, ServerContext& ctx) {
                        {"rest_diamond_num", true},
                        {"debug", true},
                        {"app_ver", false}});
-    });
+    }, ctx.WriteRuns());
     listener.Post(FunctionPath(area, "UseVideoSkipTicket"), [&ctx](const Request& r) {
         return Record(ctx, r, "UseVideoSkipTicket",
                       {{"use_type", true},
@@ -63,7 +63,7 @@ void HistoryService::Routes(HttpListener& listener, ServerContext& ctx) {
                        {"rest_ticket_num", true},
                        {"debug", true},
                        {"app_ver", false}});
-    });
+    }, ctx.WriteRuns());
     listener.Post(FunctionPath(area, "UseTimeTicket"), [&ctx](const Request& r) {
         return Record(ctx, r, "UseTimeTicket",
                       {{"use_type", true},
@@ -74,11 +74,11 @@ void HistoryService::Routes(HttpListener& listener, ServerContext& ctx) {
                        {"rest_diamond_num", true},
                        {"debug", true},
                        {"app_ver", false}});
-    });
+    }, ctx.WriteRuns());
     listener.Post(FunctionPath(area, "UseVideo"), [&ctx](const Request& r) {
         return Record(ctx, r, "UseVideo",
                       {{"type_id", true}, {"type_name", false}, {"get_value", false}, {"debug", true}});
-    });
+    }, ctx.WriteRuns());
     listener.Post(FunctionPath(area, "HstDiamond"), [&ctx](const Request& r) {
         return Record(ctx, r, "HstDiamond",
                       {{"type_id", true},
@@ -88,10 +88,10 @@ void HistoryService::Routes(HttpListener& listener, ServerContext& ctx) {
                        {"after_value", true},
                        {"app_ver", false},
                        {"debug", true}});
-    });
+    }, ctx.WriteRuns());
     listener.Post(FunctionPath(area, "TutorialClear"), [&ctx](const Request& r) {
         return Record(ctx, r, "TutorialClear", {{"clearValue", false}, {"app_ver", false}}, CheckTutorialFlags);
-    });
+    }, ctx.WriteRuns());
 }
 
 } // namespace TosswayServer

@@ -10,7 +10,7 @@ void InstallReferrerService::Routes(HttpListener& listener, ServerContext& ctx) 
             c.installReferrer = row;
             return ServerContext::ReplyNil();
         });
-    });
+    }, ctx.WriteRuns());
 }
 
 } // namespace TosswayServer

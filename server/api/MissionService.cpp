@@ -36,7 +36,7 @@ void MissionService::Routes(HttpListener& listener, ServerContext& ctx) {
             }
             return ServerContext::Reply(UserRecords::Missions(s));
         });
-    });
+    }, ctx.WriteRuns());
 }
 
 } // namespace TosswayServer

@@ -52,6 +52,7 @@ struct ServerContext {
     template <class Fn>
     Answer WithUser(const Request& request, Fn&& fn) {
         if (store.SharedAcrossProcesses()) return WithUserInStore(request, std::forward<Fn>(fn));
+        if (HttpListener::OnEventLoop()) return WithUserOnLoop(request, std::forward<Fn>(fn));
         AccountRegistry::PendingChange mine;
         if (!request.idempotencyKey.empty()) {
             mine.key = CheckedKey(request.idempotencyKey);
@@ -86,6 +87,60 @@ struct ServerContext {
         }
         if (mine.error) std::rethrow_exception(mine.error);
         return std::move(mine.answer);
+    }
+
+    // How the routes of functions that change an account run: on the event loop when the store commits without a
+    // waiting thread (WithUserOnLoop), else on a worker.
+    HttpListener::Runs WriteRuns() const {
+        return store.AppliesLater() ? HttpListener::Runs::Quick : HttpListener::Runs::OnWorker;
+    }
+
+    // WithUser without a thread, for the common case: an account already in memory with no request running or
+    // waiting, and a request without an Idempotency-Key (its kept answer is looked up in the store). fn runs here on
+    // the account's state; its change goes to the store's next group commit, and the request is answered, and the
+    // account free again, once the commit is durable. Any other case runs on a worker (NeedsWorker) as WithUser does,
+    // in the account's turn.
+    template <class Fn>
+    Answer WithUserOnLoop(const Request& request, Fn&& fn) {
+        if (!request.later || !request.idempotencyKey.empty() || !store.AppliesLater())
+            throw HttpListener::NeedsWorker{};
+        auto account = accounts.FindLoaded(request.form.Text("generate_id", 64));
+        if (!account) throw HttpListener::NeedsWorker{};
+        std::unique_lock lock(account->mutex);
+        if (account->moved) throw MovedAway();
+        if (account->busy || !account->waiting.empty()) throw HttpListener::NeedsWorker{};
+        account->busy = true;
+        UserState attempt = account->state;
+        lock.unlock();
+        UserChange change;
+        const TimePoint t = now();
+        Answer answer;
+        try {
+            answer = fn(attempt, change, t);
+        } catch (...) {
+            FreeAccount(*account, nullptr);
+            throw;
+        }
+        if (change.Empty()) {
+            FreeAccount(*account, &attempt);
+            return answer;
+        }
+        store.ApplyLater(std::move(attempt), std::move(change), t,
+                         [account, answer = std::move(answer), later = request.later->Take()](
+                             std::exception_ptr failure, UserState& after) mutable {
+                             FreeAccount(*account, failure ? nullptr : &after);
+                             later(failure, failure ? Answer{} : std::move(answer));
+                         });
+        return {};
+    }
+
+    // Ends a turn of the account's taken without a thread: keeps its new state (none: the turn changed nothing)
+    // and hands the account to the first request waiting for it.
+    static void FreeAccount(AccountRegistry::Account& account, UserState* after) {
+        std::lock_guard lock(account.mutex);
+        if (after) account.state = std::move(*after);
+        account.busy = false;
+        if (!account.waiting.empty()) account.waiting.front()->wake.notify_one();
     }
 
     // Runs each change on the state left by the one before, then commits what succeeded in one transaction.

@@ -24,7 +24,7 @@ void ShopService::Routes(HttpListener& listener, ServerContext& ctx) {
             }
             return ServerContext::Reply(UserRecords::Property(s));
         });
-    });
+    }, ctx.WriteRuns());
 }
 
 } // namespace TosswayServer

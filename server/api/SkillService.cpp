@@ -31,7 +31,7 @@ void SkillService::Routes(HttpListener& listener, ServerContext& ctx) {
             }
             return ServerContext::Reply(UserRecords::Skills(s));
         });
-    });
+    }, ctx.WriteRuns());
 }
 
 } // namespace TosswayServer

@@ -97,7 +97,7 @@ void StageObjeService::Routes(HttpListener& listener, ServerContext& ctx) {
             }
             return ServerContext::Reply(UserRecords::StageObjes(s));
         });
-    });
+    }, ctx.WriteRuns());
 
     // Only the next cup, once every stage object of the rooms owned so far is bought, at level 1.
     listener.Post(FunctionPath("StageObje", "InsertCupTbl"), [&ctx](const Request& r) {
@@ -116,7 +116,7 @@ void StageObjeService::Routes(HttpListener& listener, ServerContext& ctx) {
             }
             return ServerContext::Reply(UserRecords::Cups(s));
         });
-    });
+    }, ctx.WriteRuns());
 
     // Levels are earned with game points on the device; the server keeps the highest level reported for
     // each owned cup, within the cup's limit.
@@ -143,7 +143,7 @@ void StageObjeService::Routes(HttpListener& listener, ServerContext& ctx) {
             }
             return ServerContext::Reply(UserRecords::Cups(s));
         });
-    });
+    }, ctx.WriteRuns());
 
     auto single = [&ctx](const Request& r) {
         const int id = r.form.Int("id");
@@ -153,8 +153,8 @@ void StageObjeService::Routes(HttpListener& listener, ServerContext& ctx) {
             return ServerContext::Reply(UserRecords::ThrowPositions(s));
         });
     };
-    listener.Post(FunctionPath("StageObje", "InsertThrowPosition"), single);
-    listener.Post(FunctionPath("StageObje", "UpdateThrowPosition"), single);
+    listener.Post(FunctionPath("StageObje", "InsertThrowPosition"), single, ctx.WriteRuns());
+    listener.Post(FunctionPath("StageObje", "UpdateThrowPosition"), single, ctx.WriteRuns());
 
     listener.Post(FunctionPath("StageObje", "UpdateAllThrowPosition"), [&ctx](const Request& r) {
         const auto rates = ParseRates(r.form.Text("throwPositionTblMpoStr", 64 * 1024));
@@ -164,7 +164,7 @@ void StageObjeService::Routes(HttpListener& listener, ServerContext& ctx) {
             }
             return ServerContext::Reply(UserRecords::ThrowPositions(s));
         });
-    });
+    }, ctx.WriteRuns());
 
     // The debug menu's release of every room; an ordinary account gets its list back unchanged.
     listener.Post(FunctionPath("StageObje", "DebugAllCupThrowPositionRelease"), [&ctx](const Request& r) {
@@ -184,7 +184,7 @@ void StageObjeService::Routes(HttpListener& listener, ServerContext& ctx) {
             }
             return ServerContext::Reply(UserRecords::ThrowPositions(s));
         });
-    });
+    }, ctx.WriteRuns());
 
     // Not called by the game; a decoration bought this way is paid like DecoObjeInsert.
     listener.Post(FunctionPath("StageObje", "InsertDecoObjeTbl"), [&ctx](const Request& r) {
@@ -199,7 +199,7 @@ void StageObjeService::Routes(HttpListener& listener, ServerContext& ctx) {
             }
             return ServerContext::Reply(UserRecords::DecoObjes(s));
         });
-    });
+    }, ctx.WriteRuns());
 }
 
 } // namespace TosswayServer

@@ -47,7 +47,7 @@ void UserPropertyService::Routes(HttpListener& listener, ServerContext& ctx) {
             answer.diamond = s.diamond;
             return ServerContext::Reply(answer);
         });
-    });
+    }, ctx.WriteRuns());
 
     // Game points are earned in play on the device, so its total is stored: a finite, non-negative decimal (every
     // such double has a readable text), with a negative zero stored as zero. Memory points are the server's: they
@@ -72,7 +72,7 @@ void UserPropertyService::Routes(HttpListener& listener, ServerContext& ctx) {
                 Economy::MoveMemoryPoints(s, c, memoryPoint - s.memoryPoint, "DebugSet", 0);
             return ServerContext::Reply(UserRecords::Property(s));
         });
-    });
+    }, ctx.WriteRuns());
 
     // A positive move buys the video-skip offer of that many tickets at the server's price (refused when
     // the client was shown a lower price); a negative move uses held tickets and must pay nothing.
@@ -103,7 +103,7 @@ void UserPropertyService::Routes(HttpListener& listener, ServerContext& ctx) {
             answer.success = done ? 1 : 0;
             return ServerContext::Reply(answer);
         });
-    });
+    }, ctx.WriteRuns());
 
     listener.Post(FunctionPath("UserProperty", "DecoObjeInsert"), [&ctx](const Request& r) {
         const int objeId = r.form.Int("obje_id");
@@ -125,7 +125,7 @@ void UserPropertyService::Routes(HttpListener& listener, ServerContext& ctx) {
             answer.success = done ? 1 : 0;
             return ServerContext::Reply(answer);
         });
-    });
+    }, ctx.WriteRuns());
 
     // Held time tickets are gifts (the starting set, or an operator's grant); the game only uses them, so a
     // positive move is accepted from debug accounts only.
@@ -152,7 +152,7 @@ void UserPropertyService::Routes(HttpListener& listener, ServerContext& ctx) {
             answer.success = done ? 1 : 0;
             return ServerContext::Reply(answer);
         });
-    });
+    }, ctx.WriteRuns());
 }
 
 } // namespace TosswayServer

@@ -37,7 +37,7 @@ void UserService::Routes(HttpListener& listener, ServerContext& ctx) {
             c.histories.push_back({Economy::kLoginRecord, "{}"});
             return ServerContext::ReplyNil();
         });
-    });
+    }, ctx.WriteRuns());
 
     listener.Post(
         FunctionPath("User", "GetUserData"),
@@ -64,7 +64,7 @@ void UserService::Routes(HttpListener& listener, ServerContext& ctx) {
             c.times = true;
             return ServerContext::Reply(UserRecords::Times(s, now));
         });
-    });
+    }, ctx.WriteRuns());
 }
 
 } // namespace TosswayServer

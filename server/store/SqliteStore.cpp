@@ -116,6 +116,7 @@ SqliteStore::SqliteStore(const std::string& path, Sync sync) {
         sqlite3_close(db_);
         throw;
     }
+    committer_ = std::thread([this] { CommitLoop(); });
 }
 
 void SqliteStore::Migrate(const std::string& path) {
@@ -151,6 +152,12 @@ void SqliteStore::Migrate(const std::string& path) {
 int SqliteStore::LatestSchemaVersion() { return SqliteMigrations().back().version; }
 
 SqliteStore::~SqliteStore() {
+    {
+        std::lock_guard lock(queueMutex_);
+        stopping_ = true;
+    }
+    queued_.notify_one();
+    committer_.join(); // it commits what is still queued first
     statements_.clear();
     sqlite3_close(db_);
 }
@@ -450,27 +457,61 @@ void SqliteStore::Apply(const UserState& after, const UserChange& change, TimePo
     if (change.Empty()) return;
     PendingWrite mine(&after, &change, now);
     std::unique_lock queue(queueMutex_);
-    queue_.push_back(&mine);
-    while (!mine.done) {
-        if (committing_) {
-            mine.wake.wait(queue);
+    Enqueue(&mine);
+    mine.wake.wait(queue, [&] { return mine.done; });
+    if (mine.error) std::rethrow_exception(mine.error);
+}
+
+void SqliteStore::ApplyLater(UserState after, UserChange change, TimePoint now, Applied done) {
+    auto* w = new PendingWrite(nullptr, nullptr, now);
+    w->ownAfter = std::move(after);
+    w->ownChange = std::move(change);
+    w->after = &w->ownAfter;
+    w->change = &w->ownChange;
+    w->later = std::move(done);
+    std::lock_guard queue(queueMutex_);
+    Enqueue(w);
+}
+
+void SqliteStore::Enqueue(PendingWrite* w) {
+    queue_.push_back(w);
+    if (committerWaits_) {
+        committerWaits_ = false;
+        queued_.notify_one();
+    }
+}
+
+// One thread commits: it takes everything queued while its previous commit ran, commits it as one transaction, and
+// answers the whole group. Under load a group is as large as what arrives during one commit, and no request's
+// thread ever waits for the connection's mutex.
+void SqliteStore::CommitLoop() {
+    std::vector<PendingWrite*> batch;
+    std::unique_lock queue(queueMutex_);
+    while (true) {
+        if (queue_.empty()) {
+            if (stopping_) return;
+            committerWaits_ = true;
+            queued_.wait(queue, [&] { return !queue_.empty() || stopping_; });
+            committerWaits_ = false;
             continue;
         }
-        committing_ = true;
-        std::vector<PendingWrite*> batch;
+        batch.clear();
         batch.swap(queue_);
         queue.unlock();
         CommitBatch(batch);
-        queue.lock();
-        committing_ = false;
-        // Wake only who needs it: the members of this batch, and the first waiter of the next one as its writer.
-        for (PendingWrite* w : batch) {
-            w->done = true;
-            if (w != &mine) w->wake.notify_one();
+        for (PendingWrite*& w : batch) {
+            if (!w->later) continue;
+            const std::unique_ptr<PendingWrite> owned(w);
+            w = nullptr;
+            owned->later(owned->error, owned->ownAfter);
         }
-        if (!queue_.empty()) queue_.front()->wake.notify_one();
+        queue.lock();
+        for (PendingWrite* w : batch) {
+            if (!w) continue;
+            w->done = true;
+            w->wake.notify_one();
+        }
     }
-    if (mine.error) std::rethrow_exception(mine.error);
 }
 
 void SqliteStore::CommitBatch(const std::vector<PendingWrite*>& batch) {

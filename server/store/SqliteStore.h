@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -15,9 +16,11 @@ struct sqlite3;
 namespace TosswayServer {
 
 // The store on one SQLite file (WAL). One connection behind a mutex: writes are serialised by SQLite
-// anyway, and reads are rare because the account registry keeps loaded accounts in memory. Changes of
-// concurrent requests are committed together (group commit); each Apply() returns once its change is durable
-// or throws its own error.
+// anyway, and reads are rare because the account registry keeps loaded accounts in memory. Changes are committed
+// by the store's own committing thread, all that arrived while the previous commit ran together in one
+// transaction (group commit): with synchronous=FULL one fsync of the log covers the whole group. Apply() returns,
+// and ApplyLater's callback runs, only after the commit that holds the change, fsync included, or with the
+// change's own error.
 class SqliteStore final : public Store {
 public:
     // Full: every commit is on the disk before it is acknowledged (synchronous=FULL). Normal (synchronous=NORMAL)
@@ -34,6 +37,8 @@ public:
     std::int64_t CreateUser(const std::string& idHash, const RegisterInfo& info, const UserState& initial) override;
     std::optional<UserState> LoadUser(const std::string& idHash) override;
     void Apply(const UserState& after, const UserChange& change, TimePoint now) override;
+    bool AppliesLater() const override { return true; }
+    void ApplyLater(UserState after, UserChange change, TimePoint now, Applied done) override;
     std::optional<KeptAnswer> FindKeptAnswer(std::int64_t userId, const std::string& key, TimePoint notBefore) override;
     void InsertAnalyticsHit(const std::string& hitType, const std::string& query, TimePoint now) override;
     void InsertAnalyticsHits(const std::vector<StoredAnalyticsHit>& hits) override;
@@ -72,14 +77,23 @@ private:
         bool done = false;
         std::exception_ptr error;
         std::condition_variable wake; // with queueMutex_
+        // ApplyLater's: nobody waits; the committing thread calls it and then deletes the write with its copies.
+        Applied later;
+        UserState ownAfter;
+        UserChange ownChange;
     };
+    void Enqueue(PendingWrite* w);                             // queueMutex_ held
+    void CommitLoop();                                         // the committing thread
     void CommitBatch(const std::vector<PendingWrite*>& batch); // takes mutex_
     void RollbackIfOpen();                                     // mutex_ held; keeps the error that caused it
     void DropExpiredAnswers(TimePoint now);                    // mutex_ held, inside a transaction
 
-    std::mutex queueMutex_;            // guards queue_, committing_ and the waiters' fields
+    std::mutex queueMutex_;            // guards queue_, the flags below and the waiters' fields
+    std::condition_variable queued_;   // the committing thread waits here while it has nothing to commit
     std::vector<PendingWrite*> queue_; // changes waiting for the next commit
-    bool committing_ = false;
+    bool committerWaits_ = false;      // the committing thread sleeps on queued_ (a write must wake it)
+    bool stopping_ = false;
+    std::thread committer_; // started last in the constructor, joined first in the destructor
     std::mutex mutex_;
     sqlite3* db_ = nullptr;
     TimePoint lastExpiry_{}; // when expired kept answers were last dropped

@@ -20,7 +20,10 @@ protected:
     void Configure(TosswayServer::EmbeddedServer::Options& o) override {
         o.threads = 1;        // one worker: a write that waits holds every worker there is
         o.http.ioThreads = 1; // every read of the test shares the one loop's connection
+        // The other tests share the cluster: this server's connections are told by their name.
+        o.databasePath += "&application_name=" + Name();
     }
+    std::string Name() const { return "pipeline" + std::to_string(::getpid()) + "_" + std::to_string(counter_); }
 };
 
 TEST_P(PostgresPipelineTest, ReadsAreAnsweredWhileTheOnlyWorkerWaitsForAWrite) {
@@ -38,10 +41,10 @@ TEST_P(PostgresPipelineTest, ReadsAreAnsweredWhileTheOnlyWorkerWaitsForAWrite) {
     PQclear(locked);
     std::atomic<long> written{0};
     std::thread writer([&] { written = Post("User/Login", {{"generate_id", id}}).status; });
-    for (int i = 0; i < 200 && Query("SELECT count(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock'") != "1";
-         ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_EQ(Query("SELECT count(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock'"), "1");
+    const std::string waiting = "SELECT count(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock' AND "
+                                "application_name = '" + Name() + "'";
+    for (int i = 0; i < 200 && Query(waiting) != "1"; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(Query(waiting), "1");
 
     for (const char* read : {"User/GetUserData", "UserProperty/GetUserPropertyData", "Skill/GetSkillTbl"}) {
         const Reply r = Post(read, {{"generate_id", id}});
@@ -93,8 +96,8 @@ TEST_P(PostgresPipelineTest, ManyReadsInFlightOnOneConnectionEachGetTheirOwnAcco
 TEST_P(PostgresPipelineTest, AReadAfterTheConnectionWasKilledConnectsAgain) {
     const std::string id = Register();
     ASSERT_EQ(Post("User/GetUserData", {{"generate_id", id}}).status, 200);
-    Query("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() AND pid <> "
-          "pg_backend_pid()");
+    Query("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE application_name = '" + Name() +
+          "' AND pid <> pg_backend_pid()");
     std::map<long, int> statuses;
     for (int i = 0; i < 3; ++i) ++statuses[Post("User/GetUserData", {{"generate_id", id}}).status];
     EXPECT_EQ(statuses[200] + statuses[503], 3);
