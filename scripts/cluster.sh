@@ -124,7 +124,7 @@ server_bin="$build/app/tossway-server"
 
 start_server() { # start_server N PORT: server N on PORT, its pid in DIR/serverN.pid.new
   PGPASSFILE="$dir/pgpass" setsid "$server_bin" --listen "127.0.0.1:$2" --db "$(state_get pg_uri)" \
-    --db-connections 48 --trusted-proxy 127.0.0.1 >>"$dir/server$1.log" 2>&1 < /dev/null &
+    --trusted-proxy 127.0.0.1 >>"$dir/server$1.log" 2>&1 < /dev/null &
   echo $! > "$dir/server$1.pid.new"
 }
 

@@ -1,5 +1,8 @@
 #include "server/EmbeddedServer.h"
 
+#include <algorithm>
+#include <thread>
+
 #include "engine/platform/AssetRoot.h"
 
 #include "server/admin/AdminServer.h"
@@ -98,7 +101,10 @@ EmbeddedServer::EmbeddedServer(Options options) : options_(std::move(options)) {
         context_->transferPlayers = transferPlayerLimiter_.get();
     }
     HttpListener::Options http = options_.http;
-    http.threads = options_.threads;
+    const bool postgres = IsPostgresUri(options_.databasePath);
+    const int pool = postgres ? static_cast<PostgresStore&>(*store_).PoolSize() : 0;
+    http.threads = options_.threads ? options_.threads : DefaultWorkers(postgres, pool);
+    if (http.ioThreads == 0) http.ioThreads = DefaultLoops();
     listener_ = std::make_unique<HttpListener>(http);
     listener_->SetLog(log_.get());
     if (options_.keepRequestLog) {
@@ -146,6 +152,16 @@ EmbeddedServer::EmbeddedServer(Options options) : options_(std::move(options)) {
             return site->Serve(StaticSite::Query{r.path, r.acceptEncoding, r.ifNoneMatch});
         });
     }
+}
+
+std::size_t EmbeddedServer::DefaultLoops() {
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    return std::clamp<std::size_t>((cores + 3) / 4, 1, 8);
+}
+
+std::size_t EmbeddedServer::DefaultWorkers(bool postgres, int poolSize) {
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    return postgres ? std::size_t(poolSize) + 4 : std::max<std::size_t>(64, 8 * cores);
 }
 
 bool EmbeddedServer::IsPostgresUri(const std::string& database) {

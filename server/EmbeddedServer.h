@@ -35,14 +35,17 @@ public:
         // A SQLite file (created, mode 0600, when missing), or a PostgreSQL connection URI ("postgres://..." or
         // "postgresql://...") for a database that several server processes share.
         std::string databasePath = ":memory:";
-        int databaseConnections = 16; // PostgreSQL: connections of this process's pool
+        int databaseConnections = 0; // PostgreSQL: connections of this process's pool; 0: PostgresStore's rule
         std::string masterPath;       // master.json; empty = server/master.json of the asset root
         std::string host = "127.0.0.1";
         int port = 0; // 0 picks a free port
         // The server's clock (UTC). Unset = the system clock. The headless game passes its virtual clock.
         std::function<std::chrono::system_clock::time_point()> clock;
-        std::size_t threads = 128;   // workers running handlers (they may block on an account's turn or a commit)
-        HttpListener::Options http;  // event-loop threads, limits and deadlines (its 'threads' is the one above)
+        // Workers running handlers that may block (an account's turn, a commit, a load); 0 sizes them (DefaultWorkers).
+        std::size_t threads = 0;
+        // Event-loop threads (ioThreads; 0 sizes them: DefaultLoops), limits and deadlines (its 'threads' is the one
+        // above).
+        HttpListener::Options http = DefaultHttp();
         bool keepRequestLog = false; // record the path of every request for RequestLog()
         // SQLite synchronous=NORMAL instead of FULL: faster commits, but a power loss may drop the last acknowledged
         // ones. Off unless asked for.
@@ -91,6 +94,17 @@ public:
     void SetDebugAccount(const std::string& generateId, bool debug); // operator tool: marks a debug account
 
     static std::string DefaultMasterPath();
+    // The counts sized to the machine. Loops: a quarter of the cores, rounded up, 1 to 8; the reads and most writes
+    // run on them. Workers on PostgreSQL: the pool's connections and 4 more (a worker holds a connection for its
+    // transaction; more would only queue for one); on SQLite: 8 per core, at least 64 (a worker waits for the group
+    // commit that holds its change, so they bound a group's size for the requests that need one).
+    static std::size_t DefaultLoops();
+    static std::size_t DefaultWorkers(bool postgres, int poolSize);
+    static HttpListener::Options DefaultHttp() {
+        HttpListener::Options o;
+        o.ioThreads = 0;
+        return o;
+    }
     static bool IsPostgresUri(const std::string& database);
 
 private:

@@ -138,13 +138,17 @@ int main(int argc, char** argv) {
     std::string master;
     app.add_option("--listen", listen, "HOST:PORT to listen on (port 0 picks a free port)");
     app.add_option("--db", db, "database: sqlite:PATH, or a PostgreSQL URI postgres://USER@HOST:PORT/DB");
-    int connections = 16;
-    app.add_option("--db-connections", connections, "PostgreSQL: connections of this process's pool")
-        ->check(CLI::Range(1, 1000));
+    int connections = 0;
+    app.add_option("--db-connections", connections,
+                   "PostgreSQL: connections of this process's pool (default: twice the cores, at most a quarter of "
+                   "the database's max_connections)")
+        ->check(CLI::Range(0, 1000));
     app.add_option("--master", master, "master data file (default: assets/server/master.json)");
-    std::size_t workers = 128, loops = 4;
-    app.add_option("--workers", workers, "threads running requests that may wait for a commit (default 128)");
-    app.add_option("--loops", loops, "threads running the event loop (default 4)");
+    std::size_t workers = 0, loops = 0;
+    app.add_option("--workers", workers,
+                   "threads running requests that may wait for a commit (default: on PostgreSQL the pool's connections "
+                   "and 4, on SQLite 8 per core and at least 64)");
+    app.add_option("--loops", loops, "threads running the event loop (default: a quarter of the cores, 1 to 8)");
     std::vector<std::string> trustedProxies;
     app.add_option("--trusted-proxy", trustedProxies,
                    "address of a load balancer in front of the server (repeatable): its requests are counted "
@@ -271,8 +275,8 @@ int main(int argc, char** argv) {
     options.masterPath = master;
     options.normalSync = syncNormal;
     options.rateLimits = !noRateLimits;
-    options.threads = std::max<std::size_t>(1, workers);
-    options.http.ioThreads = std::max<std::size_t>(1, loops);
+    options.threads = workers;
+    options.http.ioThreads = loops;
     options.http.trustedProxies = trustedProxies;
     options.siteDir = site;
     // Every connection is a descriptor: use all the process may have.

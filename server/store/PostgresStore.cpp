@@ -167,8 +167,19 @@ private:
     std::unique_ptr<Connection> c_;
 };
 
-PostgresStore::PostgresStore(const std::string& uri, int poolSize) : uri_(uri), poolSize_(poolSize < 1 ? 1 : poolSize) {
+int PostgresStore::DefaultPoolSize(int databaseConnections) {
+    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    return std::max(2, std::min(2 * cores, databaseConnections / 4));
+}
+
+PostgresStore::PostgresStore(const std::string& uri, int poolSize) : uri_(uri), poolSize_(std::max(1, poolSize)) {
     auto c = Acquire();
+    if (poolSize <= 0) {
+        PgResult limit = c->Query("SELECT current_setting('max_connections')::int - "
+                                  "current_setting('superuser_reserved_connections')::int");
+        std::lock_guard lock(mutex_);
+        poolSize_ = DefaultPoolSize(int(limit.Int(0, 0)));
+    }
     // One process migrates at a time; the others wait here and then find the schema current.
     c->Exec("SELECT pg_advisory_lock(7306495)");
     try {

@@ -26,7 +26,12 @@ public:
     // uri: any libpq connection URI ("postgres://user@host:port/db"). Creates or upgrades the schema (see
     // PostgresSchema.cpp) under an advisory lock, so several processes may start at once. Throws
     // StoreUnavailable when the database does not answer, std::runtime_error when its schema is newer than ours.
+    // poolSize 0 sizes the pool (the connections of the transactions; each event loop reads on one more) to the
+    // machine and the database: twice the cores, and at most a quarter of the connections the database takes
+    // (max_connections less those reserved for superusers), so four processes fit beside each other.
     PostgresStore(const std::string& uri, int poolSize);
+    int PoolSize() const { return poolSize_; }
+    static int DefaultPoolSize(int databaseConnections); // the rule above for a database of that many connections
     ~PostgresStore() override;
     PostgresStore(const PostgresStore&) = delete;
     PostgresStore& operator=(const PostgresStore&) = delete;
