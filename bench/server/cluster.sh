@@ -3,7 +3,7 @@
 # run, beside its anchors:
 #   bench/server/cluster.sh [BUILD_DIR ...]     (default build dir: build)
 # - reads: GetUserData through nginx and both servers, beside the same nginx serving a 1 KB static file, wrk -t4
-#   -c64 -d10s;
+#   -c64 -d10s, and beside pgbench -S -M prepared (one-row selects) on the same database with 64 connections;
 # - writes: UpdateUserPropertyData of 64 accounts through nginx, beside pgbench -N (simple update) on the same
 #   database with 64 connections, 10 s;
 # prints requests/s (transactions/s), p99, and each server's peak resident memory (VmHWM).
@@ -57,14 +57,18 @@ bench_build() { # bench_build BUILD_DIR
   ID=$(register)
   wrk_read_lua "$DIR/get.lua" "$ID"
   run "GetUserData via nginx" -s "$DIR/get.lua" "$BASE/User/GetUserData"
+  # The database's own limit for one-row reads at the same connections.
+  local out
+  PGPASSFILE="$DIR/pgpass" "$PGBIN/pgbench" -q -i -s 10 "$(state pg_uri)" >/dev/null 2>&1
+  out=$(PGPASSFILE="$DIR/pgpass" "$PGBIN/pgbench" -S -M prepared -c 64 -j 4 -T 10 "$(state pg_uri)" 2>&1)
+  printf "%-30s %10s tps   latency average %s ms\n" "pgbench -S -M prepared, 64" \
+    "$(echo "$out" | awk "/^tps/ {print \$3}")" "$(echo "$out" | awk "/latency average/ {print \$4}")"
 
   local ids=()
   for _ in $(seq 64); do ids+=("$(register)"); done
   wrk_writes_lua "$DIR/many.lua" 16 "${ids[@]}"
   run "Update, 64 accounts via nginx" -s "$DIR/many.lua" "$BASE/UserProperty/UpdateUserPropertyData"
 
-  local out
-  PGPASSFILE="$DIR/pgpass" "$PGBIN/pgbench" -q -i -s 10 "$(state pg_uri)" >/dev/null 2>&1
   out=$(PGPASSFILE="$DIR/pgpass" "$PGBIN/pgbench" -N -c 64 -j 4 -T 10 "$(state pg_uri)" 2>&1)
   printf "%-30s %10s tps   latency average %s ms\n" "pgbench -N, 64 connections" \
     "$(echo "$out" | awk "/^tps/ {print \$3}")" "$(echo "$out" | awk "/latency average/ {print \$4}")"
