@@ -104,18 +104,56 @@ public:
 
     void Exec(const char* sql) { Check(PQexec(conn_, sql), sql); }
 
-    // Runs a statement of this file (prepared on first use on this connection) with text parameters.
+    // A transaction in two round trips: BeginLater sends BEGIN with the transaction's first statement, and after
+    // QueueWrites every further statement (writes whose results nobody reads) is only queued, to be sent with
+    // COMMIT by CommitQueued and answered together. Between them statements run one by one as usual.
+    void BeginLater() {
+        beginPending_ = true;
+        commitSent_ = false;
+    }
+    void QueueWrites() { queueing_ = true; }
+    bool CommitSent() const { return commitSent_; } // the outcome of a failure after it is not known
+    void CommitQueued() {
+        if (beginPending_) { // nothing ran: nothing to commit
+            beginPending_ = queueing_ = false;
+            queued_.clear();
+            return;
+        }
+        queueing_ = false;
+        queued_.push_back(Queued{nullptr, {}, "COMMIT"});
+        commitSent_ = true;
+        RunPipelined(std::move(queued_));
+        queued_.clear();
+    }
+    void Rollback() {
+        queueing_ = false;
+        queued_.clear();
+        if (beginPending_) {
+            beginPending_ = false;
+            return;
+        }
+        Exec("ROLLBACK");
+    }
+
+    // Runs a statement of this file (prepared on first use on this connection) with text parameters. While writes
+    // are queued it answers an empty result at once.
     PgResult Run(const char* sql, const std::vector<Param>& params = {}) {
-        auto it = prepared_.find(sql);
-        if (it == prepared_.end()) {
-            const std::string name = "s" + std::to_string(prepared_.size());
-            Check(PQprepare(conn_, name.c_str(), sql, static_cast<int>(params.size()), nullptr), sql);
-            it = prepared_.emplace(sql, name).first;
+        const std::string& name = Prepared(sql, int(params.size()));
+        if (queueing_ || beginPending_) {
+            std::vector<Queued> batch;
+            if (beginPending_) batch.push_back(Queued{nullptr, {}, "BEGIN"});
+            beginPending_ = false;
+            batch.push_back(Queued{&name, params, sql});
+            if (queueing_) {
+                for (auto& q : batch) queued_.push_back(std::move(q));
+                return PgResult(nullptr);
+            }
+            return RunPipelined(std::move(batch));
         }
         std::vector<const char*> values;
         values.reserve(params.size());
         for (const Param& p : params) values.push_back(p ? p->c_str() : nullptr);
-        return Check(PQexecPrepared(conn_, it->second.c_str(), static_cast<int>(values.size()), values.data(), nullptr,
+        return Check(PQexecPrepared(conn_, name.c_str(), static_cast<int>(values.size()), values.data(), nullptr,
                                     nullptr, 0),
                      sql);
     }
@@ -131,6 +169,74 @@ public:
     }
 
 private:
+    struct Queued {
+        const std::string* name; // the prepared statement's; null: sql is a command without parameters
+        std::vector<Param> params;
+        const char* sql;
+    };
+
+    const std::string& Prepared(const char* sql, int parameters) {
+        auto it = prepared_.find(sql);
+        if (it == prepared_.end()) {
+            const std::string name = "s" + std::to_string(prepared_.size());
+            Check(PQprepare(conn_, name.c_str(), sql, parameters, nullptr), sql);
+            it = prepared_.emplace(sql, name).first;
+        }
+        return it->second;
+    }
+
+    // Sends the statements in pipeline mode with one sync point after them and reads every answer: one round trip.
+    // Answers the last statement's result; the first failure is thrown as Run throws it, once every answer is read
+    // (the statements after a failed one are skipped by the server).
+    PgResult RunPipelined(std::vector<Queued> batch) {
+        if (PQenterPipelineMode(conn_) != 1) return Check(nullptr, "pipeline");
+        bool sent = true;
+        for (const Queued& q : batch) {
+            std::vector<const char*> values;
+            for (const Param& p : q.params) values.push_back(p ? p->c_str() : nullptr);
+            sent = sent && (q.name ? PQsendQueryPrepared(conn_, q.name->c_str(), int(values.size()), values.data(),
+                                                         nullptr, nullptr, 0)
+                                   : PQsendQueryParams(conn_, q.sql, 0, nullptr, nullptr, nullptr, nullptr, 0)) == 1;
+        }
+        sent = sent && PQpipelineSync(conn_) == 1;
+        if (!sent) {
+            broken_ = true;
+            throw StoreUnavailable("database unavailable: " + std::string(PQerrorMessage(conn_)));
+        }
+        PGresult* last = nullptr;
+        PGresult* failure = nullptr;
+        const char* failedSql = nullptr;
+        for (std::size_t i = 0; i <= batch.size(); ++i) {
+            PGresult* r = PQgetResult(conn_);
+            if (!r) { // the connection is gone before every answer came
+                PQclear(last);
+                PQclear(failure);
+                broken_ = true;
+                return Check(nullptr, "pipeline");
+            }
+            const ExecStatusType status = PQresultStatus(r);
+            if (i == batch.size()) { // the sync point's
+                PQclear(r);
+                break;
+            }
+            if (status == PGRES_FATAL_ERROR && !failure) {
+                failure = r;
+                failedSql = batch[i].sql;
+            } else if (i + 1 == batch.size() && !failure) {
+                last = r;
+            } else {
+                PQclear(r);
+            }
+            while (PGresult* extra = PQgetResult(conn_)) PQclear(extra); // the null that ends a statement's answer
+        }
+        PQexitPipelineMode(conn_);
+        if (failure) {
+            PQclear(last);
+            return Check(failure, failedSql);
+        }
+        return Check(last, batch.back().sql);
+    }
+
     PgResult Check(PGresult* raw, const char* sql) {
         PgResult result(raw);
         const ExecStatusType status = raw ? PQresultStatus(raw) : PGRES_FATAL_ERROR;
@@ -149,6 +255,10 @@ private:
 
     PGconn* conn_;
     bool broken_ = false;
+    bool beginPending_ = false; // BEGIN goes with the next statement
+    bool queueing_ = false;     // statements are queued for CommitQueued
+    bool commitSent_ = false;
+    std::vector<Queued> queued_;
     std::unordered_map<const char*, std::string> prepared_; // keyed by the address of a literal of this file
 };
 
@@ -511,28 +621,25 @@ auto InTransaction(StoreCounters& counters, auto acquire, Body&& body) {
         if (attempt > 0) ++counters.retries;
         ++counters.transactions;
         auto c = acquire();
-        try {
-            c->Exec("BEGIN");
-        } catch (const StoreUnavailable&) {
-            // Nothing was sent but BEGIN: a connection that broke while idle is dropped, and one fresh one tried.
-            if (attempt > 0) throw;
-            continue;
-        }
+        c->BeginLater();
         try {
             auto result = body(*c.operator->());
-            c->Exec("COMMIT");
+            c->CommitQueued();
             return result;
         } catch (const Retry&) {
             try {
-                c->Exec("ROLLBACK");
+                c->Rollback();
             } catch (...) {}
             if (attempt >= 5) throw std::runtime_error("postgres: the transaction kept conflicting");
             std::this_thread::sleep_for(std::chrono::milliseconds(1 << attempt));
         } catch (const StoreUnavailable&) {
-            throw; // the connection is dropped by its lease
+            // The connection is dropped by its lease. Before COMMIT was sent nothing can have been committed: a
+            // connection that broke while idle (the database restarted) is replaced, and the transaction runs once
+            // more on a fresh one. After it the outcome is unknown, and the failure is the answer.
+            if (attempt > 0 || c->CommitSent()) throw;
         } catch (...) {
             try {
-                c->Exec("ROLLBACK");
+                c->Rollback();
             } catch (...) {}
             throw;
         }
@@ -565,6 +672,7 @@ std::int64_t PostgresStore::CreateUser(const std::string& idHash, const Register
             rows.skillUpserts = initial.skills;
             rows.missionInserts = initial.missions;
             if (initial.diamond > 0) rows.diamondMovements.push_back({0, initial.diamond, "Register", 0});
+            c.QueueWrites();
             WriteUserRows(c, withId, rows, initial.insertTime);
             return withId.userId;
         });
@@ -640,6 +748,7 @@ void PostgresStore::LoadUserLater(const std::string& idHash, LoadedUser done) {
 void PostgresStore::Apply(const UserState& after, const UserChange& change, TimePoint now) {
     InTransaction(counters_, [this] { return Acquire(); },
                   [&](Connection& c) {
+                      c.QueueWrites();
                       WriteUserRows(c, after, change, now);
                       return 0;
                   });
@@ -678,7 +787,10 @@ bool PostgresStore::Transact(const std::string& idHash, const Transaction& fn, T
                                              return FindKept(c, userId, key, notBefore);
                                          };
                                          fn(*state, change, find);
-                                         if (!change.Empty() || !packed) WriteUserRows(c, *state, change, now, !packed);
+                                         if (!change.Empty() || !packed) {
+                                             c.QueueWrites(); // sent with COMMIT
+                                             WriteUserRows(c, *state, change, now, !packed);
+                                         }
                                          return true;
                                      });
     if (found) PurgeDue(now);

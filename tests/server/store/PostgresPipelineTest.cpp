@@ -92,12 +92,15 @@ TEST_P(PostgresPipelineTest, ManyReadsInFlightOnOneConnectionEachGetTheirOwnAcco
     EXPECT_GT(answered.load(), 300);
 }
 
-// The pipelined connection breaks with the database's restart; the loop's next read connects again.
+// Connections break with the database's restart: the loop's next read connects again, and a write whose idle pooled
+// connection broke is not failed for it.
 TEST_P(PostgresPipelineTest, AReadAfterTheConnectionWasKilledConnectsAgain) {
     const std::string id = Register();
     ASSERT_EQ(Post("User/GetUserData", {{"generate_id", id}}).status, 200);
     Query("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE application_name = '" + Name() +
           "' AND pid <> pg_backend_pid()");
+    // A write finds its pooled connection broken before anything of it was committed: it runs again on a fresh one.
+    EXPECT_EQ(Post("User/Login", {{"generate_id", id}}).status, 200);
     std::map<long, int> statuses;
     for (int i = 0; i < 3; ++i) ++statuses[Post("User/GetUserData", {{"generate_id", id}}).status];
     EXPECT_EQ(statuses[200] + statuses[503], 3);

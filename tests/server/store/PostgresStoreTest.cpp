@@ -100,18 +100,32 @@ TEST_F(PostgresStoreTest, ConcurrentReadModifyWritesOfOneAccountFromTwoProcesses
 }
 
 TEST_F(PostgresStoreTest, AFailedChangeRollsBackAndADuplicateIdIsRefused) {
-    PostgresStore store(uri_, 2);
+    PostgresStore store(uri_, 1); // one connection: the transactions after the failure run on the same one
     store.CreateUser("hash-c", {}, Fresh());
+    // The writes go to the database together with COMMIT: the refused one is not the first of them, and the ones
+    // before it roll back with it.
     EXPECT_THROW(store.Transact(
                      "hash-c",
                      [](UserState& s, UserChange& c, const Store::KeptAnswerFinder&) {
+                         s.cups.emplace_back(9, 1);
+                         c.cupUpserts = {{9, 1}};
                          s.diamond = -5; // the schema's CHECK refuses a negative balance
                          c.property = true;
                      },
                      At(1)),
                  std::runtime_error);
     EXPECT_EQ(store.LoadUser("hash-c")->diamond, 30);
+    EXPECT_EQ(store.LoadUser("hash-c")->cups, (std::vector<std::pair<int, int>>{{1, 1}}));
+    EXPECT_EQ(store.QueryText("SELECT count(*) FROM user_cups"), "1");
     EXPECT_THROW(store.CreateUser("hash-c", {}, Fresh()), std::runtime_error);
+    EXPECT_TRUE(store.Transact(
+        "hash-c",
+        [](UserState& s, UserChange& c, const Store::KeptAnswerFinder&) {
+            s.diamond = 25;
+            c.property = true;
+        },
+        At(2)));
+    EXPECT_EQ(store.LoadUser("hash-c")->diamond, 25);
 }
 
 // The account's row carries a packed copy of its lists, so a read is one row. A list row written by any other
