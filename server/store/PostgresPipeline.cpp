@@ -42,7 +42,7 @@ PostgresPipeline::~PostgresPipeline() {
 }
 
 void PostgresPipeline::Send(int statement, const std::vector<std::optional<std::string>>& params, Done done) {
-    queue_.push_back(Waiter{std::move(done)});
+    queue_.push_back(Waiter{std::move(done), statement, params});
     if (broken_) {
         // Answered from the loop, not from within the caller.
         loop_.Post([self = shared_from_this()] { self->Fail("the connection to the database is lost"); });
@@ -52,27 +52,37 @@ void PostgresPipeline::Send(int statement, const std::vector<std::optional<std::
     values.reserve(params.size());
     for (const auto& p : params) values.push_back(p ? p->c_str() : nullptr);
     const std::string name = "p" + std::to_string(statement);
-    if (PQsendQueryPrepared(conn_, name.c_str(), int(values.size()), values.data(), nullptr, nullptr, 0) != 1 ||
-        PQpipelineSync(conn_) != 1) {
+    if (PQsendQueryPrepared(conn_, name.c_str(), int(values.size()), values.data(), nullptr, nullptr, 0) != 1) {
         broken_ = true;
         const std::string message = Trimmed(PQerrorMessage(conn_));
         loop_.Post([self = shared_from_this(), message] { self->Fail(message); });
         return;
     }
-    Flush(true);
+    SyncSoon();
+}
+
+void PostgresPipeline::SyncSoon() {
+    if (syncPosted_) return;
+    syncPosted_ = true;
+    loop_.Post([weak = weak_from_this()] {
+        if (const auto self = weak.lock()) self->Sync();
+    });
+}
+
+void PostgresPipeline::Sync() {
+    syncPosted_ = false;
+    if (broken_) return;
+    if (PQpipelineSync(conn_) != 1) return Fail(Trimmed(PQerrorMessage(conn_)));
+    ++syncsPending_;
+    Flush();
     ArmRead();
 }
 
 // What libpq could not write at once waits for the socket; reading goes on meanwhile, as libpq asks, so that the
 // server is never stuck writing answers nobody reads.
-void PostgresPipeline::Flush(bool inSend) {
+void PostgresPipeline::Flush() {
     if (broken_ || writing_) return;
     const int left = PQflush(conn_);
-    if (left < 0 && inSend) {
-        broken_ = true;
-        loop_.Post([self = shared_from_this(), message = Trimmed(PQerrorMessage(conn_))] { self->Fail(message); });
-        return;
-    }
     if (left < 0) return Fail(Trimmed(PQerrorMessage(conn_)));
     if (left == 0) return;
     writing_ = true;
@@ -85,7 +95,7 @@ void PostgresPipeline::Flush(bool inSend) {
 }
 
 void PostgresPipeline::ArmRead() {
-    if (broken_ || reading_ || queue_.empty()) return;
+    if (broken_ || reading_ || (queue_.empty() && syncsPending_ == 0)) return;
     reading_ = true;
     watch_->WhenReadable([weak = weak_from_this()](bool ok) {
         const auto self = weak.lock();
@@ -98,44 +108,56 @@ void PostgresPipeline::ArmRead() {
 void PostgresPipeline::OnReadable() {
     const auto keep = shared_from_this(); // a callback may drop the loop's last reference
     if (PQconsumeInput(conn_) != 1) return Fail(Trimmed(PQerrorMessage(conn_)));
-    // Each statement's answer is its result, a null that ends it, and the sync point's result.
+    // Each statement's answer is its result and a null that ends it; each group's, its sync point's result.
     int nulls = 0;
-    while (!queue_.empty() && !broken_ && PQisBusy(conn_) == 0) {
+    while ((!queue_.empty() || syncsPending_ > 0) && !broken_ && PQisBusy(conn_) == 0) {
         PGresult* r = PQgetResult(conn_);
         if (!r) {
             if (++nulls > 1) break; // nothing more has arrived
             continue;
         }
         nulls = 0;
-        const ExecStatusType status = PQresultStatus(r);
-        if (status == PGRES_PIPELINE_SYNC) {
+        if (PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
             PQclear(r);
-            Done unanswered = std::move(queue_.front().done);
-            queue_.pop_front();
-            if (unanswered) unanswered(*this, nullptr, "the database gave no answer", false);
+            --syncsPending_;
             continue;
         }
-        Done done = std::move(queue_.front().done);
-        queue_.front().done = nullptr;
-        if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
-            if (done) done(*this, r, {}, false);
-        } else if (PQstatus(conn_) != CONNECTION_OK) {
+        if (queue_.empty()) { // an answer nobody asked for: the connection is out of step
             PQclear(r);
-            if (done) queue_.front().done = std::move(done);
-            return Fail(Trimmed(PQerrorMessage(conn_)));
-        } else {
-            const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
-            const std::string s = state ? state : "";
-            // The server shutting down or crashed (57P0x) is a lost connection, as a closed socket is.
-            const bool lost = s.rfind("08", 0) == 0 || s.rfind("57P0", 0) == 0;
-            if (lost) broken_ = true;
-            if (done) done(*this, nullptr, Trimmed(PQresultErrorMessage(r)), lost);
+            return Fail("an unexpected answer from the database");
         }
+        Deliver(r);
         PQclear(r);
     }
     if (PQstatus(conn_) != CONNECTION_OK) return Fail("the connection to the database is lost");
     Flush();
     ArmRead();
+}
+
+void PostgresPipeline::Deliver(PGresult* r) {
+    Waiter w = std::move(queue_.front());
+    queue_.pop_front();
+    const ExecStatusType status = PQresultStatus(r);
+    if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
+        if (w.done) w.done(*this, r, {}, false);
+        return;
+    }
+    if (status == PGRES_PIPELINE_ABORTED && !w.resent && !broken_) {
+        // Skipped for another statement of its group: sent again, in the next group.
+        Done done = std::move(w.done);
+        auto params = std::move(w.params);
+        Send(w.statement, params, std::move(done));
+        queue_.back().resent = true;
+        return;
+    }
+    const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+    const std::string s = state ? state : "";
+    // The server shutting down or crashed (57P0x) is a lost connection, as a closed socket is.
+    const bool lost = PQstatus(conn_) != CONNECTION_OK || s.rfind("08", 0) == 0 || s.rfind("57P0", 0) == 0;
+    if (lost) broken_ = true;
+    const std::string message =
+        status == PGRES_PIPELINE_ABORTED ? std::string("the statement was skipped") : Trimmed(PQresultErrorMessage(r));
+    if (w.done) w.done(*this, nullptr, message, lost);
 }
 
 void PostgresPipeline::Fail(const std::string& message) {

@@ -5,9 +5,11 @@
 // waiting for the answers before it. The answers come back in the order the statements were sent; each is handed
 // to its callback on the loop when the socket says it has arrived.
 //
-// Each statement is its own implicit transaction (a sync point after each), so one that fails fails alone. It is
-// for statements that need no transaction of their own (one-row reads); it never runs BEGIN ... COMMIT, which would
-// take every statement of the loop into it.
+// The statements asked for during one turn of the loop go out together, in one write, with one sync point after
+// them, so they share one implicit transaction on the server. A statement skipped because another of its group
+// failed is sent once more in a group of its own, so one that fails fails alone. It is for statements that need no
+// transaction of their own (one-row reads); it never runs BEGIN ... COMMIT, which would take every statement of
+// the loop into it.
 #include <libpq-fe.h>
 
 #include <deque>
@@ -40,22 +42,30 @@ public:
     // the loop, never from within Send.
     void Send(int statement, const std::vector<std::optional<std::string>>& params, Done done);
     bool Healthy() const { return conn_ && !broken_; }
-    std::size_t Waiting() const { return queue_.size(); } // statements sent whose answer is not complete yet
+    std::size_t Waiting() const { return queue_.size(); } // statements sent whose answer has not arrived
 
 private:
     PostgresPipeline(EventLoop& loop, PGconn* conn);
-    void Flush(bool inSend = false); // inSend: a failure is answered from the loop, not from within Send
+    void Flush();
     void ArmRead();
     void OnReadable();
     void Fail(const std::string& message); // the connection is gone: every waiting statement fails
 
     struct Waiter {
         Done done; // emptied once called
+        int statement;
+        std::vector<std::optional<std::string>> params; // kept until answered, to send it again when skipped
+        bool resent = false;
     };
+    void SyncSoon(); // the sync point and the write at the end of this turn of the loop
+    void Sync();
+    void Deliver(PGresult* r); // the answer of the oldest statement waiting
     EventLoop& loop_;
     PGconn* conn_;
     std::unique_ptr<EventLoop::Watch> watch_;
-    std::deque<Waiter> queue_; // in the order sent; popped at each statement's sync point
+    std::deque<Waiter> queue_; // in the order sent; popped when its answer arrives
+    int syncsPending_ = 0;     // sync points sent whose answer has not arrived
+    bool syncPosted_ = false;  // a Sync is posted to the loop for the statements sent since the last one
     bool broken_ = false;
     bool reading_ = false; // a wait for readable is armed
     bool writing_ = false; // a wait for writable is armed (the send buffer was full)
