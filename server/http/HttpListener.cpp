@@ -105,6 +105,7 @@ public:
         acceptRetry.reset();
         acceptor.reset();
         workers.join();
+        loops.clear(); // the handlers still queued on them count themselves off below
     }
 
     asio::io_context& NextLoop() { return loops[nextLoop++ % loops.size()]->io; }
@@ -117,7 +118,10 @@ public:
     std::size_t nextLoop = 0; // the acceptor's loop only
     std::atomic<bool> stopping{false};
     std::atomic<bool> draining{false}; // no longer accepting; every answer closes its connection
-    std::atomic<int> inFlight{0}; // requests handed to a worker whose answer is not written yet
+    // Requests handed to a worker, or answering later (a query or a commit under way), whose answer is not written
+    // yet.
+    std::atomic<int> inFlight{0};
+    std::atomic<int> answeringLater{0}; // those of them answering later
 };
 
 class HttpListener::Session : public std::enable_shared_from_this<Session> {
@@ -250,17 +254,35 @@ private:
         explicit LaterTaker(Session& session) : session_(session) {}
         Later Take() override {
             taken_ = true;
-            ++session_.engine().inFlight;
-            return [self = session_.shared_from_this()](std::exception_ptr failure, Answer answer) {
+            auto guard = std::make_shared<Guard>(session_.engine());
+            return [self = session_.shared_from_this(), guard](std::exception_ptr failure, Answer answer) {
                 asio::dispatch(self->stream_.get_executor(),
-                               [self, failure, answer = std::move(answer)]() mutable {
+                               [self, guard, failure, answer = std::move(answer)]() mutable {
+                                   guard->finished = true;
                                    self->FinishLater(failure, std::move(answer));
                                });
+                guard->called = true;
+                --self->engine().answeringLater; // this thread is done with the loop
             };
         }
         bool Taken() const override { return taken_; }
 
     private:
+        // Counts the request until it is answered (inFlight) and until no thread but its loop will touch the loop for
+        // it again (answeringLater); a Later dropped without a call (its loop stopped first) counts off as it goes.
+        struct Guard {
+            explicit Guard(Engine& engine) : e(engine) {
+                ++e.inFlight;
+                ++e.answeringLater;
+            }
+            ~Guard() {
+                if (!called) --e.answeringLater;
+                if (!finished) --e.inFlight;
+            }
+            Engine& e;
+            bool called = false;
+            bool finished = false;
+        };
         Session& session_;
         bool taken_ = false;
     };
@@ -562,6 +584,15 @@ void HttpListener::Stop() {
     for (auto& loop : e.loops) loop->io.stop();
     for (auto& t : e.threads) t.join();
     for (auto& loop : e.loops) loop->slots.clear(); // their watches still need the loop's reactor
+    // A later answer may come from another thread (a store's committing thread) and post to its loop, so the loops
+    // outlive every one still to come; each comes once its commit has ended one way or the other. Should one never
+    // come, the loops are left behind rather than freed under it.
+    for (int i = 0; i < 60000 && e.answeringLater.load() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (e.answeringLater.load() > 0) {
+        (void)engine_.release();
+        return;
+    }
     engine_.reset();
 }
 
