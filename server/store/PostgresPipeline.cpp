@@ -14,7 +14,11 @@ std::string Trimmed(std::string message) {
 
 std::shared_ptr<PostgresPipeline> PostgresPipeline::Open(EventLoop& loop, const std::string& uri,
                                                          const std::vector<std::string>& statements) {
-    PGconn* conn = PQconnectdb(uri.c_str());
+    // The connection is made on the loop's own thread, so it may not hang there: a connect_timeout unless the URI
+    // gives its own (the URI's settings come after and win).
+    const char* keywords[] = {"connect_timeout", "dbname", nullptr};
+    const char* values[] = {"2", uri.c_str(), nullptr};
+    PGconn* conn = PQconnectdbParams(keywords, values, 1);
     auto refuse = [&conn](const std::string& what) {
         const std::string message = conn ? Trimmed(PQerrorMessage(conn)) : "out of memory";
         PQfinish(conn);

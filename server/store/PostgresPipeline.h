@@ -30,7 +30,8 @@ public:
     using Done = std::function<void(PostgresPipeline& pipeline, const PGresult* result, const std::string& error,
                                     bool lost)>;
 
-    // Connects (blocking, once) and prepares statements[i] as statement i. Throws StoreUnavailable when the database
+    // Connects (blocking, once; at most 2 s unless the URI's connect_timeout says otherwise) and prepares
+    // statements[i] as statement i. Throws StoreUnavailable when the database
     // does not answer or refuses a statement.
     static std::shared_ptr<PostgresPipeline> Open(EventLoop& loop, const std::string& uri,
                                                   const std::vector<std::string>& statements);
