@@ -96,14 +96,20 @@ struct ServerContext {
     }
 
     // WithUser without a thread, for the common case: an account already in memory with no request running or
-    // waiting, and a request without an Idempotency-Key (its kept answer is looked up in the store). fn runs here on
-    // the account's state; its change goes to the store's next group commit, and the request is answered, and the
-    // account free again, once the commit is durable. Any other case runs on a worker (NeedsWorker) as WithUser does,
-    // in the account's turn.
+    // waiting. fn runs here on the account's state; its change goes to the store's next group commit, and the
+    // request is answered, and the account free again, once the commit is durable. A request with an
+    // Idempotency-Key has the answer kept under its key looked up in that commit's transaction: when there is one,
+    // its change is dropped and the kept answer given (or 422). Any other case runs on a worker (NeedsWorker) as
+    // WithUser does, in the account's turn; so does a keyed request that fn refuses, since its key may hold the
+    // answer of the same request accepted before.
     template <class Fn>
     Answer WithUserOnLoop(const Request& request, Fn&& fn) {
-        if (!request.later || !request.idempotencyKey.empty() || !store.AppliesLater())
-            throw HttpListener::NeedsWorker{};
+        if (!request.later || !store.AppliesLater()) throw HttpListener::NeedsWorker{};
+        std::string key, fingerprint;
+        if (!request.idempotencyKey.empty()) {
+            key = CheckedKey(request.idempotencyKey);
+            fingerprint = Fingerprint(request);
+        }
         auto account = accounts.FindLoaded(request.form.Text("generate_id", 64));
         if (!account) throw HttpListener::NeedsWorker{};
         std::unique_lock lock(account->mutex);
@@ -119,18 +125,30 @@ struct ServerContext {
             answer = fn(attempt, change, t);
         } catch (...) {
             FreeAccount(*account, nullptr);
+            if (!key.empty()) throw HttpListener::NeedsWorker{};
             throw;
         }
+        if (!key.empty())
+            change.keptAnswers.push_back(KeptAnswer{key, fingerprint, answer.status, answer.body, answer.contentType});
         if (change.Empty()) {
             FreeAccount(*account, &attempt);
             return answer;
         }
-        store.ApplyLater(std::move(attempt), std::move(change), t,
-                         [account, answer = std::move(answer), later = request.later->Take()](
-                             std::exception_ptr failure, UserState& after) mutable {
-                             FreeAccount(*account, failure ? nullptr : &after);
-                             later(failure, failure ? Answer{} : std::move(answer));
-                         });
+        store.ApplyLater(
+            std::move(attempt), std::move(change), t, key,
+            [this, account, fingerprint, answer = std::move(answer), later = request.later->Take()](
+                std::exception_ptr failure, UserState& after, std::optional<KeptAnswer> kept) mutable {
+                FreeAccount(*account, failure || kept ? nullptr : &after);
+                if (failure) return later(failure, {});
+                if (!kept) return later(nullptr, std::move(answer));
+                if (kept->fingerprint != fingerprint) {
+                    return later(std::make_exception_ptr(RequestError(
+                                     422, "the Idempotency-Key was already used for a different request")),
+                                 {});
+                }
+                if (counters) ++counters->replays;
+                later(nullptr, Answer{kept->status, std::move(kept->body), std::move(kept->contentType)});
+            });
         return {};
     }
 

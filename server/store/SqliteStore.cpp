@@ -462,8 +462,10 @@ void SqliteStore::Apply(const UserState& after, const UserChange& change, TimePo
     if (mine.error) std::rethrow_exception(mine.error);
 }
 
-void SqliteStore::ApplyLater(UserState after, UserChange change, TimePoint now, Applied done) {
+void SqliteStore::ApplyLater(UserState after, UserChange change, TimePoint now, std::string repeatKey,
+                             Applied done) {
     auto* w = new PendingWrite(nullptr, nullptr, now);
+    w->repeatKey = std::move(repeatKey);
     w->ownAfter = std::move(after);
     w->ownChange = std::move(change);
     w->after = &w->ownAfter;
@@ -503,7 +505,7 @@ void SqliteStore::CommitLoop() {
             if (!w->later) continue;
             const std::unique_ptr<PendingWrite> owned(w);
             w = nullptr;
-            owned->later(owned->error, owned->ownAfter);
+            owned->later(owned->error, owned->ownAfter, std::move(owned->kept));
         }
         queue.lock();
         for (PendingWrite* w : batch) {
@@ -514,6 +516,17 @@ void SqliteStore::CommitLoop() {
     }
 }
 
+bool SqliteStore::Repeats(PendingWrite& w) {
+    w.kept.reset();
+    if (w.repeatKey.empty()) return false;
+    auto& q = Prepare("SELECT fingerprint, status, body, content_type FROM kept_answers "
+                      "WHERE user_id = ?1 AND key = ?2 AND created_at >= ?3");
+    q.Bind(1, w.after->userId).Bind(2, w.repeatKey).Bind(3, Micros(w.now - kKeptAnswerLifetime));
+    if (q.Step()) w.kept = KeptAnswer{w.repeatKey, q.Text(0), int(q.Int(1)), q.Text(2), q.Text(3)};
+    q.Done();
+    return w.kept.has_value();
+}
+
 void SqliteStore::CommitBatch(const std::vector<PendingWrite*>& batch) {
     std::lock_guard lock(mutex_);
     auto commitOne = [&](PendingWrite& w) {
@@ -521,7 +534,7 @@ void SqliteStore::CommitBatch(const std::vector<PendingWrite*>& batch) {
             ++counters_.transactions;
             Exec("BEGIN IMMEDIATE");
             try {
-                WriteRows(*w.after, *w.change, w.now);
+                if (!Repeats(w)) WriteRows(*w.after, *w.change, w.now);
                 DropExpiredAnswers(w.now);
                 Exec("COMMIT");
             } catch (...) {
@@ -540,7 +553,9 @@ void SqliteStore::CommitBatch(const std::vector<PendingWrite*>& batch) {
         ++counters_.transactions;
         Exec("BEGIN IMMEDIATE");
         try {
-            for (PendingWrite* w : batch) WriteRows(*w->after, *w->change, w->now);
+            for (PendingWrite* w : batch) {
+                if (!Repeats(*w)) WriteRows(*w->after, *w->change, w->now);
+            }
             DropExpiredAnswers(batch.back()->now);
             Exec("COMMIT");
             return;

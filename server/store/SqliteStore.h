@@ -4,6 +4,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -38,7 +39,7 @@ public:
     std::optional<UserState> LoadUser(const std::string& idHash) override;
     void Apply(const UserState& after, const UserChange& change, TimePoint now) override;
     bool AppliesLater() const override { return true; }
-    void ApplyLater(UserState after, UserChange change, TimePoint now, Applied done) override;
+    void ApplyLater(UserState after, UserChange change, TimePoint now, std::string repeatKey, Applied done) override;
     std::optional<KeptAnswer> FindKeptAnswer(std::int64_t userId, const std::string& key, TimePoint notBefore) override;
     void InsertAnalyticsHit(const std::string& hitType, const std::string& query, TimePoint now) override;
     void InsertAnalyticsHits(const std::vector<StoredAnalyticsHit>& hits) override;
@@ -81,7 +82,10 @@ private:
         Applied later;
         UserState ownAfter;
         UserChange ownChange;
+        std::string repeatKey;         // ApplyLater's
+        std::optional<KeptAnswer> kept; // found under repeatKey: the change was not written
     };
+    bool Repeats(PendingWrite& w); // mutex_ held, inside the transaction: finds w's kept answer
     void Enqueue(PendingWrite* w);                             // queueMutex_ held
     void CommitLoop();                                         // the committing thread
     void CommitBatch(const std::vector<PendingWrite*>& batch); // takes mutex_

@@ -75,12 +75,14 @@ public:
     // `after` is the account's state with `change` applied; all of it commits or none of it does.
     virtual void Apply(const UserState& after, const UserChange& change, TimePoint now) = 0;
     // As Apply without waiting for the commit: done is called once, on a thread of the store's, when the change is
-    // durable (failure null) or has failed; after is the state passed in, for done to keep. Only a store that
-    // AppliesLater implements it.
-    using Applied = std::function<void(std::exception_ptr failure, UserState& after)>;
+    // durable (failure null) or has failed; after is the state passed in, for done to keep. With a repeatKey, an
+    // answer the account kept under that key since kKeptAnswerLifetime before now is looked up in the commit's own
+    // transaction first: when there is one, nothing of the change is written and done gets it as kept. Only a store
+    // that AppliesLater implements it.
+    using Applied = std::function<void(std::exception_ptr failure, UserState& after, std::optional<KeptAnswer> kept)>;
     virtual bool AppliesLater() const { return false; }
-    virtual void ApplyLater(UserState after, UserChange change, TimePoint now, Applied done) {
-        (void)after, (void)change, (void)now, (void)done;
+    virtual void ApplyLater(UserState after, UserChange change, TimePoint now, std::string repeatKey, Applied done) {
+        (void)after, (void)change, (void)now, (void)repeatKey, (void)done;
         throw std::logic_error("this store applies only with Apply");
     }
     // The answer kept under the account's key, if it was given at or after notBefore.
