@@ -258,6 +258,18 @@ void GameController::OnApplicationPause(bool paused) {
     }
 }
 
+namespace {
+
+void SaveLocalLists() {
+    SaveData::SaveCupLevelList();
+    SaveData::SaveStageObjeList();
+    SaveData::SaveDecorationObjeList();
+    SaveData::SaveThrowPositionList();
+    SaveData::SaveBallListLocal();
+}
+
+} // namespace
+
 void GameController::OnApplicationQuit() {
     if (IsStart) DataSave();
 }
@@ -269,7 +281,15 @@ void GameController::DataSave() {
     SaveData::SetIsApplicationCloseSend(0);
     SaveData::SetApplicationCloseTime(NowTime().ToString());
     SaveData::Flush();
-    if (!GameControllerBoot::TakeServerSaveSlot(ServerSaveInterval)) return;
+    if (!GameControllerBoot::TakeServerSaveSlot(ServerSaveInterval)) {
+        // No upload this time (one started less than ServerSaveInterval ago), so what changed since (levels bought
+        // in the last seconds) is on the device only: its copies are written, and the next start reads them instead
+        // of the server's older copy until an upload succeeds.
+        SaveLocalLists();
+        SaveData::SetCommunicationErrorSave(1);
+        SaveData::Flush();
+        return;
+    }
     UserPlayDataSave().Forget();
     GameOutSend().Forget();
 }
@@ -290,18 +310,6 @@ std::string GameController::ThrowPositionTblMpoStr() const {
     }
     return WebAPI::StageObjeController::ThrowPositionTblMpoStr(positions);
 }
-
-namespace {
-
-void SaveLocalLists() {
-    SaveData::SaveCupLevelList();
-    SaveData::SaveStageObjeList();
-    SaveData::SaveDecorationObjeList();
-    SaveData::SaveThrowPositionList();
-    SaveData::SaveBallListLocal();
-}
-
-} // namespace
 
 Engine::Task<void> GameController::UserPlayDataSave() {
     const std::string id = SaveData::GenerateId();
