@@ -10,6 +10,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "net/Url.h"
+#include "net/ControllerBase.h"
 #include "net/WebRequest.h"
 #include "net/records/Sha256.h"
 #include "net/controllers/UserController.h"
@@ -89,6 +90,36 @@ void TransferManager::AdoptAccount(std::string_view generateId, std::string_view
     SaveData::Flush();
     AccountIdFile::Write(generateId);
     AccountIdFile::WritePending(""); // adopted: no longer pending
+}
+
+namespace {
+
+Engine::Task<void> ResumePendingTransfer(std::string pending) {
+    try {
+        const Lumo4::Network::ControllerBase user(Url::WebAPI(), "UserController");
+        Lumo4::Network::FormFields fields;
+        fields.Set("generate_id", pending);
+        const Lumo4::Network::WebResponse answer = co_await user.PostAsync("GetPlayerNumber", std::move(fields));
+        const std::string digits = PlayerNumberClient::Parse(answer.data);
+        if (digits.empty()) co_return;
+        TransferManager::AdoptAccount(pending, digits);
+        Engine::Log::Debug("an earlier transfer had moved the account to this device; loading it from the server");
+        SceneChange::FadeInOut(SceneName::Load);
+    } catch (const Engine::TaskCanceled&) {
+        throw;
+    } catch (const std::exception& e) {
+        // Not moved yet (unknown id), or the server cannot be reached: the id stays pending. Moved on again from
+        // this id (410): it is nobody's to take any more.
+        if (TransferManager::IsMovedAway(e)) SaveData::SetTransferPendingId("");
+        Engine::Log::Debug(std::string("the pending transfer is not this device's yet: ") + e.what());
+    }
+}
+
+} // namespace
+
+void PendingTransferCheck::Start() {
+    const std::string pending = SaveData::TransferPendingId();
+    if (!pending.empty() && pending != SaveData::GenerateId()) ResumePendingTransfer(pending).Forget();
 }
 
 void TransferManager::IssueCode() {

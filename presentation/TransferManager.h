@@ -60,3 +60,12 @@ public:
     Engine::Handle<Engine::Text> messageText;
     void Start() override;
 };
+
+// At the Game scene's start on a device with a pending transfer (a redemption whose answer never came, and the
+// game was closed before the player sent it again): asks the server whether the account already answers to the
+// pending id. If it does, the move happened and the device adopts it as after a redemption's yes; otherwise the
+// id stays pending for the next attempt with the code. Sits on an always-active object.
+class PendingTransferCheck final : public Engine::Component {
+public:
+    void Start() override;
+};

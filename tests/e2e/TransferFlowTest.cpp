@@ -261,5 +261,56 @@ TEST(TransferFlowTest, AFreshDeviceContinuesTheAccountWithEverythingBoughtAndThe
               std::string::npos);
 }
 
+// The answer is lost and the game is closed before the player sends again: the next start finds the account under
+// the id the device kept pending and takes it, without the code.
+TEST(TransferFlowTest, ADeviceClosedAfterALostAnswerTakesTheAccountAtItsNextStart) {
+    const fs::path dir = E2E::TempDir("transfer-closed");
+    StandaloneServer server(dir);
+    ASSERT_FALSE(server.Url().empty()) << "the server did not start";
+    std::string script = Click(400, TutorialClose);
+    for (int i = 0; i < 3; ++i) script += E2E::LandingSwipe(450 + 200 * i);
+    script += Click(1080, TutorialClose) + Click(1100, "Canvas/Header/SettingButton") +
+              Click(1130, "Canvas/Dialogs/SettingDialog/Frame/TransferCodeButton");
+    Played first = Play(dir, "first", server.Url(), script, 1400);
+    ASSERT_EQ(first.result.exitCode, 0) << first.result.output;
+    const std::string shown = LabelText(first.dump, "Canvas/Dialogs/TransferCodeDialog/Frame/CodeText");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(shown, m, TestSupport::Pattern("([0-9A-Z]{4}-[0-9A-Z]{4}-[0-9A-Z]{4})"))) << shown;
+    const std::string code = m[1];
+    ASSERT_TRUE(std::regex_search(shown, m, TestSupport::Pattern("([0-9]{4}) ([0-9]{4}) ([0-9]{3})"))) << shown;
+    const std::string number = std::string(m[1]) + std::string(m[2]) + std::string(m[3]);
+
+    LosesFirstRedeemAnswer lossy(server.Url());
+    Played lost = Play(dir, "second", lossy.Url(),
+                       "at 400 click Canvas/Dialogs/TutorialDialog/Body/CloseButton\n"
+                       "at 430 click Canvas/Header/SettingButton\n"
+                       "at 460 click Canvas/Dialogs/SettingDialog/Frame/TransferRedeemButton\n"
+                       "at 490 click " + Redeem + "NumberInput\n"
+                       "at 495 type " + number + "\n"
+                       "at 500 click " + Redeem + "CodeInput\n"
+                       "at 505 type " + code + "\n"
+                       "at 520 click " + Redeem + "RedeemButton\n"
+                       "at 600 quit\n",
+                       700);
+    ASSERT_EQ(lost.result.exitCode, 0) << lost.result.output;
+    EXPECT_EQ(lossy.redeems, 1);
+    EXPECT_NE(LabelText(lost.dump, Redeem + "StatusText").find("could not be reached"), std::string::npos)
+        << LabelText(lost.dump, Redeem + "StatusText");
+    const std::string pending = lost.dump["store"].value("TransferPendingIdSave", "");
+    ASSERT_EQ(pending.size(), 32u) << "kept pending";
+    EXPECT_NE(lost.dump["store"][IdKey], pending) << "not taken before the server said so";
+    EXPECT_EQ(E2E::ReadFile(dir / "second" / "account-id.pending"), pending + "\n");
+
+    Played next = Play(dir, "second", server.Url(), "", 900);
+    ASSERT_EQ(next.result.exitCode, 0) << next.result.output;
+    EXPECT_EQ(next.dump["scene"], "Game");
+    EXPECT_EQ(next.dump["store"][IdKey], pending);
+    EXPECT_EQ(next.dump["store"].count("TransferPendingIdSave"), 0u);
+    EXPECT_FALSE(fs::exists(dir / "second" / "account-id.pending"));
+    EXPECT_EQ(next.dump["store"]["PlayerNumberSave"], number);
+    EXPECT_EQ(next.dump["userData"]["CupLevelList"], first.dump["userData"]["CupLevelList"]);
+    EXPECT_GE(Points(next.dump), Points(first.dump));
+}
+
 } // namespace
 #endif
