@@ -260,6 +260,10 @@ void GameController::OnApplicationPause(bool paused) {
 
 namespace {
 
+// Counts the saves that stayed on the device (DataSave inside the upload interval); an upload that began before
+// one of them ends without marking the device copies as the server's.
+int localOnlySaves = 0;
+
 void SaveLocalLists() {
     SaveData::SaveCupLevelList();
     SaveData::SaveStageObjeList();
@@ -288,6 +292,7 @@ void GameController::DataSave() {
         SaveLocalLists();
         SaveData::SetCommunicationErrorSave(1);
         SaveData::Flush();
+        ++localOnlySaves;
         return;
     }
     UserPlayDataSave().Forget();
@@ -321,6 +326,7 @@ Engine::Task<void> GameController::UserPlayDataSave() {
     // Both texts are built now: the scene (and this controller) may be gone when the answers arrive.
     const std::string cupText = CupTblMpoStr();
     const std::string positionText = ThrowPositionTblMpoStr();
+    const int localOnlyBefore = localOnlySaves;
     std::optional<std::string> failure;
     try {
         const std::string url = Url::WebAPI();
@@ -335,7 +341,7 @@ Engine::Task<void> GameController::UserPlayDataSave() {
     if (failure) {
         Engine::Log::Error("通信エラー : セーブデータをサーバー保存できていない\n" + *failure);
         SaveData::SetCommunicationErrorSave(1);
-    } else {
+    } else if (localOnlySaves == localOnlyBefore) {
         SaveData::SetCommunicationErrorSave(0);
     }
 }
