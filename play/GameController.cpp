@@ -264,13 +264,7 @@ namespace {
 // one of them ends without marking the device copies as the server's.
 int localOnlySaves = 0;
 
-void SaveLocalLists() {
-    SaveData::SaveCupLevelList();
-    SaveData::SaveStageObjeList();
-    SaveData::SaveDecorationObjeList();
-    SaveData::SaveThrowPositionList();
-    SaveData::SaveBallListLocal();
-}
+void SaveLocalLists();
 
 } // namespace
 
@@ -315,6 +309,18 @@ std::string GameController::ThrowPositionTblMpoStr() const {
     }
     return WebAPI::StageObjeController::ThrowPositionTblMpoStr(positions);
 }
+
+namespace {
+
+void SaveLocalLists() {
+    SaveData::SaveCupLevelList();
+    SaveData::SaveStageObjeList();
+    SaveData::SaveDecorationObjeList();
+    SaveData::SaveThrowPositionList();
+    SaveData::SaveBallListLocal();
+}
+
+} // namespace
 
 Engine::Task<void> GameController::UserPlayDataSave() {
     const std::string id = SaveData::GenerateId();
