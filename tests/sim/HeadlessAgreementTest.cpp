@@ -49,7 +49,7 @@ TEST(HeadlessAgreementTest, ThrowsAndQuickLevelUpsReachTheSimulatorsLevelAndInco
     o.hours = Throws * 4.0 / 3600;
     o.successRate = 1;
     o.landingRate = landingRate;
-    o.buyBalls = o.buySkills = o.useSkills = o.claimMissions = o.tryNewPositions = false;
+    o.buyBalls = o.buySkills = o.useSkills = o.claimMissions = o.tryNewPositions = o.spendDiamonds = false;
     const SimResult sim = EconomySim::Run(o);
     ASSERT_FALSE(sim.rows.empty());
     const SimRow& end = sim.rows.back();
