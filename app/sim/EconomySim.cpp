@@ -299,14 +299,14 @@ private:
                                                    (free ? " (free)" : ticket ? " (ticket)" : " (video)"));
         }
         // Videos on offer; without adverts the point offer takes a video-skip ticket.
-        if (t_ - lastPointVideo_ >= PointGetVideoSpan() && Income() > 0 &&
-            (Adverts() || (o_.spendDiamonds && videoTickets_ > 0))) {
+        if (o_.takeOffers && t_ - lastPointVideo_ >= PointGetVideoSpan() && Income() > 0 &&
+            (Adverts() || videoTickets_ > 0)) {
             lastPointVideo_ = t_;
             points_ += Income() * GameController::PointGetVideoSeconds;
             if (!Adverts()) --videoTickets_;
             Event("video", Adverts() ? "point video" : "point video (ticket)");
         }
-        if (Adverts()) {
+        if (Adverts() && o_.takeOffers) {
             if (t_ - lastDiamondVideo_ >= DiamondVideoSpan) {
                 lastDiamondVideo_ = t_;
                 diamond_ += 10;
@@ -399,12 +399,14 @@ private:
         const TicketMst* pack = nullptr;
         for (const TicketMst& t : tickets)
             if (t.ticketType == 2 && (!pack || t.price < pack->price)) pack = &t;
-        if (!Adverts() && videoTickets_ == 0 && pack && diamond_ >= pack->price) {
+        // Video-skip tickets are worth diamonds only to a player who would otherwise watch for skills or offers.
+        const bool wantsPacks = !Adverts() && pack && (o_.useSkills || o_.takeOffers);
+        if (wantsPacks && videoTickets_ == 0 && diamond_ >= pack->price) {
             diamond_ -= pack->price;
             videoTickets_ += pack->value;
             Event("ticket", "video-skip x" + std::to_string(pack->value), pack->price);
         }
-        const int reserve = !Adverts() && pack ? pack->price : 0;
+        const int reserve = wantsPacks ? pack->price : 0;
         const double income = Income();
         const double shortfall = NextPurchaseCost() - points_;
         if (income > 0 && std::isfinite(shortfall) && shortfall > 0) {

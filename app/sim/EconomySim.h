@@ -36,6 +36,7 @@ struct SimOptions {
     // What the player does besides throwing (a scripted player that only levels cups turns the rest off).
     bool buyBalls = true, buySkills = true, useSkills = true, claimMissions = true, tryNewPositions = true;
     bool spendDiamonds = true; // decorations and tickets
+    bool takeOffers = true;    // the point-get offer and the diamond video
 };
 
 // One thing the player did, at a second of game time.

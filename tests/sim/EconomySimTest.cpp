@@ -179,6 +179,25 @@ TEST(EconomySimDiamondsTest, DecorationsAndTicketsAreBoughtOnTheShopsRules) {
     }
 }
 
+// A run depends on its options alone: the same run after a different one (the game's process-wide lists the
+// simulator shares are reset) gives the same events.
+TEST(EconomySimMasterTest, ARunIsTheSameAfterAnotherRun) {
+    EconomySim::LoadMaster(TosswayServer::EmbeddedServer::DefaultMasterPath());
+    SimOptions o;
+    o.hours = 0.15;
+    const auto events = [](const SimResult& r) {
+        std::vector<std::string> out;
+        for (const SimEvent& e : r.events) out.push_back(std::to_string(e.at) + " " + e.what);
+        return out;
+    };
+    const std::vector<std::string> first = events(EconomySim::Run(o));
+    SimOptions other;
+    other.strategy = Strategy::Adverts;
+    other.hours = 2;
+    EconomySim::Run(other);
+    EXPECT_EQ(events(EconomySim::Run(o)), first);
+}
+
 // The review prompt's counts are part of the pacing: the 150th throw, then 400 after "Later".
 TEST(EconomySimMasterTest, TheReviewPromptWaitsFor150ThrowsThen400) {
     std::ifstream in(TosswayServer::EmbeddedServer::DefaultMasterPath());
