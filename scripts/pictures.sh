@@ -144,9 +144,11 @@ for l in en:en_US.UTF-8 ja:ja_JP.UTF-8 zh:zh_CN.UTF-8; do
   shoot "store-recovery-${l%%:*}" "${l#*:}" 260 "store-${l%%:*}" ""
 done
 
-# Three hours of each player the economy simulator knows.
+# Three hours of the players the economy simulator knows, a day of the idle one (it plays 5 minutes an hour).
 for strategy in no-adverts adverts idle; do
-  "$build/app/tossway-sim" --strategy "$strategy" --hours 3 --plot "$out/pacing-$strategy.png" >"$work/sim-$strategy.log" 2>&1 ||
+  hours=3
+  [[ $strategy == idle ]] && hours=24
+  "$build/app/tossway-sim" --strategy "$strategy" --hours "$hours" --plot "$out/pacing-$strategy.png" >"$work/sim-$strategy.log" 2>&1 ||
     { echo "pictures: pacing-$strategy failed:" >&2; cat "$work/sim-$strategy.log" >&2; exit 1; }
   echo "pictures: $out/pacing-$strategy.png"
 done
