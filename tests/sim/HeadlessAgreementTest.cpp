@@ -93,6 +93,7 @@ public:
     // throw's points when the ball lands, the simulator continuously and at the throw: nothing is clicked before
     // this many frames after the simulator did it.
     static constexpr int Slack = 250;
+    static constexpr int ReviewThrow = 150; // the master data's first review prompt
 
     static int Frame(double seconds) { return First + static_cast<int>(std::lround(seconds * 60)); }
 
@@ -105,6 +106,11 @@ public:
             if (k > 0) script += At(swipe - 6, "click " + TutorialClose);
             script += E2E::LandingSwipe(swipe) + At(swipe + Press, "down 540 1000") + At(swipe + Press + 1, "up 540 1000");
             cursor_ = std::max(cursor_, swipe + GapStart);
+            if (k + 1 == ReviewThrow) {
+                // The review prompt opens on this throw: "Later", before anything else in the gap.
+                script += At(swipe + 30, "click Canvas/Dialogs/RateDialog/Frame/LaterButton");
+                cursor_ = std::max(cursor_, swipe + 60);
+            }
             const double until = (k + 1) * throwSeconds;
             for (; next < sim.events.size() && sim.events[next].at < until; ++next) pending_.push_back(sim.events[next]);
             Flush(swipe);
@@ -128,6 +134,8 @@ private:
         bool claim = false;
         int lastClaim = 0; // the frame of its last claim, from the group's start
         int ready = 0;     // the frame from which it can be done
+        int freeSkill = -1; // a free use of skill 0 (boost) or 1 (air flow) ...
+        int lastFree = 0;   // ... at this frame from the group's start
     };
     // The group of pending_[i] (and of the like events after it); i is left on the group's last event.
     Group Make(std::size_t& i) const {
@@ -162,6 +170,17 @@ private:
             open("ShopButton");
             click(Shop + "Tabs/BallTab");
             click(TutorialClose, 20);
+            // Rows from the sixth ball on sit below the list's edge: the list is dragged up by as many rows, slowly
+            // and held still before the release, so that it does not fling on.
+            if (const int rows = std::stoi(e.what.substr(5)) - 5; rows > 0) {
+                const int to = 1200 - rows * 160;
+                g.clicks.emplace_back(at, "!down 540 1200");
+                for (int n = 1; n <= 5; ++n)
+                    g.clicks.emplace_back(at + n, "!move 540 " + std::to_string(1200 - n * rows * 32));
+                g.clicks.emplace_back(at + 12, "!move 540 " + std::to_string(to));
+                g.clicks.emplace_back(at + 14, "!up 540 " + std::to_string(to));
+                at += 24;
+            }
             click(Shop + "Pages/BallPage/Scroll/Viewport/Content/BallPurchaseNode" + e.what.substr(5) + "/BuyButton");
             click(MemoryConfirm, 20);
             close(Shop + "CloseButton");
@@ -217,6 +236,23 @@ private:
             click(GemConfirm, 30);
             click("Canvas/Dialogs/TicketSuccessDialog/Body/CloseButton");
             close(Gems + "CloseButton");
+        } else if (e.kind == "boost" || e.kind == "airflow") {
+            const bool boost = e.kind == "boost";
+            const std::string body =
+                std::string("Canvas/Dialogs/") + (boost ? "PointBoostDialog" : "AirFlowDialog") + "/Body/";
+            click(TutorialClose, 4);
+            g.clicks.emplace_back(at, "!down 540 1000");
+            g.clicks.emplace_back(at + 1, "!up 540 1000");
+            at += 36;
+            click(std::string("Canvas/Side/") + (boost ? "PointBoostButton" : "AirFlowButton"));
+            const bool free = e.what.find("(free)") != std::string::npos;
+            // A free use is free again 600 s after the script's own last one.
+            if (free) {
+                g.freeSkill = boost ? 0 : 1;
+                g.lastFree = at;
+                if (lastFree_[g.freeSkill] >= 0) g.ready = lastFree_[g.freeSkill] + 600 * 60 + 60 - at;
+            }
+            click(body + (free ? "UseServisButtonParent/UseServisButton" : "VideoCheckButtonParent/UseTicketButton"), 30);
         } else {
             ADD_FAILURE() << "the replay has no clicks for " << e.kind << " " << e.what;
         }
@@ -246,6 +282,7 @@ private:
                 script += path[0] == '!' ? At(start + offset, path.substr(1)) : At(start + offset, "click " + path);
             cursor_ = start + g.length;
             if (g.claim) lastClaim_ = start + g.lastClaim;
+            if (g.freeSkill >= 0) lastFree_[g.freeSkill] = start + g.lastFree;
             if ((pending_[first].kind == "room" || pending_[first].kind == "mission") && behind > milestoneLag) {
                 milestoneLag = behind;
                 worstMilestone = pending_[first].what;
@@ -257,16 +294,85 @@ private:
     std::vector<SimEvent> pending_;
     int cursor_ = 0;
     int lastClaim_ = 0;
+    int lastFree_[2] = {-1, -1};
 };
 
 } // namespace
 
-// The simulator's player against the real game over the first room: the headless game from a fresh data dir, driven
-// by the choices the simulator's player made (every throw landing; cup levels, balls, missions claimed, room 1's
-// objects, room 2 and the move there, a decoration, each clicked seconds after the simulator did it), ends where the
-// simulator ends: the same missions claimed, objects, rooms, decoration, balls, memory points, diamonds and tickets,
-// the cups' levels within a few. A purchase the game could not yet afford at that moment, or a mission not yet
-// cleared there, would not happen and show here. (The held time ticket waits for a stretch this run does not reach.)
+namespace {
+
+// Plays the replay of the simulator's run 'sim' in the game from a fresh data dir and compares where both end.
+void Agree(const fs::path& dir, const SimResult& sim, double throwSeconds, int throws, bool decoration) {
+    const SimRow& end = sim.rows.back();
+    {
+        // For reading a failure: what the simulator did, with the frame it stands for.
+        std::ofstream events(dir / "sim-events.txt");
+        for (const SimEvent& e : sim.events)
+            events << Replay::Frame(e.at) << ' ' << e.at << ' ' << e.kind << ' ' << e.what << ' ' << e.cost << '\n';
+    }
+    const Replay replay(sim, throwSeconds, throws);
+    // The script clicks one dialog at a time between throws, and a throw-count mission counts from its own claim (a
+    // free skill from its own last use), so delays add up along the chain: each claim and room comes within 25 s of
+    // the simulator's, any other click within 35 s (a burst of level-ups waits behind the move to a room, whose fade
+    // takes a whole gap). What is left at the end is level-ups only, and the cups' levels are compared without them.
+    EXPECT_LE(replay.milestoneLag, 25) << replay.worstMilestone;
+    EXPECT_LE(replay.lag, 35) << replay.worst;
+    std::vector<int> unplayedLevels(end.cupLevels.size(), 0);
+    for (const std::string& what : replay.unplayed) {
+        ASSERT_EQ(what.rfind("cup ", 0), 0u) << what;
+        ++unplayedLevels.at(static_cast<std::size_t>(std::stoi(what.substr(4)) - 1));
+    }
+    E2E::WriteFile(dir / "script.txt", E2E::CloseFirstTutorial(dir / "data") + replay.script + At(replay.end, "quit"));
+    const E2E::RunResult run = E2E::RunGame({"--data-dir", (dir / "data").string(), "--script",
+                                             (dir / "script.txt").string(), "--dump-state", (dir / "dump.json").string()});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    // Every click found its button (a tutorial page is closed on the chance it opened).
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("nothing to click") != std::string::npos) {
+            EXPECT_NE(line.find(TutorialClose), std::string::npos) << line;
+        }
+    const json dump = json::parse(E2E::ReadFile(dir / "dump.json"));
+    EXPECT_EQ(dump["play"]["throws"], throws);
+
+    std::vector<int> missions, objects, decorations;
+    for (const SimEvent& e : sim.events) {
+        if (e.kind == "mission") missions.push_back(std::stoi(e.what.substr(8)));
+        if (e.kind == "object") objects.push_back(std::stoi(e.what.substr(7)));
+        if (e.kind == "decoration") decorations.push_back(std::stoi(e.what.substr(11)));
+    }
+    ASSERT_GE(missions.size(), 4u);
+    if (decoration) {
+        ASSERT_FALSE(decorations.empty());
+    }
+    EXPECT_EQ(dump["userData"]["MissionClearList"], json(missions));
+    EXPECT_EQ(dump["userData"]["StageObjeList"], json(objects));
+    EXPECT_EQ(dump["userData"]["DecorationObjeGetList"], json(decorations));
+    EXPECT_EQ(dump["userData"]["CupLevelList"].size(), static_cast<std::size_t>(end.rooms));
+    EXPECT_EQ(dump["userData"]["BallGetList"].size(), static_cast<std::size_t>(end.balls));
+    EXPECT_EQ(dump["counters"]["MemoryPoint"], end.memoryPoint);
+    EXPECT_EQ(dump["counters"]["Diamond"], end.diamond);
+    EXPECT_EQ(dump["counters"]["VideoTicket"], end.videoTicket);
+    EXPECT_EQ(dump["counters"]["TimeTicket_Short"], end.timeTickets);
+    EXPECT_EQ(dump["counters"]["ChoiseCupId"], end.room) << "moved to the newest room";
+    // The last clicked level-ups may still wait for income that the game's later move to a room brings later too.
+    for (std::size_t cup = 0; cup < end.cupLevels.size(); ++cup) {
+        if (end.cupLevels[cup] == 0) continue;
+        EXPECT_NEAR(dump["cups"][cup]["level"].get<int>(), end.cupLevels[cup] - unplayedLevels[cup], 3)
+            << "cup " << cup + 1;
+    }
+}
+
+} // namespace
+
+// The simulator's player against the real game: the headless game from a fresh data dir, driven by the choices the
+// simulator's player made (every throw landing; cup levels, balls, missions claimed, stage objects, the next room and
+// the move there, decorations and the free skill uses, each clicked seconds after the simulator did it), ends where
+// the simulator ends: the same missions claimed, objects, rooms, decorations, balls, memory points, diamonds and
+// tickets, the cups' levels within a few. A purchase the game could not yet afford at that moment, or a mission not
+// yet cleared there, would not happen and show here. Two players: one who leaves the skills alone (its diamonds buy
+// a decoration) over the first room, and one who starts the skills (its diamonds are kept for video-skip tickets)
+// until room 3, through the review prompt's "Later". (The held time ticket waits for a stretch neither run reaches.)
 TEST(HeadlessAgreementTest, RoomsMissionsAndDecorationsComeWhenTheSimulatorSays) {
     const fs::path dir = E2E::TempDir("sim-agreement-rooms");
     // The rate of the landing swipe, from one throw of the game.
@@ -280,61 +386,25 @@ TEST(HeadlessAgreementTest, RoomsMissionsAndDecorationsComeWhenTheSimulatorSays)
         json::parse(E2E::ReadFile(dir / "calibrate.json"))["cups"][0]["positions"][0]["BestRate"].get<float>();
     ASSERT_GT(landingRate, 1.0f);
 
-    constexpr int Throws = 110; // past room 2 (94 throws), short of the review prompt's 150th
-    EconomySim::LoadMaster(TosswayServer::EmbeddedServer::DefaultMasterPath());
-    SimOptions o;
-    o.hours = Throws * 4.0 / 3600;
-    o.successRate = 1;
-    o.landingRate = landingRate;
-    o.buySkills = o.useSkills = o.takeOffers = o.tryNewPositions = false; // skills wait for a later room
-    const SimResult sim = EconomySim::Run(o);
-    ASSERT_GT(sim.roomAt.at(1), 0) << "the simulator reaches room 2 in the run";
-    const SimRow& end = sim.rows.back();
-
-    {
-        // For reading a failure: what the simulator did, with the frame it stands for.
-        std::ofstream events(dir / "sim-events.txt");
-        for (const SimEvent& e : sim.events)
-            events << Replay::Frame(e.at) << ' ' << e.at << ' ' << e.kind << ' ' << e.what << ' ' << e.cost << '\n';
+    struct Case {
+        const char* name;
+        bool useSkills;
+        int throws; // past the room, short of the review prompt's next count
+        int rooms;
+    };
+    for (const Case c : {Case{"first-room", false, 110, 2}, Case{"skills", true, 380, 3}}) {
+        SCOPED_TRACE(c.name);
+        const fs::path run = dir / c.name;
+        fs::create_directories(run);
+        EconomySim::LoadMaster(TosswayServer::EmbeddedServer::DefaultMasterPath());
+        SimOptions o;
+        o.hours = c.throws * 4.0 / 3600;
+        o.successRate = 1;
+        o.landingRate = landingRate;
+        o.useSkills = c.useSkills;
+        o.buySkills = o.takeOffers = o.tryNewPositions = false;
+        const SimResult sim = EconomySim::Run(o);
+        ASSERT_GT(sim.roomAt.at(static_cast<std::size_t>(c.rooms - 1)), 0) << "the simulator reaches the room";
+        Agree(run, sim, o.throwSeconds, c.throws, !c.useSkills);
     }
-    const Replay replay(sim, o.throwSeconds, Throws);
-    // The script clicks one dialog at a time between throws, and a throw-count mission counts from its own claim, so
-    // delays add up along the chain of claims: each claim and room comes within 20 s of the simulator's.
-    EXPECT_LE(replay.milestoneLag, 20) << replay.worstMilestone;
-    // A burst of level-ups waits behind the move to a room (the fade takes a whole gap).
-    EXPECT_LE(replay.lag, 25) << "every other click within 25 s: " << replay.worst;
-    EXPECT_TRUE(replay.unplayed.empty()) << replay.unplayed.front();
-    E2E::WriteFile(dir / "script.txt", E2E::CloseFirstTutorial(dir / "data") + replay.script + At(replay.end, "quit"));
-    const E2E::RunResult run = E2E::RunGame({"--data-dir", (dir / "data").string(), "--script",
-                                             (dir / "script.txt").string(), "--dump-state", (dir / "dump.json").string()});
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    // Every click found its button (a tutorial page is closed on the chance it opened).
-    std::istringstream lines(run.output);
-    for (std::string line; std::getline(lines, line);)
-        if (line.find("nothing to click") != std::string::npos) {
-            EXPECT_NE(line.find(TutorialClose), std::string::npos) << line;
-        }
-    const json dump = json::parse(E2E::ReadFile(dir / "dump.json"));
-    EXPECT_EQ(dump["play"]["throws"], Throws);
-
-    std::vector<int> missions, objects, decorations;
-    for (const SimEvent& e : sim.events) {
-        if (e.kind == "mission") missions.push_back(std::stoi(e.what.substr(8)));
-        if (e.kind == "object") objects.push_back(std::stoi(e.what.substr(7)));
-        if (e.kind == "decoration") decorations.push_back(std::stoi(e.what.substr(11)));
-    }
-    ASSERT_GE(missions.size(), 4u);
-    ASSERT_FALSE(decorations.empty());
-    EXPECT_EQ(dump["userData"]["MissionClearList"], json(missions)) << run.output;
-    EXPECT_EQ(dump["userData"]["StageObjeList"], json(objects));
-    EXPECT_EQ(dump["userData"]["DecorationObjeGetList"], json(decorations));
-    EXPECT_EQ(dump["userData"]["CupLevelList"].size(), static_cast<std::size_t>(end.rooms));
-    EXPECT_EQ(dump["userData"]["BallGetList"].size(), static_cast<std::size_t>(end.balls));
-    EXPECT_EQ(dump["counters"]["MemoryPoint"], end.memoryPoint);
-    EXPECT_EQ(dump["counters"]["Diamond"], end.diamond);
-    EXPECT_EQ(dump["counters"]["TimeTicket_Short"], end.timeTickets);
-    EXPECT_EQ(dump["counters"]["ChoiseCupId"], end.room) << "moved to the new room";
-    // The last seconds' level-ups wait for income that the game's later move to room 2 brings later too.
-    EXPECT_NEAR(dump["cups"][0]["level"].get<int>(), end.cupLevels.at(0), 2);
-    EXPECT_NEAR(dump["cups"][1]["level"].get<int>(), end.cupLevels.at(1), 3);
 }
