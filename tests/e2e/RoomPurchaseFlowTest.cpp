@@ -58,7 +58,7 @@ std::string Claim(int frame) {
 TEST(RoomPurchaseFlowTest, BuyingRoom2AfterLevellingTheMugTo30KeepsItAndARestartAnHourLaterPaysItsIncome) {
     const fs::path dir = E2E::TempDir("room-purchase");
     // Four missions pay the memory points: five throws, two quick level-ups of the mug (to Lv.3, the last level
-    // the server hears of before the room's purchase) and their claims, then the second ball and sixty throws.
+    // the server hears of before the room's purchase) and their claims, then the second ball and ninety throws.
     std::string a = E2E::LandingSwipe(220) + Click(300, TutorialClose);
     for (int k = 0; k < 4; ++k) a += E2E::LandingSwipe(560 + 330 * k);
     a += Click(1880, TutorialClose) + Claim(1930) + Click(2000, "Canvas/Footer/LevelUpButton") +
@@ -71,7 +71,7 @@ TEST(RoomPurchaseFlowTest, BuyingRoom2AfterLevellingTheMugTo30KeepsItAndARestart
                     Click(250, Shop + "Pages/BallPage/Scroll/Viewport/Content/BallPurchaseNode2/BuyButton") +
                     Click(260, Confirm) + Click(290, Shop + "CloseButton") + Claim(350);
     int frame = 450;
-    for (int k = 0; k < 60; ++k, frame += 330) b += E2E::LandingSwipe(frame);
+    for (int k = 0; k < 90; ++k, frame += 330) b += E2E::LandingSwipe(frame);
     b += Claim(frame + 340) + At(frame + 440, "quit");
     missions = Play(dir, b, frame + 500);
     ASSERT_EQ(missions.result.exitCode, 0) << missions.result.output;

@@ -133,7 +133,7 @@ std::string Claim(int frame) {
 }
 
 // What the first device plays before it moves, in three starts: throws and two quick level-ups of the mug (to
-// Lv.3), the second ball, sixty throws, then room 1's six stage objects and the second cup, and a throw in room 2.
+// Lv.3), the second ball, ninety throws, then room 1's six stage objects and the second cup, and a throw in room 2.
 // The four missions it clears pay the memory points.
 std::vector<std::string> EarnAndBuyThroughRoom2() {
     std::string a = Click(199, TutorialClose) + E2E::LandingSwipe(220) + Click(300, TutorialClose);
@@ -147,7 +147,7 @@ std::vector<std::string> EarnAndBuyThroughRoom2() {
                     Click(250, Shop + "Pages/BallPage/Scroll/Viewport/Content/BallPurchaseNode2/BuyButton") +
                     Click(260, Confirm) + Click(290, Shop + "CloseButton") + Claim(350);
     int frame = 450;
-    for (int k = 0; k < 60; ++k, frame += 330) b += E2E::LandingSwipe(frame);
+    for (int k = 0; k < 90; ++k, frame += 330) b += E2E::LandingSwipe(frame);
     b += Claim(frame + 340) + At(frame + 440, "quit");
     const std::string objes = Shop + "Pages/StageObjePage/Scroll/Viewport/Content/";
     std::string c = Click(200, "Canvas/Footer/ShopButton") + Click(210, Shop + "Tabs/StageObjeTab");
@@ -176,7 +176,7 @@ TEST(TransferFlowTest, AFreshDeviceContinuesTheAccountWithEverythingBoughtAndThe
     // The first device earns and buys, then asks for a code in the settings.
     int start = 0;
     for (const std::string& script : EarnAndBuyThroughRoom2()) {
-        Played run = Play(dir, "first", server.Url(), script, 30000);
+        Played run = Play(dir, "first", server.Url(), script, 40000);
         ASSERT_EQ(run.result.exitCode, 0) << run.result.output;
         EXPECT_EQ(run.result.output.find("nothing to click"), std::string::npos) << "start " << start
                                                                                  << run.result.output;
