@@ -1,3 +1,10 @@
+// The PostgreSQL store. Sections, in order:
+//   results and connections   PgResult; Connection (prepared statements, a transaction in two round trips); Lease
+//   the pool                  construction and migrations, Acquire / Release, the pool's size
+//   the account's rows        the read statement, ParseUser, ReadUserRows, PackLists, WriteUserRows, InTransaction
+//   the account's functions   CreateUser, LoadUser, LoadUserLater (the loops' pipelined reads), Apply, Transact
+//   upkeep                    the purge of expired rows, rate tokens, analytics hits, health, reports
+//   moving to another device  transfer codes, MoveAccount, WasMoved
 #include "server/store/PostgresStore.h"
 
 #include <libpq-fe.h>
