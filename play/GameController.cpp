@@ -1,6 +1,7 @@
 #include "play/GameController.h"
 
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -246,7 +247,22 @@ void GameController::Update() {
 
 // ---- saves ------------------------------------------------------------------------------------------------------
 
-void GameController::GamePointSave() { SaveData::SaveUserGamePoint(GamePoint); }
+namespace {
+
+void SaveLocalLists() {
+    SaveData::SaveCupLevelList();
+    SaveData::SaveStageObjeList();
+    SaveData::SaveDecorationObjeList();
+    SaveData::SaveThrowPositionList();
+    SaveData::SaveBallListLocal();
+}
+
+} // namespace
+
+void GameController::GamePointSave() {
+    SaveData::SaveUserGamePoint(GamePoint);
+    SaveData::MarkDeviceAhead(); // these points are newer than the server's until the next upload is answered
+}
 
 void GameController::OnApplicationPause(bool paused) {
     if (!IsStart) return;
@@ -268,6 +284,11 @@ void GameController::DataSave() {
     SaveData::SetAutoThrowBoostSecond(boostLeft);
     SaveData::SetIsApplicationCloseSend(0);
     SaveData::SetApplicationCloseTime(NowTime().ToString());
+    // The device copy is complete and marked newer before anything is sent: a page that is left, a process that
+    // is killed or an upload skipped by the interval below leaves a start that trusts these copies, and only an
+    // answered upload hands the lead back to the server.
+    SaveLocalLists();
+    SaveData::MarkDeviceAhead();
     SaveData::Flush();
     if (!GameControllerBoot::TakeServerSaveSlot(ServerSaveInterval)) return;
     UserPlayDataSave().Forget();
@@ -291,18 +312,6 @@ std::string GameController::ThrowPositionTblMpoStr() const {
     return WebAPI::StageObjeController::ThrowPositionTblMpoStr(positions);
 }
 
-namespace {
-
-void SaveLocalLists() {
-    SaveData::SaveCupLevelList();
-    SaveData::SaveStageObjeList();
-    SaveData::SaveDecorationObjeList();
-    SaveData::SaveThrowPositionList();
-    SaveData::SaveBallListLocal();
-}
-
-} // namespace
-
 Engine::Task<void> GameController::UserPlayDataSave() {
     const std::string id = SaveData::GenerateId();
     if (id.empty()) {
@@ -313,6 +322,11 @@ Engine::Task<void> GameController::UserPlayDataSave() {
     // Both texts are built now: the scene (and this controller) may be gone when the answers arrive.
     const std::string cupText = CupTblMpoStr();
     const std::string positionText = ThrowPositionTblMpoStr();
+    // What this upload carries is on the device and marked as ahead of the server; the success below clears the
+    // mark only if nothing was written to the device after it was taken. The points sent are those of the third
+    // request's moment, never fewer than the device copy holds.
+    SaveLocalLists();
+    const std::uint64_t mark = SaveData::MarkDeviceAhead();
     std::optional<std::string> failure;
     try {
         const std::string url = Url::WebAPI();
@@ -328,7 +342,7 @@ Engine::Task<void> GameController::UserPlayDataSave() {
         Engine::Log::Error("通信エラー : セーブデータをサーバー保存できていない\n" + *failure);
         SaveData::SetCommunicationErrorSave(1);
     } else {
-        SaveData::SetCommunicationErrorSave(0);
+        SaveData::ConfirmUploaded(mark);
     }
 }
 
