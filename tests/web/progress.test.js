@@ -69,6 +69,9 @@ test('points earned just before a reload or a browser restart are kept', async (
     assert.ok(points(reloaded) >= points(first), `${points(reloaded)} < ${points(first)} after the reload`);
 
     const second = await earn(browser.page);
+    // The browser closed as a player closes it: its tab is left (pagehide), then the browser ends. (Closing the
+    // test's browser context alone ends the page without that event, as a crash would.)
+    await browser.page.close();
     await browser.context.close();
     browser = await S.launch(path.join(dir, 'profile'));
     await browser.page.goto(page(server));
