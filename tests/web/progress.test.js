@@ -26,7 +26,7 @@ async function closeTutorialIfOpen(p) {
 async function earn(p) {
   await closeTutorialIfOpen(p);
   const before = points(await S.dump(p));
-  for (let k = 0; k < 4; ++k) {
+  for (let k = 0; k < 8; ++k) {
     await S.landingSwipe(p);
     const thrown = (await S.dump(p)).frame;
     // A ball flies for about two seconds of game time; the held ball is back after three.
