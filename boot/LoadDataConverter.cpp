@@ -160,11 +160,17 @@ void LoadDataConverter::ApplyUserData(const UserDataMpo& record) {
     SaveData::SaveMissionClearList();
     SaveData::SaveDecorationObjeList();
     SaveData::SetUserMemoryPoint(property.memory_point);
+    ApplyServerCounters(record);
+    SaveData::SetUserGamePoint(*property.game_point);
+}
+
+void LoadDataConverter::ApplyServerCounters(const UserDataMpo& record) {
+    if (!record.propertyData) throw std::runtime_error("propertyData is nil");
+    const auto& property = *record.propertyData;
     GameController::Diamond = property.diamond;
     GameController::VideoTicket = property.video_skip_ticket;
     GameController::TimeTicket_Short = property.time_ticket_short;
     GameController::TimeTicket_Midium = property.time_ticket_midium;
     GameController::TimeTicket_Long = property.time_ticket_long;
     GameController::IsDebug = property.debug == 1;
-    SaveData::SetUserGamePoint(*property.game_point);
 }

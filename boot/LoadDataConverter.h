@@ -31,6 +31,10 @@ public:
     // (diamonds, tickets, the debug flag). Throws std::runtime_error for a nil row, list or property record,
     // or a best rate that is not a number.
     static void ApplyUserData(const UserDataMpo& record);
+    // Only what the server alone changes: GameController's diamonds, tickets and debug flag (every spend and grant
+    // of them is the server's answer). For a start that trusts the device's lists and points. Throws
+    // std::runtime_error for a nil property record.
+    static void ApplyServerCounters(const UserDataMpo& record);
 
     // A decimal text of a double in the invariant format ("1.5", "1E+20"); throws std::runtime_error when it is
     // absent, empty, not a number or not finite.

@@ -231,7 +231,16 @@ Engine::Task<void> LoadManager::UserDataLoad() {
         LoadOwnedListsFromDevice();
         Engine::Log::Debug("generate_id 空 : セーブデータをローカルからロード");
     } else if (SaveData::CommunicationErrorSave() == 1) {
+        // The device's lists and points are newer than the server's. Diamonds and tickets never are (only the
+        // server's answers change them), so they still come from the server, and a moved account is still told.
         LoadOwnedListsFromDevice();
+        try {
+            const auto answer = co_await WebAPI::UserController(Url::WebAPI()).GetUserData(generateId);
+            LoadDataConverter::ApplyServerCounters(answer);
+        } catch (const std::exception& e) {
+            Engine::Log::Error(std::string("通信エラー : セーブデータをローカルからロード\n") + e.what());
+            if (TransferManager::IsMovedAway(e)) TransferManager::MovedAway = true;
+        }
     } else {
         bool failed = false;
         try {

@@ -194,7 +194,8 @@ void BuildGameScene() {
     BuildLeaveAloneScreen(s);
     BuildSkillUseScreens(s);
     WireCups(s);
-    BuildTutorialScreen(s); // last: a tutorial page opens over any other dialog
+    BuildTutorialScreen(s); // a tutorial page opens over any other dialog
+    BuildCommunicationFailure(s); // last: a failed call waits for the player over everything
 }
 
 } // namespace

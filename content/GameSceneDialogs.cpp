@@ -1,5 +1,6 @@
 #include "content/GameSceneDialogs.h"
 
+#include "content/CommunicationFailureView.h"
 #include "content/UiKit.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
@@ -11,6 +12,7 @@
 #include "progression/LeaveAloneManager.h"
 #include "progression/PointBoostManger.h"
 #include "progression/UtilityTabManager.h"
+#include "presentation/CommunicationFailureDialog.h"
 
 namespace Content {
 
@@ -31,6 +33,18 @@ void BuildDialogs(GameSceneParts& s) {
     Label(DialogBody(s.failureDialog), "MessageText", {0, 120}, {800, 400}, 40,
           "game.failure.message");
     s.controller->failureDialog = s.failureDialog;
+}
+
+void BuildCommunicationFailure(GameSceneParts& s) {
+    const CommunicationFailureView view = BuildCommunicationFailureView(s.canvasObject, true);
+    Handle<CommunicationFailureDialog> dialog(view.dialog->AddComponent<CommunicationFailureDialog>());
+    CommunicationFailureDialog::SetCurrent(dialog.Get());
+    view.retry->onClick.AddListener([dialog] {
+        if (dialog) dialog->Retry();
+    });
+    view.close->onClick.AddListener([dialog] {
+        if (dialog) dialog->Close();
+    });
 }
 
 void BuildPointVideoDialog(GameSceneParts& s) {

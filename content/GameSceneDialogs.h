@@ -10,5 +10,7 @@ void BuildPointVideoDialog(GameSceneParts& s); // "Canvas/Dialogs/PointGetVideoD
 void WireDialogButtons(GameSceneParts& s);     // the footer's and side's buttons open their dialogs
 void BuildDebugPanel(GameSceneParts& s);       // "Canvas/DebugParent" (shown on debug accounts only)
 void AttachDialogManagers(GameSceneParts& s);  // the managers on the dialogs, wired to the controller
+// "Canvas/CommunicationFailureDialog": Retry or close for a failed call the player started; over everything.
+void BuildCommunicationFailure(GameSceneParts& s);
 
 } // namespace Content

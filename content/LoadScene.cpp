@@ -1,5 +1,7 @@
 #include "content/LoadScene.h"
 
+#include "content/CommunicationFailureView.h"
+
 #include "boot/LoadManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -46,23 +48,9 @@ void BuildLoadScene(Scene&) {
     back->AddComponent<Image>()->color = Color(0.95f, 0.93f, 0.88f, 1);
     Label("LoadingText", canvasObject, "load.loading", {0, -400}, 56);
 
-    GameObject* dialog = GameObject::Create("CommunicationFailureDialog", canvasObject);
-    dialog->AddComponent<RectTransform>()->SetFillParent();
-    dialog->AddComponent<Image>()->color = Color(0, 0, 0, 0.6f);
-    GameObject* frame = GameObject::Create("Frame", dialog);
-    auto* frameRect = frame->AddComponent<RectTransform>();
-    frameRect->sizeDelta = {900, 700};
-    frame->AddComponent<Image>()->color = Color::White();
-    Label("Message", frame, "load.failure.message", {0, 120}, 44);
-    GameObject* retry = GameObject::Create("RetryButton", dialog);
-    auto* retryRect = retry->AddComponent<RectTransform>();
-    retryRect->anchoredPosition = {0, -200};
-    retryRect->sizeDelta = {480, 140};
-    retry->AddComponent<Image>()->color = Color(0.2f, 0.6f, 0.9f, 1);
-    retry->AddComponent<Button>()->onClick.AddPersistentListener([] { LoadManager::ReloadLoadManager(); });
-    Label("Text", retry, "load.retry", {0, 0}, 48, Color::White());
-    dialog->SetActive(false);
-    load->communicationFailureDialog = dialog;
+    const CommunicationFailureView failure = BuildCommunicationFailureView(canvasObject, false);
+    failure.retry->onClick.AddPersistentListener([] { LoadManager::ReloadLoadManager(); });
+    load->communicationFailureDialog = failure.dialog;
 }
 
 } // namespace

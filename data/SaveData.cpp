@@ -552,6 +552,19 @@ void SaveData::SetObjePurChaseSaleStartTime(std::string_view value) {
 }
 int SaveData::CommunicationErrorSave() { return Store().GetInt("CommunicationErrorSaveKey", 0); }
 void SaveData::SetCommunicationErrorSave(int value) { Store().SetInt("CommunicationErrorSaveKey", value); }
+
+namespace {
+std::uint64_t deviceAheadMark = 0; // counts the device writes of this process that the server has not confirmed
+} // namespace
+
+std::uint64_t SaveData::MarkDeviceAhead() {
+    SetCommunicationErrorSave(1);
+    return ++deviceAheadMark;
+}
+std::uint64_t SaveData::DeviceAheadMark() { return deviceAheadMark; }
+void SaveData::ConfirmUploaded(std::uint64_t mark) {
+    if (mark == deviceAheadMark) SetCommunicationErrorSave(0);
+}
 std::string SaveData::LastPointGetVideoTime() { return Store().GetString("LastPointGetVideoTimeSave", ""); }
 void SaveData::SetLastPointGetVideoTime(std::string_view value) {
     Store().SetString("LastPointGetVideoTimeSave", value);

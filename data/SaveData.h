@@ -28,6 +28,7 @@
 #include "data/StageObjeMst.h"
 #include "data/ThrowPositionMst.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -95,8 +96,16 @@ public:
     ObjePurChaseSaleStartTime(); // "ObjePurChaseSaleStartTimeKey": date-time text: the decoration sale began
     static void SetObjePurChaseSaleStartTime(std::string_view value);
     static int
-    CommunicationErrorSave(); // "CommunicationErrorSaveKey": 1 = the last upload failed; the device lists are newer
+    CommunicationErrorSave(); // "CommunicationErrorSaveKey": 1 = the device holds play data the server has not confirmed
     static void SetCommunicationErrorSave(int value);
+    // The device's points or lists were written past what the server confirmed: CommunicationErrorSave = 1, so a
+    // start that follows (after a quit, a reload, a crash, an upload whose answer never came) trusts the device.
+    // Returns the mark of this write; an upload takes the mark before it sends.
+    static std::uint64_t MarkDeviceAhead();
+    static std::uint64_t DeviceAheadMark(); // the mark of the last MarkDeviceAhead (0 before any in this process)
+    // An upload that carried everything up to 'mark' succeeded: CommunicationErrorSave = 0, unless the device
+    // was written again after the mark was taken (then it stays 1 for the next upload).
+    static void ConfirmUploaded(std::uint64_t mark);
     static std::string
     LastPointGetVideoTime(); // "LastPointGetVideoTimeSave": date-time text of the last point-reward video
     static void SetLastPointGetVideoTime(std::string_view value);

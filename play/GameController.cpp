@@ -1,6 +1,7 @@
 #include "play/GameController.h"
 
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -246,7 +247,22 @@ void GameController::Update() {
 
 // ---- saves ------------------------------------------------------------------------------------------------------
 
-void GameController::GamePointSave() { SaveData::SaveUserGamePoint(GamePoint); }
+namespace {
+
+void SaveLocalLists() {
+    SaveData::SaveCupLevelList();
+    SaveData::SaveStageObjeList();
+    SaveData::SaveDecorationObjeList();
+    SaveData::SaveThrowPositionList();
+    SaveData::SaveBallListLocal();
+}
+
+} // namespace
+
+void GameController::GamePointSave() {
+    SaveData::SaveUserGamePoint(GamePoint);
+    SaveData::MarkDeviceAhead(); // these points are newer than the server's until the next upload is answered
+}
 
 void GameController::OnApplicationPause(bool paused) {
     if (!IsStart) return;
@@ -258,16 +274,6 @@ void GameController::OnApplicationPause(bool paused) {
     }
 }
 
-namespace {
-
-// Counts the saves that stayed on the device (DataSave inside the upload interval); an upload that began before
-// one of them ends without marking the device copies as the server's.
-int localOnlySaves = 0;
-
-void SaveLocalLists();
-
-} // namespace
-
 void GameController::OnApplicationQuit() {
     if (IsStart) DataSave();
 }
@@ -278,17 +284,15 @@ void GameController::DataSave() {
     SaveData::SetAutoThrowBoostSecond(boostLeft);
     SaveData::SetIsApplicationCloseSend(0);
     SaveData::SetApplicationCloseTime(NowTime().ToString());
+    // The device copy is complete and marked newer before anything is sent: a page that is left, a process that
+    // is killed or an upload skipped by the interval below leaves a start that trusts these copies, and only an
+    // answered upload hands the lead back to the server.
+    SaveLocalLists();
+    SaveData::MarkDeviceAhead();
     SaveData::Flush();
-    if (!GameControllerBoot::TakeServerSaveSlot(ServerSaveInterval)) {
-        // No upload this time (one started less than ServerSaveInterval ago), so what changed since (levels bought
-        // in the last seconds) is on the device only: its copies are written, and the next start reads them instead
-        // of the server's older copy until an upload succeeds.
-        SaveLocalLists();
-        SaveData::SetCommunicationErrorSave(1);
-        SaveData::Flush();
-        ++localOnlySaves;
-        return;
-    }
+    // Inside the upload interval nothing is sent: the copies written and marked above stay ahead until an upload
+    // that carries them is answered.
+    if (!GameControllerBoot::TakeServerSaveSlot(ServerSaveInterval)) return;
     UserPlayDataSave().Forget();
     GameOutSend().Forget();
 }
@@ -310,18 +314,6 @@ std::string GameController::ThrowPositionTblMpoStr() const {
     return WebAPI::StageObjeController::ThrowPositionTblMpoStr(positions);
 }
 
-namespace {
-
-void SaveLocalLists() {
-    SaveData::SaveCupLevelList();
-    SaveData::SaveStageObjeList();
-    SaveData::SaveDecorationObjeList();
-    SaveData::SaveThrowPositionList();
-    SaveData::SaveBallListLocal();
-}
-
-} // namespace
-
 Engine::Task<void> GameController::UserPlayDataSave() {
     const std::string id = SaveData::GenerateId();
     if (id.empty()) {
@@ -332,7 +324,11 @@ Engine::Task<void> GameController::UserPlayDataSave() {
     // Both texts are built now: the scene (and this controller) may be gone when the answers arrive.
     const std::string cupText = CupTblMpoStr();
     const std::string positionText = ThrowPositionTblMpoStr();
-    const int localOnlyBefore = localOnlySaves;
+    // What this upload carries is on the device and marked as ahead of the server; the success below clears the
+    // mark only if nothing was written to the device after it was taken. The points sent are those of the third
+    // request's moment, never fewer than the device copy holds.
+    SaveLocalLists();
+    const std::uint64_t mark = SaveData::MarkDeviceAhead();
     std::optional<std::string> failure;
     try {
         const std::string url = Url::WebAPI();
@@ -347,8 +343,8 @@ Engine::Task<void> GameController::UserPlayDataSave() {
     if (failure) {
         Engine::Log::Error("通信エラー : セーブデータをサーバー保存できていない\n" + *failure);
         SaveData::SetCommunicationErrorSave(1);
-    } else if (localOnlySaves == localOnlyBefore) {
-        SaveData::SetCommunicationErrorSave(0);
+    } else {
+        SaveData::ConfirmUploaded(mark);
     }
 }
 

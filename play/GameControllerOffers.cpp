@@ -513,7 +513,7 @@ Engine::Task<void> GameController::ThrowPositionSave() {
     if (failure) {
         Engine::Log::Error("通信エラー : コップレベル保存できていない\n" + *failure);
         SaveData::SetCommunicationErrorSave(1);
-    } else {
-        SaveData::SetCommunicationErrorSave(0);
     }
+    // A success carries the cup levels alone: points and rates the device holds beyond the server's stay marked
+    // for the full upload, which alone clears the mark.
 }

@@ -13,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
+#include "net/IdempotencyKey.h"
 #include "net/Url.h"
 #include "net/controllers/StageObjeController.h"
 #include "net/controllers/UserPropertyController.h"
@@ -21,6 +22,7 @@
 #include "play/HighJumpPlate.h"
 #include "play/Stage.h"
 #include "play/WindArea.h"
+#include "presentation/CommunicationFailureDialog.h"
 #include "progression/DecorationObje.h"
 #include "progression/StageObje.h"
 #include "progression/StageObjePurchase.h"
@@ -169,20 +171,31 @@ Engine::Task<void> StageManager::MemoryPointUse(int num) {
         co_return;
     }
     Engine::Handle<StageManager> self(this);
+    // The spend of a purchase the server already made: it is asked for again on Retry with the same key and
+    // values; given up, the device spends it alone and the next play-data upload carries the balance.
+    const std::string url = Url::WebAPI();
+    const std::string points = Engine::Format::Double(GameController::GamePoint, "0.00000000E000");
+    const int left = SaveData::UserMemoryPoint() - num;
+    const auto key = Lumo4::Network::IdempotencyKey::New();
     try {
-        WebAPI::UserPropertyController controller(Url::WebAPI());
-        const auto answer = co_await controller.UpdateUserPropertyData(
-            id, Engine::Format::Double(GameController::GamePoint, "0.00000000E000"), SaveData::UserMemoryPoint() - num);
+        // Named, not temporaries of the co_await: this compiler destroys a closure temporary there twice.
+        std::function<Engine::Task<WebAPI::UserPropertyController::PropertyDataMpo>()> send = [=] {
+            return WebAPI::UserPropertyController(url).UpdateUserPropertyData(id, points, left, key);
+        };
+        std::function<void(bool)> overlay = [](bool on) { GameController::Loading(on, 30); };
+        const auto answer = co_await CommunicationFailureDialog::WithRetry(std::move(send), std::move(overlay));
         SaveData::SetUserMemoryPoint(answer.memory_point);
-        GameController::MemoryPoint = SaveData::UserMemoryPoint();
-        if (StageManager* sm = self.Get()) {
-            sm->MemoryPointTextRedraw();
-            if (sm->stageObjePurchase) sm->stageObjePurchase->TextColorSet();
-        }
-        GameController::Loading(false, 30);
     } catch (const std::exception& e) {
         Engine::Log::Error(e.what());
+        SaveData::SetUserMemoryPoint(left);
+        SaveData::MarkDeviceAhead();
     }
+    GameController::MemoryPoint = SaveData::UserMemoryPoint();
+    if (StageManager* sm = self.Get()) {
+        sm->MemoryPointTextRedraw();
+        if (sm->stageObjePurchase) sm->stageObjePurchase->TextColorSet();
+    }
+    GameController::Loading(false, 30);
 }
 
 void StageManager::MemoryPointTextRedraw() {

@@ -1,4 +1,7 @@
 #include "progression/BallStatusManager.h"
+#include <functional>
+#include "net/IdempotencyKey.h"
+#include "presentation/CommunicationFailureDialog.h"
 #include "play/PlayTally.h"
 
 #include <algorithm>
@@ -140,8 +143,14 @@ Engine::Task<void> BallStatusManager::BallDataIndert(int ballid, std::function<v
     GameController::Loading(true, 30);
     bool bought = false;
     try {
-        WebAPI::BallController controller(Url::WebAPI());
-        const auto answer = co_await controller.InsertBallTbl(generateId, ballid);
+        // Named, not temporaries of the co_await: this compiler destroys a closure temporary there twice.
+        const std::string url = Url::WebAPI();
+        const auto key = Lumo4::Network::IdempotencyKey::New();
+        std::function<Engine::Task<WebAPI::BallController::BallTblListMpo>()> send = [=] {
+            return WebAPI::BallController(url).InsertBallTbl(generateId, ballid, key);
+        };
+        std::function<void(bool)> overlay = [](bool on) { GameController::Loading(on, 30); };
+        const auto answer = co_await CommunicationFailureDialog::WithRetry(std::move(send), std::move(overlay));
         std::vector<BallData> balls;
         if (answer.ballTblDataList)
             for (const auto& b : *answer.ballTblDataList)

@@ -1,4 +1,7 @@
 #include "progression/DecorationObjePurchaseNode.h"
+#include <functional>
+#include "net/IdempotencyKey.h"
+#include "presentation/CommunicationFailureDialog.h"
 
 #include "data/DecorationObjeData.h"
 #include "data/MstData.h"
@@ -138,7 +141,15 @@ Engine::Task<void> DecorationObjePurchaseNode::Save() {
     const int before = GameController::Diamond;
     WebAPI::UserPropertyController::DecorationObjeMpo answer;
     try {
-        answer = co_await WebAPI::UserPropertyController(Url::WebAPI()).DecoObjeInsert(id, objeId, Obje->Price());
+        // Named, not temporaries of the co_await: this compiler destroys a closure temporary there twice.
+        const std::string url = Url::WebAPI();
+        const int price = Obje->Price();
+        const auto key = Lumo4::Network::IdempotencyKey::New();
+        std::function<Engine::Task<WebAPI::UserPropertyController::DecorationObjeMpo>()> send = [=] {
+            return WebAPI::UserPropertyController(url).DecoObjeInsert(id, objeId, price, key);
+        };
+        std::function<void(bool)> overlay = [](bool on) { GameController::Loading(on, 30); };
+        answer = co_await CommunicationFailureDialog::WithRetry(std::move(send), std::move(overlay));
     } catch (const std::exception& e) {
         Engine::Log::Error(std::string("通信エラー :　エラーメッセージ出す\n") + e.what());
         GameController::Loading(false, 0);

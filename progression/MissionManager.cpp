@@ -19,11 +19,13 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "net/IdempotencyKey.h"
 #include "net/Url.h"
 #include "net/controllers/MissionController.h"
 #include "net/controllers/StageObjeController.h"
 #include "play/GameController.h"
 #include "play/StageManager.h"
+#include "presentation/CommunicationFailureDialog.h"
 #include "presentation/Localization.h"
 
 namespace {
@@ -175,6 +177,22 @@ void MissionManager::MissionClear() {
     MissionClearSend(nowMission->id).Forget();
 }
 
+namespace {
+
+using Lumo4::Network::IdempotencyKey;
+using MissionTblListMpo = WebAPI::MissionController::MissionTblListMpo;
+
+// The claim's requests; a retry sends them again as they were, keys and texts included.
+Engine::Task<MissionTblListMpo> SendClaim(std::string url, std::string id, std::optional<std::string> cupText,
+                                          IdempotencyKey cupKey, int missionId, IdempotencyKey missionKey) {
+    // Cup levels reach the server only with the play-data upload; a cup-level goal is checked there, so the
+    // levels go first.
+    if (cupText) co_await WebAPI::StageObjeController(url).UpdateCupTbl(id, *cupText, cupKey);
+    co_return co_await WebAPI::MissionController(url).InsertClearMission(id, missionId, missionKey);
+}
+
+} // namespace
+
 Engine::Task<void> MissionManager::MissionClearSend(int missionId) {
     const std::string id = SaveData::GenerateId();
     if (id.empty()) {
@@ -188,13 +206,18 @@ Engine::Task<void> MissionManager::MissionClearSend(int missionId) {
     Engine::Handle<MissionManager> self(this);
     GameController::Loading(true, 30);
     std::optional<std::string> failure;
-    bool recorded = false;
+    bool recorded = false, declined = false;
     try {
         const std::string url = Url::WebAPI();
-        // Cup levels reach the server only with the play-data upload; a cup-level goal is checked there, so the
-        // levels go first.
-        if (cupLevelGoal) co_await WebAPI::StageObjeController(url).UpdateCupTbl(id, GameController::CupTblMpoStr());
-        const auto answer = co_await WebAPI::MissionController(url).InsertClearMission(id, missionId);
+        std::optional<std::string> cupText;
+        if (cupLevelGoal) cupText = GameController::CupTblMpoStr();
+        const IdempotencyKey cupKey = IdempotencyKey::New(), missionKey = IdempotencyKey::New();
+        // Named, not temporaries of the co_await: this compiler destroys a closure temporary there twice.
+        std::function<Engine::Task<MissionTblListMpo>()> send = [=] {
+            return SendClaim(url, id, cupText, cupKey, missionId, missionKey);
+        };
+        std::function<void(bool)> overlay = [](bool on) { GameController::Loading(on, 30); };
+        const auto answer = co_await CommunicationFailureDialog::WithRetry(std::move(send), std::move(overlay));
         if (!answer.missionDataList) throw std::runtime_error("InsertClearMission: missionDataList is nil");
         std::vector<UserData::MissionTblDataMpo> cleared;
         for (const auto& r : *answer.missionDataList)
@@ -204,6 +227,9 @@ Engine::Task<void> MissionManager::MissionClearSend(int missionId) {
         recorded = std::any_of(UserData::MissionClearList.begin(), UserData::MissionClearList.end(),
                                [&](const auto& r) { return r.mission_id == missionId; });
         if (!recorded) failure = "the server did not record mission " + std::to_string(missionId);
+    } catch (const CommunicationDeclined& e) {
+        failure = e.what();
+        declined = true; // the player saw the failure and closed it
     } catch (const std::exception& e) {
         failure = e.what();
     }
@@ -213,7 +239,7 @@ Engine::Task<void> MissionManager::MissionClearSend(int missionId) {
     m->claiming_ = false;
     if (failure) {
         Engine::Log::Error(*failure);
-        m->FailureStep();
+        if (!declined) m->FailureStep();
         if (m->rewardGetButton) m->rewardGetButton->interactable = true;
         co_return;
     }

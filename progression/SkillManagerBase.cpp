@@ -1,4 +1,7 @@
 #include "progression/SkillManagerBase.h"
+#include <functional>
+#include "net/IdempotencyKey.h"
+#include "presentation/CommunicationFailureDialog.h"
 #include "play/PlayTally.h"
 
 #include <string>
@@ -74,8 +77,13 @@ Engine::Task<void> SkillManagerBase::SkillLevelUp(std::function<void()> successA
     levelUpRequesting_ = true;
     bool raised = false;
     try {
-        WebAPI::SkillController controller(Url::WebAPI());
-        const auto answer = co_await controller.UpdateSkillTbl(SaveData::GenerateId(), id);
+        // Named, not temporaries of the co_await: this compiler destroys a closure temporary there twice.
+        const std::string url = Url::WebAPI(), generateId = SaveData::GenerateId();
+        const auto key = Lumo4::Network::IdempotencyKey::New();
+        std::function<Engine::Task<WebAPI::SkillController::SkillTblListMpo>()> send = [=] {
+            return WebAPI::SkillController(url).UpdateSkillTbl(generateId, id, key);
+        };
+        const auto answer = co_await CommunicationFailureDialog::WithRetry(std::move(send));
         std::vector<UserData::SkillTblDataMpo> skills;
         if (answer.skillTblDataList)
             for (const auto& row : *answer.skillTblDataList)

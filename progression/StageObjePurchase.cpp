@@ -2,6 +2,7 @@
 #include "play/PlayTally.h"
 
 #include <algorithm>
+#include <array>
 
 #include "data/MstData.h"
 #include "data/SaveData.h"
@@ -13,11 +14,13 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "net/IdempotencyKey.h"
 #include "net/Url.h"
 #include "net/controllers/StageObjeController.h"
 #include "play/Cup.h"
 #include "play/GameController.h"
 #include "play/StageManager.h"
+#include "presentation/CommunicationFailureDialog.h"
 #include "presentation/Localization.h"
 #include "progression/BuyCheck.h"
 #include "progression/CupLevelUpManager.h"
@@ -238,6 +241,27 @@ void StageObjePurchase::ObjePurchase(StageObjePurchaseNode* node) {
     ObjeSave(node, node->objeId, price).Forget();
 }
 
+namespace {
+
+using Key = Lumo4::Network::IdempotencyKey;
+using Keys = std::array<Key, 3>;
+
+std::function<void(bool)> Overlay() {
+    return [](bool on) { GameController::Loading(on, 30); };
+}
+
+// The cup purchase's requests; a retry sends them again as they were, keys and texts included.
+Engine::Task<WebAPI::StageObjeController::CupTblListMpo> SendCupPurchase(std::string url, std::string id,
+                                                                         std::string cupText, std::string positionText,
+                                                                         int cupId, Keys keys) {
+    WebAPI::StageObjeController controller(url);
+    co_await controller.UpdateCupTbl(id, cupText, keys[0]);
+    co_await controller.UpdateAllThrowPosition(id, positionText, keys[1]);
+    co_return co_await controller.InsertCupTbl(id, cupId, 1, keys[2]);
+}
+
+} // namespace
+
 Engine::Task<void> StageObjePurchase::ObjeSave(StageObjePurchaseNode* node, int objeId, int price) {
     Engine::Handle<StageObjePurchase> self(this);
     Engine::Handle<StageObjePurchaseNode> row(node);
@@ -245,8 +269,14 @@ Engine::Task<void> StageObjePurchase::ObjeSave(StageObjePurchaseNode* node, int 
     GameController::Loading(true, 30);
     bool bought = false;
     try {
-        WebAPI::StageObjeController controller(Url::WebAPI());
-        const auto answer = co_await controller.InsertStageObjeTbl(SaveData::GenerateId(), objeId);
+        const std::string url = Url::WebAPI(), id = SaveData::GenerateId();
+        const auto key = Lumo4::Network::IdempotencyKey::New();
+        // Named, not temporaries of the co_await: this compiler destroys a closure temporary there twice.
+        std::function<Engine::Task<WebAPI::StageObjeController::StageObjeTblListMpo>()> send = [=] {
+            return WebAPI::StageObjeController(url).InsertStageObjeTbl(id, objeId, key);
+        };
+        std::function<void(bool)> overlay = Overlay();
+        const auto answer = co_await CommunicationFailureDialog::WithRetry(std::move(send), std::move(overlay));
         std::vector<StageObjeMpo> owned;
         if (answer.stageObjeTblDataMpoList)
             for (const auto& o : *answer.stageObjeTblDataMpoList)
@@ -324,10 +354,13 @@ Engine::Task<void> StageObjePurchase::CupSave(int cupId, int price) {
     const std::string cupText = GameController::CupTblMpoStr();
     const std::string positionText = gameController->ThrowPositionTblMpoStr();
     try {
-        WebAPI::StageObjeController controller(Url::WebAPI());
-        co_await controller.UpdateCupTbl(id, cupText);
-        co_await controller.UpdateAllThrowPosition(id, positionText);
-        const auto answer = co_await controller.InsertCupTbl(id, cupId, 1);
+        const std::string url = Url::WebAPI();
+        const Keys keys{Key::New(), Key::New(), Key::New()};
+        std::function<Engine::Task<WebAPI::StageObjeController::CupTblListMpo>()> send = [=] {
+            return SendCupPurchase(url, id, cupText, positionText, cupId, keys);
+        };
+        std::function<void(bool)> overlay = Overlay();
+        const auto answer = co_await CommunicationFailureDialog::WithRetry(std::move(send), std::move(overlay));
         std::vector<CupLevelMpo> cups;
         if (answer.cupTblDataList)
             for (const auto& c : *answer.cupTblDataList)

@@ -144,6 +144,14 @@ for l in en:en_US.UTF-8 ja:ja_JP.UTF-8 zh:zh_CN.UTF-8; do
   shoot "store-recovery-${l%%:*}" "${l#*:}" 260 "store-${l%%:*}" ""
 done
 
+# The game server stopped mid-game: five throws clear the first mission, the server stops and the claim waits
+# in the communication-failure dialog, in each language.
+for l in en:en_US.UTF-8 ja:ja_JP.UTF-8 zh:zh_CN.UTF-8; do
+  shoot "failure-dialog-${l%%:*}" "${l#*:}" 1990 "" "$(click 199 "$Tutorial"; swipe 220; click 300 "$Tutorial"
+    for k in 0 1 2 3; do swipe $((560 + 330 * k)); done
+    click 1880 "$Tutorial"; at 1920 "server stop"; click 1930 Canvas/Footer/MissionButton; click 1940 "$Mission/RewardGetButton")"
+done
+
 # Three hours of the players the economy simulator knows, a day of the idle one (it plays 5 minutes an hour).
 for strategy in no-adverts adverts idle; do
   hours=3

@@ -311,12 +311,34 @@ Exit ConnectGameServer(Game& g) {
         serverOptions.threads = 4;
     }
     try {
-        g.server = std::make_unique<TosswayServer::EmbeddedServer>(std::move(serverOptions));
+        g.server = std::make_unique<TosswayServer::EmbeddedServer>(serverOptions);
         g.server->Start();
     } catch (const std::exception& e) {
         return Fail(std::string("cannot start the embedded game server: ") + e.what());
     }
     UseServer(g.server->BaseUrl());
+    // A script's "server stop" and "server start": the server goes away as a crashed one does (its port refuses
+    // connections) and comes back on the same port and database, as a restarted studio server would.
+    serverOptions.port = g.server->Port();
+    Engine::HeadlessRunner::SetServerSwitch([&server = g.server, options = serverOptions](bool up) {
+        if (!up) {
+            // Nothing is in flight between frames; this also closes our idle keep-alive connections, which
+            // would otherwise hold the server's stop for its keep-alive time-out.
+            Lumo4::Network::WebRequest::AbortAll();
+            server.reset();
+            return true;
+        }
+        if (server) return true;
+        try {
+            server = std::make_unique<TosswayServer::EmbeddedServer>(options);
+            server->Start();
+            return true;
+        } catch (const std::exception& e) {
+            server.reset();
+            Engine::Log::Error(std::string("cannot start the embedded game server: ") + e.what());
+            return false;
+        }
+    });
     Engine::HeadlessRunner::AddDumpSection("server", [&server = g.server]() -> std::optional<nlohmann::ordered_json> {
         if (!server) return std::nullopt;
         return nlohmann::ordered_json{{"requests", server->RequestLog()}};

@@ -26,6 +26,7 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/Application.h"
 #include "engine/storage/KeyValueStore.h"
+#include "engine/storage/StoreSnapshot.h"
 #include "engine/ui/EventSystem.h"
 #include "net/Transport.h"
 #include "net/Url.h"
@@ -57,6 +58,8 @@ void PageHidden() {
     Lumo4::Network::detail::SetKeepAlive(true);
     if (!Engine::Runtime::IsPaused()) Engine::Runtime::Pause(true);
     Engine::KeyValueStore::Instance().Save();
+    // The copy to IndexedDB may not finish before a leaving page is gone; this one is written at once.
+    Engine::WebPlatform::KeepStoreCopy(Engine::StoreSnapshot::Write(Engine::KeyValueStore::Instance()));
     Engine::WebPlatform::Flush();
 }
 
@@ -82,6 +85,16 @@ void Start() {
     if (!Engine::KeyValueStore::Instance().Open(std::string(DataDir) + "/prefs.sqlite3"))
         return ShowFatal("cannot open the device store " + Engine::KeyValueStore::Instance().OpenError());
     Engine::KeyValueStore::Instance().SetSavedListener([] { Engine::WebPlatform::Flush(); });
+    // The copy kept as the page was last left is there only when IndexedDB's copy did not get as far.
+    if (const std::string copy = Engine::WebPlatform::TakeStoreCopy(); !copy.empty()) {
+        std::string error;
+        if (Engine::StoreSnapshot::Apply(copy, Engine::KeyValueStore::Instance(), error)) {
+            Engine::KeyValueStore::Instance().Save();
+            Engine::Log::Debug("web: the saved data kept as the page was left is back");
+        } else {
+            Engine::Log::Error("web: the saved data kept as the page was left does not read: " + error);
+        }
+    }
     // A store found damaged was moved aside and a fresh one started: keep IndexedDB's copy in step at once.
     Engine::WebPlatform::Flush();
 

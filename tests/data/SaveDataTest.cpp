@@ -136,6 +136,19 @@ TEST_F(SaveDataTest, EveryAccessorHasItsKeyTypeAndDefault) {
     }
 }
 
+// An upload's answer hands the lead back to the server only for what it carried: a device write made while it was
+// on its way (a pause within the upload interval, the periodic point save) keeps the device ahead.
+TEST_F(SaveDataTest, OnlyTheLatestDeviceWriteIsClearedByAnUploadThatCarriedIt) {
+    const std::uint64_t sent = SaveData::MarkDeviceAhead();
+    EXPECT_EQ(SaveData::CommunicationErrorSave(), 1);
+    const std::uint64_t later = SaveData::MarkDeviceAhead();
+    SaveData::ConfirmUploaded(sent);
+    EXPECT_EQ(SaveData::CommunicationErrorSave(), 1) << "the later write has not reached the server";
+    SaveData::ConfirmUploaded(later);
+    EXPECT_EQ(SaveData::CommunicationErrorSave(), 0);
+    EXPECT_EQ(SaveData::DeviceAheadMark(), later);
+}
+
 TEST_F(SaveDataTest, TutorialChecksAreKeyedById) {
     EXPECT_EQ(SaveData::GetTutorialCheck(3), 0);
     SaveData::SetTutorialCheck(3, 2);

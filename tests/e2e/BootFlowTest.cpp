@@ -123,18 +123,28 @@ TEST(BootFlowTest, ReturningOfflineStartPlaysOnTheDeviceCopies) {
     EXPECT_TRUE(off.Logged("通信エラー : セーブデータをローカルからロード"));
 }
 
-TEST(BootFlowTest, AFailedLastUploadSkipsTheUserDataRequest) {
+// The device holds play data the server has not confirmed (an upload failed, or its answer never came): the
+// device's lists and points are played, while diamonds and tickets, which only the server's answers change,
+// still come from the server.
+TEST(BootFlowTest, ADeviceAheadOfTheServerKeepsItsListsAndPointsAndTakesTheServersDiamonds) {
     const fs::path dir = E2E::TempDir("boot-comm-error");
-    ASSERT_EQ(Play(dir, dir / "data", 200).dump["scene"], "Game");
-    const std::string sql = "INSERT OR REPLACE INTO kv (key, type, value) VALUES ('CommunicationErrorSaveKey', 0, 1);";
+    const GameRun first = Play(dir, dir / "data", 200);
+    ASSERT_EQ(first.dump["scene"], "Game");
+    const std::string sql = "INSERT OR REPLACE INTO kv (key, type, value) VALUES ('CommunicationErrorSaveKey', 0, 1);"
+                            "INSERT OR REPLACE INTO kv (key, type, value) VALUES ('CupPlayDataSaveKey', 2, '1_3');"
+                            "INSERT OR REPLACE INTO kv (key, type, value) VALUES ('UserGamePointSave', 2, "
+                            "'1.23450000E004');";
     ASSERT_EQ(std::system(("sqlite3 '" + (dir / "data" / "prefs.sqlite3").string() + "' \"" + sql + "\"").c_str()), 0);
     GameRun r = Play(dir, dir / "data", 200);
     ASSERT_EQ(r.result.exitCode, 0) << r.result.output;
     EXPECT_EQ(r.dump["scene"], "Game");
     const auto requests = r.Requests();
     EXPECT_TRUE(Contains(requests, "MstData/GetGameMst"));
-    EXPECT_FALSE(Contains(requests, "User/GetUserData"));
-    EXPECT_EQ(r.dump["boot"]["account"]["CupLevelList"], 1) << "the device's lists";
+    EXPECT_TRUE(Contains(requests, "User/GetUserData")) << "for the server's counters";
+    EXPECT_EQ(r.dump["userData"]["CupLevelList"], json::parse(R"([{"cupId": 1, "level": 3}])")) << "the device's";
+    EXPECT_GE(r.dump["counters"]["GamePoint"].get<double>(), 12345.0) << "the device's points";
+    EXPECT_EQ(r.dump["counters"]["Diamond"], first.dump["counters"]["Diamond"]) << "the server's diamonds";
+    EXPECT_GT(r.dump["counters"]["Diamond"].get<int>(), 0);
 }
 
 // A server that answers every request the same bad way: a body that is not MessagePack, HTTP 500, or a

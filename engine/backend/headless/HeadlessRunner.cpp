@@ -20,6 +20,7 @@ struct RunnerState {
     std::vector<std::pair<std::string, HeadlessRunner::DumpSection>> sections;
     HeadlessRunner::ClickLocator locator;
     HeadlessRunner::PointerSink pointer;
+    HeadlessRunner::ServerSwitch serverSwitch;
 };
 
 RunnerState& St() {
@@ -72,6 +73,14 @@ bool Apply(const ScriptCommand& c) {
         return true;
     case ScriptCommand::Kind::Quit:
         return false;
+    case ScriptCommand::Kind::Server: {
+        const bool up = c.path == "start";
+        if (!s.serverSwitch)
+            Log::Error("script line " + std::to_string(c.line) + ": no game server of this process to " + c.path);
+        else if (!s.serverSwitch(up))
+            Log::Error("script line " + std::to_string(c.line) + ": the game server did not " + c.path);
+        return true;
+    }
     }
     return true;
 }
@@ -85,6 +94,7 @@ void HeadlessRunner::AddDumpSection(std::string name, DumpSection section) {
 void HeadlessRunner::ClearDumpSections() { St().sections.clear(); }
 void HeadlessRunner::SetClickLocator(ClickLocator locator) { St().locator = std::move(locator); }
 void HeadlessRunner::SetPointerSink(PointerSink sink) { St().pointer = std::move(sink); }
+void HeadlessRunner::SetServerSwitch(ServerSwitch serverSwitch) { St().serverSwitch = std::move(serverSwitch); }
 
 nlohmann::ordered_json HeadlessRunner::BuildDump() {
     nlohmann::ordered_json dump = nlohmann::ordered_json::object();

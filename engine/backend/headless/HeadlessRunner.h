@@ -52,6 +52,11 @@ public:
     };
     static void SetPointerSink(PointerSink sink);
 
+    // What "server stop" and "server start" do: up = false stops the game's own server, true starts it again;
+    // false when it could not. Unset (a remote server, the web), the command is an error line.
+    using ServerSwitch = std::function<bool(bool up)>;
+    static void SetServerSwitch(ServerSwitch serverSwitch);
+
     // Runs one script command as Run does (the window's runner uses it too); false for a quit.
     static bool ApplyScriptCommand(const ScriptCommand& command);
 };

@@ -80,6 +80,10 @@ ScriptParseResult ParseHeadlessScript(std::string_view text, std::string_view fi
             if (args != 1 || !ParseFinite(w[3], c.seconds) || c.seconds < 0)
                 return fail("expected a number of seconds, 0 or more");
             c.kind = ScriptCommand::Kind::Advance;
+        } else if (cmd == "server") {
+            if (args != 1 || (w[3] != "stop" && w[3] != "start")) return fail("expected \"stop\" or \"start\"");
+            c.kind = ScriptCommand::Kind::Server;
+            c.path = std::string(w[3]);
         } else if (cmd == "pause" || cmd == "resume" || cmd == "quit") {
             if (args != 0) return fail("unexpected arguments");
             c.kind = cmd == "pause"    ? ScriptCommand::Kind::Pause

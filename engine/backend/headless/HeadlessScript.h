@@ -7,6 +7,8 @@
 //   at 210 type 0123-4567-89AB          typed text (one word) for the focused text field, as a keyboard would
 //   at 300 pause | resume | quit
 //   at 301 advance 3600       device (and embedded server) clocks move 3600 s forward
+//   at 400 server stop | start   the embedded game server stops (as a crashed or switched-off server: every
+//                             request fails to connect) or starts again on the same port and database
 // Frames count from 0; a command runs before the input step of its frame. Lines run in file order within a frame.
 #include <optional>
 #include <string>
@@ -16,12 +18,12 @@
 namespace Engine {
 
 struct ScriptCommand {
-    enum class Kind { Down, Move, Up, Click, Type, Pause, Resume, Advance, Quit };
+    enum class Kind { Down, Move, Up, Click, Type, Pause, Resume, Advance, Quit, Server };
     int line = 0; // 1-based line in the file
     std::uint64_t frame = 0;
     Kind kind = Kind::Down;
     float x = 0, y = 0; // Down, Move, Up
-    std::string path;   // Click; the text of Type
+    std::string path;   // Click; the text of Type; Server: "stop" or "start"
     double seconds = 0; // Advance
 };
 

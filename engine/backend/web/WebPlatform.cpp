@@ -13,6 +13,11 @@ namespace {
 std::function<void()> readyCallback;
 PageEvents pageEvents;
 bool flushing = false, flushAgain = false;
+// The kept store copy's generation, and the generation the running flush started at: only a flush that started
+// after the copy was kept carries everything the copy holds.
+unsigned copyGeneration = 0, flushGeneration = 0;
+bool copyKept = false;
+constexpr const char* CopyKey = "tossway.store-copy";
 
 void StartFlush();
 
@@ -36,6 +41,10 @@ EMSCRIPTEN_KEEPALIVE void tossway_web_flushed(const char* error) {
     using namespace Engine::WebPlatform;
     if (error && *error) Engine::Log::Error(std::string("web: cannot copy the saved data to IndexedDB: ") + error);
     flushing = false;
+    if (!(error && *error) && copyKept && flushGeneration == copyGeneration) {
+        copyKept = false;
+        EM_ASM({ try { localStorage.removeItem(UTF8ToString($0)); } catch (e) {} }, CopyKey);
+    }
     if (flushAgain) {
         flushAgain = false;
         StartFlush();
@@ -53,6 +62,7 @@ namespace {
 
 void StartFlush() {
     flushing = true;
+    flushGeneration = copyGeneration;
     EM_ASM({
         FS.syncfs(false, function(err) {
             const text = err ? String(err) : "";
@@ -99,6 +109,47 @@ void Flush() {
 }
 
 bool FlushPending() { return flushing || flushAgain; }
+
+void KeepStoreCopy(const std::string& text) {
+    if (text.empty()) return;
+    const int kept = EM_ASM_INT(
+        {
+            try {
+                localStorage.setItem(UTF8ToString($0), UTF8ToString($1));
+                return 1;
+            } catch (e) {
+                return 0;
+            }
+        },
+        CopyKey, text.c_str());
+    if (!kept) {
+        Engine::Log::Error("web: cannot keep a copy of the saved data in localStorage");
+        return;
+    }
+    ++copyGeneration;
+    copyKept = true;
+}
+
+std::string TakeStoreCopy() {
+    std::string text = TakeString(reinterpret_cast<char*>(EM_ASM_INT(
+        {
+            let value = "";
+            try {
+                value = localStorage.getItem(UTF8ToString($0)) || "";
+            } catch (e) {
+            }
+            const size = lengthBytesUTF8(value) + 1;
+            const p = _malloc(size);
+            stringToUTF8(value, p, size);
+            return p;
+        },
+        CopyKey)));
+    if (!text.empty()) {
+        ++copyGeneration;
+        copyKept = true;
+    }
+    return text;
+}
 
 void OnPageEvents(PageEvents events) {
     pageEvents = std::move(events);

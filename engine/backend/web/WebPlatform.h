@@ -16,6 +16,13 @@ void MountDataFolder(const std::string& dir, std::function<void()> ready);
 void Flush();
 bool FlushPending(); // a copy to IndexedDB has not finished yet (tests wait for it)
 
+// A second copy of the device store for a page being left: the page's localStorage is written at once, where
+// the copy to IndexedDB above may not finish before the page is gone. It is dropped by the first flush to
+// IndexedDB that starts after it was kept and succeeds, so a start that finds it knows that IndexedDB's copy
+// is older.
+void KeepStoreCopy(const std::string& text);
+std::string TakeStoreCopy(); // the kept copy ("" when none); it stays kept until a flush drops it
+
 struct PageEvents {
     std::function<void()> hidden;  // the page is no longer visible (another tab, a minimised window, a phone's lock)
     std::function<void()> shown;   // visible again
