@@ -13,7 +13,8 @@
 //                    (default 1), and no frame starts while an answer is due, so a request sent in frame k is
 //                    delivered in frame k+1 and the same input in the same frames gives the headless run's state
 //   ?hold=1          with lockstep: no frame runs until tossway_run_to(frame) lets the game run up to that frame
-//                    (a test then gives its input in exactly the frame a headless script names)
+//                    (a test then gives its input in exactly the frame a headless script names); any page can
+//                    be held so with tossway_run_to
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -52,10 +53,12 @@ constexpr const char* DataDir = "/data";
 std::unique_ptr<Engine::DesktopRunner> runner;
 std::string sceneName, dumpText;
 
-// A recording (?lockstep=1): how far the game may run, and the end as a headless run ends it.
+// Frames run only while the frame count is below this (tossway_run_to; ?hold=1 starts it at 0).
+std::uint64_t runTo = ~std::uint64_t{0};
+
+// A recording (?lockstep=1), and its end as a headless run ends it.
 struct Recording {
     bool on = false;
-    std::uint64_t runTo = ~std::uint64_t{0}; // frames run only while the frame count is below this
     enum class End { Playing, Asked, Settling, Ended } end = End::Playing;
 };
 Recording recording;
@@ -111,10 +114,8 @@ void SettleRecording() {
 
 void Frame() {
     if (recording.end != Recording::End::Playing) return SettleRecording();
-    if (recording.on) {
-        if (Lumo4::Network::detail::AnswersDue()) return;
-        if (Engine::Time::FrameCount() >= recording.runTo) return;
-    }
+    if (recording.on && Lumo4::Network::detail::AnswersDue()) return;
+    if (Engine::Time::FrameCount() >= runTo) return;
     if (!runner->Step()) {
         Engine::Runtime::Quit();
         emscripten_cancel_main_loop();
@@ -143,7 +144,7 @@ void StartRecording() {
     }
     Engine::Random::InitState(seed);
     Lumo4::Network::WebRequest::SetLockstep(true);
-    if (QueryParameter("hold") == "1") recording.runTo = 0;
+    if (QueryParameter("hold") == "1") runTo = 0;
 }
 
 void Start() {
@@ -219,9 +220,10 @@ EMSCRIPTEN_KEEPALIVE const char* tossway_busy() {
                    .dump();
     return dumpText.c_str();
 }
-// A recording held with ?hold=1 runs up to this frame count and stops there.
+// The game runs up to this frame count and waits there (a negative count: runs on freely), so a test's events
+// go in exactly the frame it means; a recording held with ?hold=1 starts at 0.
 EMSCRIPTEN_KEEPALIVE void tossway_run_to(double frame) {
-    if (recording.on && frame >= 0) recording.runTo = static_cast<std::uint64_t>(frame);
+    runTo = frame < 0 ? ~std::uint64_t{0} : static_cast<std::uint64_t>(frame);
 }
 // Ends a recording as a headless run ends (see SettleRecording); tossway_ended() answers 1 once it has.
 EMSCRIPTEN_KEEPALIVE void tossway_quit() {

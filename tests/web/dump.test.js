@@ -41,11 +41,14 @@ const Steps = [
 //                                                         system's random source, never from a seed
 //   store "Lumo.GoogleAnalytics.DeviceUniqueIdentifier"   the device id, made on a fresh device the same way
 //   boot "nowTime"                                        the game's clock: the server's real time at its last
-//                                                         answer plus the frames since, and the two runs reach the
-//                                                         server a minute or so apart
-// The device's own times (the first start's stamp, the close time) are equal: both runs start their virtual
-// clocks at the same instant.
-const MaskedStoreKeys = ['Lumo.User.GenerateId.Key', 'Lumo.GoogleAnalytics.DeviceUniqueIdentifier'];
+//                                                         answer plus the frames since; the two runs reach the
+//                                                         server a minute or more apart
+//   store "ApplicationCloseTimeSave"                      the close time: the game's clock at the quit, or the
+//                                                         server's stamp of the game-out upload
+// The device's own times (the first start's stamp "Login_8_24.FirstTime") are equal: both runs start their
+// virtual clocks at the same instant.
+const MaskedStoreKeys = ['Lumo.User.GenerateId.Key', 'Lumo.GoogleAnalytics.DeviceUniqueIdentifier',
+                         'ApplicationCloseTimeSave'];
 
 function masked(d) {
   const copy = JSON.parse(JSON.stringify(d));
@@ -201,6 +204,7 @@ test('the page and the native headless game play the same script to the same dum
     for (const d of [web, native]) {
       assert.match(d.store['Lumo.User.GenerateId.Key'], /^[0-9a-f]{32}$/);
       assert.match(d.store['Lumo.GoogleAnalytics.DeviceUniqueIdentifier'], /^[0-9a-f]{32}$/);
+      assert.match(d.store.ApplicationCloseTimeSave, /^\d\d\/\d\d\/\d{4} \d\d:\d\d:\d\d$/);
     }
     assert.notEqual(web.store['Lumo.User.GenerateId.Key'], native.store['Lumo.User.GenerateId.Key']);
     const diff = differences(masked(web), masked(native));
