@@ -61,7 +61,7 @@ void DecorationObjePurchase::OnEnable() {
     ButtonSort();
 }
 
-bool DecorationObjePurchase::NotOnSale(int cupId) const { return releaseCup && cupId >= releaseCup->cupId; }
+bool DecorationObjePurchase::NotOnSale(int cupId) const { return !OnSale(cupId, releaseCup ? releaseCup->cupId : 0); }
 
 bool DecorationObjePurchase::IsEarly(const DecorationObjePurchaseNode& row) const {
     return !releaseCup || (row.Obje && row.Obje->CupId() < releaseCup->cupId);

@@ -51,6 +51,10 @@ public:
     // room, the idle cap grows, the list is redrawn and sorted.
     void Purchased(DecorationObjePurchaseNode& row, std::vector<DecorationObjeData> owned);
 
+    // A decoration is on sale once its room is owned: its cup comes before the next releasable cup (0: every cup
+    // is owned, and every decoration is on sale).
+    static bool OnSale(int cupId, int nextReleaseCupId) { return nextReleaseCupId == 0 || cupId < nextReleaseCupId; }
+
     void OnEnable() override; // re-reads the next releasable cup, redraws and sorts
 
 private:

@@ -52,10 +52,15 @@ void LeaveAloneManager::IsGetCheck(Engine::DateTime nowTime) {
     Offer((nowTime - *closed).TotalSeconds());
 }
 
+int LeaveAloneManager::CountedSeconds(double absence, int maxTime) {
+    if (!(absence >= MinAbsence)) return 0;
+    return absence >= maxTime ? maxTime : static_cast<int>(absence);
+}
+
 bool LeaveAloneManager::Offer(double absence) {
     // Below a minute, a clock set back (negative) and an unreadable span all offer nothing.
     if (!(absence >= MinAbsence)) return false;
-    counted_ = absence >= leaveAloneMaxTime ? leaveAloneMaxTime : static_cast<int>(absence);
+    counted_ = CountedSeconds(absence, leaveAloneMaxTime);
     SetText(rewardTimeText, TimeToString::GetMinutesOnlyString(counted_));
     getLeaveAlonePoint = static_cast<double>(counted_) * rate_;
     SetText(rewardPointText, DoubleExtensions::ToReadableString(getLeaveAlonePoint));

@@ -43,6 +43,8 @@ public:
     void LeaveAloneSet(int objectCount, int payObjectCount);
     // The idle cap in seconds: 300 per stage object, 600 per decoration, on top of defaultTime.
     static int MaxTime(int objectCount, int payObjectCount, int defaultTime);
+    // The seconds of an absence that are paid: none below MinAbsence (or for a clock set back), at most maxTime.
+    static int CountedSeconds(double absence, int maxTime);
     void IsGetCheck(Engine::DateTime nowTime); // opens the offer when the absence is 60 s or more
     void LeaveAloneGetPoint();                 // the claim button: starts Claim
     Engine::Task<void> Claim();

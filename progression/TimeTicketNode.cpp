@@ -51,21 +51,19 @@ std::string TimeTicketNode::IconSprite() const {
     return valueImage->sprite;
 }
 
+TimeLength TimeTicketNode::LengthOf(int ticketId) {
+    switch (ticketId) {
+    case 2: return TimeLength::Midium;
+    case 3: return TimeLength::Long;
+    default: return TimeLength::Short;
+    }
+}
+
 void TimeTicketNode::Initialize(DiamondShopManager* diamondShopManager, int nodeNum, const TicketMst& setTicketMst) {
     this->diamondShopManager = diamondShopManager;
     this->nodeNum = nodeNum;
     this->setTicketMst = setTicketMst;
-    switch (setTicketMst.ticketId) {
-    case 2:
-        timeLength = TimeLength::Midium;
-        break;
-    case 3:
-        timeLength = TimeLength::Long;
-        break;
-    default:
-        timeLength = TimeLength::Short;
-        break;
-    }
+    timeLength = LengthOf(setTicketMst.ticketId);
     if (!ENGINE_REQUIRE_FIELDS(diamondShopManager, timeValueText, valueImage, priceButton, useTicketButton, priceText,
                                priceIcon, possession, possessionText, successDialog, successItemNameImage,
                                successItemNameText, failureDialog))
@@ -113,7 +111,7 @@ void TimeTicketNode::Redraw() {
 
 void TimeTicketNode::GetPoint() {
     if (!getFree && GameController::Diamond < setTicketMst.price) return;
-    getValue = GameController::SecondGamePoint * setTicketMst.value;
+    getValue = RewardPoints(GameController::SecondGamePoint, setTicketMst);
     Engine::Handle<TimeTicketNode> self(this);
     diamondShopManager->BuyRewardSet(IconSprite(), DoubleExtensions::ToReadableString(getValue),
                                      getFree ? std::string() : std::to_string(setTicketMst.price), [self] {

@@ -59,6 +59,9 @@ public:
     Engine::Task<void> Exchange();
     std::string IconSprite() const;
     static int& HeldCount(TimeLength length); // the game controller's counter of that length
+    static TimeLength LengthOf(int ticketId);  // 1 short, 2 medium, 3 long; any other id counts as short
+    // The points a time ticket pays: its seconds of automatic earning at this rate (boost included).
+    static double RewardPoints(double secondGamePoint, const TicketMst& ticket) { return secondGamePoint * ticket.value; }
 
     void OnEnable() override;
 

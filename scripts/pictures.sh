@@ -101,19 +101,19 @@ for l in house-advert:en_US.UTF-8 house-advert-ja:ja_JP.UTF-8; do
     click 240 "$Gems/ShopParent/Viewport/Content/DiamondShop/AdDiamondButton")" --ads house
 done
 
-# A played game: five throws, the first two missions (the mug to Lv.3), the second ball and sixty throws more,
+# A played game: five throws, the first two missions (the mug to Lv.3), the second ball and ninety throws more,
 # which clear the next two; the memory points pay for the first room's objects and the second cup.
 prepare played 2200 "$(click 199 "$Tutorial"; swipe 220; click 300 "$Tutorial"
   for k in 0 1 2 3; do swipe $((560 + 330 * k)); done
   click 1880 "$Tutorial"; claim 1930
   click 2000 Canvas/Footer/LevelUpButton; click 2010 "$Shop/Pages/LevelUpPage/QuickLevelUpButton"
   click 2020 "$Shop/Pages/LevelUpPage/QuickLevelUpButton"; click 2040 "$Shop/CloseButton"; claim 2100)"
-prepare played 21100 "$(click 200 Canvas/Footer/ShopButton; click 210 "$Shop/Tabs/BallTab"; click 230 "$Tutorial"
+prepare played 31000 "$(click 200 Canvas/Footer/ShopButton; click 210 "$Shop/Tabs/BallTab"; click 230 "$Tutorial"
   click 250 "$Shop/Pages/BallPage/Scroll/Viewport/Content/BallPurchaseNode2/BuyButton"; click 260 "$Confirm"
   click 270 "$Shop/Pages/BallPage/Scroll/Viewport/Content/BallPurchaseNode2/SetButton"
   click 290 "$Shop/CloseButton"; claim 350
   f=450
-  for k in $(seq 1 60); do swipe $f; f=$((f + 330)); done
+  for k in $(seq 1 90); do swipe $f; f=$((f + 330)); done
   claim $((f + 340)))"
 # The memory-point shop: its ball page (ball 2 owned and thrown, ball 3 for sale), the cup level-up page, the
 # room page with two of the room's objects bought.
@@ -144,9 +144,11 @@ for l in en:en_US.UTF-8 ja:ja_JP.UTF-8 zh:zh_CN.UTF-8; do
   shoot "store-recovery-${l%%:*}" "${l#*:}" 260 "store-${l%%:*}" ""
 done
 
-# Three hours of each player the economy simulator knows.
+# Three hours of the players the economy simulator knows, a day of the idle one (it plays 5 minutes an hour).
 for strategy in no-adverts adverts idle; do
-  "$build/app/tossway-sim" --strategy "$strategy" --hours 3 --plot "$out/pacing-$strategy.png" >"$work/sim-$strategy.log" 2>&1 ||
+  hours=3
+  [[ $strategy == idle ]] && hours=24
+  "$build/app/tossway-sim" --strategy "$strategy" --hours "$hours" --plot "$out/pacing-$strategy.png" >"$work/sim-$strategy.log" 2>&1 ||
     { echo "pictures: pacing-$strategy failed:" >&2; cat "$work/sim-$strategy.log" >&2; exit 1; }
   echo "pictures: $out/pacing-$strategy.png"
 done

@@ -15,9 +15,11 @@
 #include "play/GameController.h"
 #include "play/PointGetVideoManager.h"
 #include "play/ThrowPosition.h"
+#include "progression/DecorationObjePurchase.h"
 #include "progression/LeaveAloneManager.h"
 #include "progression/SkillManagerBase.h"
 #include "progression/SkillUseLayout.h"
+#include "progression/TimeTicketNode.h"
 #include "server/master/MasterData.h"
 
 namespace {
@@ -33,6 +35,8 @@ constexpr double Tick = 0.5;             // seconds of game time per step
 constexpr int BoostSkill = 1, AirFlowSkill = 2;
 constexpr double DiamondVideoSpan = 1800; // the shipped interval of the diamond video (the server's parameter)
 constexpr double Inf = std::numeric_limits<double>::infinity();
+constexpr double TicketWait = 60;    // a held time ticket is used when the next purchase is further away than this
+constexpr double BuyTicketWait = 180; // ... and one bought with diamonds only on a wait of this (a dry stretch)
 
 struct Position {
     int id = 0;
@@ -73,6 +77,11 @@ public:
         memory_ = start.memoryPoint;
         diamond_ = start.diamond;
         videoTickets_ = start.videoSkipTicket;
+        timeTickets_[0] = start.timeTicketShort;
+        timeTickets_[1] = start.timeTicketMidium;
+        timeTickets_[2] = start.timeTicketLong;
+        UserData::DecorationObjeGetList.clear();
+        for (int d : start.decoObjes) UserData::DecorationObjeGetList.emplace_back(d);
         for (const CupMst& c : MstData::CupMsts) {
             Room r;
             r.mst = &c;
@@ -207,10 +216,10 @@ private:
         const int objects = static_cast<int>(objectsOwned_.size());
         const int cap = LeaveAloneManager::MaxTime(objects, static_cast<int>(UserData::DecorationObjeGetList.size()),
                                                    7200);
-        const double pay = std::min(away, static_cast<double>(cap)) * Income();
+        const double pay = LeaveAloneManager::CountedSeconds(away, cap) * Income();
         if (pay > 0) {
             points_ += pay;
-            Event("idle", "idle earnings");
+            Event("idle", "idle earnings", pay, Income());
         }
     }
 
@@ -278,7 +287,8 @@ private:
         for (Skill& s : skills_) {
             if (s.running > 0 || !o_.useSkills) continue;
             const bool free = t_ - s.lastFree >= SkillUseLayout::FreeUseSpan;
-            const bool ticket = !free && !Adverts() && videoTickets_ > 0;
+            // The last ticket is kept for the hourly point offer, which pays far more than a skill.
+            const bool ticket = !free && !Adverts() && videoTickets_ > 1;
             if (!free && !Adverts() && !ticket) continue;
             if (free) s.lastFree = t_;
             if (ticket) --videoTickets_;
@@ -288,13 +298,15 @@ private:
             Event(boost ? "boost" : "airflow", std::string(boost ? "boost" : "air flow") +
                                                    (free ? " (free)" : ticket ? " (ticket)" : " (video)"));
         }
-        // Videos on offer.
-        if (Adverts()) {
-            if (t_ - lastPointVideo_ >= PointGetVideoSpan() && Income() > 0) {
-                lastPointVideo_ = t_;
-                points_ += Income() * GameController::PointGetVideoSeconds;
-                Event("video", "point video");
-            }
+        // Videos on offer; without adverts the point offer takes a video-skip ticket.
+        if (o_.takeOffers && t_ - lastPointVideo_ >= PointGetVideoSpan() && Income() > 0 &&
+            (Adverts() || videoTickets_ > 0)) {
+            lastPointVideo_ = t_;
+            points_ += Income() * GameController::PointGetVideoSeconds;
+            if (!Adverts()) --videoTickets_;
+            Event("video", Adverts() ? "point video" : "point video (ticket)");
+        }
+        if (Adverts() && o_.takeOffers) {
             if (t_ - lastDiamondVideo_ >= DiamondVideoSpan) {
                 lastDiamondVideo_ = t_;
                 diamond_ += 10;
@@ -332,7 +344,12 @@ private:
                 bought = true;
             }
         }
-        // Game points: the cheapest affordable thing, again and again.
+        BuyWithPoints();
+        if (o_.spendDiamonds && SpendDiamondsAndTickets()) BuyWithPoints();
+    }
+
+    // Game points: the cheapest affordable thing, again and again.
+    void BuyWithPoints() {
         for (;;) {
             const auto [cup, levelCost] = CheapestLevel();
             const BallMst* ball = o_.buyBalls ? NextBall() : nullptr;
@@ -363,6 +380,79 @@ private:
         }
     }
 
+    // The cheapest thing the player would buy with game points next (infinite: nothing left).
+    double NextPurchaseCost() {
+        double need = CheapestLevel().second;
+        if (const BallMst* b = o_.buyBalls ? NextBall() : nullptr) need = std::min(need, b->pointPrice);
+        if (Skill* s = o_.buySkills ? CheapestSkill() : nullptr) need = std::min(need, s->LevelUpPrice());
+        return need;
+    }
+
+    // Diamonds and tickets, as a player weighs them: a held time ticket is used when the next purchase is more
+    // than a minute of income away and the ticket pays for it; a time ticket's reward is bought with diamonds only
+    // on a wait of three minutes; without adverts a pack of video-skip tickets is bought when none is held (its
+    // price is kept back for that); every other diamond goes to the cheapest decoration on sale. True when points
+    // came in.
+    bool SpendDiamondsAndTickets() {
+        bool paid = false;
+        const std::vector<TicketMst>& tickets = MstData::TimeTicketMsts;
+        const TicketMst* pack = nullptr;
+        for (const TicketMst& t : tickets)
+            if (t.ticketType == 2 && (!pack || t.price < pack->price)) pack = &t;
+        // Video-skip tickets are worth diamonds only to a player who would otherwise watch for skills or offers.
+        const bool wantsPacks = !Adverts() && pack && (o_.useSkills || o_.takeOffers);
+        if (wantsPacks && videoTickets_ == 0 && diamond_ >= pack->price) {
+            diamond_ -= pack->price;
+            videoTickets_ += pack->value;
+            Event("ticket", "video-skip x" + std::to_string(pack->value), pack->price);
+        }
+        const int reserve = wantsPacks ? pack->price : 0;
+        const double income = Income();
+        const double shortfall = NextPurchaseCost() - points_;
+        if (income > 0 && std::isfinite(shortfall) && shortfall > 0) {
+            const double wait = shortfall / income;
+            // The shortest time ticket that covers the shortfall: a held one, else one bought.
+            const TicketMst* use = nullptr;
+            bool held = false;
+            for (const TicketMst& t : tickets) {
+                if (t.ticketType != 1 || TimeTicketNode::RewardPoints(income, t) < shortfall) continue;
+                const bool have = timeTickets_[static_cast<int>(TimeTicketNode::LengthOf(t.ticketId))] > 0;
+                const bool buy = !have && wait > BuyTicketWait && diamond_ - reserve >= t.price;
+                if (!(have && wait > TicketWait) && !buy) continue;
+                if (!use || t.value < use->value) {
+                    use = &t;
+                    held = have;
+                }
+            }
+            if (use) {
+                if (held) --timeTickets_[static_cast<int>(TimeTicketNode::LengthOf(use->ticketId))];
+                else diamond_ -= use->price;
+                points_ += TimeTicketNode::RewardPoints(income, *use);
+                paid = true;
+                Event("ticket", "time ticket " + std::to_string(use->value / 3600) + " h" +
+                                    (held ? " (held)" : " (" + std::to_string(use->price) + " diamonds)"),
+                      held ? 0 : use->price);
+            }
+        }
+        // Decorations of the owned rooms, cheapest first.
+        const int next = Owned() < static_cast<int>(rooms_.size()) ? Owned() + 1 : 0;
+        for (;;) {
+            const DecorationObjeMst* cheapest = nullptr;
+            for (const DecorationObjeMst& d : MstData::DecorationObjeMst) {
+                if (!DecorationObjePurchase::OnSale(d.cupId, next)) continue;
+                const bool owned = std::any_of(UserData::DecorationObjeGetList.begin(),
+                                               UserData::DecorationObjeGetList.end(),
+                                               [&](const DecorationObjeData& o) { return o.id == d.objeId; });
+                if (!owned && (!cheapest || d.price < cheapest->price)) cheapest = &d;
+            }
+            if (!cheapest || diamond_ - reserve < cheapest->price) break;
+            diamond_ -= cheapest->price;
+            UserData::DecorationObjeGetList.emplace_back(cheapest->objeId);
+            Event("decoration", "decoration " + std::to_string(cheapest->objeId), cheapest->price);
+        }
+        return paid;
+    }
+
     static double PointGetVideoSpan() { return 3600; }
 
     double Wait() {
@@ -386,6 +476,8 @@ private:
         r.memoryPoint = memory_;
         r.diamond = diamond_;
         r.videoTicket = videoTickets_;
+        r.timeTickets = timeTickets_[0] + timeTickets_[1] + timeTickets_[2];
+        r.decorations = static_cast<int>(UserData::DecorationObjeGetList.size());
         r.rooms = Owned();
         r.room = room_ + 1;
         r.balls = static_cast<int>(UserData::BallGetList.size());
@@ -405,6 +497,7 @@ private:
     double t_ = 0;
     double points_ = 0;
     int memory_ = 0, diamond_ = 0, videoTickets_ = 0;
+    int timeTickets_[3] = {0, 0, 0}; // held, by TimeLength
     std::vector<Room> rooms_;
     std::vector<Skill> skills_;
     std::vector<int> objectsOwned_;
@@ -441,6 +534,10 @@ void EconomySim::LoadMaster(const std::string& masterPath) {
     all.ballMstList = AsList(master.balls);
     all.skillMstDataList = AsList(master.skills);
     LoadDataConverter::ApplyMstList(all);
+    // The shop's ticket list comes on its own call in the game (LoadManager::TicketLoad), row by row as here.
+    MstData::TimeTicketMsts.clear();
+    for (const auto& row : master.tickets)
+        MstData::TimeTicketMsts.emplace_back(row.ticket_id, row.ticket_type, row.value, row.price);
     Loaded() = std::move(master);
 }
 

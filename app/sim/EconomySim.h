@@ -11,9 +11,14 @@
 // levels for game points; stage objects, then the next room for memory points), claims every cleared mission,
 // moves to a room as soon as it is bought and throws from a newly opened throw position until it has rated it.
 // The point boost and the air flow start on every free use; with adverts also by video whenever they are not
-// running, and the point-get video (hourly) and the diamond video are watched when offered. The idle player
-// plays idlePlaySeconds, leaves for idleAwaySeconds and on return takes the idle earnings (capped as the game
-// caps them), then plays again.
+// running, and the point-get video (hourly) and the diamond video are watched when offered. Without adverts a
+// video-skip ticket stands in for a video: the hourly point offer takes one, a skill only a ticket beyond the
+// last. Diamonds and time tickets (the shop's own prices and rewards): a held time ticket is used when the next
+// purchase is more than a minute of income away and the ticket covers it; a time ticket's reward is bought with
+// diamonds on a wait of three minutes; without adverts a pack of video-skip tickets is bought when none is left
+// (its price is kept back); every other diamond buys the cheapest decoration on sale. The idle player plays
+// idlePlaySeconds, leaves for idleAwaySeconds and on return takes the idle earnings (capped as the game caps
+// them), then plays again.
 #include <string>
 #include <vector>
 
@@ -30,22 +35,26 @@ struct SimOptions {
     float landingRate = 0;        // the rate of a landing throw; 0: from bounces and flightSeconds
     // What the player does besides throwing (a scripted player that only levels cups turns the rest off).
     bool buyBalls = true, buySkills = true, useSkills = true, claimMissions = true, tryNewPositions = true;
+    bool spendDiamonds = true; // decorations and tickets
+    bool takeOffers = true;    // the point-get offer and the diamond video
 };
 
 // One thing the player did, at a second of game time.
 struct SimEvent {
     double at = 0;
-    std::string kind; // "level", "ball", "skill", "object", "room", "mission", "boost", "airflow", "video", "idle"
+    // "level", "ball", "skill", "object", "room", "mission", "boost", "airflow", "video", "idle", "decoration",
+    // "ticket" (a video-skip pack bought, a time ticket used or its reward bought)
+    std::string kind;
     std::string what; // e.g. "cup 2 Lv.5", "ball 3", "room 2"
-    double cost = 0;  // game points for "level", "ball", "skill"
-    double roomIncome = 0; // "level": the cup's own automatic income per second before the level
+    double cost = 0;  // game points for "level", "ball", "skill" and paid for "idle"; diamonds for "decoration", "ticket"
+    double roomIncome = 0; // "level": the cup's own automatic income per second before the level; "idle": all
 };
 
 // The state at the end of a minute (the last row: at the end of the run).
 struct SimRow {
     int minute = 0;
     double gamePoint = 0, pointsPerSecond = 0; // automatic income per second (boost included)
-    int memoryPoint = 0, diamond = 0, videoTicket = 0;
+    int memoryPoint = 0, diamond = 0, videoTicket = 0, timeTickets = 0, decorations = 0;
     int rooms = 0, room = 0, balls = 0, missions = 0, throws = 0, cupIns = 0;
     std::vector<int> cupLevels;   // per cup of the master, 0 when not owned
     std::string bought;           // what was bought or claimed during the minute, ";"-separated

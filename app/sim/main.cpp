@@ -19,7 +19,7 @@ namespace {
 
 void WriteCsv(std::ostream& out, const SimResult& r) {
     out << "minute,game_point,points_per_second,memory_point,diamond,video_ticket,rooms,room,balls,missions,throws,"
-           "cup_ins";
+           "cup_ins,time_tickets,decorations";
     const std::size_t cups = r.rows.empty() ? 0 : r.rows.front().cupLevels.size();
     for (std::size_t i = 0; i < cups; ++i) out << ",cup" << i + 1 << "_level";
     out << ",wait_seconds,bought\n";
@@ -28,7 +28,8 @@ void WriteCsv(std::ostream& out, const SimResult& r) {
         out << row.minute;
         std::snprintf(buf, sizeof buf, ",%.6g,%.6g", row.gamePoint, row.pointsPerSecond);
         out << buf << ',' << row.memoryPoint << ',' << row.diamond << ',' << row.videoTicket << ',' << row.rooms << ','
-            << row.room << ',' << row.balls << ',' << row.missions << ',' << row.throws << ',' << row.cupIns;
+            << row.room << ',' << row.balls << ',' << row.missions << ',' << row.throws << ',' << row.cupIns << ','
+            << row.timeTickets << ',' << row.decorations;
         for (int level : row.cupLevels) out << ',' << level;
         std::snprintf(buf, sizeof buf, ",%.1f", row.waitSeconds);
         out << buf << ",\"" << row.bought << "\"\n";
@@ -50,7 +51,8 @@ bool Plot(const std::filesystem::path& csv, const std::filesystem::path& png, co
         gp << "set datafile separator ','\nset key bottom right box opaque\nset grid\n";
         gp << "set title '" << title << "'\n";
         gp << "set xlabel 'minutes of play'\nset ylabel 'game points, points per second (log)'\n";
-        gp << "set logscale y\nset format y '1e%L'\nset y2label 'rooms, balls, missions'\nset y2tics\n";
+        gp << "set logscale y\nset format y '1e%L'\nset y2label 'rooms, balls, missions, decorations, diamonds / 10'\n"
+              "set y2tics\n";
         gp << "set ytics nomirror\n";
         int n = 0;
         const auto mark = [&gp, &n](double seconds, const std::string& label, const char* colour, double y) {
@@ -68,7 +70,9 @@ bool Plot(const std::filesystem::path& csv, const std::filesystem::path& png, co
            << "     '' using 1:($3>0?$3:1/0) skip 1 with lines lw 2 title 'points per second', \\\n"
            << "     '' using 1:7 skip 1 axes x1y2 with steps title 'rooms', \\\n"
            << "     '' using 1:9 skip 1 axes x1y2 with steps title 'balls', \\\n"
-           << "     '' using 1:10 skip 1 axes x1y2 with steps title 'missions cleared'\n";
+           << "     '' using 1:10 skip 1 axes x1y2 with steps title 'missions cleared', \\\n"
+           << "     '' using 1:14 skip 1 axes x1y2 with steps lw 2 title 'decorations', \\\n"
+           << "     '' using 1:($5/10) skip 1 axes x1y2 with steps dt 3 title 'diamonds / 10'\n";
     }
     const std::string command = "gnuplot '" + script.string() + "' 2>&1";
     const int status = std::system(command.c_str());
@@ -87,6 +91,8 @@ int main(int argc, char** argv) {
     app.add_option("--hours", o.hours, "hours of game time")->check(CLI::Range(0.0, 1000.0));
     app.add_option("--csv", csvPath, "minute-by-minute table (CSV)");
     app.add_option("--plot", plotPath, "plot of the table (PNG, drawn by gnuplot)");
+    std::string eventsPath;
+    app.add_option("--events", eventsPath, "every purchase, claim and use, one a line (CSV: seconds,kind,what,cost)");
     app.add_option("--master", master, "master data file (default: the server's assets/server/master.json)");
     app.add_option("--throw-seconds", o.throwSeconds, "seconds between throws while playing")->check(CLI::Range(3.0, 600.0));
     app.add_option("--success-rate", o.successRate, "share of the throws that land")->check(CLI::Range(0.0, 1.0));
@@ -115,6 +121,21 @@ int main(int argc, char** argv) {
         WriteCsv(out, r);
         if (!out) {
             std::cerr << "tossway-sim: cannot write " << csvPath << "\n";
+            return 1;
+        }
+    }
+    if (!eventsPath.empty()) {
+        std::ofstream out(eventsPath);
+        out << "seconds,kind,what,cost\n";
+        char buf[64];
+        for (const SimEvent& e : r.events) {
+            std::snprintf(buf, sizeof buf, "%.1f,", e.at);
+            out << buf << e.kind << ",\"" << e.what << "\",";
+            std::snprintf(buf, sizeof buf, "%.6g\n", e.cost);
+            out << buf;
+        }
+        if (!out) {
+            std::cerr << "tossway-sim: cannot write " << eventsPath << "\n";
             return 1;
         }
     }

@@ -119,13 +119,13 @@ TEST(MissionFlowTest, MissionsPayForTheNextRoomAndTheStageSelectMovesThere) {
     ASSERT_EQ(first.dump["userData"]["MissionClearList"], json::array({1, 2})) << first.result.output;
     EXPECT_EQ(first.Counter("MemoryPoint"), 4);
 
-    // 3 and 4: the second ball (its page shows the ball tutorial), then sixty throws.
+    // 3 and 4: the second ball (its page shows the ball tutorial), then ninety throws.
     std::string b = Click(200, "Canvas/Footer/ShopButton") + Click(210, Shop + "Tabs/BallTab") +
                     Click(230, TutorialClose) +
                     Click(250, Shop + "Pages/BallPage/Scroll/Viewport/Content/BallPurchaseNode2/BuyButton") +
                     Click(260, Confirm) + Click(290, Shop + "CloseButton") + Claim(350);
     int frame = 450;
-    for (int k = 0; k < 60; ++k, frame += 330) b += Swipe(frame);
+    for (int k = 0; k < 90; ++k, frame += 330) b += Swipe(frame);
     b += Claim(frame + 340);
     GameRun second = Play(dir, b, frame + 450);
     ASSERT_EQ(second.result.exitCode, 0) << second.result.output;
