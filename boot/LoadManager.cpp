@@ -24,6 +24,7 @@
 #include "play/PointGetVideoManager.h"
 #include "presentation/SoundManager.h"
 #include "progression/DiamondShopManager.h"
+#include "progression/TutorialManager.h"
 
 namespace {
 
@@ -244,6 +245,9 @@ Engine::Task<void> LoadManager::UserDataLoad() {
         if (failed) LoadOwnedListsFromDevice();
     }
     GameController::MemoryPoint = SaveData::UserMemoryPoint();
+    // A store that was lost (the account came back from the account-id file) or an account taken over from another
+    // device has no seen flags for what the player already did: they come from the account's progress instead.
+    TutorialManager::MarkSeenFromProgress();
     EndPhase();
 }
 

@@ -76,6 +76,7 @@ void BuildPromptDialogs(GameSceneParts& s) {
     auto* movedNotice = s.dialogs->AddComponent<MovedAwayNotice>();
     movedNotice->dialog = moved.dialog;
     movedNotice->messageText = Label(moved.frame, "MessageText", {0, 20}, {800, 480}, 38, "transfer.moved.message");
+    s.dialogs->AddComponent<PendingTransferCheck>();
 }
 
 } // namespace Content

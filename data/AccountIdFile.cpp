@@ -40,8 +40,9 @@ std::string AccountIdFile::Path() {
     return dir.empty() ? std::string() : dir + "/" + FileName;
 }
 
-std::string AccountIdFile::Read() {
-    const std::string path = Path();
+namespace {
+
+std::string ReadIdFile(const std::string& path) {
     if (path.empty()) return {};
     std::ifstream in(path, std::ios::binary);
     if (!in) return {};
@@ -56,8 +57,7 @@ std::string AccountIdFile::Read() {
     return id;
 }
 
-bool AccountIdFile::Write(std::string_view id) {
-    const std::string path = Path();
+bool WriteIdFile(const std::string& path, std::string_view id) {
     if (path.empty()) return true;
     if (id.empty()) {
         if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
@@ -90,6 +90,20 @@ bool AccountIdFile::Write(std::string_view id) {
     return true;
 }
 
+} // namespace
+
+std::string AccountIdFile::Read() { return ReadIdFile(Path()); }
+bool AccountIdFile::Write(std::string_view id) { return WriteIdFile(Path(), id); }
+
+std::string AccountIdFile::ReadPending() {
+    const std::string path = Path();
+    return path.empty() ? std::string() : ReadIdFile(path + ".pending");
+}
+bool AccountIdFile::WritePending(std::string_view id) {
+    const std::string path = Path();
+    return path.empty() ? true : WriteIdFile(path + ".pending", id);
+}
+
 void AccountIdFile::Reconcile() {
     if (Path().empty()) return;
     const std::string stored = SaveData::GenerateId();
@@ -103,5 +117,15 @@ void AccountIdFile::Reconcile() {
         SaveData::Flush();
     } else if (!stored.empty() && stored != kept) {
         Write(stored);
+    }
+    const std::string pendingStored = SaveData::TransferPendingId();
+    const std::string pendingKept = ReadPending();
+    if (pendingStored.empty() && !pendingKept.empty()) {
+        Engine::Log::Error("AccountIdFile: the device store holds no pending transfer; its id is restored from " +
+                           Path() + ".pending");
+        SaveData::SetTransferPendingId(pendingKept);
+        SaveData::Flush();
+    } else if (!pendingStored.empty() && pendingStored != pendingKept) {
+        WritePending(pendingStored);
     }
 }

@@ -479,6 +479,15 @@ void SaveData::SetGenerateId(std::string_view value) {
     Store().SetString("Lumo.User.GenerateId.Key", value);
     AccountIdFile::Write(value); // the account outlives damage to the store
 }
+std::string SaveData::TransferPendingId() { return Store().GetString("TransferPendingIdSave", ""); }
+void SaveData::SetTransferPendingId(std::string_view value) {
+    if (value == TransferPendingId()) return;
+    if (value.empty())
+        Store().DeleteKey("TransferPendingIdSave");
+    else
+        Store().SetString("TransferPendingIdSave", value);
+    AccountIdFile::WritePending(value);
+}
 int SaveData::LanguageKey() { return Store().GetInt("LanguageKeySave", -1); }
 void SaveData::SetLanguageKey(int value) { Store().SetInt("LanguageKeySave", value); }
 int SaveData::ConfigBGM() { return Store().GetInt("ConfigBGMSave", 1); }

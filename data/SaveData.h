@@ -36,6 +36,10 @@ class SaveData {
 public:
     static std::string GenerateId(); // "Lumo.User.GenerateId.Key": account id issued at registration; empty before
     static void SetGenerateId(std::string_view value);
+    // "TransferPendingIdSave": the id this device chose for an account it is taking over, until it adopts it;
+    // kept in the account-id file's pending twin too. Empty when no transfer is under way.
+    static std::string TransferPendingId();
+    static void SetTransferPendingId(std::string_view value);
     static int LanguageKey(); // "LanguageKeySave": chosen display language; -1 = never chosen
     static void SetLanguageKey(int value);
     static int ConfigBGM(); // "ConfigBGMSave": music on (1) or off (0)

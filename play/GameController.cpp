@@ -258,6 +258,16 @@ void GameController::OnApplicationPause(bool paused) {
     }
 }
 
+namespace {
+
+// Counts the saves that stayed on the device (DataSave inside the upload interval); an upload that began before
+// one of them ends without marking the device copies as the server's.
+int localOnlySaves = 0;
+
+void SaveLocalLists();
+
+} // namespace
+
 void GameController::OnApplicationQuit() {
     if (IsStart) DataSave();
 }
@@ -269,7 +279,16 @@ void GameController::DataSave() {
     SaveData::SetIsApplicationCloseSend(0);
     SaveData::SetApplicationCloseTime(NowTime().ToString());
     SaveData::Flush();
-    if (!GameControllerBoot::TakeServerSaveSlot(ServerSaveInterval)) return;
+    if (!GameControllerBoot::TakeServerSaveSlot(ServerSaveInterval)) {
+        // No upload this time (one started less than ServerSaveInterval ago), so what changed since (levels bought
+        // in the last seconds) is on the device only: its copies are written, and the next start reads them instead
+        // of the server's older copy until an upload succeeds.
+        SaveLocalLists();
+        SaveData::SetCommunicationErrorSave(1);
+        SaveData::Flush();
+        ++localOnlySaves;
+        return;
+    }
     UserPlayDataSave().Forget();
     GameOutSend().Forget();
 }
@@ -313,6 +332,7 @@ Engine::Task<void> GameController::UserPlayDataSave() {
     // Both texts are built now: the scene (and this controller) may be gone when the answers arrive.
     const std::string cupText = CupTblMpoStr();
     const std::string positionText = ThrowPositionTblMpoStr();
+    const int localOnlyBefore = localOnlySaves;
     std::optional<std::string> failure;
     try {
         const std::string url = Url::WebAPI();
@@ -327,7 +347,7 @@ Engine::Task<void> GameController::UserPlayDataSave() {
     if (failure) {
         Engine::Log::Error("通信エラー : セーブデータをサーバー保存できていない\n" + *failure);
         SaveData::SetCommunicationErrorSave(1);
-    } else {
+    } else if (localOnlySaves == localOnlyBefore) {
         SaveData::SetCommunicationErrorSave(0);
     }
 }

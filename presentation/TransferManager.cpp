@@ -5,11 +5,14 @@
 #include "data/SaveData.h"
 #include "engine/base/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/Application.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "net/Url.h"
+#include "net/ControllerBase.h"
 #include "net/WebRequest.h"
+#include "net/records/Sha256.h"
 #include "net/controllers/UserController.h"
 #include "presentation/DialogOpenClose.h"
 #include "presentation/Localization.h"
@@ -19,6 +22,8 @@
 #include <vector>
 
 namespace {
+
+using TosswayWebAPI::ServerShared::Sha256;
 
 std::string Fill(std::string pattern, const std::string& first, const std::string& second = {}) {
     if (const auto at = pattern.find("{0}"); at != std::string::npos) pattern.replace(at, 3, first);
@@ -84,6 +89,37 @@ void TransferManager::AdoptAccount(std::string_view generateId, std::string_view
     Engine::KeyValueStore::Instance().SetString(PlayerNumberClient::StoreKey, Digits(playerNumber));
     SaveData::Flush();
     AccountIdFile::Write(generateId);
+    AccountIdFile::WritePending(""); // adopted: no longer pending
+}
+
+namespace {
+
+Engine::Task<void> ResumePendingTransfer(std::string pending) {
+    try {
+        const Lumo4::Network::ControllerBase user(Url::WebAPI(), "UserController");
+        Lumo4::Network::FormFields fields;
+        fields.Set("generate_id", pending);
+        const Lumo4::Network::WebResponse answer = co_await user.PostAsync("GetPlayerNumber", std::move(fields));
+        const std::string digits = PlayerNumberClient::Parse(answer.data);
+        if (digits.empty()) co_return;
+        TransferManager::AdoptAccount(pending, digits);
+        Engine::Log::Debug("an earlier transfer had moved the account to this device; loading it from the server");
+        SceneChange::FadeInOut(SceneName::Load);
+    } catch (const Engine::TaskCanceled&) {
+        throw;
+    } catch (const std::exception& e) {
+        // Not moved yet (unknown id), or the server cannot be reached: the id stays pending. Moved on again from
+        // this id (410): it is nobody's to take any more.
+        if (TransferManager::IsMovedAway(e)) SaveData::SetTransferPendingId("");
+        Engine::Log::Debug(std::string("the pending transfer is not this device's yet: ") + e.what());
+    }
+}
+
+} // namespace
+
+void PendingTransferCheck::Start() {
+    const std::string pending = SaveData::TransferPendingId();
+    if (!pending.empty() && pending != SaveData::GenerateId()) ResumePendingTransfer(pending).Forget();
 }
 
 void TransferManager::IssueCode() {
@@ -136,13 +172,25 @@ void TransferManager::RedeemCode() {
     Redeem(Engine::Handle<TransferManager>(this), number, code).Forget();
 }
 
+std::string TransferManager::PendingIdForRedeem() {
+    std::string id = SaveData::TransferPendingId();
+    if (id.empty()) {
+        id = Engine::Application::NewRandomId();
+        SaveData::SetTransferPendingId(id); // the store and the account-id file's pending twin
+        SaveData::Flush();                  // on disk before the server can move the account to it
+    }
+    return id;
+}
+
 Engine::Task<void> TransferManager::Redeem(Engine::Handle<TransferManager> self, std::string number, std::string code) {
     std::string refusal;
     try {
-        const auto answer = co_await WebAPI::UserController(Url::WebAPI()).RedeemTransferCode(number, code);
-        if (!answer.generate_id || answer.generate_id->empty())
-            throw std::runtime_error("RedeemTransferCode answered without a generate_id");
-        AdoptAccount(*answer.generate_id, answer.player_number ? std::string(*answer.player_number) : number);
+        // The same id for every attempt until the device adopts it: if the server moved the account but its
+        // answer was lost, asking again with the same code and id is answered as success.
+        const std::string pending = PendingIdForRedeem();
+        const auto answer = co_await WebAPI::UserController(Url::WebAPI())
+                                .RedeemTransferCode(number, code, Sha256::AccountIdHash(pending));
+        AdoptAccount(pending, answer.player_number ? std::string(*answer.player_number) : number);
         Engine::Log::Debug("the account moved to this device; loading it from the server");
         SceneChange::FadeInOut(SceneName::Load);
         co_return;

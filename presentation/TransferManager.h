@@ -1,8 +1,9 @@
 #pragma once
 // Moving the account to another device, from the settings screen. On the old device "Transfer code" asks the
 // server for a code and shows it once, with the player number, in codeDialog. On the new device "I have a
-// transfer code" opens redeemDialog: the player number and the code are typed into its fields, and on the
-// server's yes the device takes the account's new id (device store and account-id file), forgets the state of
+// transfer code" opens redeemDialog: the player number and the code are typed into its fields; the device chooses
+// the account's new id and keeps it as pending (device store and account-id file) before it asks, sends only its
+// hash, and on the server's yes takes that id as the account's (device store and account-id file), forgets the state of
 // the account it had, and loads the moved account from the server (the Load scene). A refusal is shown in
 // statusText and changes nothing on the device. Main thread only.
 #include <string>
@@ -34,6 +35,9 @@ public:
     // The device takes the moved account: every stored key but the player's settings (language, music, sound)
     // and the tutorial pages already seen here is dropped, the id is stored in the device store and the account-id file, and the number is kept.
     static void AdoptAccount(std::string_view generateId, std::string_view playerNumber);
+    // The id this device will take the account under: the pending one if an earlier attempt chose it, else a
+    // new one from the operating system's random source, stored (device store and account-id file) first.
+    static std::string PendingIdForRedeem();
     // The localization key of a failed call's text for the player.
     static std::string RefusalKey(const std::exception& error);
 
@@ -54,5 +58,14 @@ class MovedAwayNotice final : public Engine::Component {
 public:
     Engine::Handle<DialogOpenClose> dialog;
     Engine::Handle<Engine::Text> messageText;
+    void Start() override;
+};
+
+// At the Game scene's start on a device with a pending transfer (a redemption whose answer never came, and the
+// game was closed before the player sent it again): asks the server whether the account already answers to the
+// pending id. If it does, the move happened and the device adopts it as after a redemption's yes; otherwise the
+// id stays pending for the next attempt with the code. Sits on an always-active object.
+class PendingTransferCheck final : public Engine::Component {
+public:
     void Start() override;
 };

@@ -7,6 +7,7 @@
 
 #include "data/MstData.h"
 #include "data/SaveData.h"
+#include "data/UserData.h"
 #include "engine/base/Log.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/NumberFormat.h"
@@ -48,6 +49,33 @@ std::string TutorialManager::ClearValue() {
     std::vector<int> flags;
     for (const TutorialMst& t : MstData::TutorialMsts) flags.push_back(SaveData::GetTutorialCheck(t.tutorialId));
     return WebAPI::HistoryController::ClearValue(flags);
+}
+
+int TutorialManager::MarkSeenFromProgress() {
+    bool levelled = false, openedPosition = false;
+    for (const CupLevelMpo& cup : UserData::CupLevelList) {
+        levelled = levelled || cup.level > 1;
+        for (const ThrowPositionMst& p : MstData::ThrowPositionMsts)
+            openedPosition = openedPosition || (p.CupId == cup.cupId && p.UnlockLevel > 1 && cup.level >= p.UnlockLevel);
+    }
+    const bool cleared = !UserData::MissionClearList.empty();
+    const bool secondBall = UserData::BallGetList.size() > 1;
+    bool rated = false;
+    for (const ThrowPositionData& p : UserData::ThrowPositionDataList) rated = rated || p.BestRate > 1.0f;
+    const bool played = levelled || cleared || openedPosition || secondBall || rated ||
+                        !UserData::StageObjeList.empty() || UserData::CupLevelList.size() > 1;
+    const std::pair<int, bool> reached[] = {{1, played}, {2, levelled}, {3, cleared}, {4, openedPosition}, {5, secondBall}};
+    int marked = 0;
+    for (const auto& [id, seen] : reached) {
+        if (!seen || SaveData::GetTutorialCheck(id) == 1) continue;
+        SaveData::SetTutorialCheck(id, 1);
+        ++marked;
+    }
+    if (marked > 0) {
+        SaveData::SetTutorialSendFailure(1); // the server's history gets the new state at the next start
+        Engine::Log::Debug("tutorial: " + std::to_string(marked) + " pages marked seen from the account's progress");
+    }
+    return marked;
 }
 
 void TutorialManager::Initialize() {

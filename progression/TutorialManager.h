@@ -46,4 +46,11 @@ public:
     static std::pair<std::string, std::string> PageKeys(int tutorialId);
     // The seen flags of every master entry in table order, joined by ",": "1,1,0,0,0,0".
     static std::string ClearValue();
+    // Once the account's owned lists are loaded: every page whose moment the account's progress shows it has
+    // reached is marked seen (a cup above level 1: a level-up was affordable; a cleared mission; a cup level that
+    // opened a throw position; a second ball: the ball page was shown; any of these, a stage object, a second cup
+    // or a rated throw: the game scene was shown). A device whose store was lost, or that took the account over,
+    // so does not replay them over a game in progress. Only sets flags; a newly set one is reported at the next
+    // Initialize. Returns how many it set.
+    static int MarkSeenFromProgress();
 };

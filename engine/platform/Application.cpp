@@ -195,6 +195,8 @@ void Application::SetDataDirectory(std::string dir) {
     deviceId_.clear();
 }
 
+std::string Application::NewRandomId() { return NewDeviceId(); }
+
 const std::string& Application::DeviceUniqueIdentifier() {
     if (!deviceId_.empty()) return deviceId_;
     if (dataDir_.empty()) {

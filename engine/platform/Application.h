@@ -59,6 +59,9 @@ public:
 
     // 32 lower-case hex digits (128 random bits). Without a data directory it lasts for this run only.
     const std::string& DeviceUniqueIdentifier();
+    // 128 bits from the operating system's random source as 32 lower-case hex characters (the form of the
+    // device identifier and of account ids); for secrets the device draws itself.
+    static std::string NewRandomId();
     void SetDataDirectory(std::string dir); // where device_id is kept; forgets an id read from elsewhere
     const std::string& DataDirectory() const { return dataDir_; } // empty when none was set
     void SetDeviceUniqueIdentifier(std::string id) { deviceId_ = std::move(id); }

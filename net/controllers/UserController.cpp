@@ -58,11 +58,12 @@ auto UserController::IssueTransferCode(FormValue generate_id) const -> Engine::T
                                                             });
 }
 
-auto UserController::RedeemTransferCode(FormValue player_number, FormValue transfer_code) const
+auto UserController::RedeemTransferCode(FormValue player_number, FormValue transfer_code, FormValue id_hash) const
     -> Engine::Task<TransferRedeemMpo> {
     return PostRecord<TransferRedeemMpo>("RedeemTransferCode", FormFields{
                                                                    {"player_number", player_number},
                                                                    {"transfer_code", transfer_code},
+                                                                   {"id_hash", id_hash},
                                                                });
 }
 

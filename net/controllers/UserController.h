@@ -41,9 +41,11 @@ public:
                        const Lumo4::Network::IdempotencyKey& key = Lumo4::Network::IdempotencyKey::New()) const;
     // a new code that moves this account to another device (replacing any earlier one); shown to the player once.
     Engine::Task<TransferCodeMpo> IssueTransferCode(FormValue generate_id) const;
-    // moves the account of player_number to this device: the answer's generate_id replaces this device's. A
-    // refusal fails with the server's status (403 no such code, 429 too many attempts) and changes nothing.
-    Engine::Task<TransferRedeemMpo> RedeemTransferCode(FormValue player_number, FormValue transfer_code) const;
+    // moves the account of player_number to this device, under the id whose hash is id_hash (chosen and stored
+    // by the device before it asks; asking again with the same code and hash is answered the same). A refusal
+    // fails with the server's status (403 no such code, 409 id taken, 429 too many attempts) and changes nothing.
+    Engine::Task<TransferRedeemMpo> RedeemTransferCode(FormValue player_number, FormValue transfer_code,
+                                                       FormValue id_hash) const;
 };
 
 } // namespace WebAPI

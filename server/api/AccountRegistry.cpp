@@ -77,7 +77,7 @@ bool AccountRegistry::IsWellFormedId(const std::string& id) {
     return true;
 }
 
-std::string AccountRegistry::HashOf(const std::string& generateId) { return Sha256::HexDigest(generateId); }
+std::string AccountRegistry::HashOf(const std::string& generateId) { return Sha256::AccountIdHash(generateId); }
 
 std::shared_ptr<AccountRegistry::Account> AccountRegistry::Find(const std::string& generateId) {
     if (!IsWellFormedId(generateId)) return nullptr;

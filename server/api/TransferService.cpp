@@ -66,7 +66,7 @@ void TransferService::Routes(HttpListener& listener, ServerContext& ctx) {
         });
         const std::string code = NewCode([&ctx](void* b, std::size_t n) { ctx.accounts.RandomBytes(b, n); });
         const TimePoint expires = ctx.now() + kTransferCodeLifetime;
-        ctx.store.PutTransferCode(userId, StoredTransferCode{HashOf(userId, code), expires});
+        ctx.store.PutTransferCode(userId, StoredTransferCode{HashOf(userId, code), expires, {}});
         TosswayWebAPI::ServerShared::User::TransferCodeMpo answer;
         answer.transfer_code = Format(code);
         answer.player_number = PlayerNumber::Format(PlayerNumber::FromUserId(userId));
@@ -84,30 +84,36 @@ void TransferService::Routes(HttpListener& listener, ServerContext& ctx) {
         }
         const std::string code = Normalise(r.form.Text("transfer_code", 64));
         if (code.empty()) throw RequestError(403, kNoMatch);
+        const std::string newIdHash(r.form.Text("id_hash", 64));
+        if (!IsIdHash(newIdHash)) throw RequestError(400, "id_hash must be 64 lower-case hex characters");
         const std::string hash = HashOf(*userId, code);
         const auto stored = ctx.store.FindTransferCode(*userId);
         // The digest is compared whether or not the account has a code, so the time taken says nothing.
         const bool match = SameDigest(hash, stored ? stored->codeHash : std::string(64, '0'));
         if (!stored || !match) throw RequestError(403, kNoMatch);
         const TimePoint now = ctx.now();
-        if (now >= stored->expiresAt) throw RequestError(403, kExpired);
-        for (int draw = 1;; ++draw) {
-            const std::string id = ctx.accounts.NewId();
-            std::optional<std::string> oldHash;
-            try {
-                oldHash = ctx.store.MoveAccount(*userId, hash, AccountRegistry::HashOf(id), now);
-            } catch (const AccountIdTaken&) {
-                if (draw == AccountRegistry::MaxIdDraws) throw;
-                continue;
-            }
-            if (!oldHash) throw RequestError(403, kNoMatch); // used by a redemption that ran at the same time
-            ctx.accounts.Retire(*oldHash);
-            TosswayWebAPI::ServerShared::User::TransferRedeemMpo answer;
-            answer.generate_id = id;
-            answer.player_number = PlayerNumber::Format(PlayerNumber::FromUserId(*userId));
-            return ServerContext::Reply(answer);
+        // A code that already moved the account is answered again after its expiry: the move has happened.
+        if (stored->redeemedIdHash.empty() && now >= stored->expiresAt) throw RequestError(403, kExpired);
+        AccountMoveResult moved;
+        try {
+            moved = ctx.store.MoveAccount(*userId, hash, newIdHash, now);
+        } catch (const AccountIdTaken&) {
+            throw RequestError(409, "this device's new account id is taken; try again");
         }
+        // Refused: used for another id, or used or replaced by a redemption that ran at the same time.
+        if (moved.outcome == AccountMove::Refused) throw RequestError(403, kNoMatch);
+        if (moved.outcome == AccountMove::Moved) ctx.accounts.Retire(moved.oldIdHash);
+        TosswayWebAPI::ServerShared::User::TransferRedeemMpo answer;
+        answer.player_number = PlayerNumber::Format(PlayerNumber::FromUserId(*userId));
+        return ServerContext::Reply(answer);
     });
+}
+
+bool TransferService::IsIdHash(std::string_view text) {
+    if (text.size() != 64) return false;
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
 }
 
 } // namespace TosswayServer

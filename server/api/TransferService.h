@@ -5,12 +5,15 @@
 // source and answers it once (TransferCodeMpo); the store keeps only its hash, with an expiry kTransferCodeLifetime
 // ahead. Issuing again replaces the account's earlier code.
 //
-// "User/RedeemTransferCode" (form: player_number, transfer_code) moves the account of the player number to the
-// asking device: the account gets a new id, answered once (TransferRedeemMpo), the code is used up, and the old
-// id is refused from then on with 410 "this account moved to another device". Every refusal changes nothing:
-// 403 for a number and code that do not match an unexpired code, 429 past the limits of the asking address and
-// of the player number (a guesser spread over many addresses still meets the second). The code is compared by its
-// hash, in constant time.
+// "User/RedeemTransferCode" (form: player_number, transfer_code, id_hash) moves the account of the player number
+// to the asking device. The device chose the account's new id itself and stored it before asking; it sends only
+// the id's hash (Sha256::AccountIdHash), which becomes the account's, so the id never crosses the network and a
+// lost answer loses nothing. The code is then used up and the old id is refused from then on with 410 "this
+// account moved to another device". The same code with the same id hash again is answered as success again
+// (even past the code's expiry) and changes nothing; with another id hash it is refused. Every refusal changes
+// nothing: 403 for a number and code that do not match an unexpired, unused code, 409 for an id hash that is
+// another account's, 429 past the limits of the asking address and of the player number (a guesser spread over
+// many addresses still meets the second). The code is compared by its hash, in constant time.
 #include <chrono>
 #include <string>
 #include <string_view>
@@ -35,6 +38,7 @@ public:
     // What the store keeps: bound to the account, so one account's code hash says nothing about another's.
     static std::string HashOf(std::int64_t userId, std::string_view normalisedCode);
     static bool SameDigest(std::string_view a, std::string_view b); // in time independent of where they differ
+    static bool IsIdHash(std::string_view text);                    // 64 lower-case hex characters
 };
 
 } // namespace TosswayServer

@@ -103,6 +103,11 @@ CREATE TABLE transfer_codes (user_id BIGINT PRIMARY KEY REFERENCES users, code_h
   expires_at BIGINT NOT NULL);
 CREATE TABLE moved_ids (id_hash TEXT PRIMARY KEY, user_id BIGINT NOT NULL REFERENCES users, moved_at BIGINT NOT NULL);
 )sql"},
+        // A used transfer code stays, marked with the id hash it moved the account to, so the device that chose
+        // that id can ask again when the first answer was lost.
+        {6, R"sql(
+ALTER TABLE transfer_codes ADD COLUMN redeemed_id_hash TEXT;
+)sql"},
     };
     return migrations;
 }

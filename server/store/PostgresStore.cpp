@@ -743,36 +743,44 @@ void PostgresStore::PutTransferCode(std::int64_t userId, const StoredTransferCod
     auto c = Acquire();
     ++counters_.transactions;
     c->Run("INSERT INTO transfer_codes (user_id, code_hash, expires_at) VALUES ($1, $2, $3) "
-           "ON CONFLICT (user_id) DO UPDATE SET code_hash = excluded.code_hash, expires_at = excluded.expires_at",
+           "ON CONFLICT (user_id) DO UPDATE SET code_hash = excluded.code_hash, expires_at = excluded.expires_at, "
+           "redeemed_id_hash = NULL",
            {P(userId), P(code.codeHash), P(Micros(code.expiresAt))});
 }
 
 std::optional<StoredTransferCode> PostgresStore::FindTransferCode(std::int64_t userId) {
     auto c = Acquire();
-    PgResult r = c->Run("SELECT code_hash, expires_at FROM transfer_codes WHERE user_id = $1", {P(userId)});
+    PgResult r = c->Run("SELECT code_hash, expires_at, COALESCE(redeemed_id_hash, '') FROM transfer_codes "
+                        "WHERE user_id = $1",
+                        {P(userId)});
     if (r.Rows() == 0) return std::nullopt;
-    return StoredTransferCode{r.Text(0, 0), FromMicros(r.Int(0, 1))};
+    return StoredTransferCode{r.Text(0, 0), FromMicros(r.Int(0, 1)), r.Text(0, 2)};
 }
 
 // The account's row lock is taken first, as every request of the account takes it, so a move waits for the
 // account's running request and the requests after it find the new id hash.
-std::optional<std::string> PostgresStore::MoveAccount(std::int64_t userId, const std::string& codeHash,
-                                                      const std::string& newIdHash, TimePoint now) {
+AccountMoveResult PostgresStore::MoveAccount(std::int64_t userId, const std::string& codeHash,
+                                             const std::string& newIdHash, TimePoint now) {
     return InTransaction(
         counters_, [this] { return Acquire(); },
-        [&](Connection& c) -> std::optional<std::string> {
+        [&](Connection& c) -> AccountMoveResult {
             PgResult old = c.Run("SELECT id_hash FROM users WHERE user_id = $1 FOR UPDATE", {P(userId)});
-            if (old.Rows() == 0) return std::nullopt;
-            if (c.Run("DELETE FROM transfer_codes WHERE user_id = $1 AND code_hash = $2 RETURNING 1",
-                      {P(userId), P(codeHash)})
-                    .Rows() == 0)
-                return std::nullopt;
+            if (old.Rows() == 0) return {};
             const std::string oldHash = old.Text(0, 0);
+            PgResult code = c.Run("SELECT COALESCE(redeemed_id_hash, '') FROM transfer_codes "
+                                  "WHERE user_id = $1 AND code_hash = $2 FOR UPDATE",
+                                  {P(userId), P(codeHash)});
+            if (code.Rows() == 0) return {};
+            if (const std::string redeemedFor = code.Text(0, 0); !redeemedFor.empty())
+                return {redeemedFor == newIdHash && oldHash == newIdHash ? AccountMove::AlreadyMoved
+                                                                         : AccountMove::Refused,
+                        {}};
             if (c.Run("SELECT 1 FROM users WHERE id_hash = $1", {P(newIdHash)}).Rows() > 0) throw AccountIdTaken();
             c.Run("INSERT INTO moved_ids (id_hash, user_id, moved_at) VALUES ($1, $2, $3)",
                   {P(oldHash), P(userId), P(Micros(now))});
             c.Run("UPDATE users SET id_hash = $2 WHERE user_id = $1", {P(userId), P(newIdHash)});
-            return oldHash;
+            c.Run("UPDATE transfer_codes SET redeemed_id_hash = $2 WHERE user_id = $1", {P(userId), P(newIdHash)});
+            return {AccountMove::Moved, oldHash};
         });
 }
 

@@ -58,6 +58,11 @@ CREATE TABLE IF NOT EXISTS transfer_codes (user_id INTEGER PRIMARY KEY, code_has
   expires_at INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS moved_ids (id_hash TEXT PRIMARY KEY, user_id INTEGER NOT NULL, moved_at INTEGER NOT NULL);
 )sql"},
+        // A used transfer code stays, marked with the id hash it moved the account to, so the device that chose
+        // that id can ask again when the first answer was lost.
+        {4, R"sql(
+ALTER TABLE transfer_codes ADD COLUMN redeemed_id_hash TEXT;
+)sql"},
     };
     return migrations;
 }

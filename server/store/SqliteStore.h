@@ -41,7 +41,7 @@ public:
     void SetDebug(const std::string& idHash, bool debug) override;
     void PutTransferCode(std::int64_t userId, const StoredTransferCode& code) override;
     std::optional<StoredTransferCode> FindTransferCode(std::int64_t userId) override;
-    std::optional<std::string> MoveAccount(std::int64_t userId, const std::string& codeHash,
+    AccountMoveResult MoveAccount(std::int64_t userId, const std::string& codeHash,
                                            const std::string& newIdHash, TimePoint now) override;
     bool WasMoved(const std::string& idHash) override;
 

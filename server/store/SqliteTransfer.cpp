@@ -62,7 +62,8 @@ void SqliteStore::PutTransferCode(std::int64_t userId, const StoredTransferCode&
     std::lock_guard lock(mutex_);
     ++counters_.transactions;
     Query(db_, "INSERT INTO transfer_codes (user_id, code_hash, expires_at) VALUES (?1, ?2, ?3) "
-               "ON CONFLICT (user_id) DO UPDATE SET code_hash = excluded.code_hash, expires_at = excluded.expires_at")
+               "ON CONFLICT (user_id) DO UPDATE SET code_hash = excluded.code_hash, expires_at = excluded.expires_at, "
+               "redeemed_id_hash = NULL")
         .Bind(1, userId)
         .Bind(2, code.codeHash)
         .Bind(3, Micros(code.expiresAt))
@@ -71,40 +72,45 @@ void SqliteStore::PutTransferCode(std::int64_t userId, const StoredTransferCode&
 
 std::optional<StoredTransferCode> SqliteStore::FindTransferCode(std::int64_t userId) {
     std::lock_guard lock(mutex_);
-    Query q(db_, "SELECT code_hash, expires_at FROM transfer_codes WHERE user_id = ?1");
+    Query q(db_, "SELECT code_hash, expires_at, redeemed_id_hash FROM transfer_codes WHERE user_id = ?1");
     q.Bind(1, userId);
     if (!q.Step()) return std::nullopt;
-    return StoredTransferCode{q.Text(0), TimePoint(std::chrono::microseconds(q.Int(1)))};
+    return StoredTransferCode{q.Text(0), TimePoint(std::chrono::microseconds(q.Int(1))), q.Text(2)};
 }
 
-std::optional<std::string> SqliteStore::MoveAccount(std::int64_t userId, const std::string& codeHash,
-                                                    const std::string& newIdHash, TimePoint now) {
+AccountMoveResult SqliteStore::MoveAccount(std::int64_t userId, const std::string& codeHash,
+                                           const std::string& newIdHash, TimePoint now) {
     std::lock_guard lock(mutex_);
     ++counters_.transactions;
     Run(db_, "BEGIN IMMEDIATE");
     try {
-        Query code(db_, "DELETE FROM transfer_codes WHERE user_id = ?1 AND code_hash = ?2");
-        code.Bind(1, userId).Bind(2, codeHash).Step();
-        if (sqlite3_changes(db_) == 0) {
+        const auto refuse = [&](AccountMove outcome) {
             RollbackIfOpen();
-            return std::nullopt;
-        }
+            return AccountMoveResult{outcome, {}};
+        };
+        Query code(db_, "SELECT redeemed_id_hash FROM transfer_codes WHERE user_id = ?1 AND code_hash = ?2");
+        if (!code.Bind(1, userId).Bind(2, codeHash).Step()) return refuse(AccountMove::Refused);
+        const std::string redeemedFor = code.Text(0);
+        Query old(db_, "SELECT id_hash FROM users WHERE user_id = ?1");
+        if (!old.Bind(1, userId).Step()) return refuse(AccountMove::Refused);
+        const std::string oldHash = old.Text(0);
+        if (!redeemedFor.empty())
+            return refuse(redeemedFor == newIdHash && oldHash == newIdHash ? AccountMove::AlreadyMoved
+                                                                           : AccountMove::Refused);
         Query taken(db_, "SELECT 1 FROM users WHERE id_hash = ?1");
         if (taken.Bind(1, newIdHash).Step()) throw AccountIdTaken();
-        Query old(db_, "SELECT id_hash FROM users WHERE user_id = ?1");
-        if (!old.Bind(1, userId).Step()) {
-            RollbackIfOpen();
-            return std::nullopt;
-        }
-        const std::string oldHash = old.Text(0);
         Query(db_, "INSERT INTO moved_ids (id_hash, user_id, moved_at) VALUES (?1, ?2, ?3)")
             .Bind(1, oldHash)
             .Bind(2, userId)
             .Bind(3, Micros(now))
             .Step();
         Query(db_, "UPDATE users SET id_hash = ?2 WHERE user_id = ?1").Bind(1, userId).Bind(2, newIdHash).Step();
+        Query(db_, "UPDATE transfer_codes SET redeemed_id_hash = ?2 WHERE user_id = ?1")
+            .Bind(1, userId)
+            .Bind(2, newIdHash)
+            .Step();
         Run(db_, "COMMIT");
-        return oldHash;
+        return AccountMoveResult{AccountMove::Moved, oldHash};
     } catch (...) {
         RollbackIfOpen();
         throw;

@@ -25,6 +25,18 @@ inline constexpr std::chrono::hours kKeptAnswerLifetime{24};
 struct StoredTransferCode {
     std::string codeHash;
     TimePoint expiresAt;
+    std::string redeemedIdHash; // the id hash the code moved the account to; empty while it is unused
+};
+
+// What MoveAccount did.
+enum class AccountMove {
+    Moved,        // the account now has the new id hash; oldIdHash is the one it had
+    AlreadyMoved, // this code had already moved the account to this very id hash, which it still has: nothing written
+    Refused,      // the code is gone, used for another id hash, or replaced meanwhile: nothing written
+};
+struct AccountMoveResult {
+    AccountMove outcome = AccountMove::Refused;
+    std::string oldIdHash;
 };
 
 struct StoredAnalyticsHit {
@@ -76,15 +88,16 @@ public:
     virtual void SetDebug(const std::string& idHash, bool debug) = 0; // operator tool; no API reaches it
 
     // Moving an account to another device. PutTransferCode keeps the account's one code (a new one replaces the
-    // old); FindTransferCode reads it back. MoveAccount, in one transaction: takes the code if it is still
-    // codeHash, records the account's current id hash as moved away and gives the account newIdHash; answers
-    // the old id hash, or nullopt (nothing written) when the code is gone or another one replaced it meanwhile.
-    // Throws AccountIdTaken, having written nothing, when newIdHash belongs to an account. WasMoved: the id hash
-    // was an account's before the account moved.
+    // old, used or not); FindTransferCode reads it back. MoveAccount, in one transaction: when the code is still
+    // codeHash and unused, records the account's current id hash as moved away, gives the account newIdHash and
+    // marks the code used for newIdHash (Moved). The same code and newIdHash again, while the account still has
+    // that hash, is AlreadyMoved, so a device whose answer was lost can ask again; anything else is Refused.
+    // Throws AccountIdTaken, having written nothing, when newIdHash belongs to another account. WasMoved: the id
+    // hash was an account's before the account moved.
     virtual void PutTransferCode(std::int64_t userId, const StoredTransferCode& code) = 0;
     virtual std::optional<StoredTransferCode> FindTransferCode(std::int64_t userId) = 0;
-    virtual std::optional<std::string> MoveAccount(std::int64_t userId, const std::string& codeHash,
-                                                   const std::string& newIdHash, TimePoint now) = 0;
+    virtual AccountMoveResult MoveAccount(std::int64_t userId, const std::string& codeHash,
+                                          const std::string& newIdHash, TimePoint now) = 0;
     virtual bool WasMoved(const std::string& idHash) = 0;
 
     // A store shared by several server processes serialises an account's requests itself: each runs in

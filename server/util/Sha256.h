@@ -1,28 +1,7 @@
 #pragma once
-
-#include <array>
-#include <cstdint>
-#include <string>
-#include <string_view>
+// The server's name for the digest it shares with the client (account id hashes).
+#include "net/records/Sha256.h"
 
 namespace TosswayServer {
-
-// FIPS 180-4 SHA-256. Only account ids pass through it, so it favours being small over being fast.
-class Sha256 {
-public:
-    Sha256();
-    void Update(std::string_view bytes);
-    std::array<std::uint8_t, 32> Finish(); // the object must not be updated afterwards
-
-    static std::string HexDigest(std::string_view bytes); // 64 lower-case hex characters
-
-private:
-    void Block(const std::uint8_t* block);
-
-    std::array<std::uint32_t, 8> state_;
-    std::array<std::uint8_t, 64> buffer_{};
-    std::size_t buffered_ = 0;
-    std::uint64_t totalBytes_ = 0;
-};
-
+using TosswayWebAPI::ServerShared::Sha256;
 } // namespace TosswayServer

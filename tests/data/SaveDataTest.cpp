@@ -1,9 +1,11 @@
 #include "data/SaveData.h"
 
+#include "data/AccountIdFile.h"
 #include "data/MstData.h"
 #include "data/UserData.h"
 #include "engine/base/Log.h"
 #include "engine/core/NumberFormat.h"
+#include "engine/platform/Application.h"
 #include "engine/storage/KeyValueStore.h"
 
 #include <gtest/gtest.h>
@@ -600,4 +602,33 @@ TEST_F(SaveDataTest, SkillMissionAndDecorationCopiesReplaceTheStartingLists) {
     ASSERT_EQ(UserData::SkillDataList.size(), 2u);
     EXPECT_EQ(UserData::SkillDataList[1].skill_level, 9);
     EXPECT_TRUE(log.Contains("x_2"));
+}
+
+// The id a device chose for an account it is taking over lives in the store and in a file of its own until the
+// device adopts it: a store lost after the server moved the account (and before its answer came) still finds it.
+TEST(AccountIdFileTest, APendingTransferIdOutlivesALostStoreUntilItIsCleared) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("tossway-pending-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    Engine::Application::Instance().SetDataDirectory(dir.string());
+    Store().DeleteAll();
+    const std::string id(32, 'c');
+    SaveData::SetTransferPendingId(id);
+    SaveData::SetGenerateId(std::string(32, 'a'));
+    EXPECT_EQ(AccountIdFile::ReadPending(), id);
+    EXPECT_EQ(std::filesystem::status(dir / AccountIdFile::PendingFileName).permissions() &
+                  std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+    Store().DeleteAll(); // the store is lost
+    AccountIdFile::Reconcile();
+    EXPECT_EQ(SaveData::TransferPendingId(), id);
+    EXPECT_EQ(SaveData::GenerateId(), std::string(32, 'a')) << "the account the device had";
+
+    SaveData::SetTransferPendingId("");
+    EXPECT_FALSE(std::filesystem::exists(dir / AccountIdFile::PendingFileName));
+    EXPECT_FALSE(Stored("TransferPendingIdSave"));
+    Store().DeleteAll();
+    Engine::Application::Instance().SetDataDirectory("");
+    std::filesystem::remove_all(dir);
 }

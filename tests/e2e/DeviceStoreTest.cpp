@@ -110,4 +110,44 @@ TEST(DeviceStoreTest, AStoreTheGameMayNotOpenStopsItWithExitTwoAndIsLeftAsItWas)
     EXPECT_TRUE(MovedAside(data).empty());
 }
 
+// A store lost beyond salvage after the player got somewhere: the account comes back from its file, and the
+// tutorial pages that its progress shows were seen are not shown again over the game (page 1 at the start, 2 and 3
+// after the level-up and the mission); the state is reported to the server's history again.
+TEST(DeviceStoreTest, ALostStoreDoesNotReplayTheTutorialOfAnAccountWithProgress) {
+    const fs::path dir = E2E::TempDir("store-tutorial");
+    const fs::path data = dir / "data";
+    const std::string close = "Canvas/Dialogs/TutorialDialog/Body/CloseButton";
+    const auto click = [](int frame, const std::string& path) {
+        return "at " + std::to_string(frame) + " click " + path + "\n";
+    };
+    std::string script = click(199, close) + E2E::LandingSwipe(220) + click(300, close);
+    for (int k = 0; k < 4; ++k) script += E2E::LandingSwipe(560 + 330 * k);
+    script += click(1880, close) + click(1930, "Canvas/Footer/MissionButton") +
+              click(1940, "Canvas/Dialogs/MissionDialog/Body/RewardGetButton") +
+              click(1960, "Canvas/Dialogs/MissionDialog/Body/CloseButton") + click(2000, "Canvas/Footer/LevelUpButton") +
+              click(2010, "Canvas/Dialogs/ShopDialog/Body/Pages/LevelUpPage/QuickLevelUpButton") + "at 2100 quit\n";
+    E2E::WriteFile(dir / "play.txt", script);
+    auto first = E2E::RunGame({"--frames", "2200", "--data-dir", data.string(), "--script", (dir / "play.txt").string(),
+                               "--dump-state", (dir / "1.json").string()});
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    const json played = Dump(dir / "1.json");
+    ASSERT_EQ(played["userData"]["MissionClearList"], json::array({1})) << first.output;
+
+    E2E::WriteFile(data / "prefs.sqlite3", ""); // emptied: nothing to salvage
+    fs::remove(data / "prefs.sqlite3-wal");
+    fs::remove(data / "prefs.sqlite3-shm");
+    auto again = E2E::RunGame({"--frames", "300", "--data-dir", data.string(), "--dump-state", (dir / "2.json").string()});
+    ASSERT_EQ(again.exitCode, 0) << again.output;
+    const json j = Dump(dir / "2.json");
+    EXPECT_EQ(j["store"][IdKey], played["store"][IdKey]) << "the same account";
+    EXPECT_EQ(j["userData"]["CupLevelList"], played["userData"]["CupLevelList"]);
+    for (const char* key : {"TutorialCheckSave1", "TutorialCheckSave2", "TutorialCheckSave3"})
+        EXPECT_EQ(j["store"].value(key, 0), 1) << key;
+    EXPECT_EQ(std::find(j["activeDialogs"].begin(), j["activeDialogs"].end(), "TutorialDialog"), j["activeDialogs"].end())
+        << j["activeDialogs"];
+    EXPECT_EQ(j["store"].value("TutorialSendFailureSave", -1), 0) << "the state reached the server's history";
+    const auto requests = j["server"]["requests"].get<std::vector<std::string>>();
+    EXPECT_NE(std::find(requests.begin(), requests.end(), "History/TutorialClear"), requests.end());
+}
+
 } // namespace

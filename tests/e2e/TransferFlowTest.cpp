@@ -1,13 +1,18 @@
-// Moving an account to another device, played by clicks against one standalone server: the first device asks
-// for a transfer code in the settings, a fresh second device types the player number and the code into the
-// settings' transfer dialog and continues the same account, and the first device is then refused and told why.
+// Moving an account to another device, played by swipes and clicks against one standalone server: the first
+// device earns, levels the mug, buys a ball, room 1's stage objects and room 2, then asks for a transfer code in the
+// settings; a fresh second device types the player number and the code into the settings' transfer dialog, loses
+// the first answer, asks again and continues the same account with everything bought, also after a restart; the
+// first device is then refused and told why.
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <regex>
+#include <thread>
 
 #include "tests/e2e/Headless.h"
 #include "tests/support/Pattern.h"
@@ -54,6 +59,43 @@ private:
     std::string url_;
 };
 
+// Between a device and the server: forwards every request; the answer to the first RedeemTransferCode is thrown
+// away after the server applied it, and the device gets a 500 instead.
+class LosesFirstRedeemAnswer {
+public:
+    explicit LosesFirstRedeemAnswer(std::string target) : target_(std::move(target)) {
+        server_.Post(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
+            httplib::Client client(target_);
+            httplib::Headers headers;
+            if (req.has_header("Idempotency-Key"))
+                headers.emplace("Idempotency-Key", req.get_header_value("Idempotency-Key"));
+            auto answer = client.Post(req.path, headers, req.body, req.get_header_value("Content-Type"));
+            const bool redeem = req.path.find("RedeemTransferCode") != std::string::npos;
+            if (!answer || (redeem && redeems++ == 0)) {
+                res.status = 500;
+                return;
+            }
+            res.status = answer->status;
+            res.set_content(answer->body, answer->get_header_value("Content-Type"));
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~LosesFirstRedeemAnswer() {
+        server_.stop();
+        thread_.join();
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    std::atomic<int> redeems{0};
+
+private:
+    std::string target_;
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread thread_;
+};
+
 struct Played {
     E2E::RunResult result;
     json dump;
@@ -77,23 +119,83 @@ std::string LabelText(const json& dump, const std::string& path) {
 }
 
 const char* IdKey = "Lumo.User.GenerateId.Key";
+const std::string TutorialClose = "Canvas/Dialogs/TutorialDialog/Body/CloseButton";
+const std::string MissionBody = "Canvas/Dialogs/MissionDialog/Body/";
+const std::string Shop = "Canvas/Dialogs/ShopDialog/Body/";
+const std::string Confirm = "Canvas/Dialogs/MemoryPointBuyCheckDialog/Body/BuyButton";
+const std::string Redeem = "Canvas/Dialogs/TransferRedeemDialog/Frame/";
 
-TEST(TransferFlowTest, AFreshDeviceContinuesTheAccountAndTheOldOneIsToldItMoved) {
+std::string At(int frame, const std::string& what) { return "at " + std::to_string(frame) + " " + what + "\n"; }
+std::string Click(int frame, const std::string& path) { return At(frame, "click " + path); }
+std::string Claim(int frame) {
+    return Click(frame, "Canvas/Footer/MissionButton") + Click(frame + 10, MissionBody + "RewardGetButton") +
+           Click(frame + 30, MissionBody + "CloseButton");
+}
+
+// What the first device plays before it moves, in three starts: throws and two quick level-ups of the mug (to
+// Lv.3), the second ball, ninety throws, then room 1's six stage objects and the second cup, and a throw in room 2.
+// The four missions it clears pay the memory points.
+std::vector<std::string> EarnAndBuyThroughRoom2() {
+    std::string a = Click(199, TutorialClose) + E2E::LandingSwipe(220) + Click(300, TutorialClose);
+    for (int k = 0; k < 4; ++k) a += E2E::LandingSwipe(560 + 330 * k);
+    a += Click(1880, TutorialClose) + Claim(1930) + Click(2000, "Canvas/Footer/LevelUpButton") +
+         Click(2010, Shop + "Pages/LevelUpPage/QuickLevelUpButton") +
+         Click(2020, Shop + "Pages/LevelUpPage/QuickLevelUpButton") + Click(2040, Shop + "CloseButton") +
+         Claim(2100) + At(2200, "quit");
+    std::string b = Click(200, "Canvas/Footer/ShopButton") + Click(210, Shop + "Tabs/BallTab") +
+                    Click(230, TutorialClose) +
+                    Click(250, Shop + "Pages/BallPage/Scroll/Viewport/Content/BallPurchaseNode2/BuyButton") +
+                    Click(260, Confirm) + Click(290, Shop + "CloseButton") + Claim(350);
+    int frame = 450;
+    for (int k = 0; k < 90; ++k, frame += 330) b += E2E::LandingSwipe(frame);
+    b += Claim(frame + 340) + At(frame + 440, "quit");
+    const std::string objes = Shop + "Pages/StageObjePage/Scroll/Viewport/Content/";
+    std::string c = Click(200, "Canvas/Footer/ShopButton") + Click(210, Shop + "Tabs/StageObjeTab");
+    frame = 230;
+    for (int n = 1; n <= 6; ++n, frame += 30)
+        c += Click(frame, objes + "NodeParent/StageObjePurchaseNode" + std::to_string(n)) + Click(frame + 10, Confirm);
+    c += Click(frame, objes + "CupReleaseArea/CupReleaseButton/BuyButton") + Click(frame + 10, Confirm);
+    c += Click(frame + 40, "Canvas/Dialogs/NewRoomDialog/Body/GoButton") + E2E::LandingSwipe(frame + 140) +
+         At(frame + 240, "quit");
+    return {a, b, c};
+}
+
+int CupLevel(const json& dump, int cupId) {
+    for (const json& c : dump["userData"]["CupLevelList"])
+        if (c["cupId"] == cupId) return c["level"];
+    return -1;
+}
+
+double Points(const json& dump) { return dump["counters"]["GamePoint"].get<double>(); }
+
+TEST(TransferFlowTest, AFreshDeviceContinuesTheAccountWithEverythingBoughtAndTheOldOneIsToldItMoved) {
     const fs::path dir = E2E::TempDir("transfer");
     StandaloneServer server(dir);
     ASSERT_FALSE(server.Url().empty()) << "the server did not start";
 
-    // The first device plays a little, then asks for a code in the settings.
-    std::string script = "at 400 click Canvas/Dialogs/TutorialDialog/Body/CloseButton\n";
-    for (int i = 0; i < 3; ++i) script += E2E::LandingSwipe(450 + 200 * i);
-    // The throws bring the next tutorial page up; it is closed first.
-    script += "at 1080 click Canvas/Dialogs/TutorialDialog/Body/CloseButton\n"
-              "at 1100 click Canvas/Header/SettingButton\n"
-              "at 1130 click Canvas/Dialogs/SettingDialog/Frame/TransferCodeButton\n";
-    Played first = Play(dir, "first", server.Url(), script, 1400);
+    // The first device earns and buys, then asks for a code in the settings.
+    int start = 0;
+    for (const std::string& script : EarnAndBuyThroughRoom2()) {
+        Played run = Play(dir, "first", server.Url(), script, 40000);
+        ASSERT_EQ(run.result.exitCode, 0) << run.result.output;
+        EXPECT_EQ(run.result.output.find("nothing to click"), std::string::npos) << "start " << start
+                                                                                 << run.result.output;
+        ++start;
+    }
+    Played first = Play(dir, "first", server.Url(),
+                        "at 200 click Canvas/Header/SettingButton\n"
+                        "at 230 click Canvas/Dialogs/SettingDialog/Frame/TransferCodeButton\n",
+                        300);
     ASSERT_EQ(first.result.exitCode, 0) << first.result.output;
     ASSERT_TRUE(first.dump.is_object());
     ASSERT_EQ(first.dump["scene"], "Game");
+    // What was bought: the mug's levels, the second ball, the six objects and room 2, where the player now is.
+    EXPECT_EQ(CupLevel(first.dump, 1), 3);
+    EXPECT_EQ(CupLevel(first.dump, 2), 1);
+    EXPECT_EQ(first.dump["userData"]["BallGetList"], json::array({1, 2}));
+    EXPECT_EQ(first.dump["userData"]["StageObjeList"], json::array({1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(first.dump["counters"]["ChoiseCupId"], 2);
+    EXPECT_EQ(first.dump["counters"]["MemoryPoint"], 1);
     const std::string shown = LabelText(first.dump, "Canvas/Dialogs/TransferCodeDialog/Frame/CodeText");
     std::smatch m;
     ASSERT_TRUE(std::regex_search(shown, m, TestSupport::Pattern("([0-9A-Z]{4}-[0-9A-Z]{4}-[0-9A-Z]{4})"))) << shown;
@@ -102,34 +204,54 @@ TEST(TransferFlowTest, AFreshDeviceContinuesTheAccountAndTheOldOneIsToldItMoved)
     const std::string number = std::string(m[1]) + std::string(m[2]) + std::string(m[3]);
     const std::string oldId = first.dump["store"][IdKey];
 
-    // A fresh device: its own new account at first, then the transfer dialog of its settings.
-    Played second = Play(dir, "second", server.Url(),
+    // A fresh device: its own new account at first, then the transfer dialog of its settings. The server's first
+    // answer is lost on the way; the player reads that the server could not be reached and sends again.
+    LosesFirstRedeemAnswer lossy(server.Url());
+    Played second = Play(dir, "second", lossy.Url(),
                          "at 400 click Canvas/Dialogs/TutorialDialog/Body/CloseButton\n"
                          "at 430 click Canvas/Header/SettingButton\n"
                          "at 460 click Canvas/Dialogs/SettingDialog/Frame/TransferRedeemButton\n"
-                         "at 490 click Canvas/Dialogs/TransferRedeemDialog/Frame/NumberInput\n"
+                         "at 490 click " + Redeem + "NumberInput\n"
                          "at 495 type " + number + "\n"
-                         "at 500 click Canvas/Dialogs/TransferRedeemDialog/Frame/CodeInput\n"
+                         "at 500 click " + Redeem + "CodeInput\n"
                          "at 505 type " + code + "\n"
-                         "at 520 click Canvas/Dialogs/TransferRedeemDialog/Frame/RedeemButton\n",
+                         "at 520 click " + Redeem + "RedeemButton\n"
+                         "at 560 click " + Redeem + "RedeemButton\n",
                          1400);
     ASSERT_EQ(second.result.exitCode, 0) << second.result.output;
     ASSERT_TRUE(second.dump.is_object());
+    EXPECT_EQ(lossy.redeems, 2);
+    EXPECT_NE(second.result.output.find("transfer code refused"), std::string::npos) << "the lost answer was seen";
     EXPECT_EQ(second.dump["scene"], "Game");
     const std::string newId = second.dump["store"][IdKey];
     EXPECT_NE(newId, oldId);
+    EXPECT_EQ(second.dump["store"].count("TransferPendingIdSave"), 0u) << "adopted";
+    EXPECT_FALSE(fs::exists(dir / "second" / "account-id.pending"));
     EXPECT_EQ(E2E::ReadFile(dir / "second" / "account-id").find(newId), 0u) << "the account-id file has it too";
     EXPECT_EQ(second.dump["store"]["PlayerNumberSave"], number);
     EXPECT_EQ(second.dump["store"]["TutorialCheckSave1"], 1) << "the first page, closed on this device, stays closed";
     for (const auto& b : second.dump["ui"]["buttons"])
         EXPECT_EQ(b["path"].get<std::string>().find("TutorialDialog"), std::string::npos) << "no tutorial over the game";
-    for (const char* key : {"CupPlayDataSaveKey", "StageObjePlayDataSaveKey", "DecoObjePlayDataSaveKey",
-                            "BallPlayDataSaveKey"})
-        EXPECT_EQ(second.dump["store"].value(key, json()), first.dump["store"].value(key, json())) << key;
-    // The second device went on earning after it loaded the account: never less than the first device left.
-    EXPECT_GE(std::stod(second.dump["store"]["UserGamePointSave"].get<std::string>()),
-              std::stod(first.dump["store"]["UserGamePointSave"].get<std::string>()));
-    EXPECT_GT(std::stod(first.dump["store"]["UserGamePointSave"].get<std::string>()), 1.0) << "the throws earned";
+
+    // The same points, rooms and purchases after the move, and again after a restart of the new device.
+    Played restarted = Play(dir, "second", server.Url(), "", 300);
+    ASSERT_EQ(restarted.result.exitCode, 0) << restarted.result.output;
+    for (const Played* p : {&second, &restarted}) {
+        const json& d = p->dump;
+        SCOPED_TRACE(p == &second ? "after the move" : "after a restart");
+        EXPECT_EQ(d["store"][IdKey], newId);
+        EXPECT_EQ(d["userData"]["CupLevelList"], first.dump["userData"]["CupLevelList"]);
+        EXPECT_EQ(d["userData"]["BallGetList"], first.dump["userData"]["BallGetList"]);
+        EXPECT_EQ(d["userData"]["StageObjeList"], first.dump["userData"]["StageObjeList"]);
+        EXPECT_EQ(d["userData"]["DecorationObjeGetList"], first.dump["userData"]["DecorationObjeGetList"]);
+        EXPECT_EQ(d["userData"]["MissionClearList"], first.dump["userData"]["MissionClearList"]);
+        EXPECT_EQ(d["counters"]["MemoryPoint"], first.dump["counters"]["MemoryPoint"]);
+        EXPECT_EQ(d["cups"], first.dump["cups"]) << "both rooms' cups, their levels, rates and open positions";
+        // The points the first device left, plus what the new device earned by itself since it loaded them.
+        EXPECT_GE(Points(d), Points(first.dump));
+        EXPECT_LE(Points(d), Points(first.dump) + 2 * 1400 / 60.0 * d["counters"]["SecondGamePoint"].get<double>() + 1);
+    }
+    EXPECT_GT(Points(first.dump), 1.0) << "the throws earned";
 
     // The first device again: refused, and it says why.
     Played again = Play(dir, "first", server.Url(), "", 600);
@@ -137,6 +259,57 @@ TEST(TransferFlowTest, AFreshDeviceContinuesTheAccountAndTheOldOneIsToldItMoved)
     EXPECT_NE(again.result.output.find("410"), std::string::npos) << again.result.output;
     EXPECT_NE(LabelText(again.dump, "Canvas/Dialogs/MovedAwayDialog/Frame/MessageText").find("another device"),
               std::string::npos);
+}
+
+// The answer is lost and the game is closed before the player sends again: the next start finds the account under
+// the id the device kept pending and takes it, without the code.
+TEST(TransferFlowTest, ADeviceClosedAfterALostAnswerTakesTheAccountAtItsNextStart) {
+    const fs::path dir = E2E::TempDir("transfer-closed");
+    StandaloneServer server(dir);
+    ASSERT_FALSE(server.Url().empty()) << "the server did not start";
+    std::string script = Click(400, TutorialClose);
+    for (int i = 0; i < 3; ++i) script += E2E::LandingSwipe(450 + 200 * i);
+    script += Click(1080, TutorialClose) + Click(1100, "Canvas/Header/SettingButton") +
+              Click(1130, "Canvas/Dialogs/SettingDialog/Frame/TransferCodeButton");
+    Played first = Play(dir, "first", server.Url(), script, 1400);
+    ASSERT_EQ(first.result.exitCode, 0) << first.result.output;
+    const std::string shown = LabelText(first.dump, "Canvas/Dialogs/TransferCodeDialog/Frame/CodeText");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(shown, m, TestSupport::Pattern("([0-9A-Z]{4}-[0-9A-Z]{4}-[0-9A-Z]{4})"))) << shown;
+    const std::string code = m[1];
+    ASSERT_TRUE(std::regex_search(shown, m, TestSupport::Pattern("([0-9]{4}) ([0-9]{4}) ([0-9]{3})"))) << shown;
+    const std::string number = std::string(m[1]) + std::string(m[2]) + std::string(m[3]);
+
+    LosesFirstRedeemAnswer lossy(server.Url());
+    Played lost = Play(dir, "second", lossy.Url(),
+                       "at 400 click Canvas/Dialogs/TutorialDialog/Body/CloseButton\n"
+                       "at 430 click Canvas/Header/SettingButton\n"
+                       "at 460 click Canvas/Dialogs/SettingDialog/Frame/TransferRedeemButton\n"
+                       "at 490 click " + Redeem + "NumberInput\n"
+                       "at 495 type " + number + "\n"
+                       "at 500 click " + Redeem + "CodeInput\n"
+                       "at 505 type " + code + "\n"
+                       "at 520 click " + Redeem + "RedeemButton\n"
+                       "at 600 quit\n",
+                       700);
+    ASSERT_EQ(lost.result.exitCode, 0) << lost.result.output;
+    EXPECT_EQ(lossy.redeems, 1);
+    EXPECT_NE(LabelText(lost.dump, Redeem + "StatusText").find("could not be reached"), std::string::npos)
+        << LabelText(lost.dump, Redeem + "StatusText");
+    const std::string pending = lost.dump["store"].value("TransferPendingIdSave", "");
+    ASSERT_EQ(pending.size(), 32u) << "kept pending";
+    EXPECT_NE(lost.dump["store"][IdKey], pending) << "not taken before the server said so";
+    EXPECT_EQ(E2E::ReadFile(dir / "second" / "account-id.pending"), pending + "\n");
+
+    Played next = Play(dir, "second", server.Url(), "", 900);
+    ASSERT_EQ(next.result.exitCode, 0) << next.result.output;
+    EXPECT_EQ(next.dump["scene"], "Game");
+    EXPECT_EQ(next.dump["store"][IdKey], pending);
+    EXPECT_EQ(next.dump["store"].count("TransferPendingIdSave"), 0u);
+    EXPECT_FALSE(fs::exists(dir / "second" / "account-id.pending"));
+    EXPECT_EQ(next.dump["store"]["PlayerNumberSave"], number);
+    EXPECT_EQ(next.dump["userData"]["CupLevelList"], first.dump["userData"]["CupLevelList"]);
+    EXPECT_GE(Points(next.dump), Points(first.dump));
 }
 
 } // namespace

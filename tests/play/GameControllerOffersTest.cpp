@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "boot/LoadTargets.h"
+#include "play/GameControllerBoot.h"
 #include "engine/base/Log.h"
 #include "presentation/SoundManager.h"
 #include "progression/AirFlowManager.h"
@@ -342,6 +343,25 @@ TEST_F(GameControllerOffersTest, AnEmptyUserIdWritesTheListsAndUploadsNothingBut
     EXPECT_TRUE(Sent("User/UpdateUserTimeData"));
     EXPECT_FALSE(SaveData::PlayData::CupPlayDataSave().empty());
     EXPECT_EQ(SaveData::IsApplicationCloseSend(), 0);
+}
+
+// A save inside the upload interval uploads nothing, so the device copies must carry what changed since and say
+// they are newer than the server's, also when the upload that took the interval ends after that save.
+TEST_F(GameControllerOffersTest, ASaveInsideTheUploadIntervalKeepsTheDeviceCopiesNewerThanTheServers) {
+    PlayTest::OwnCups(1, 3);
+    auto s = BuildScene(1);
+    Frames(2);
+    GameControllerBoot::Reset(); // the interval is free
+    server->ClearRequestLog();
+    s.controller->DataSave(); // takes the interval; its upload's answers come in later frames
+    UserData::CupLevelList[0].level = 30;
+    s.controller->DataSave(); // inside the interval: on the device only
+    EXPECT_EQ(SaveData::CommunicationErrorSave(), 1);
+    EXPECT_EQ(SaveData::PlayData::CupPlayDataSave(), "1_30");
+    Settle();
+    EXPECT_EQ(Count("StageObje/UpdateCupTbl"), 1);
+    EXPECT_EQ(SaveData::CommunicationErrorSave(), 1) << "the earlier upload carried level 3, not 30";
+    EXPECT_EQ(SaveData::PlayData::CupPlayDataSave(), "1_30");
 }
 
 } // namespace

@@ -2,12 +2,15 @@
 // resend at the next start.
 #include "progression/TutorialManager.h"
 
+#include "data/UserData.h"
 #include "engine/ui/Text.h"
 #include "net/records/History/HistorySendCheckMpo.h"
 #include "net/records/RecordCodec.h"
 #include "presentation/Localization.h"
 #include "tests/net/NetTestSupport.h"
 #include "tests/play/PlaySceneFixture.h"
+
+#include <functional>
 
 namespace {
 
@@ -135,6 +138,49 @@ TEST_F(TutorialManagerTest, ARefusedReportIsResentAtTheNextStartAndOneThatNeverA
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     EXPECT_EQ(accepting.Requests().size(), 2u);
+}
+
+} // namespace
+
+namespace {
+
+// What the account's lists imply the player has seen; the flags already set stay, nothing is ever cleared.
+TEST_F(TutorialManagerTest, TheAccountsProgressMarksThePagesItsMomentsShowedAsSeen) {
+    struct Case {
+        const char* name;
+        std::function<void()> progress;
+        std::string seen; // ClearValue afterwards
+    };
+    const Case cases[] = {
+        {"a new account", [] {}, "0,0,0,0,0,0"},
+        {"a rated throw", [] { UserData::ThrowPositionDataList = {{1, 1.257f}}; }, "1,0,0,0,0,0"},
+        {"the mug at Lv.3 and a claimed mission",
+         [] {
+             UserData::CupLevelList = {{1, 3}};
+             UserData::MissionClearList = {TosswayWebAPI::ServerShared::Mission::MissionTblDataMpo{}};
+         },
+         "1,1,1,0,0,0"},
+        {"the mug at Lv.10 opened position 2", [] { UserData::CupLevelList = {{1, 10}}; }, "1,1,0,1,0,0"},
+        {"a second ball", [] { UserData::BallGetList = {BallData(1), BallData(2)}; }, "1,0,0,0,1,0"},
+        {"room 2 bought", [] { UserData::CupLevelList = {{1, 1}, {2, 1}}; }, "1,0,0,0,0,0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserData::ResetToStart();
+        UserData::SetNewPlayerItems();
+        for (const TutorialMst& m : MstData::TutorialMsts) SaveData::SetTutorialCheck(m.tutorialId, 0);
+        SaveData::SetTutorialSendFailure(0);
+        c.progress();
+        const int marked = TutorialManager::MarkSeenFromProgress();
+        EXPECT_EQ(TutorialManager::ClearValue(), c.seen);
+        EXPECT_EQ(SaveData::TutorialSendFailure(), marked > 0 ? 1 : 0) << "a new state is reported";
+        EXPECT_EQ(TutorialManager::MarkSeenFromProgress(), 0) << "twice sets nothing";
+    }
+    SaveData::SetTutorialCheck(6, 1);
+    UserData::ResetToStart();
+    UserData::SetNewPlayerItems();
+    TutorialManager::MarkSeenFromProgress();
+    EXPECT_EQ(SaveData::GetTutorialCheck(6), 1) << "a seen page stays seen";
 }
 
 } // namespace

@@ -4,17 +4,14 @@
 
 namespace TosswayWebAPI::ServerShared::User {
 
-// Answer of RedeemTransferCode: the account's new identifier, which only the redeeming device holds; the old
-// device's identifier no longer works.
+// Answer of RedeemTransferCode: the account now answers to the id the redeeming device chose (and sent only the
+// hash of); the old device's identifier no longer works.
 struct TransferRedeemMpo {
-    Text generate_id;   // every later call of this device sends it
     Text player_number; // unchanged by the move
 
     static constexpr std::string_view kName = "TransferRedeemMpo";
-    static constexpr std::array<std::string_view, 2> kKeys{"generate_id", "player_number"};
-    static constexpr auto Members() {
-        return std::tuple{&TransferRedeemMpo::generate_id, &TransferRedeemMpo::player_number};
-    }
+    static constexpr std::array<std::string_view, 1> kKeys{"player_number"};
+    static constexpr auto Members() { return std::tuple{&TransferRedeemMpo::player_number}; }
     bool operator==(const TransferRedeemMpo&) const = default;
 };
 

@@ -1,6 +1,8 @@
 #include "server/api/TransferService.h"
 
+#include <cctype>
 #include <functional>
+#include <random>
 
 #include "server/api/PlayerNumber.h"
 #include "tests/server/ServerTestSupport.h"
@@ -8,6 +10,7 @@
 namespace TosswayServerTest {
 namespace {
 
+using TosswayServer::Sha256;
 using TosswayServer::TransferService;
 using Wire::User::TransferCodeMpo;
 using Wire::User::TransferRedeemMpo;
@@ -42,8 +45,17 @@ public:
         EXPECT_EQ(reply.status, 200) << reply.body;
         return Wire::Decode<TransferCodeMpo>(reply.body);
     }
-    Reply Redeem(const std::string& number, const std::string& code) {
-        return Post("User/RedeemTransferCode", {{"player_number", number}, {"transfer_code", code}});
+    // As a device asks: it chose 'newId' for the account and sends only its hash.
+    Reply Redeem(const std::string& number, const std::string& code, const std::string& newId = DeviceChosenId()) {
+        return Post("User/RedeemTransferCode",
+                    {{"player_number", number}, {"transfer_code", code}, {"id_hash", Sha256::AccountIdHash(newId)}});
+    }
+    static std::string DeviceChosenId() {
+        static std::mt19937_64 draw(29);
+        char text[33];
+        std::snprintf(text, sizeof text, "%016llx%016llx", static_cast<unsigned long long>(draw()),
+                      static_cast<unsigned long long>(draw()));
+        return text;
     }
     Reply PropertyOf(const std::string& id) { return Post("UserProperty/GetUserPropertyData", {{"generate_id", id}}); }
     void SetPoints(const std::string& id, const std::string& points) {
@@ -60,7 +72,8 @@ public:
                                             " ORDER BY user_id)");
         };
         return joined("user_id || ':' || id_hash", "users") + "|" +
-               joined("user_id || ':' || code_hash || ':' || expires_at", "transfer_codes") + "|" +
+               joined("user_id || ':' || code_hash || ':' || expires_at || ':' || COALESCE(redeemed_id_hash, '')",
+                      "transfer_codes") + "|" +
                Query("SELECT COUNT(*) FROM moved_ids");
     }
 };
@@ -78,12 +91,12 @@ TEST_P(TransferServiceTest, ACodeMovesTheAccountOnceAndTheOldIdIsRefusedWithTheR
               "0")
         << "kept only hashed";
 
-    const Reply redeemed = Redeem(std::string(*issued.player_number), std::string(*issued.transfer_code));
+    const std::string newId = DeviceChosenId();
+    const Reply redeemed = Redeem(std::string(*issued.player_number), std::string(*issued.transfer_code), newId);
     ASSERT_EQ(redeemed.status, 200) << redeemed.body;
     const TransferRedeemMpo answer = Wire::Decode<TransferRedeemMpo>(redeemed.body);
-    const std::string newId(*answer.generate_id);
-    EXPECT_NE(newId, oldId);
     EXPECT_EQ(answer.player_number, issued.player_number);
+    EXPECT_EQ(redeemed.body.find(newId), std::string::npos);
     const Reply moved = PropertyOf(newId);
     ASSERT_EQ(moved.status, 200);
     EXPECT_EQ(Wire::Decode<Wire::UserProperty::PropertyDataMpo>(moved.body).game_point, "1.23400000E005");
@@ -97,9 +110,19 @@ TEST_P(TransferServiceTest, ACodeMovesTheAccountOnceAndTheOldIdIsRefusedWithTheR
     EXPECT_EQ(Post("UserProperty/GetUserPropertyData", {{"generate_id", std::string(32, 'a')}}).status, 403)
         << "an id that never was an account is only unknown";
 
+    // The device whose answer was lost asks again with the same code and id: success again, nothing changes;
+    // with another id the used code is refused.
     const std::string after = Snapshot();
-    const Reply again = Redeem(std::string(*issued.player_number), std::string(*issued.transfer_code));
-    EXPECT_EQ(again.status, 403) << "single use";
+    const Reply repeated = Redeem(std::string(*issued.player_number), std::string(*issued.transfer_code), newId);
+    EXPECT_EQ(repeated.status, 200) << repeated.body;
+    EXPECT_EQ(Wire::Decode<TransferRedeemMpo>(repeated.body).player_number, issued.player_number);
+    const Reply other = Redeem(std::string(*issued.player_number), std::string(*issued.transfer_code));
+    EXPECT_EQ(other.status, 403) << "single use";
+    EXPECT_NE(other.body.find("do not match"), std::string::npos) << other.body;
+    EXPECT_EQ(Snapshot(), after);
+    Advance(25 * 3600);
+    EXPECT_EQ(Redeem(std::string(*issued.player_number), std::string(*issued.transfer_code), newId).status, 200)
+        << "the move happened: its repeat does not expire";
     EXPECT_EQ(Snapshot(), after);
 
     StartServer(); // and after a restart, from the store alone
@@ -174,6 +197,57 @@ TEST_P(TransferServiceTest, ANewCodeReplacesTheOldOne) {
     EXPECT_EQ(Query("SELECT COUNT(*) FROM transfer_codes"), "1");
     EXPECT_EQ(Redeem(std::string(*first.player_number), std::string(*first.transfer_code)).status, 403);
     EXPECT_EQ(Redeem(std::string(*second.player_number), std::string(*second.transfer_code)).status, 200);
+}
+
+// The id hash is the device's: a malformed one, or one that is already another account's, is refused before
+// anything moves, and the code still works with a good one.
+TEST_P(TransferServiceTest, ABadOrTakenIdHashIsRefusedAndTheCodeStillWorks) {
+    const std::string id = Register();
+    const std::string otherId = Register();
+    const TransferCodeMpo issued = Issue(id);
+    const std::string number(*issued.player_number), code(*issued.transfer_code);
+    const std::string before = Snapshot();
+    const std::string good = Sha256::AccountIdHash(DeviceChosenId());
+    struct Case {
+        std::string idHash;
+        int status;
+    };
+    std::string upper = good;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const Case cases[] = {{"", 400},
+                          {good.substr(1), 400},
+                          {good + "0", 400},
+                          {upper, 400},
+                          {"' OR 1=1 --" + good.substr(11), 400},
+                          {Sha256::AccountIdHash(otherId), 409}};
+    for (const Case& c : cases) {
+        const Reply r = Post("User/RedeemTransferCode",
+                             {{"player_number", number}, {"transfer_code", code}, {"id_hash", c.idHash}});
+        EXPECT_EQ(r.status, c.status) << c.idHash << ": " << r.body;
+        EXPECT_EQ(Snapshot(), before) << c.idHash;
+    }
+    EXPECT_EQ(Post("User/RedeemTransferCode", {{"player_number", number}, {"transfer_code", code}}).status, 400)
+        << "without one";
+    EXPECT_EQ(PropertyOf(otherId).status, 200);
+    EXPECT_EQ(PropertyOf(id).status, 200);
+    EXPECT_EQ(Redeem(number, code).status, 200);
+}
+
+// Once the account has moved on again, a repeat of the first move is no longer answered as success.
+TEST_P(TransferServiceTest, ARepeatAfterTheAccountMovedOnIsRefused) {
+    const std::string firstId = Register();
+    const TransferCodeMpo first = Issue(firstId);
+    const std::string number(*first.player_number);
+    const std::string secondId = DeviceChosenId();
+    ASSERT_EQ(Redeem(number, std::string(*first.transfer_code), secondId).status, 200);
+    const TransferCodeMpo second = Issue(secondId);
+    const std::string thirdId = DeviceChosenId();
+    ASSERT_EQ(Redeem(number, std::string(*second.transfer_code), thirdId).status, 200);
+    EXPECT_EQ(Redeem(number, std::string(*first.transfer_code), secondId).status, 403);
+    EXPECT_EQ(Redeem(number, std::string(*second.transfer_code), secondId).status, 403);
+    EXPECT_EQ(Redeem(number, std::string(*second.transfer_code), thirdId).status, 200);
+    EXPECT_EQ(PropertyOf(secondId).status, 410);
+    EXPECT_EQ(PropertyOf(thirdId).status, 200);
 }
 
 INSTANTIATE_STORES(TransferServiceTest);

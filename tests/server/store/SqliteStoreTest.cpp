@@ -100,6 +100,8 @@ TEST_F(SqliteStoreTest, OlderSchemasAreUpgradedAndNewerOnesRefused) {
         store.CreateUser("hash", {}, s);
         // Back to what a file of the first release looked like.
         store.QueryText("DROP TABLE kept_answers");
+        store.QueryText("DROP TABLE transfer_codes");
+        store.QueryText("DROP TABLE moved_ids");
         store.QueryText("DROP TABLE schema_version");
         store.QueryText("PRAGMA user_version=1");
     }
@@ -108,6 +110,7 @@ TEST_F(SqliteStoreTest, OlderSchemasAreUpgradedAndNewerOnesRefused) {
         EXPECT_EQ(store.QueryText("SELECT version FROM schema_version"),
                   std::to_string(SqliteStore::LatestSchemaVersion()));
         EXPECT_EQ(store.QueryText("SELECT count(*) FROM kept_answers"), "0");
+        EXPECT_EQ(store.QueryText("SELECT count(redeemed_id_hash) FROM transfer_codes"), "0");
         EXPECT_EQ(store.LoadUser("hash")->diamond, 7);
         store.QueryText("UPDATE schema_version SET version = 99");
     }

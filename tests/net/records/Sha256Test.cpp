@@ -1,10 +1,10 @@
-#include "server/util/Sha256.h"
+#include "net/records/Sha256.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using TosswayServer::Sha256;
+using TosswayWebAPI::ServerShared::Sha256;
 
 TEST(Sha256Test, MatchesPublishedVectorsAcrossBlockBoundaries) {
     struct Case {

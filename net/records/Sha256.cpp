@@ -1,8 +1,8 @@
-#include "server/util/Sha256.h"
+#include "net/records/Sha256.h"
 
 #include <cstring>
 
-namespace TosswayServer {
+namespace TosswayWebAPI::ServerShared {
 namespace {
 
 constexpr std::array<std::uint32_t, 64> kRound = {
@@ -106,4 +106,4 @@ std::string Sha256::HexDigest(std::string_view bytes) {
     return out;
 }
 
-} // namespace TosswayServer
+} // namespace TosswayWebAPI::ServerShared
