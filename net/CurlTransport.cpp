@@ -191,6 +191,7 @@ public:
     }
 
     std::size_t InFlightCount() const { return inFlight_.size() + finished_.size(); }
+    bool AnswersDue() const { return !inFlight_.empty(); }
 
     bool lockstep_ = false;
     std::chrono::milliseconds lockstepTimeout_{120'000};
@@ -321,6 +322,7 @@ void SetLockstepTimeout(double seconds) {
 
 void SetMaxAnswerBytes(std::size_t bytes) { CurlTransport::Instance().maxAnswerBytes_ = bytes; }
 std::size_t InFlightCount() { return CurlTransport::Instance().InFlightCount(); }
+bool AnswersDue() { return CurlTransport::Instance().AnswersDue(); }
 void AbortAll(const std::string& why) { CurlTransport::Instance().AbortAll(why); }
 bool Flush(double seconds) {
     return CurlTransport::Instance().Flush(std::chrono::milliseconds(static_cast<long long>(seconds * 1000)));

@@ -3,8 +3,9 @@
 // The browser runs each request; its answer (or failure) is handed back between frames and kept until the next
 // poll, which delivers every finished request in the order it was sent. The request is the desktop's: a form
 // POST (or a GET), the Idempotency-Key header when given, the same time-out over the whole exchange, the same
-// answer size limit, and an HTTP status of 400 or more reported as the same status line. A page cannot block,
-// so there is no lockstep: a headless run's exact frame timing is a desktop matter.
+// answer size limit, and an HTTP status of 400 or more reported as the same status line. A page cannot block:
+// its lockstep is kept by the page's frame loop instead, which starts no frame while AnswersDue() (so a request
+// sent in frame k is delivered in frame k+1, as a headless run's are).
 //
 // fetch() rather than emscripten_fetch: this toolchain's emscripten_fetch runs on XMLHttpRequest, which cannot
 // send a request with keep-alive, and the uploads made while the page is being left need exactly that.
@@ -122,12 +123,14 @@ public:
                                 const std::string& idempotencyKey) {
         auto request = std::make_unique<Request>();
         request->id = ++lastId_;
+        request->url = url;
+        request->body = body;
+        request->timeoutSeconds = timeoutSeconds;
+        request->post = post;
+        request->idempotencyKey = idempotencyKey;
         auto task = request->completion.GetTask();
-        const int id = request->id;
         inFlight_.push_back(std::move(request));
-        tossway_fetch_start(id, post ? 1 : 0, url.c_str(), body.data(), static_cast<int>(body.size()),
-                            idempotencyKey.c_str(), timeoutSeconds * 1000, keepAlive_ ? 1 : 0,
-                            static_cast<double>(maxAnswerBytes_));
+        StartNext();
         return task;
     }
 
@@ -141,6 +144,7 @@ public:
         if (status == 0) r.transfer.error = *error ? error : "the request failed";
         else if (status >= 400) r.transfer.error = HttpErrorText(status);
         r.finished = true;
+        StartNext();
     }
 
     void OnPoll() override { Deliver(); }
@@ -159,17 +163,42 @@ public:
     }
 
     std::size_t InFlightCount() const { return inFlight_.size(); }
+    bool AnswersDue() const {
+        return std::any_of(inFlight_.begin(), inFlight_.end(), [](const auto& r) { return !r->finished; });
+    }
 
     bool keepAlive_ = false;
+    bool lockstep_ = false;
     std::size_t maxAnswerBytes_ = DefaultMaxAnswerBytes;
 
 private:
     struct Request {
         int id = 0;
-        bool finished = false;
+        std::string url, body, idempotencyKey;
+        int timeoutSeconds = 0;
+        bool post = false;
+        bool started = false, finished = false;
         Transfer transfer;
         Engine::TaskCompletionSource<Transfer> completion;
     };
+
+    // Starts what waits to be sent: everything at once, or in lockstep one request at a time in the order sent,
+    // as the desktop's lockstep sends them over one connection, so the server sees a frame's requests in the
+    // same order on every run.
+    void StartNext() {
+        for (auto& r : inFlight_) {
+            if (r->started) {
+                if (lockstep_ && !r->finished) return;
+                continue;
+            }
+            r->started = true;
+            tossway_fetch_start(r->id, r->post ? 1 : 0, r->url.c_str(), r->body.data(), static_cast<int>(r->body.size()),
+                                r->idempotencyKey.c_str(), r->timeoutSeconds * 1000, keepAlive_ ? 1 : 0,
+                                static_cast<double>(maxAnswerBytes_));
+            std::string().swap(r->body);
+            if (lockstep_) return;
+        }
+    }
 
     // Every finished request, in the order they were sent (as the desktop's transport delivers them).
     void Deliver() {
@@ -199,10 +228,9 @@ Engine::Task<Transfer> SendGet(const std::string& url, int timeoutSeconds) {
     return FetchTransport::Instance().Send(url, {}, timeoutSeconds, false, {});
 }
 
-void SetLockstep(bool enabled) {
-    if (enabled) Engine::Log::Error("WebRequest: a page cannot wait for its answers; lockstep is not available");
-}
-bool IsLockstep() { return false; }
+void SetLockstep(bool enabled) { FetchTransport::Instance().lockstep_ = enabled; }
+bool IsLockstep() { return FetchTransport::Instance().lockstep_; }
+bool AnswersDue() { return FetchTransport::Instance().AnswersDue(); }
 void SetLockstepTimeout(double) {}
 void SetMaxAnswerBytes(std::size_t bytes) { FetchTransport::Instance().maxAnswerBytes_ = bytes; }
 std::size_t InFlightCount() { return FetchTransport::Instance().InFlightCount(); }

@@ -31,6 +31,7 @@ bool IsLockstep();
 void SetLockstepTimeout(double seconds);
 void SetMaxAnswerBytes(std::size_t bytes);
 std::size_t InFlightCount(); // sent and not yet delivered
+bool AnswersDue();           // a request sent has no answer yet (the web page's lockstep waits on it)
 void AbortAll(const std::string& why);
 bool Flush(double seconds); // true when nothing was left in flight
 // Web build only: while set, requests go with fetch's keep-alive, so the uploads of a page being left outlive it.

@@ -21,7 +21,11 @@ bash scripts/setup.sh
 # normal build run against its site.
 TOSSWAY_BUILD_ROOT="$root" TOSSWAY_JOBS="$jobs" bash scripts/web.sh
 
+# Line tables only (-g1), as in the sanitized tree: a failing test's stack trace still names file and line, and
+# the compiler spends a fifth less time than with full debug information (the build is the longest step on a
+# small CI machine); the code is the same as -g's.
 cmake -S "$src" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOSSWAY_WERROR=ON \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
   -DTOSSWAY_WEB_SITE="$root/build-web/site" >/dev/null
 cmake --build "$root/build" -j "$jobs"
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs" --timeout 900

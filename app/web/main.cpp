@@ -4,9 +4,17 @@
 // The start: the data folder is mounted from IndexedDB (asynchronous), then the device store is opened from it,
 // the canvas's GL context and audio are opened, and the browser runs one frame per animation frame. The page
 // reads the game through its exports: tossway_dump() (the headless runner's state dump, as JSON),
-// tossway_scene(), tossway_locate(path) and tossway_store_flushed().
+// tossway_scene(), tossway_locate(path), tossway_store_flushed() and, for recordings, tossway_busy(),
+// tossway_run_to(frame), tossway_quit() and tossway_ended().
 //   ?lang=en|ja|zh   the system language (default: the browser's)
 //   ?fixedstep=1     every frame advances 1/60 s of game time (tests and recordings on slow machines)
+//   ?lockstep=1      a recording that plays as `tossway --headless --server` does: 1/60 s frames, the virtual
+//                    clock moving with them from ?clock=ISO-8601 (default: now), every random draw from ?seed=N
+//                    (default 1), and no frame starts while an answer is due, so a request sent in frame k is
+//                    delivered in frame k+1 and the same input in the same frames gives the headless run's state
+//   ?hold=1          with lockstep: no frame runs until tossway_run_to(frame) lets the game run up to that frame
+//                    (a test then gives its input in exactly the frame a headless script names); any page can
+//                    be held so with tossway_run_to
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -22,6 +30,9 @@
 #include "engine/base/Log.h"
 #include "engine/base/Time.h"
 #include "engine/core/Random.h"
+#include "engine/core/Clock.h"
+#include "engine/core/DateTime.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Application.h"
@@ -30,6 +41,11 @@
 #include "engine/ui/EventSystem.h"
 #include "net/Transport.h"
 #include "net/Url.h"
+#include "net/WebRequest.h"
+#include "play/Ball.h"
+#include "play/BallThrow.h"
+#include "play/GameController.h"
+#include "play/OperationCheck.h"
 #include "services/ads/HouseAdProvider.h"
 
 namespace {
@@ -37,6 +53,16 @@ namespace {
 constexpr const char* DataDir = "/data";
 std::unique_ptr<Engine::DesktopRunner> runner;
 std::string sceneName, dumpText;
+
+// Frames run only while the frame count is below this (tossway_run_to; ?hold=1 starts it at 0).
+std::uint64_t runTo = ~std::uint64_t{0};
+
+// A recording (?lockstep=1), and its end as a headless run ends it.
+struct Recording {
+    bool on = false;
+    enum class End { Playing, Asked, Settling, Ended } end = End::Playing;
+};
+Recording recording;
 
 void UseServer(std::string baseUrl) {
     while (!baseUrl.empty() && baseUrl.back() == '/') baseUrl.pop_back();
@@ -72,11 +98,56 @@ void PageShown() {
 // has usually run already; a page left while visible (a navigation) pauses here.
 void PageLeaving() { PageHidden(); }
 
+// The end of a recording, as HeadlessRunner ends a run: the quit (OnApplicationQuit, the store saved), then the
+// uploads it started are let finish in the lockstep's rounds (every request answered, then every answer
+// delivered in the order sent), then the store is saved again. A page cannot block, so each round waits for
+// an animation frame of its own.
+void SettleRecording() {
+    namespace Net = Lumo4::Network;
+    if (recording.end == Recording::End::Asked) {
+        Engine::Runtime::Quit();
+        recording.end = Recording::End::Settling;
+    }
+    if (Net::detail::AnswersDue()) return;
+    if (!Net::detail::Flush(0)) return;
+    Engine::KeyValueStore::Instance().Save();
+    recording.end = Recording::End::Ended;
+    emscripten_cancel_main_loop();
+}
+
 void Frame() {
+    if (recording.end != Recording::End::Playing) return SettleRecording();
+    if (recording.on && Lumo4::Network::detail::AnswersDue()) return;
+    if (Engine::Time::FrameCount() >= runTo) return;
     if (!runner->Step()) {
         Engine::Runtime::Quit();
         emscripten_cancel_main_loop();
     }
+}
+
+// ?lockstep=1: the timing of a headless run (see the top of this file).
+void StartRecording() {
+    using Engine::WebPlatform::QueryParameter;
+    recording.on = true;
+    const std::string clockText = QueryParameter("clock");
+    std::optional<Engine::DateTime> start = Engine::DateTime::TryParseIso8601(clockText);
+    if (!start) {
+        if (!clockText.empty()) Engine::Log::Error("web: ?clock is not an ISO 8601 UTC time: " + clockText);
+        start = Engine::Clock::UtcNow();
+    }
+    Engine::Clock::UseVirtualClock(*start);
+    Engine::Runtime::SetClockFollowsFrames(true);
+    std::uint64_t seed = 1;
+    if (const std::string text = QueryParameter("seed"); !text.empty()) {
+        try {
+            seed = std::stoull(text);
+        } catch (const std::exception&) {
+            Engine::Log::Error("web: ?seed is not a number: " + text);
+        }
+    }
+    Engine::Random::InitState(seed);
+    Lumo4::Network::WebRequest::SetLockstep(true);
+    if (QueryParameter("hold") == "1") runTo = 0;
 }
 
 void Start() {
@@ -105,6 +176,10 @@ void Start() {
     // A recording, as the desktop's --screenshot: every frame advances 1/60 s however slowly the page draws, so
     // a scripted swipe throws the same on a loaded machine (software WebGL) as on a phone.
     if (Engine::WebPlatform::QueryParameter("fixedstep") == "1") window.fixedDeltaSeconds = 1.0 / 60.0;
+    if (Engine::WebPlatform::QueryParameter("lockstep") == "1") {
+        window.fixedDeltaSeconds = 1.0 / 60.0;
+        StartRecording();
+    }
     runner = std::make_unique<Engine::DesktopRunner>();
     if (!runner->Open(window)) return ShowFatal("this browser gives the page no WebGL 2 context");
 
@@ -141,6 +216,33 @@ EMSCRIPTEN_KEEPALIVE const char* tossway_locate(const char* path) {
     return dumpText.c_str();
 }
 EMSCRIPTEN_KEEPALIVE int tossway_store_flushed() { return Engine::WebPlatform::FlushPending() ? 0 : 1; }
+// What still moves: requests sent and not yet delivered, thrown balls still flying, and whether the held ball
+// has reloaded since the last throw (false outside the Game scene).
+EMSCRIPTEN_KEEPALIVE const char* tossway_busy() {
+    int balls = 0;
+    bool loaded = false;
+    if (const GameController* gc = GameController::instance) {
+        if (gc->ballThrow)
+            for (const auto& handle : gc->ballThrow->BallCloneList)
+                if (const Ball* ball = handle.Get(); ball && ball->IsMove) ++balls;
+        if (const OperationCheck* player = gc->player) loaded = player->throwWaitTime >= player->throwWaitMax;
+    }
+    dumpText = nlohmann::json{{"requests", Lumo4::Network::WebRequest::InFlightCount()},
+                              {"balls", balls},
+                              {"ballLoaded", loaded}}
+                   .dump();
+    return dumpText.c_str();
+}
+// The game runs up to this frame count and waits there (a negative count: runs on freely), so a test's events
+// go in exactly the frame it means; a recording held with ?hold=1 starts at 0.
+EMSCRIPTEN_KEEPALIVE void tossway_run_to(double frame) {
+    runTo = frame < 0 ? ~std::uint64_t{0} : static_cast<std::uint64_t>(frame);
+}
+// Ends a recording as a headless run ends (see SettleRecording); tossway_ended() answers 1 once it has.
+EMSCRIPTEN_KEEPALIVE void tossway_quit() {
+    if (recording.on && recording.end == Recording::End::Playing) recording.end = Recording::End::Asked;
+}
+EMSCRIPTEN_KEEPALIVE int tossway_ended() { return recording.end == Recording::End::Ended ? 1 : 0; }
 }
 
 int main() {

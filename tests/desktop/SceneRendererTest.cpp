@@ -196,6 +196,66 @@ TEST_F(SceneRendererTest, DrawsIntoTheCallersFramebufferAndLeavesItAsFound) {
     glDeleteRenderbuffers(1, &depth);
 }
 
+// A room at rest keeps last frame's shadow map and picture; a box that changes colour is drawn in its new colour
+// (over the kept shadow map), and one that moves has its shadow drawn where it now is (a map kept too long
+// leaves the old shadow on the floor).
+TEST_F(SceneRendererTest, TheShadowMapAndThePictureAreKeptOnlyWhileNothingTheyShowChanges) {
+    Camera* cam = MainCamera({0, 3, -5});
+    cam->GetTransform().SetRotation(Quaternion::Euler(30, 0, 0));
+    Thing("Floor", PrimitiveMesh::Plane, {0, 0, 0}, {20, 1, 20}, {0.8f, 0.8f, 0.8f});
+    GameObject* box = Thing("Box", PrimitiveMesh::Box, {0, 1, 0}, {1, 1, 1}, {0.8f, 0.3f, 0.3f});
+
+    const int w = width, h = height;
+    GLuint fbo = 0, rb[2] = {};
+    glGenFramebuffers(1, &fbo);
+    glGenRenderbuffers(2, rb);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb[0]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb[1]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, rb[1]);
+    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    glViewport(0, 0, w, h);
+    const auto floorAt = [&](Vector3 world) {
+        const Vector3 s = cam->WorldToScreenPoint(world);
+        unsigned char px[4] = {};
+        glReadPixels(static_cast<GLint>(s.x), h - 1 - static_cast<GLint>(s.y), 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+        return std::vector<int>{px[0], px[1], px[2]};
+    };
+    const Vector3 shadowSpot{-0.85f, 0, -0.65f};
+
+    SceneRenderer scene;
+    ASSERT_TRUE(scene.Init());
+    scene.Render(w, h);
+    EXPECT_EQ(scene.LastStats().shadowReused, 0);
+    const std::vector<int> shadowed = floorAt(shadowSpot);
+    scene.Render(w, h);
+    EXPECT_EQ(scene.LastStats().shadowReused, 1) << "nothing moved";
+    EXPECT_EQ(scene.LastStats().sceneReused, 1);
+    EXPECT_GT(scene.LastStats().shadowCasters, 0);
+    EXPECT_EQ(floorAt(shadowSpot), shadowed);
+
+    const Vector3 boxFront{0, 1, -0.5f};
+    const std::vector<int> red = floorAt(boxFront);
+    box->GetComponent<MeshRenderer>()->material.color = {0.2f, 0.3f, 0.9f};
+    scene.Render(w, h);
+    EXPECT_EQ(scene.LastStats().sceneReused, 0) << "a colour changed";
+    EXPECT_EQ(scene.LastStats().shadowReused, 1);
+    EXPECT_GT(floorAt(boxFront)[2], red[2] + 60) << "the box is blue now";
+
+    box->GetTransform().SetPosition({5, 1, 3});
+    scene.Render(w, h);
+    EXPECT_EQ(scene.LastStats().shadowReused, 0) << "a caster moved";
+    EXPECT_EQ(scene.LastStats().sceneReused, 0);
+    EXPECT_GT(floorAt(shadowSpot)[1] * 9, shadowed[1] * 10) << "the old shadow is gone";
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteRenderbuffers(2, rb);
+}
+
 TEST_F(SceneRendererTest, WithoutAMainCameraOnlyTheBackgroundIsDrawn) {
     Thing("Cup", PrimitiveMesh::Box, {0, 0, 5}, {3, 3, 3}, {1, 0, 0});
     const Pixels& p = Render();

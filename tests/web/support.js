@@ -120,22 +120,33 @@ async function clickUntil(page, elementPath, opened, tries = 4) {
 }
 
 // The landing swipe of the headless scripts (tests/e2e/Headless.h): from (540, 1500) of a 1080 x 1920 screen
-// straight up 576 px in 8 frames, here one animation frame a step.
+// straight up 576 px in 8 frames, one frame a step. The page is held between its frames meanwhile, so each event
+// goes into the frame it is meant for however fast the page draws (a swipe spread over more frames is slower,
+// and throws shorter or not at all).
 async function landingSwipe(page) {
   const c = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
   const sx = c[0] / 1080, sy = c[1] / 1920;
   const at = async i => toPage(page, 540 * sx, (1500 - 576 * i / 8) * sy);
-  let [x, y] = await at(0);
-  await page.mouse.move(x, y);
-  await page.mouse.down();
-  await frame(page);
-  for (let i = 1; i <= 8; ++i) {
-    [x, y] = await at(i);
+  const step = async () => {
+    const f = await page.evaluate(() => { const f = window.tossway.frame(); window.tossway.runTo(f + 1); return f; });
+    await page.waitForFunction(f => window.tossway.frame() > f, f, { polling: 'raf', timeout: 60000 });
+  };
+  await page.evaluate(() => window.tossway.runTo(window.tossway.frame()));
+  try {
+    let [x, y] = await at(0);
     await page.mouse.move(x, y);
-    await frame(page);
+    await page.mouse.down();
+    await step();
+    for (let i = 1; i <= 8; ++i) {
+      [x, y] = await at(i);
+      await page.mouse.move(x, y);
+      await step();
+    }
+    await page.mouse.up();
+    await step();
+  } finally {
+    await page.evaluate(() => window.tossway.runTo(-1));
   }
-  await page.mouse.up();
-  await frame(page);
 }
 
 // Waits until the game has run n more frames.

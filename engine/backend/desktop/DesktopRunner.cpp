@@ -51,6 +51,7 @@ struct DesktopRunner::Impl {
     std::unique_ptr<UIRenderer> ui;
     SdlAudioBackend audio;
     bool audioCurrent = false;
+    bool audioTried = false; // a page opens its audio device with the first press, once
     GLuint fbo = 0, colorRb = 0, depthRb = 0;
     int fbW = 0, fbH = 0;
     bool vsync = false, limiter = false, showFps = false;
@@ -105,6 +106,15 @@ struct DesktopRunner::Impl {
     }
 
     void HandleEvent(const SDL_Event& e) {
+#ifdef __EMSCRIPTEN__
+        // A page plays nothing before the player's first touch or click, and opening the browser's audio costs
+        // the start a tenth of a second: the device opens with that first press. The mixer holds what plays
+        // until then, as the browser's suspended audio would have.
+        if ((e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN) && !audioTried) {
+            audioTried = true;
+            audio.Open();
+        }
+#endif
         switch (e.type) {
         case SDL_QUIT:
             quit = true;
@@ -332,10 +342,15 @@ bool DesktopRunner::Open(const DesktopOptions& options) {
         Close();
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    AudioBackend::SetCurrent(&i.audio);
+    i.audioCurrent = true;
+#else
     if (i.audio.Open()) {
         AudioBackend::SetCurrent(&i.audio);
         i.audioCurrent = true;
     }
+#endif
     int w = 0, h = 0;
     i.DrawableSize(w, h);
     Application& app = Application::Instance();

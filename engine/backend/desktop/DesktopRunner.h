@@ -54,7 +54,8 @@ public:
     // Whether a window could be shown at all: an X11 or Wayland display, or SDL_VIDEODRIVER set (offscreen).
     static bool DisplayAvailable();
 
-    // Opens the window and the GL context, the renderers and the audio device; marks the application as not
+    // Opens the window and the GL context, the renderers and the audio device (in a page: with the first press,
+    // before which a browser plays nothing); marks the application as not
     // headless and sets its screen size. False (with the reason on the log) when there is no window; the
     // application is then left headless.
     bool Open(const DesktopOptions& options);

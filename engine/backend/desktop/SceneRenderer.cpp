@@ -194,13 +194,16 @@ constexpr float MaxCasterRadius = 3.0f;
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ebo = 0;
     GLsizei count = 0;
+    std::uint32_t serial = 0; // which upload this is: GL may give a later mesh the same names
     Vector3 boundsCenter;
     float boundsRadius = 0;
     bool twoSided = false;
 };
 
 GpuMesh Upload(const MeshData& data) {
+    static std::uint32_t uploads = 0;
     GpuMesh g;
+    g.serial = ++uploads;
     g.count = static_cast<GLsizei>(data.indices.size());
     g.boundsCenter = data.boundsCenter;
     g.boundsRadius = data.boundsRadius;
@@ -305,6 +308,59 @@ struct SceneRenderer::Impl {
     };
     std::unordered_map<const Mesh*, CustomEntry> custom;
     bool shadows = true;
+    bool shadowValid = false;                  // shadowTex holds the map of shadowKey
+    std::vector<float> shadowKey, shadowKeyNext; // the light's view, then each drawn caster's mesh and model
+    // The last frame's picture of the scene, kept while nothing it shows changes (see SceneKey).
+    GLuint frameFbo = 0, frameColor = 0, frameDepth = 0;
+    int frameW = 0, frameH = 0;
+    bool frameValid = false;
+    std::vector<float> frameKey, frameKeyNext;
+
+    // Everything the scene's picture depends on besides the constants: the target's size, the camera's view,
+    // its rectangle and clearing, the shadow map's key, and each item drawn with its mesh, place and material.
+    void SceneKey(std::vector<float>& key, int w, int h, const Camera& camera, const Matrix4x4& viewProj,
+                  bool withShadows) const {
+        const Rect px = camera.PixelRect();
+        const Color bg = camera.backgroundColor;
+        const Vector3 eye = camera.GetTransform().GetPosition();
+        key.assign({static_cast<float>(w), static_cast<float>(h), px.x, px.y, px.width, px.height,
+                    static_cast<float>(camera.clearFlags), bg.r, bg.g, bg.b, eye.x, eye.y, eye.z,
+                    withShadows ? 1.0f : 0.0f});
+        key.insert(key.end(), &viewProj.m[0][0], &viewProj.m[0][0] + 16);
+        if (withShadows) key.insert(key.end(), shadowKey.begin(), shadowKey.end());
+        for (const auto* list : {&opaque, &transparent}) {
+            key.push_back(-1); // the lists' boundary
+            for (const DrawItem& item : *list) {
+                const Material& m = item.renderer->material;
+                key.insert(key.end(), {static_cast<float>(item.mesh->serial), m.color.r, m.color.g, m.color.b,
+                                       m.color.a, m.patternColor.r, m.patternColor.g, m.patternColor.b,
+                                       m.patternColor.a, static_cast<float>(PatternIndex(m.pattern)), m.patternScale,
+                                       m.smoothness, m.unlit ? 1.0f : 0.0f});
+                key.insert(key.end(), &item.model.m[0][0], &item.model.m[0][0] + 16);
+            }
+        }
+    }
+
+    void DrawFrame(int screenWidth, int screenHeight); // into frameFbo, unless its picture is still the frame's
+
+    void EnsureFrame(int w, int h) {
+        if (frameFbo && frameW == w && frameH == h) return;
+        if (!frameFbo) {
+            glGenFramebuffers(1, &frameFbo);
+            glGenRenderbuffers(1, &frameColor);
+            glGenRenderbuffers(1, &frameDepth);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, frameColor);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, frameDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, frameColor);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, frameDepth);
+        frameW = w;
+        frameH = h;
+        frameValid = false;
+    }
     Stats stats;
     std::vector<DrawItem> opaque, transparent, casters;
 
@@ -396,6 +452,24 @@ struct SceneRenderer::Impl {
         const Matrix4x4 lightVp = Orthographic(ShadowHalfExtent, ShadowHalfExtent, 0.1f, ShadowDepth) * view;
         const auto planes = FrustumPlanes(lightVp);
 
+        // The map is drawn again only when what it shows changed: the light's view or a caster (which one, where,
+        // its mesh). A room at rest keeps last frame's map, which is the same picture, and a software rasteriser
+        // (a browser without a GPU) is spared a 2048² depth pass each frame.
+        std::vector<float>& key = shadowKeyNext;
+        key.assign(&lightVp.m[0][0], &lightVp.m[0][0] + 16);
+        for (const DrawItem& item : casters) {
+            if (!SphereVisible(planes, item.center, item.radius)) continue;
+            ++stats.shadowCasters;
+            key.push_back(static_cast<float>(item.mesh->serial));
+            key.insert(key.end(), &item.model.m[0][0], &item.model.m[0][0] + 16);
+        }
+        if (shadowValid && key == shadowKey) {
+            ++stats.shadowReused;
+            return lightVp;
+        }
+        shadowKey.swap(key);
+        shadowValid = true;
+
         // The frame's own target (the runner's offscreen frame, a test's framebuffer) is bound again afterwards.
         const GlUtil::FramebufferGuard keepTarget;
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
@@ -411,7 +485,6 @@ struct SceneRenderer::Impl {
         glPolygonOffset(2.0f, 4.0f);
         for (const DrawItem& item : casters) {
             if (!SphereVisible(planes, item.center, item.radius)) continue;
-            ++stats.shadowCasters;
             glUniformMatrix4fv(depthModel, 1, GL_FALSE, &item.model.m[0][0]);
             glBindVertexArray(item.mesh->vao);
             glDrawElements(GL_TRIANGLES, item.mesh->count, GL_UNSIGNED_INT, nullptr);
@@ -458,6 +531,9 @@ SceneRenderer::~SceneRenderer() {
     for (auto& [key, entry] : i.custom) Free(entry.gpu);
     if (i.shadowTex) glDeleteTextures(1, &i.shadowTex);
     if (i.shadowFbo) glDeleteFramebuffers(1, &i.shadowFbo);
+    if (i.frameFbo) glDeleteFramebuffers(1, &i.frameFbo);
+    if (i.frameColor) glDeleteRenderbuffers(1, &i.frameColor);
+    if (i.frameDepth) glDeleteRenderbuffers(1, &i.frameDepth);
     if (i.skyVao) glDeleteVertexArrays(1, &i.skyVao);
     for (GLuint p : {i.meshProgram, i.depthProgram, i.skyProgram})
         if (p) glDeleteProgram(p);
@@ -510,33 +586,43 @@ bool SceneRenderer::Init() {
     return true;
 }
 
-void SceneRenderer::Render(int screenWidth, int screenHeight) {
-    Impl& i = *impl_;
-    i.stats = {};
-    const GlUtil::FramebufferGuard keepTarget;
+void SceneRenderer::Impl::DrawFrame(int screenWidth, int screenHeight) {
+    Impl& i = *this;
+    const Camera* camera = Camera::main();
+    int vx = 0, vy = 0, vw = 0, vh = 0;
+    Matrix4x4 viewProj, lightVp;
+    bool shadows = false;
+    if (camera) {
+        i.DropDeadMeshes();
+        const Rect px = camera->PixelRect();
+        vx = static_cast<int>(std::lround(px.x));
+        vw = static_cast<int>(std::lround(px.width));
+        vh = static_cast<int>(std::lround(px.height));
+        vy = screenHeight - static_cast<int>(std::lround(px.y)) - vh;
+    }
+    const bool hasView = camera && vw > 0 && vh > 0;
+    if (hasView) {
+        const Matrix4x4 view = camera->WorldToCameraMatrix();
+        viewProj = camera->ProjectionMatrix() * view;
+        i.Collect(camera, FrustumPlanes(viewProj), view);
+        shadows = i.shadows && !i.casters.empty();
+        if (shadows) lightVp = i.RenderShadowMap(camera);
+        i.SceneKey(i.frameKeyNext, screenWidth, screenHeight, *camera, viewProj, shadows);
+        if (i.frameValid && i.frameKeyNext == i.frameKey) {
+            i.stats.sceneReused = 1;
+            i.stats.drawn = static_cast<int>(i.opaque.size() + i.transparent.size());
+            return;
+        }
+    }
+    i.frameValid = false;
+    glBindFramebuffer(GL_FRAMEBUFFER, i.frameFbo);
     glViewport(0, 0, screenWidth, screenHeight);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     // Outside the camera's rectangle (a letterboxed 9:16 view) the screen is a warm dark frame.
     glClearColor(0.13f, 0.10f, 0.09f, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-    const Camera* camera = Camera::main();
-    if (!camera) return;
-    i.DropDeadMeshes();
-    const Rect px = camera->PixelRect();
-    const int vx = static_cast<int>(std::lround(px.x)), vw = static_cast<int>(std::lround(px.width));
-    const int vh = static_cast<int>(std::lround(px.height));
-    const int vy = screenHeight - static_cast<int>(std::lround(px.y)) - vh;
-    if (vw <= 0 || vh <= 0) return;
-
-    const Matrix4x4 view = camera->WorldToCameraMatrix();
-    const Matrix4x4 viewProj = camera->ProjectionMatrix() * view;
-    i.Collect(camera, FrustumPlanes(viewProj), view);
-
-    Matrix4x4 lightVp;
-    const bool shadows = i.shadows && !i.casters.empty();
-    if (shadows) lightVp = i.RenderShadowMap(camera);
+    if (!hasView) return;
 
     glViewport(vx, vy, vw, vh);
     glEnable(GL_SCISSOR_TEST);
@@ -600,6 +686,26 @@ void SceneRenderer::Render(int screenWidth, int screenHeight) {
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_SCISSOR_TEST);
+    i.frameKey.swap(i.frameKeyNext);
+    i.frameValid = true;
+}
+
+
+void SceneRenderer::Render(int screenWidth, int screenHeight) {
+    Impl& i = *impl_;
+    i.stats = {};
+    const GlUtil::FramebufferGuard keepTarget;
+    GLint target = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+    // The scene is drawn into a frame of its own and copied to the caller's target; while the frame's key stays
+    // the last one's (a room at rest under a changing interface) only the copy is made again.
+    i.EnsureFrame(screenWidth, screenHeight);
+    i.DrawFrame(screenWidth, screenHeight);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, i.frameFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, screenWidth, screenHeight, 0, 0, screenWidth, screenHeight, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
 }
 
 } // namespace Engine

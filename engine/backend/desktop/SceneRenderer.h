@@ -29,6 +29,8 @@ public:
         int drawn = 0;  // renderers drawn this frame
         int culled = 0; // outside the view or masked out
         int shadowCasters = 0;
+        int shadowReused = 0; // 1 when nothing the shadow map shows had changed and last frame's map served
+        int sceneReused = 0;  // 1 when nothing the scene shows had changed and last frame's picture served
     };
     const Stats& LastStats() const;
     void SetShadows(bool enabled); // on by default; TOSSWAY_SHADOWS=0 turns them off
