@@ -10,6 +10,12 @@ function(tossway_warnings target)
   if(TOSSWAY_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
+  # A unity build joins several sources into one: GCC then takes a source's anonymous-namespace types as a
+  # header's (-Wsubobject-linkage) and sees libstdc++'s std::regex through more inlining (a false
+  # -Wmaybe-uninitialized). The separate-source builds keep both warnings.
+  if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage -Wno-maybe-uninitialized)
+  endif()
 endfunction()
 
 # tossway_layer(NAME name DIRS dir... [EXCLUDE regex] [DEPS target...])

@@ -21,10 +21,11 @@ bash scripts/setup.sh
 # normal build run against its site.
 TOSSWAY_BUILD_ROOT="$root" TOSSWAY_JOBS="$jobs" bash scripts/web.sh
 
-# Line tables only (-g1), as in the sanitized tree: a failing test's stack trace still names file and line, and
-# the compiler spends a fifth less time than with full debug information (the build is the longest step on a
-# small CI machine); the code is the same as -g's.
-cmake -S "$src" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOSSWAY_WERROR=ON \
+# The builds are the longest steps on a small CI machine, so both test trees are unity builds (eight sources a
+# unit, cmake/UnityBuild.cmake: about half the compile time) with line tables only (-g1, a fifth less again): a
+# failing test's stack trace still names file and line. scripts/run.sh and the install build source by source.
+unity=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=8)
+cmake -S "$src" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOSSWAY_WERROR=ON "${unity[@]}" \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
   -DTOSSWAY_WEB_SITE="$root/build-web/site" >/dev/null
 cmake --build "$root/build" -j "$jobs"
@@ -33,7 +34,7 @@ ctest --test-dir "$root/build" --output-on-failure -j "$jobs" --timeout 900
 # The sanitized build: -O1 keeps the run short, line tables are enough for the reports' stack traces. Every leak
 # fails the test that made it, and so does the first error of either sanitizer.
 cmake -S "$src" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" \
-  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DTOSSWAY_SANITIZE=ON -DTOSSWAY_WERROR=ON -DTOSSWAY_BENCH=OFF >/dev/null
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DTOSSWAY_SANITIZE=ON -DTOSSWAY_WERROR=ON -DTOSSWAY_BENCH=OFF "${unity[@]}" >/dev/null
 cmake --build "$root/build-asan" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:check_initialization_order=1:strict_init_order=1 \
 LSAN_OPTIONS="suppressions=$src/tests/support/lsan.supp" \

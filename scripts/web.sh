@@ -145,7 +145,9 @@ done
 
 # --- the game ---
 say "building build-web"
+# A unity build (eight sources a unit, cmake/UnityBuild.cmake): a third less compile time on a small machine.
 emcmake cmake -S "$src" -B "$root/build-web" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOSSWAY_WERROR=ON \
+  -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=8 \
   -DTOSSWAY_WEB_PREFIX="$prefix" -DTOSSWAY_TESTS=OFF -DTOSSWAY_BENCH=OFF >/dev/null
 cmake --build "$root/build-web" -j "$jobs" --target tossway-site
 say "site: $root/build-web/site"
