@@ -2,12 +2,15 @@
 # Single-server SQLite writes with synchronous=FULL beside nginx serving a 1 KB static file, in alternated rounds:
 #   bench/server/writes.sh [ROUNDS] [SERVER ...]     (default: 5 rounds, build/app/tossway-server)
 # Each round runs, in an order that flips every round: nginx; then for each server binary given (e.g. main's and
-# a branch's, to compare them in one run) UpdateUserPropertyData from one account and from 64 (one per connection,
-# so every connection's requests are one account's turns), each request new values, on a fresh database.
+# a branch's, to compare them in one run) UpdateUserPropertyData from one account and from 64 (the shared
+# wrk_writes_lua: each wrk thread walks the accounts from its own offset), each request new values, on a fresh
+# database.
 # wrk -t4 -c64 -d5s. Prints every round, then per series the median, the lowest and
 # the highest rate, and the median's share of nginx's median. The machine's load is printed before and after.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
+# shellcheck source=bench/server/wrk_lua.sh
+source "$ROOT/bench/server/wrk_lua.sh"
 ROUNDS="${1:-5}"
 shift || true
 SERVERS=("$@")
@@ -49,32 +52,11 @@ record() { echo "$ROUND $1 $2" >> "$WORK/results"; printf '  %-40s %10s req/s\n'
 
 writes() {  # $1 = series label, $2 = binary
   start_server "$2"
-  local one ids=""
+  local one ids=()
   one=$(register)
-  for _ in $(seq 64); do ids="$ids\"$(register)\","; done
-  cat > "$WORK/one.lua" <<LUA
-local n = 0
-request = function()
-  n = n + 1
-  return wrk.format("POST", nil, {["Content-Type"] = "application/x-www-form-urlencoded"},
-    "generate_id=$one&game_point=" .. n .. ".00000000E000&memory_point=0")
-end
-LUA
-  cat > "$WORK/many.lua" <<LUA
-local ids = {$ids}
-local next_offset = 0
-setup = function(thread)
-  thread:set("offset", next_offset)
-  next_offset = next_offset + 16
-end
-local n = 0
-request = function()
-  n = n + 1
-  local id = ids[(offset or 0) + n % 16 + 1]
-  return wrk.format("POST", nil, {["Content-Type"] = "application/x-www-form-urlencoded"},
-    "generate_id=" .. id .. "&game_point=" .. n .. ".00000000E000&memory_point=0")
-end
-LUA
+  for _ in $(seq 64); do ids+=("$(register)"); done
+  wrk_writes_lua "$WORK/one.lua" 0 "$one"
+  wrk_writes_lua "$WORK/many.lua" 16 "${ids[@]}"
   record "$1 one account" "$(rate -s "$WORK/one.lua" "$BASE/UserProperty/UpdateUserPropertyData")"
   record "$1 64 accounts" "$(rate -s "$WORK/many.lua" "$BASE/UserProperty/UpdateUserPropertyData")"
 }
