@@ -59,7 +59,7 @@ Text* Label(GameObject* parent, const std::string& name, Vector2 pos, Vector2 si
 }
 
 // The picture: a room with its cup and a ball in flight, the ball collection, or the diamond shop.
-void DrawPicture(GameObject* picture, const Ad::HouseAdSpec& ad) {
+void DrawPicture(GameObject* picture, const Ad::HouseAdCreative& ad) {
     const Color a = FromHex(ad.palette.size() > 0 ? ad.palette[0] : "", Color(0.25f, 0.3f, 0.5f));
     const Color b = FromHex(ad.palette.size() > 1 ? ad.palette[1] : "", Color(0.95f, 0.8f, 0.45f));
     const Color c = FromHex(ad.palette.size() > 2 ? ad.palette[2] : "", Color(0.6f, 0.75f, 0.9f));
@@ -150,7 +150,7 @@ private:
 } // namespace
 
 void BuildHouseAdScreen(Ad::HouseAdSession& session) {
-    const Ad::HouseAdSpec& ad = session.advert;
+    const Ad::HouseAdCreative& ad = session.advert;
     const Color a = FromHex(ad.palette.size() > 0 ? ad.palette[0] : "", Color(0.25f, 0.3f, 0.5f));
     const Color b = FromHex(ad.palette.size() > 1 ? ad.palette[1] : "", Color(0.95f, 0.8f, 0.45f));
 

@@ -19,7 +19,7 @@ HouseAdProvider::ScreenBuilder& Builder() {
 }
 
 struct HouseAdState {
-    std::vector<HouseAdSpec> inventory;
+    std::vector<HouseAdCreative> inventory;
     bool loaded = false;
 };
 
@@ -29,7 +29,7 @@ Engine::Task<void> LoadInventory(std::string url, std::shared_ptr<HouseAdState> 
     try {
         Lumo4::Network::WebResponse response =
             co_await Lumo4::Network::WebRequest::PostAsync(url, std::nullopt, HouseAdProvider::LoadTimeout);
-        state->inventory = HouseAdSpec::ParseInventory(response.data);
+        state->inventory = HouseAdCreative::ParseInventory(response.data);
         state->loaded = true;
     } catch (const std::exception& e) {
         error = e.what();
@@ -64,7 +64,8 @@ public:
         }
         shown_ = true;
         const auto& ads = state_->inventory;
-        const HouseAdSpec& advert = ads[static_cast<std::size_t>(Engine::Random::Range(0, static_cast<int>(ads.size())))];
+        const HouseAdCreative& advert =
+            ads[static_cast<std::size_t>(Engine::Random::Range(0, static_cast<int>(ads.size())))];
         Engine::GameObject* object = Engine::GameObject::Create("HouseAd");
         auto* session = object->AddComponent<HouseAdSession>();
         session->advert = advert;

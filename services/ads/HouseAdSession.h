@@ -7,13 +7,13 @@
 
 #include "engine/core/Component.h"
 #include "services/ads/AdProvider.h"
-#include "services/ads/HouseAdSpec.h"
+#include "services/ads/HouseAdCreative.h"
 
 namespace Ad {
 
 class HouseAdSession final : public Engine::Component {
 public:
-    HouseAdSpec advert;
+    HouseAdCreative advert;
     AdFormat format = AdFormat::Rewarded;
     std::weak_ptr<AdEvents> events; // the advert's handlers; gone when its slot was destroyed
 

@@ -49,14 +49,14 @@ public:
     }
 };
 
-struct SwipeSpec {
+struct SwipeGesture {
     float up;   // screen pixels upwards
     float side; // screen pixels to the right
     int frames; // frames from press to release
 };
 
 // The swipe the room layout is tuned for (content/README.md): 30 % of the screen straight up in 8 frames.
-constexpr SwipeSpec Tuned{Content::TunedSwipePixels, 0, 8};
+constexpr SwipeGesture Tuned{Content::TunedSwipePixels, 0, 8};
 
 class GameSceneTest : public TestSupport::EngineFixture {
 protected:
@@ -79,7 +79,7 @@ protected:
     }
 
     // Presses at the lower middle of the screen, moves evenly for s.frames frames and releases on the last.
-    static void Swipe(const SwipeSpec& s) {
+    static void Swipe(const SwipeGesture& s) {
         const float x0 = 540, y0 = 1500;
         Input::FeedPointerDown(x0, y0);
         Frames(1);
@@ -94,7 +94,7 @@ protected:
     }
 
     // One throw, then the flight limit (5 s) and the rest of the reload: true when that throw scored.
-    bool ThrowAndWait(const SwipeSpec& s) {
+    bool ThrowAndWait(const SwipeGesture& s) {
         const int before = counter->count;
         Swipe(s);
         Frames(5 * 60 + 10);
@@ -290,8 +290,8 @@ TEST_F(GameSceneTest, WildSwipesNeverLeaveTheRoom) {
     const Content::RoomLayout room = Content::GameRoomLayout(1);
     const Vector3 o = Content::RoomOrigin(1);
     const float r = Content::GameBall.radius;
-    for (SwipeSpec s : {SwipeSpec{1920, -1000, 1}, SwipeSpec{1920, 0, 1}, SwipeSpec{1920, 1000, 1},
-                        SwipeSpec{1400, 700, 2}, SwipeSpec{-400, 300, 1}}) {
+    for (SwipeGesture s : {SwipeGesture{1920, -1000, 1}, SwipeGesture{1920, 0, 1}, SwipeGesture{1920, 1000, 1},
+                        SwipeGesture{1400, 700, 2}, SwipeGesture{-400, 300, 1}}) {
         SCOPED_TRACE(s.side);
         Swipe(s);
         for (int f = 0; f < 5 * 60 + 10; ++f) {

@@ -1,4 +1,4 @@
-#include "services/ads/HouseAdSpec.h"
+#include "services/ads/HouseAdCreative.h"
 
 #include <stdexcept>
 
@@ -23,7 +23,7 @@ int Seconds(const nlohmann::json& a, const char* field, int min, int max, std::s
 
 } // namespace
 
-std::vector<HouseAdSpec> HouseAdSpec::ParseInventory(std::string_view json) {
+std::vector<HouseAdCreative> HouseAdCreative::ParseInventory(std::string_view json) {
     nlohmann::json j;
     try {
         j = nlohmann::json::parse(json);
@@ -32,11 +32,11 @@ std::vector<HouseAdSpec> HouseAdSpec::ParseInventory(std::string_view json) {
     }
     if (!j.is_object() || !j.contains("ads") || !j["ads"].is_array())
         throw std::runtime_error("the house-advert inventory has no list of adverts");
-    std::vector<HouseAdSpec> ads;
+    std::vector<HouseAdCreative> ads;
     for (std::size_t i = 0; i < j["ads"].size(); ++i) {
         const nlohmann::json& a = j["ads"][i];
         if (!a.is_object()) throw std::runtime_error("house advert " + std::to_string(i) + " is not an object");
-        HouseAdSpec ad;
+        HouseAdCreative ad;
         ad.id = Text(a, "id", i);
         ad.kind = Text(a, "kind", i);
         ad.title = Text(a, "title", i);

@@ -6,7 +6,7 @@
 
 namespace Ad {
 
-struct HouseAdSpec {
+struct HouseAdCreative {
     std::string id;
     std::string kind;  // "room", "ball" or "shop": which picture is drawn
     std::string title; // translation keys
@@ -17,7 +17,7 @@ struct HouseAdSpec {
 
     // The inventory's JSON ({"ver", "ads": [...]}). Throws std::runtime_error for text that is not JSON of that
     // shape, for an entry with a missing or out-of-range field, and for an inventory with no advert.
-    static std::vector<HouseAdSpec> ParseInventory(std::string_view json);
+    static std::vector<HouseAdCreative> ParseInventory(std::string_view json);
 };
 
 } // namespace Ad
