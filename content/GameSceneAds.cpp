@@ -30,13 +30,13 @@ void BuildGameSceneAds(Engine::GameObject* controllerObject, GameController* con
 
 #include <nlohmann/json.hpp>
 
-#include "engine/backend/headless/HeadlessRunner.h"
+#include "engine/core/StateDump.h"
 #include "services/ads/HouseAdSession.h"
 
 namespace Content {
 
 void RegisterAdDump() {
-    Engine::HeadlessRunner::AddDumpSection("ads", []() -> std::optional<nlohmann::ordered_json> {
+    Engine::StateDump::AddSection("ads", []() -> std::optional<nlohmann::ordered_json> {
         nlohmann::ordered_json ads = nlohmann::ordered_json::object();
         ads["provider"] = std::string(Ad::AdProvider::Current().Name());
         nlohmann::ordered_json slots = nlohmann::ordered_json::array();

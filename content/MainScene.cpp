@@ -10,9 +10,9 @@
 #include "boot/SceneLoaderThread.h"
 #include "data/MstData.h"
 #include "data/UserData.h"
-#include "engine/backend/headless/HeadlessRunner.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/StateDump.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -106,7 +106,7 @@ std::optional<nlohmann::ordered_json> BootSection() {
 
 void RegisterMainScene() {
     SceneManager::RegisterScene("Main", BuildMainScene);
-    HeadlessRunner::AddDumpSection("boot", BootSection);
+    StateDump::AddSection("boot", BootSection);
 }
 
 } // namespace Content

@@ -3,9 +3,9 @@
 #include <string_view>
 
 #include "data/UserData.h"
-#include "engine/backend/headless/HeadlessRunner.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/StateDump.h"
 #include "play/Cup.h"
 #include "play/GameController.h"
 #include "play/OfferDump.h"
@@ -139,11 +139,11 @@ nlohmann::ordered_json PlayDump::ActiveDialogs() {
 }
 
 void PlayDump::Register() {
-    Engine::HeadlessRunner::AddDumpSection("counters", [] { return std::optional(Counters()); });
-    Engine::HeadlessRunner::AddDumpSection("userData", [] { return std::optional(UserDataSection()); });
-    Engine::HeadlessRunner::AddDumpSection("cups", [] { return Cups(); });
-    Engine::HeadlessRunner::AddDumpSection("decorations", [] { return Decorations(); });
-    Engine::HeadlessRunner::AddDumpSection("activeDialogs", [] { return std::optional(ActiveDialogs()); });
-    Engine::HeadlessRunner::AddDumpSection("play", [] { return std::optional(Play()); });
-    Engine::HeadlessRunner::AddDumpSection("offers", [] { return OfferDump::Section(); });
+    Engine::StateDump::AddSection("counters", [] { return std::optional(Counters()); });
+    Engine::StateDump::AddSection("userData", [] { return std::optional(UserDataSection()); });
+    Engine::StateDump::AddSection("cups", [] { return Cups(); });
+    Engine::StateDump::AddSection("decorations", [] { return Decorations(); });
+    Engine::StateDump::AddSection("activeDialogs", [] { return std::optional(ActiveDialogs()); });
+    Engine::StateDump::AddSection("play", [] { return std::optional(Play()); });
+    Engine::StateDump::AddSection("offers", [] { return OfferDump::Section(); });
 }

@@ -33,6 +33,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/core/StateDump.h"
 #include "engine/platform/Application.h"
 #include "engine/storage/KeyValueStore.h"
 #include "net/Url.h"
@@ -339,7 +340,7 @@ Exit ConnectGameServer(Game& g) {
             return false;
         }
     });
-    Engine::HeadlessRunner::AddDumpSection("server", [&server = g.server]() -> std::optional<nlohmann::ordered_json> {
+    Engine::StateDump::AddSection("server", [&server = g.server]() -> std::optional<nlohmann::ordered_json> {
         if (!server) return std::nullopt;
         return nlohmann::ordered_json{{"requests", server->RequestLog()}};
     });

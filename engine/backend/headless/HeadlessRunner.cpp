@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/core/StateDump.h"
 #include "engine/input/Input.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/EventSystem.h"
@@ -17,7 +18,6 @@ namespace Engine {
 namespace {
 
 struct RunnerState {
-    std::vector<std::pair<std::string, HeadlessRunner::DumpSection>> sections;
     HeadlessRunner::ClickLocator locator;
     HeadlessRunner::PointerSink pointer;
     HeadlessRunner::ServerSwitch serverSwitch;
@@ -87,11 +87,6 @@ bool Apply(const ScriptCommand& c) {
 
 } // namespace
 
-void HeadlessRunner::AddDumpSection(std::string name, DumpSection section) {
-    St().sections.emplace_back(std::move(name), std::move(section));
-}
-
-void HeadlessRunner::ClearDumpSections() { St().sections.clear(); }
 void HeadlessRunner::SetClickLocator(ClickLocator locator) { St().locator = std::move(locator); }
 void HeadlessRunner::SetPointerSink(PointerSink sink) { St().pointer = std::move(sink); }
 void HeadlessRunner::SetServerSwitch(ServerSwitch serverSwitch) { St().serverSwitch = std::move(serverSwitch); }
@@ -101,7 +96,7 @@ nlohmann::ordered_json HeadlessRunner::BuildDump() {
     Scene* scene = SceneManager::GetActiveScene();
     dump["scene"] = scene ? scene->GetName() : "";
     dump["frame"] = Time::FrameCount();
-    for (auto& [name, section] : St().sections) {
+    for (const auto& [name, section] : StateDump::Sections()) {
         if (auto value = section()) dump[name] = std::move(*value);
     }
     dump["ui"] = UIDump::Describe();

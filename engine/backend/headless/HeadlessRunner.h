@@ -1,8 +1,9 @@
 #pragma once
 // The headless backend: fixed 1/60 s frames on the virtual clock, input from a script, and a JSON dump of the
-// state when the run ends. The dump is one object: "scene", "frame", the sections the game registers (in the
-// order registered; a section that answers nullopt is left out), "ui" (the visible buttons and labels, see
-// UIDump), "store" (every key with its value) and "log" (error and debug counts). Keys inside engine sections are sorted, so equal runs give equal bytes.
+// state when the run ends. The dump is one object: "scene", "frame", the sections the game adds
+// (engine/core/StateDump.h, in the order added; a section that answers nullopt is left out), "ui" (the visible
+// buttons and labels, see UIDump), "store" (every key with its value) and "log" (error and debug counts). Keys
+// inside engine sections are sorted, so equal runs give equal bytes.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -29,10 +30,6 @@ struct HeadlessOptions {
 class HeadlessRunner {
 public:
     static constexpr double FrameSeconds = 1.0 / 60.0;
-
-    using DumpSection = std::function<std::optional<nlohmann::ordered_json>()>;
-    static void AddDumpSection(std::string name, DumpSection section);
-    static void ClearDumpSections();
 
     // Runs frames until the end condition, then quits as a player would (OnApplicationQuit, store saved), runs
     // options.settle and writes the dump. Returns the process exit code (0, or 1 when the dump cannot be written).
