@@ -8,7 +8,6 @@
 #include "data/MstData.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/Mask.h"
 #include "engine/ui/ScrollRect.h"
 #include "play/EffectBase.h"
 #include "play/GameController.h"
@@ -39,68 +38,13 @@ constexpr float PageWidth = 960;
 // A level row is low enough that the five cups' rows fit the list under the quick level-up at once.
 constexpr float BallRowHeight = 170, LevelRowHeight = 126;
 
-const Color Ink(0.25f, 0.18f, 0.12f);
-const Color Card(1.0f, 0.98f, 0.94f);
-const Color Cream(0.99f, 0.95f, 0.87f);
-const Color Accent(0.98f, 0.86f, 0.6f);
-const Color Green(0.55f, 0.8f, 0.45f);
-const Color Gray(0.62f, 0.6f, 0.58f);
-const Color MemoryPurple(0.55f, 0.35f, 0.85f); // the header's memory-point star
-
-const ShopSprite ButtonOn{"Button", Green};
-const ShopSprite ButtonOff{"ButtonOff", Gray};
-
-// A localized static label: its text follows the language.
-Text* KeyLabel(GameObject* parent, const std::string& name, Vector2 pos, Vector2 size, int fontSize,
-               const std::string& key, TextAnchor align = TextAnchor::MiddleCenter) {
-    Text* t = Label(parent, name, pos, size, fontSize, "", align);
-    Localization::SetLocalizationText(key, t);
-    return t;
-}
-
-Button* KeyButton(GameObject* parent, const std::string& name, Vector2 pos, Vector2 size, const std::string& key,
-                  Color color = Accent) {
-    Button* b = MakeButton(parent, name, pos, size, "", color);
-    Localization::SetLocalizationText(key, b->GetGameObject()->FindChild("Label")->GetComponent<Text>());
-    return b;
-}
-
-Image* Icon(GameObject* parent, const std::string& name, Vector2 pos, float size) {
-    GameObject* o = GameObject::Create(name, parent);
-    Rect(o, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, {size, size});
-    auto* image = o->AddComponent<Image>();
-    image->raycastTarget = false;
-    return image;
-}
-
-// A vertical scroll view filling its parent's rectangle: "Viewport" clips, "Content" is anchored at the top and
-// as wide as the viewport; its height is the caller's.
-RectTransform* ScrollView(GameObject* parent, const std::string& name, Vector2 pos, Vector2 size) {
-    GameObject* scroll = GameObject::Create(name, parent);
-    Rect(scroll, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
-    auto* view = scroll->AddComponent<ScrollRect>();
-    view->horizontal = false;
-    view->movementType = MovementType::Clamped;
-    GameObject* viewport = Panel(scroll, "Viewport", {0, 0}, {1, 1}, {0, 0}, {0, 0}, Color(0, 0, 0, 0.04f));
-    viewport->AddComponent<Mask>();
-    GameObject* content = GameObject::Create("Content", viewport);
-    RectTransform* rect = Rect(content, {0, 1}, {1, 1}, {0, 0}, {0, size.y}, {0.5f, 1});
-    view->viewport = viewport->GetComponent<RectTransform>();
-    view->content = rect;
-    // The indicator along the right edge, in the margin beside the rows, over the viewport but not scrolled.
-    GameObject* track = Panel(scroll, "ScrollbarTrack", {1, 0}, {1, 1}, {-8, 0}, {12, -16},
-                              Color(0.25f, 0.18f, 0.12f, 0.15f), false);
-    track->GetComponent<Image>()->sprite = "ScrollbarTrack";
-    GameObject* handle = Panel(track, "Handle", {0, 0}, {1, 1}, {0, 0}, {0, 0}, Color(0.5f, 0.34f, 0.2f), false);
-    handle->GetComponent<Image>()->sprite = "ScrollbarHandle";
-    view->verticalIndicator = handle->GetComponent<RectTransform>();
-    return rect;
-}
+const ShopSprite ButtonOn{"Button", Palette::Buy};
+const ShopSprite ButtonOff{"ButtonOff", Palette::ButtonOff};
 
 // A list row under the content's top: the index-th (from 0) of rows 'height' apart.
 GameObject* ListRow(GameObject* parent, const std::string& name, int index, float height) {
     return Panel(parent, name, {0.5f, 1}, {0.5f, 1}, {0, -height * (static_cast<float>(index) + 0.5f)},
-                 {PageWidth - 36, height - 12}, Card, false);
+                 {PageWidth - 36, height - 12}, Palette::Card, false);
 }
 
 std::vector<ShopSprite> CupIcons() {
@@ -126,18 +70,18 @@ BuyCheck* BuildBuyCheckDialog(GameObject* dialogs) {
     GameObject* dialog = GameObject::Create("MemoryPointBuyCheckDialog", dialogs);
     Rect(dialog, {0, 0}, {1, 1}, {0, 0}, {0, 0});
     dialog->AddComponent<Image>()->color = Color(0, 0, 0, 0.5f);
-    GameObject* body = Panel(dialog, "Body", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {820, 700}, Cream);
-    KeyLabel(body, "Title", {0, 270}, {760, 90}, 46, "shop.buycheck.title");
+    GameObject* body = Panel(dialog, "Body", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {820, 700}, Palette::Cream);
+    Label(body, "Title", {0, 270}, {760, 90}, 46, "shop.buycheck.title");
     auto* check = dialog->AddComponent<BuyCheck>();
     check->dialog = dialog;
     check->itemIconImage = Icon(body, "ItemIconImage", {0, 130}, 150);
     check->itemNameText = Label(body, "ItemNameText", {0, 10}, {760, 80}, 42, "");
     check->priceParent = GameObject::Create("PriceParent", body);
     Rect(check->priceParent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -80}, {500, 70});
-    KeyLabel(check->priceParent, "PriceCaption", {-110, 0}, {260, 70}, 36, "shop.buycheck.price", TextAnchor::MiddleRight);
+    Label(check->priceParent, "PriceCaption", {-110, 0}, {260, 70}, 36, "shop.buycheck.price", TextAnchor::MiddleRight);
     check->pricevalueText = Label(check->priceParent, "PricevalueText", {100, 0}, {240, 70}, 42, "", TextAnchor::MiddleLeft);
-    Button* buy = KeyButton(body, "BuyButton", {-190, -250}, {320, 110}, "common.buy", Green);
-    Button* cancel = KeyButton(body, "CancelButton", {190, -250}, {320, 110}, "common.cancel");
+    Button* buy = MakeButton(body, "BuyButton", {-190, -250}, {320, 110}, "common.buy", Palette::Buy);
+    Button* cancel = MakeButton(body, "CancelButton", {190, -250}, {320, 110}, "common.cancel");
     Handle<BuyCheck> target(check);
     buy->onClick.AddListener([target] {
         if (BuyCheck* c = target.Get()) c->BuyPush();
@@ -156,7 +100,7 @@ Prefab BallRowPrefab() {
         const int index = static_cast<int>(parent->GetChildren().size());
         GameObject* row = ListRow(parent, "BallPurchaseNode" + std::to_string(index + 1), index, BallRowHeight);
         auto* node = row->AddComponent<BallPurchaseNode>();
-        node->nameSelectColor = Ink;
+        node->nameSelectColor = Palette::Ink;
         node->nameLockColor = Color(0.35f, 0.33f, 0.32f);
         node->frameImage = row->GetComponent<Image>();
         node->ballIcon = Icon(row, "BallIcon", {-370, 0}, 110);
@@ -164,7 +108,7 @@ Prefab BallRowPrefab() {
         // Three lines: the name, the throw power with its gauge, and the point rate that makes the ball worth
         // buying.
         node->ballNameText = Label(row, "BallNameText", {-110, 44}, {360, 52}, 36, "", TextAnchor::MiddleLeft);
-        node->throwPowerNameText = KeyLabel(row, "ThrowPowerNameText", {-210, -6}, {160, 44}, 28, "shop.ball.power",
+        node->throwPowerNameText = Label(row, "ThrowPowerNameText", {-210, -6}, {160, 44}, 28, "shop.ball.power",
                                             TextAnchor::MiddleLeft);
         GameObject* gaugeBack = Panel(row, "ThrowPowerGaugeBack", {0.5f, 0.5f}, {0.5f, 0.5f}, {-20, -6}, {200, 22},
                                       Color(0.2f, 0.15f, 0.1f, 0.5f), false);
@@ -175,19 +119,19 @@ Prefab BallRowPrefab() {
         node->throwPowerGauge->fillMethod = FillMethod::Horizontal;
         node->throwPowerGauge->raycastTarget = false;
         node->throwPowerText = Label(row, "ThrowPowerText", {110, -6}, {60, 44}, 28, "", TextAnchor::MiddleLeft);
-        KeyLabel(row, "PointRateNameText", {-210, -52}, {160, 44}, 28, "shop.ball.rate", TextAnchor::MiddleLeft)->color =
-            Ink;
+        Label(row, "PointRateNameText", {-210, -52}, {160, 44}, 28, "shop.ball.rate", TextAnchor::MiddleLeft)->color =
+            Palette::Ink;
         node->pointRateText = Label(row, "PointRateText", {-20, -52}, {200, 44}, 30, "", TextAnchor::MiddleLeft);
         node->pointRateText->color = Color(0.2f, 0.55f, 0.2f);
-        node->throwPowerNameText->color = Ink;
-        node->throwPowerNameNormalColor = node->throwPowerNameLockColor = Ink;
+        node->throwPowerNameText->color = Palette::Ink;
+        node->throwPowerNameNormalColor = node->throwPowerNameLockColor = Palette::Ink;
 
-        Button* buy = MakeButton(row, "BuyButton", {320, 0}, {250, 120}, "", Green);
+        Button* buy = MakeButton(row, "BuyButton", {320, 0}, {250, 120}, "", Palette::Buy);
         node->buyButton = buy;
         node->priceButtonFrame = buy->GetGameObject()->GetComponent<Image>();
         node->priceIconImage = Icon(buy->GetGameObject(), "PriceIconImage", {-85, 0}, 50);
         node->priceText = Label(buy->GetGameObject(), "PriceText", {25, 0}, {170, 80}, 36, "");
-        Button* set = MakeButton(row, "SetButton", {320, 0}, {250, 120}, "", Accent);
+        Button* set = MakeButton(row, "SetButton", {320, 0}, {250, 120}, "", Palette::Button);
         node->setButton = set;
         node->setButtonImage = set->GetGameObject()->GetComponent<Image>();
         node->setIconImage = Icon(set->GetGameObject(), "SetIconImage", {-90, 0}, 40);
@@ -207,7 +151,8 @@ BallStatusManager* BuildBallPage(GameSceneParts& s, GameObject* pages, BuyCheck*
     GameObject* page = GameObject::Create("BallPage", pages);
     Rect(page, {0, 0}, {1, 1}, {0, 0}, {0, 0});
     const float height = PageTop - PageBottom;
-    RectTransform* content = ScrollView(page, "Scroll", {0, (PageTop + PageBottom) / 2}, {PageWidth, height});
+    RectTransform* content =
+        MakeScrollView(page, "Scroll", {0, (PageTop + PageBottom) / 2}, {PageWidth, height}, Palette::ListBack).content;
     int balls = 0;
     for (const BallMst& b : MstData::BallMsts) balls += b.paid == 1 ? 0 : 1;
     content->sizeDelta.y = BallRowHeight * static_cast<float>(balls) + 10;
@@ -235,7 +180,7 @@ Prefab LevelUpRowPrefab() {
         node->nameText->resizeTextMinSize = 26;
         node->nameText->resizeTextMaxSize = 38;
         node->levelText = Label(row, "LevelText", {-150, -28}, {320, 46}, 32, "", TextAnchor::MiddleLeft);
-        Button* up = MakeButton(row, "LevelUpButton", {300, 0}, {300, 100}, "", Green);
+        Button* up = MakeButton(row, "LevelUpButton", {300, 0}, {300, 100}, "", Palette::Buy);
         node->upButton = up;
         node->upButtonImage = up->GetGameObject()->GetComponent<Image>();
         node->upButtonSpriteList = {ButtonOff, ButtonOn};
@@ -261,7 +206,7 @@ Prefab LevelUpEffectPrefab() {
         effect->effectAnimator = animator;
         effect->riseBy = {0, 120};
         effect->fadeFrom = 0.5f;
-        Text* t = KeyLabel(o, "Text", {0, 0}, {400, 100}, 56, "shop.levelup.effect");
+        Text* t = Label(o, "Text", {0, 0}, {400, 100}, 56, "shop.levelup.effect");
         t->color = Color(1.0f, 0.6f, 0.1f);
         o->SetActive(false);
         return o;
@@ -275,18 +220,18 @@ GameObject* BuildLevelUpPage(GameSceneParts& s, GameObject* pages) {
 
     const float quickHeight = 190;
     const float quickY = PageTop - quickHeight / 2;
-    Button* quick = MakeButton(page, "QuickLevelUpButton", {0, quickY}, {PageWidth, quickHeight - 10}, "", Green);
+    Button* quick = MakeButton(page, "QuickLevelUpButton", {0, quickY}, {PageWidth, quickHeight - 10}, "", Palette::Buy);
     quick->GetGameObject()->FindChild("Label")->GetComponent<Text>()->text.clear();
     m->quickLevelUpButton = quick;
     m->quickLevelUpButtonImage = quick->GetGameObject()->GetComponent<Image>();
     m->levelUpButtonSpriteList = {ButtonOff, ButtonOn};
     GameObject* q = quick->GetGameObject();
-    KeyLabel(q, "Caption", {-90, 50}, {560, 60}, 36, "shop.levelup.quick");
+    Label(q, "Caption", {-90, 50}, {560, 60}, 36, "shop.levelup.quick");
     m->quickLevelUpCupIcon = Icon(q, "QuickLevelUpCupIcon", {-390, 0}, 120);
     m->quickLevelUpLevelText = Label(q, "QuickLevelUpLevelText", {-160, -20}, {200, 60}, 40, "", TextAnchor::MiddleLeft);
     m->quickLevelUpPlusText = Label(q, "QuickLevelUpPlusText", {40, -20}, {220, 60}, 36, "", TextAnchor::MiddleLeft);
     // What the "+" amount is: the points one more level adds to each cup-in.
-    KeyLabel(q, "QuickLevelUpPlusCaption", {40, -62}, {240, 34}, 24, "shop.levelup.gain", TextAnchor::MiddleLeft);
+    Label(q, "QuickLevelUpPlusCaption", {40, -62}, {240, 34}, 24, "shop.levelup.gain", TextAnchor::MiddleLeft);
     m->quickLevelUpCostText = Label(q, "QuickLevelUpCostText", {330, -20}, {240, 70}, 44, "");
     Handle<CupLevelUpManager> target(m);
     quick->onPointerDown.AddListener([target] {
@@ -298,7 +243,8 @@ GameObject* BuildLevelUpPage(GameSceneParts& s, GameObject* pages) {
 
     const float listTop = PageTop - quickHeight - 10;
     const float height = listTop - PageBottom;
-    RectTransform* content = ScrollView(page, "Scroll", {0, (listTop + PageBottom) / 2}, {PageWidth, height});
+    RectTransform* content =
+        MakeScrollView(page, "Scroll", {0, (listTop + PageBottom) / 2}, {PageWidth, height}, Palette::ListBack).content;
     content->sizeDelta.y = LevelRowHeight * static_cast<float>(MstData::CupMsts.size()) + 10;
     m->levelUpNode = LevelUpRowPrefab();
     m->levelUpNodeParent = content->GetGameObject();
@@ -315,7 +261,7 @@ Prefab ObjeRowPrefab() {
         GameObject* row = GameObject::Create("StageObjePurchaseNode", parent);
         Rect(row, {0, 1}, {0, 1}, {0, 0}, {PageWidth / 3 - 14, StageObjePurchase::RowHeight - 14});
         auto* frame = row->AddComponent<Image>();
-        frame->color = Card;
+        frame->color = Palette::Card;
         auto* node = row->AddComponent<StageObjePurchaseNode>();
         node->frameImage = frame;
         node->objeImage = Icon(row, "ObjeImage", {-95, 20}, 80);
@@ -328,7 +274,7 @@ Prefab ObjeRowPrefab() {
         node->priceAreaImage = price->GetComponent<Image>();
         node->plusImage = Icon(row, "PlusImage", {-95, -42}, 44);
         node->priceText = Label(row, "PriceText", {30, -42}, {200, 56}, 36, "");
-        node->plusSpriteList = {{"MemoryPointStar", Gray}, {"MemoryPointStar", MemoryPurple}};
+        node->plusSpriteList = {{"MemoryPointStar", Palette::ButtonOff}, {"MemoryPointStar", Palette::MemoryPoint}};
         auto* button = row->AddComponent<Button>();
         node->button = button;
         Handle<StageObjePurchaseNode> self(node);
@@ -343,7 +289,7 @@ Prefab RoomEntryPrefab() {
     return [](GameObject* parent) {
         const int index = static_cast<int>(parent->GetChildren().size());
         GameObject* entry = Panel(parent, "Room" + std::to_string(index + 1), {0.5f, 1}, {0.5f, 1},
-                                  {0, -45 - 90 * static_cast<float>(index)}, {460, 84}, Card);
+                                  {0, -45 - 90 * static_cast<float>(index)}, {460, 84}, Palette::Card);
         auto* node = entry->AddComponent<StageObjeAddDropDownNode>();
         node->frameImage = entry->GetComponent<Image>();
         node->roomNameText = Label(entry, "RoomNameText", {0, 0}, {440, 80}, 36, "");
@@ -374,8 +320,8 @@ GameObject* BuildStageObjePage(GameSceneParts& s, GameObject* pages, BuyCheck* b
     const float barY = PageTop - 45;
     GameObject* drop = GameObject::Create("DropDown", page);
     Rect(drop, {0.5f, 0.5f}, {0.5f, 0.5f}, {-230, barY}, {480, 84});
-    Button* open = MakeButton(drop, "OpenButton", {0, 0}, {480, 84}, "", Accent);
-    Button* close = MakeButton(drop, "CloseButton", {0, 0}, {480, 84}, "", Accent);
+    Button* open = MakeButton(drop, "OpenButton", {0, 0}, {480, 84}, "", Palette::Button);
+    Button* close = MakeButton(drop, "CloseButton", {0, 0}, {480, 84}, "", Palette::Button);
     p->openButton = open->GetGameObject();
     p->closeButton = close->GetGameObject();
     p->dropOpenButtonText = open->GetGameObject()->FindChild("Label")->GetComponent<Text>();
@@ -390,25 +336,26 @@ GameObject* BuildStageObjePage(GameSceneParts& s, GameObject* pages, BuyCheck* b
 
     const float listTop = PageTop - 100;
     const float height = listTop - PageBottom;
-    RectTransform* content = ScrollView(page, "Scroll", {0, (listTop + PageBottom) / 2}, {PageWidth, height});
+    RectTransform* content =
+        MakeScrollView(page, "Scroll", {0, (listTop + PageBottom) / 2}, {PageWidth, height}, Palette::ListBack).content;
     p->contentRect = content;
 
     GameObject* cupArea = GameObject::Create("CupReleaseArea", content->GetGameObject());
     p->cupButtonRect = Rect(cupArea, {0.5f, 1}, {0.5f, 1}, {0, -110}, {PageWidth - 20, 200});
     GameObject* cupPanel = Panel(cupArea, "CupReleaseButton", {0, 0}, {1, 1}, {0, 0}, {0, -16}, Color(0.9f, 0.95f, 1.0f), false);
     auto* cupButton = cupPanel->AddComponent<CupReleaseButton>();
-    KeyLabel(cupPanel, "Caption", {-40, 50}, {520, 56}, 32, "shop.obje.nextcup", TextAnchor::MiddleLeft);
+    Label(cupPanel, "Caption", {-40, 50}, {520, 56}, 32, "shop.obje.nextcup", TextAnchor::MiddleLeft);
     cupButton->iconImage = Icon(cupPanel, "IconImage", {-390, -10}, 120);
     cupButton->nameText = Label(cupPanel, "NameText", {-40, -20}, {520, 70}, 40, "", TextAnchor::MiddleLeft);
     cupButton->conditionText = Label(cupPanel, "ConditionText", {80, -70}, {760, 34}, 26, "", TextAnchor::MiddleLeft);
-    Button* buyCup = MakeButton(cupPanel, "BuyButton", {320, -10}, {260, 120}, "", Green);
+    Button* buyCup = MakeButton(cupPanel, "BuyButton", {320, -10}, {260, 120}, "", Palette::Buy);
     cupButton->buyButton = buyCup;
     cupButton->priceframeImage = buyCup->GetGameObject()->GetComponent<Image>();
     cupButton->plusImage = Icon(buyCup->GetGameObject(), "PlusImage", {-85, 0}, 50);
     cupButton->priceText = buyCup->GetGameObject()->FindChild("Label")->GetComponent<Text>();
     cupButton->priceText->fontSize = 42;
     cupButton->rackPriceColor = Color(0.72f, 0.08f, 0.06f); // a red that still reads on the green button
-    cupButton->plusSpriteList = {{"MemoryPointStar", Gray}, {"MemoryPointStar", MemoryPurple}};
+    cupButton->plusSpriteList = {{"MemoryPointStar", Palette::ButtonOff}, {"MemoryPointStar", Palette::MemoryPoint}};
     Handle<CupReleaseButton> cupTarget(cupButton);
     buyCup->onClick.AddListener([cupTarget] {
         if (CupReleaseButton* b = cupTarget.Get()) b->Purchase();
@@ -434,14 +381,14 @@ GameObject* BuildStageObjePage(GameSceneParts& s, GameObject* pages, BuyCheck* b
 
 SkillLevelUpNode* BuildSkillRow(GameObject* parent, const std::string& name, float y, const std::string& titleKey,
                                 SkillManagerBase* skill) {
-    GameObject* row = Panel(parent, name, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, y}, {PageWidth, 140}, Card, false);
+    GameObject* row = Panel(parent, name, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, y}, {PageWidth, 140}, Palette::Card, false);
     auto* node = row->AddComponent<SkillLevelUpNode>();
     node->skillManager = skill;
-    KeyLabel(row, "TitleText", {-250, 32}, {420, 56}, 38, titleKey, TextAnchor::MiddleLeft);
+    Label(row, "TitleText", {-250, 32}, {420, 56}, 38, titleKey, TextAnchor::MiddleLeft);
     node->levelText = Label(row, "LevelText", {-250, -32}, {200, 52}, 34, "", TextAnchor::MiddleLeft);
     node->secontTimeText = Label(row, "SecontTimeText", {-30, -32}, {100, 52}, 34, "", TextAnchor::MiddleRight);
-    KeyLabel(row, "SecondUnit", {60, -32}, {80, 52}, 30, "shop.skill.seconds", TextAnchor::MiddleLeft);
-    Button* up = MakeButton(row, "LevelUpButton", {300, 0}, {300, 112}, "", Green);
+    Label(row, "SecondUnit", {60, -32}, {80, 52}, 30, "shop.skill.seconds", TextAnchor::MiddleLeft);
+    Button* up = MakeButton(row, "LevelUpButton", {300, 0}, {300, 112}, "", Palette::Buy);
     node->levelUpButton = up;
     node->levelUpButtonImage = up->GetGameObject()->GetComponent<Image>();
     node->pointNormalSprite = ButtonOn;
@@ -468,7 +415,7 @@ UtilityTabManager* BuildTabs(GameSceneParts& s, GameObject* body, const std::vec
     const char* names[] = {"BallTab", "LevelUpTab", "StageObjeTab"};
     const char* keys[] = {"shop.tab.ball", "shop.tab.levelup", "shop.tab.obje"};
     for (int i = 0; i < 3; ++i) {
-        Button* tab = KeyButton(tabs, names[i], {-320.0f + 320.0f * static_cast<float>(i), 0}, {300, 84}, keys[i],
+        Button* tab = MakeButton(tabs, names[i], {-320.0f + 320.0f * static_cast<float>(i), 0}, {300, 84}, keys[i],
                                 Color(1, 1, 1, 0.35f));
         auto* tabButton = tab->GetGameObject()->AddComponent<UtilityTabButton>();
         tabButton->utilityTabManager = bar;
@@ -502,7 +449,7 @@ void BuildCoreItemShopScreen(GameSceneParts& s) {
     GameObject* wallet = GameObject::Create("Wallet", body);
     Rect(wallet, {0.5f, 0.5f}, {0.5f, 0.5f}, {250, BodySize.y / 2 - 60}, {480, 90});
     // The header's marks: the purple star for memory points, the coin for game points, each clear of its amount.
-    ApplySprite(Icon(wallet, "MemoryPointIcon", {-200, 0}, 56), {"MemoryPointStar", MemoryPurple});
+    ApplySprite(Icon(wallet, "MemoryPointIcon", {-200, 0}, 56), {"MemoryPointStar", Palette::MemoryPoint});
     Text* memory = Label(wallet, "MemoryPointText", {-110, 0}, {130, 80}, 42, "", TextAnchor::MiddleLeft);
     memory->GetGameObject()->AddComponent<DiamondTextSet>()->itemType = ItemType::UserMemoryPoint;
     ApplySprite(Icon(wallet, "GamePointIcon", {20, 0}, 56), {"CoinIcon", Color(1.0f, 0.85f, 0.3f)});

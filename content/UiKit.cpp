@@ -1,6 +1,7 @@
 #include "content/UiKit.h"
 
-#include "engine/ui/Image.h"
+#include "content/RowStack.h"
+#include "engine/ui/Mask.h"
 #include "presentation/DialogOpenClose.h"
 #include "presentation/Localization.h"
 
@@ -28,8 +29,20 @@ GameObject* Panel(GameObject* parent, const std::string& name, Vector2 aMin, Vec
     return o;
 }
 
+GameObject* Picture(GameObject* parent, const std::string& name, Vector2 pos, Vector2 size, Color color,
+                    const std::string& sprite, bool raycast) {
+    GameObject* o = Panel(parent, name, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size, color, raycast);
+    o->GetComponent<Image>()->sprite = sprite;
+    return o;
+}
+
+Image* Icon(GameObject* parent, const std::string& name, Vector2 pos, float size, const std::string& sprite,
+            Color color) {
+    return Picture(parent, name, pos, {size, size}, color, sprite, false)->GetComponent<Image>();
+}
+
 Text* Label(GameObject* parent, const std::string& name, Vector2 pos, Vector2 size, int fontSize,
-            const std::string& text, TextAnchor align) {
+            const std::string& text, TextAnchor align, Color color) {
     GameObject* o = GameObject::Create(name, parent);
     Rect(o, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
     auto* t = o->AddComponent<Text>();
@@ -39,35 +52,102 @@ Text* Label(GameObject* parent, const std::string& name, Vector2 pos, Vector2 si
         t->text = text;
     t->fontSize = fontSize;
     t->alignment = align;
-    t->color = Color(0.25f, 0.18f, 0.12f);
+    t->color = color;
     t->raycastTarget = false;
     return t;
 }
 
 Button* MakeButton(GameObject* parent, const std::string& name, Vector2 pos, Vector2 size, const std::string& label,
-                   Color color) {
-    GameObject* o = GameObject::Create(name, parent);
-    Rect(o, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
-    o->AddComponent<Image>()->color = color;
-    Label(o, "Label", {0, 0}, size, 34, label);
-    return o->AddComponent<Button>();
+                   const ButtonLook& look) {
+    GameObject* o = Picture(parent, name, pos, size, look.color, look.sprite);
+    Label(o, "Label", {0, 0}, size, look.fontSize, label, TextAnchor::MiddleCenter, look.caption);
+    auto* button = o->AddComponent<Button>();
+    if (look.greyWhenDisabled) {
+        auto* grey = o->AddComponent<DisabledLook>();
+        grey->image = o->GetComponent<Image>();
+        grey->button = button;
+        grey->normal = look.color;
+    }
+    return button;
 }
+
+Button* MakeButton(GameObject* parent, const std::string& name, Vector2 pos, Vector2 size, const std::string& label,
+                   Color color) {
+    return MakeButton(parent, name, pos, size, label, ButtonLook(color));
+}
+
+ButtonLook ButtonLook::Solid(Color c) {
+    ButtonLook look(c);
+    look.sprite = "button";
+    look.caption = Palette::White;
+    look.greyWhenDisabled = true;
+    return look;
+}
+
+void DisabledLook::Update() {
+    if (image && button) image->color = button->IsInteractable() ? normal : Palette::Disabled;
+}
+
+ScrollView MakeScrollView(GameObject* parent, const std::string& name, Vector2 pos, Vector2 size,
+                          Color viewportColor, bool stackRows) {
+    ScrollView v;
+    v.root = GameObject::Create(name, parent);
+    Rect(v.root, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
+    GameObject* viewport = Panel(v.root, "Viewport", {0, 0}, {1, 1}, {0, 0}, {0, 0}, viewportColor);
+    viewport->AddComponent<Mask>();
+    GameObject* content = GameObject::Create("Content", viewport);
+    v.content = Rect(content, {0, 1}, {1, 1}, {0, 0}, {0, size.y}, {0.5f, 1});
+    if (stackRows) content->AddComponent<RowStack>()->root = true;
+    v.scroll = v.root->AddComponent<ScrollRect>();
+    v.scroll->horizontal = false;
+    v.scroll->movementType = MovementType::Clamped;
+    v.scroll->viewport = viewport->GetComponent<RectTransform>();
+    v.scroll->content = v.content;
+    // The indicator over the viewport's right edge (20 units a side beside the rows), not scrolled.
+    GameObject* track = Panel(v.root, "ScrollbarTrack", {1, 0}, {1, 1}, {-8, 0}, {12, -16}, Palette::ScrollTrack, false);
+    track->GetComponent<Image>()->sprite = "ScrollbarTrack";
+    GameObject* handle = Panel(track, "Handle", {0, 0}, {1, 1}, {0, 0}, {0, 0}, Palette::ScrollHandle, false);
+    handle->GetComponent<Image>()->sprite = "ScrollbarHandle";
+    v.scroll->verticalIndicator = handle->GetComponent<RectTransform>();
+    return v;
+}
+
+namespace {
+
+// The close button hides the dialog while it still exists.
+void HidesOnClick(Button* button, GameObject* dialog) {
+    Handle<GameObject> self(dialog);
+    button->onClick.AddListener([self] {
+        if (GameObject* o = self.Get()) o->SetActive(false);
+    });
+}
+
+} // namespace
 
 GameObject* AddDialog(GameObject* dialogs, const std::string& name, const std::string& title) {
     GameObject* d = GameObject::Create(name, dialogs);
     Rect(d, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-    d->AddComponent<Image>()->color = Color(0, 0, 0, 0.45f); // blocks the swipe behind an open dialog
-    GameObject* body = Panel(d, "Body", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {900, 1300}, {0.99f, 0.95f, 0.87f});
+    d->AddComponent<Image>()->color = Palette::Shade; // blocks the swipe behind an open dialog
+    GameObject* body = Panel(d, "Body", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {900, 1300}, Palette::Cream);
     Label(body, "Title", {0, 580}, {800, 100}, 48, title);
-    Button* close = MakeButton(body, "CloseButton", {0, -570}, {320, 110}, "common.close");
-    Handle<GameObject> self(d);
-    close->onClick.AddListener([self] {
-        if (GameObject* o = self.Get()) o->SetActive(false);
-    });
+    HidesOnClick(MakeButton(body, "CloseButton", {0, -570}, {320, 110}, "common.close"), d);
     d->SetActive(false);
     // The body grows and fades in whenever the dialog opens; closing stays at once, so the backdrop never
     // holds a tap meant for the screen behind it.
     d->AddComponent<DialogOpenClose>()->frame = Handle<GameObject>(body);
+    return d;
+}
+
+GameObject* AddPopup(GameObject* dialogs, const std::string& name, const std::string& title, Vector2 size) {
+    GameObject* d = GameObject::Create(name, dialogs);
+    Rect(d, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    d->AddComponent<Image>()->color = Palette::DeepShade;
+    GameObject* body = Picture(d, "Body", {0, 0}, size, Palette::Cream, "dialog");
+    Label(body, "Title", {0, size.y / 2 - 70}, {size.x - 60, 90}, 46, title);
+    HidesOnClick(MakeButton(body, "CloseButton", {0, -size.y / 2 + 80}, {300, 100}, "common.close",
+                            ButtonLook::Solid(Palette::PopupClose)),
+                 d);
+    d->SetActive(false);
     return d;
 }
 
