@@ -220,7 +220,8 @@ GameObject* BuildLevelUpPage(GameSceneParts& s, GameObject* pages) {
 
     const float quickHeight = 190;
     const float quickY = PageTop - quickHeight / 2;
-    Button* quick = MakeButton(page, "QuickLevelUpButton", {0, quickY}, {PageWidth, quickHeight - 10}, "", Palette::Buy);
+    Button* quick =
+        MakeButton(page, "QuickLevelUpButton", {0, quickY}, {PageWidth, quickHeight - 10}, "", Palette::Buy);
     quick->GetGameObject()->FindChild("Label")->GetComponent<Text>()->text.clear();
     m->quickLevelUpButton = quick;
     m->quickLevelUpButtonImage = quick->GetGameObject()->GetComponent<Image>();

@@ -75,7 +75,8 @@ Prefab TimeTicketRow(Shared shared) {
         row->possession = Picture(o, "Possession", {110, 0}, {130, 80}, {0.98f, 0.8f, 0.35f}, "badge");
         Label(row->possession, "Label", {-28, 0}, {70, 60}, 26, "diamondshop.held");
         row->possessionText = Label(row->possession, "PossessionText", {34, 0}, {60, 60}, 34, "");
-        row->useTicketButton = MakeButton(o, "UseTicketButton", {290, 0}, {220, 110}, "diamondshop.use", ShopLook(Palette::Use));
+        row->useTicketButton =
+            MakeButton(o, "UseTicketButton", {290, 0}, {220, 110}, "diamondshop.use", ShopLook(Palette::Use));
         row->priceButton = MakeButton(o, "PriceButton", {290, 0}, {220, 110}, "", ShopLook(Palette::Price, false));
         GameObject* priceObject = row->priceButton->GetGameObject();
         row->priceIcon = Icon(priceObject, "PriceIcon", {-60, 0}, 60, "diamond", Palette::DiamondIcon);
@@ -127,7 +128,8 @@ Prefab VideoSkipTicketRow(Shared shared) {
 
 Prefab DecorationRow(BuyCheck* buyCheck) {
     return [buyCheck](GameObject* parent) {
-        GameObject* o = Picture(parent, "DecorationObjePurchaseNode", {0, 0}, {RowWidth, 150}, Palette::ShopRow, "card");
+        GameObject* o =
+            Picture(parent, "DecorationObjePurchaseNode", {0, 0}, {RowWidth, 150}, Palette::ShopRow, "card");
         auto* row = o->AddComponent<DecorationObjePurchaseNode>();
         o->AddComponent<Button>();
         row->buyCheck = buyCheck;
@@ -205,7 +207,8 @@ void BuildDiamondShopScreen(GameSceneParts& s) {
     Button* diamondTab = MakeButton(tabs, "DiamondTab", {-215, 0}, {420, 90}, "diamondshop.tab.diamond",
                                      ShopLook(Palette::Button, false));
     Button* interiorTab =
-        MakeButton(tabs, "InteriorTab", {215, 0}, {420, 90}, "diamondshop.tab.interior", ShopLook(Palette::Button, false));
+        MakeButton(tabs, "InteriorTab", {215, 0}, {420, 90}, "diamondshop.tab.interior",
+                   ShopLook(Palette::Button, false));
     // The marker slides under the tabs: it takes a tab's x in a track of its own below them.
     GameObject* track = GameObject::Create("SliderTrack", tabs);
     Rect(track, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -54}, {PageWidth, 12});
@@ -216,6 +219,8 @@ void BuildDiamondShopScreen(GameSceneParts& s) {
     ScrollView shopPage = MakeScrollView(body, "ShopParent", pagePos, pageSize, Palette::ShopPage, true);
     ScrollView interiorPage =
         MakeScrollView(body, "InteriorParent", pagePos, pageSize, Palette::ShopPage, true);
+    GameObject* shopContent = shopPage.content->GetGameObject();
+    GameObject* interiorContent = interiorPage.content->GetGameObject();
     shopPage.root->AddComponent<TutorialOnShow>();
 
     // Dialogs of the shop, above it.
@@ -236,7 +241,8 @@ void BuildDiamondShopScreen(GameSceneParts& s) {
             if (BuyCheck* c = check.Get()) c->BuyPush();
         });
     }
-    GameObject* purchaseSuccess = AddPopup(refs.dialogs, "PurchaseSuccessDialog", "diamondshop.success.title", {760, 620});
+    GameObject* purchaseSuccess =
+        AddPopup(refs.dialogs, "PurchaseSuccessDialog", "diamondshop.success.title", {760, 620});
     Text* purchaseSuccessText;
     {
         GameObject* b = purchaseSuccess->FindChild("Body");
@@ -258,9 +264,10 @@ void BuildDiamondShopScreen(GameSceneParts& s) {
     // The diamond page: free diamonds, then the two ticket lists.
     auto* manager = refs.shop->GetGameObject()->AddComponent<DiamondShopManager>();
     shared.manager = manager;
-    GameObject* free = Section(shopPage.content->GetGameObject(), "DiamondShop", "diamondshop.free.title");
+    GameObject* free = Section(shopContent, "DiamondShop", "diamondshop.free.title");
     {
-        Button* button = MakeButton(free, "AdDiamondButton", {0, 0}, {RowWidth, 170}, "", ShopLook(Palette::ShopRow, false));
+        Button* button =
+            MakeButton(free, "AdDiamondButton", {0, 0}, {RowWidth, 170}, "", ShopLook(Palette::ShopRow, false));
         GameObject* b = button->GetGameObject();
         b->GetComponent<Image>()->sprite = "card";
         manager->adDiamondButton = button;
@@ -276,8 +283,8 @@ void BuildDiamondShopScreen(GameSceneParts& s) {
             if (DiamondShopManager* s = m.Get()) s->AdDiamondGet();
         });
     }
-    GameObject* timeSection = Section(shopPage.content->GetGameObject(), "TimeTicketShop", "diamondshop.timeticket.title");
-    GameObject* videoSection = Section(shopPage.content->GetGameObject(), "VideoSkipTicketShop", "diamondshop.videoticket.title");
+    GameObject* timeSection = Section(shopContent, "TimeTicketShop", "diamondshop.timeticket.title");
+    GameObject* videoSection = Section(shopContent, "VideoSkipTicketShop", "diamondshop.videoticket.title");
     manager->gameController = refs.controller;
     manager->diamondItemShopManager = refs.shop;
     manager->adRewardManager = refs.adRewardManager;
@@ -299,13 +306,14 @@ void BuildDiamondShopScreen(GameSceneParts& s) {
     // On the page itself: every showing of the page re-reads the next releasable cup.
     auto* decorations = interiorPage.root->AddComponent<DecorationObjePurchase>();
     {
-        GameObject* cap = Picture(interiorPage.content->GetGameObject(), "LeaveAloneTime", {0, 0}, {RowWidth, 120}, Palette::Section, "header");
+        GameObject* cap =
+            Picture(interiorContent, "LeaveAloneTime", {0, 0}, {RowWidth, 120}, Palette::Section, "header");
         Label(cap, "Label", {-120, 20}, {540, 60}, 34, "diamondshop.leavealone.cap", TextAnchor::MiddleLeft);
         Label(cap, "Hint", {-120, -30}, {540, 44}, 26, "diamondshop.leavealone.each", TextAnchor::MiddleLeft,
               Palette::SoftInk);
         decorations->leaveAloneTimeText = Label(cap, "LeaveAloneTimeText", {220, 0}, {160, 90}, 48, "", TextAnchor::MiddleRight);
         Label(cap, "Unit", {350, 0}, {100, 90}, 32, "diamondshop.minutes", TextAnchor::MiddleLeft);
-        GameObject* rows = GameObject::Create("DecorationList", interiorPage.content->GetGameObject());
+        GameObject* rows = GameObject::Create("DecorationList", interiorContent);
         Rect(rows, {0.5f, 1}, {0.5f, 1}, {0, 0}, {PageWidth, 100}, {0.5f, 1});
         auto* stack = rows->AddComponent<RowStack>();
         stack->padding = 0;

@@ -19,6 +19,12 @@ RectTransform* Rect(GameObject* o, Vector2 anchorMin, Vector2 anchorMax, Vector2
     return r;
 }
 
+GameObject* AnchorTo(GameObject* o, Vector2 anchor) {
+    auto* r = o->GetComponent<RectTransform>();
+    r->anchorMin = r->anchorMax = anchor;
+    return o;
+}
+
 GameObject* Panel(GameObject* parent, const std::string& name, Vector2 aMin, Vector2 aMax, Vector2 pos, Vector2 size,
                   Color color, bool raycast) {
     GameObject* o = GameObject::Create(name, parent);
@@ -104,7 +110,8 @@ ScrollView MakeScrollView(GameObject* parent, const std::string& name, Vector2 p
     v.scroll->viewport = viewport->GetComponent<RectTransform>();
     v.scroll->content = v.content;
     // The indicator over the viewport's right edge (20 units a side beside the rows), not scrolled.
-    GameObject* track = Panel(v.root, "ScrollbarTrack", {1, 0}, {1, 1}, {-8, 0}, {12, -16}, Palette::ScrollTrack, false);
+    GameObject* track =
+        Panel(v.root, "ScrollbarTrack", {1, 0}, {1, 1}, {-8, 0}, {12, -16}, Palette::ScrollTrack, false);
     track->GetComponent<Image>()->sprite = "ScrollbarTrack";
     GameObject* handle = Panel(track, "Handle", {0, 0}, {1, 1}, {0, 0}, {0, 0}, Palette::ScrollHandle, false);
     handle->GetComponent<Image>()->sprite = "ScrollbarHandle";

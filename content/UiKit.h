@@ -23,6 +23,9 @@ namespace Content {
 Engine::RectTransform* Rect(Engine::GameObject* o, Engine::Vector2 anchorMin, Engine::Vector2 anchorMax,
                             Engine::Vector2 pos, Engine::Vector2 size, Engine::Vector2 pivot = {0.5f, 0.5f});
 
+// Pins an element to one point of its parent (a corner, the middle of an edge): its position counts from there.
+Engine::GameObject* AnchorTo(Engine::GameObject* o, Engine::Vector2 anchor);
+
 // A child with a rectangle and an image of the colour; raycast false lets the pointer through it.
 Engine::GameObject* Panel(Engine::GameObject* parent, const std::string& name, Engine::Vector2 aMin,
                           Engine::Vector2 aMax, Engine::Vector2 pos, Engine::Vector2 size, Engine::Color color,
