@@ -51,10 +51,10 @@ Prefab PointGetEffectPrefab() {
         effect->pointValueText->color = Color(1.0f, 0.82f, 0.2f);
         GameObject* bounds = GameObject::Create("Bound", o);
         Rect(bounds, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -45}, {420, 60});
-        Label(bounds, "BoundLabel", {-60, 0}, {200, 60}, 34, "game.point.bound", TextAnchor::MiddleRight)->color =
-            Color(1, 1, 1);
+        Label(bounds, "BoundLabel", {-60, 0}, {200, 60}, 34, "game.point.bound", TextAnchor::MiddleRight,
+              Palette::White);
         effect->boundCountText = Label(bounds, "BoundCountText", {90, 0}, {100, 60}, 40, "0", TextAnchor::MiddleLeft);
-        effect->boundCountText->color = Color(1, 1, 1);
+        effect->boundCountText->color = Palette::White;
         o->SetActive(false);
         return o;
     };

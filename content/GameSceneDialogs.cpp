@@ -55,7 +55,7 @@ void BuildPointVideoDialog(GameSceneParts& s) {
     GameObject* body = DialogBody(s.pointVideoDialog);
     Label(body, "MessageText", {0, 330}, {800, 200}, 38, "game.pointvideo.message");
     pointVideo->getPointText = Label(body, "GetPointText", {0, 140}, {800, 120}, 72, "0");
-    pointVideo->getPointText->color = Color(0.7f, 0.33f, 0.0f);
+    pointVideo->getPointText->color = Palette::Amber;
     Button* watch = MakeButton(body, "VideoButton", {0, -80}, {520, 130}, "game.pointvideo.watch", {0.6f, 0.85f, 0.45f});
     Button* useTicket = MakeButton(body, "UseTicketButton", {0, -260}, {520, 130}, "game.pointvideo.useticket");
     pointVideo->useTicketButton = useTicket->GetGameObject();
@@ -103,7 +103,7 @@ void BuildDebugPanel(GameSceneParts& s) {
     }
     s.debugUis =
         Panel(s.debugParent, "DebugUis", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {760, 1150}, {0.15f, 0.15f, 0.18f, 0.92f});
-    Label(s.debugUis, "Title", {0, 510}, {700, 80}, 44, "game.debug.title")->color = Color(1, 1, 1);
+    Label(s.debugUis, "Title", {0, 510}, {700, 80}, 44, "game.debug.title")->color = Palette::White;
     struct DebugAction {
         const char* name;
         const char* label;

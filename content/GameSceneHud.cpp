@@ -19,8 +19,6 @@ namespace {
 
 using namespace Engine;
 
-const Color BarColor(0.99f, 0.93f, 0.82f, 0.92f);
-
 // "Cup <n>" in every language, "φ"-joined like a master name, for a cup whose master row has no name.
 std::string FallbackCupName(int cupId) {
     const Localization& table = Localization::Instance();
@@ -82,7 +80,7 @@ void BuildCanvas(GameSceneParts& s) {
 }
 
 void BuildHeader(GameSceneParts& s) {
-    s.header = Panel(s.canvasObject, "Header", {0, 1}, {1, 1}, {0, -110}, {0, 220}, BarColor);
+    s.header = Panel(s.canvasObject, "Header", {0, 1}, {1, 1}, {0, -110}, {0, 220}, Palette::Bar);
     s.gamePointText = Label(s.header, "GamePointText", {-150, 20}, {600, 90}, 56, "1");
     s.secondPointText = Label(s.header, "SecondPointText", {-150, -55}, {600, 50}, 30, "game.header.persecond");
     s.memoryPointText = Label(s.header, "MemoryPointText", {330, 20}, {260, 90}, 44, "0");
@@ -97,7 +95,7 @@ void BuildHeader(GameSceneParts& s) {
 }
 
 void BuildFooter(GameSceneParts& s) {
-    s.footer = Panel(s.canvasObject, "Footer", {0, 0}, {1, 0}, {0, 100}, {0, 200}, BarColor);
+    s.footer = Panel(s.canvasObject, "Footer", {0, 0}, {1, 0}, {0, 100}, {0, 200}, Palette::Bar);
     s.shopButton = MakeButton(s.footer, "ShopButton", {-400, 0}, {190, 150}, "game.footer.shop");
     s.levelUpButton = MakeButton(s.footer, "LevelUpButton", {-200, 0}, {190, 150}, "game.footer.levelup");
     s.stageButton = MakeButton(s.footer, "StageSelectButton", {0, 0}, {190, 150}, "game.footer.stage");

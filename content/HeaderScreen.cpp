@@ -49,8 +49,8 @@ void Mark(GameObject* header, const std::string& name, Vector2 pos, const std::s
 } // namespace
 
 void BuildHeaderScreen(GameSceneParts& s) {
-    Mark(s.header, "MemoryPointMark", {215, 20}, "MemoryPointStar", Color(0.55f, 0.35f, 0.85f));
-    Mark(s.header, "DiamondMark", {215, -55}, "DiamondGem", Color(0.3f, 0.75f, 0.95f));
+    Mark(s.header, "MemoryPointMark", {215, 20}, "MemoryPointStar", Palette::MemoryPoint);
+    Mark(s.header, "DiamondMark", {215, -55}, "DiamondGem", Palette::Diamond);
     auto* view = s.header->AddComponent<HeaderView>();
     view->gamePointText = s.gamePointText;
     view->secondPointText = s.secondPointText;

@@ -12,9 +12,6 @@ using namespace Engine;
 
 namespace {
 
-const Color Accent(0.7f, 0.33f, 0.0f); // dark enough to read on the cream body and the yellow buttons
-const Color Soft(0.5f, 0.42f, 0.35f);
-
 // "<value> <unit>" on one row: the value label is returned, the unit is a translated label beside it.
 Text* ValueWithUnit(GameObject* parent, const std::string& name, Vector2 pos, int fontSize,
                     const std::string& unitKey) {
@@ -41,7 +38,7 @@ void BuildLeaveAloneScreen(GameSceneParts& s) {
     // The offer.
     Label(body, "MessageText", {0, 440}, {800, 120}, 36, "idle.message");
     m->rewardPointText = Label(body, "RewardPointText", {0, 310}, {800, 130}, 84, "0");
-    m->rewardPointText->color = Accent;
+    m->rewardPointText->color = Palette::Amber;
     Label(body, "RewardPointUnit", {0, 225}, {800, 50}, 30, "idle.points");
 
     // Minutes counted against the cap, and the gauge of the absence against it.
@@ -54,7 +51,7 @@ void BuildLeaveAloneScreen(GameSceneParts& s) {
     Label(time, "Unit", {325, 0}, {100, 80}, 30, "idle.minutes", TextAnchor::MiddleLeft);
 
     GameObject* bar = Panel(body, "RewardTimeGauge", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 30}, {760, 56},
-                            Color(0.85f, 0.8f, 0.72f), false);
+                            Palette::Gauge, false);
     bar->GetComponent<Image>()->sprite = "GaugeBack";
     GameObject* fill = GameObject::Create("RewardTimeImage", bar);
     Rect(fill, {0, 0}, {1, 1}, {0, 0}, {-10, -10});
@@ -66,7 +63,7 @@ void BuildLeaveAloneScreen(GameSceneParts& s) {
     m->rewardTimeImage->SetFillAmount(0);
     GameObject* scale = GameObject::Create("RewardScale", body);
     Rect(scale, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -30}, {760, 50});
-    Label(scale, "Label", {-200, 0}, {360, 50}, 26, "idle.capnote", TextAnchor::MiddleLeft)->color = Soft;
+    Label(scale, "Label", {-200, 0}, {360, 50}, 26, "idle.capnote", TextAnchor::MiddleLeft)->color = Palette::SoftInk;
     m->rewardScaleText = ValueWithUnit(scale, "RewardScaleText", {230, 0}, 32, "idle.minutes");
 
     Button* claim = MakeButton(body, "GetPointButton", {0, -160}, {560, 140}, "idle.claim", {0.6f, 0.85f, 0.45f});
@@ -85,7 +82,7 @@ void BuildLeaveAloneScreen(GameSceneParts& s) {
     m->helpNormalAllTimeText = HelpRow(help, "HelpNormalAllTimeText", 20, "idle.help.objecttime", "idle.minutes");
     m->helpPayObjectCountText = HelpRow(help, "HelpPayObjectCountText", -60, "idle.help.decorations", "idle.count");
     m->helpPayAllTimeText = HelpRow(help, "HelpPayAllTimeText", -130, "idle.help.decorationtime", "idle.minutes");
-    Label(help, "Note", {0, -210}, {780, 80}, 26, "idle.help.note")->color = Soft;
+    Label(help, "Note", {0, -210}, {780, 80}, 26, "idle.help.note")->color = Palette::SoftInk;
     Button* helpClose = MakeButton(help, "HelpCloseButton", {0, -275}, {300, 80}, "common.close");
     OpensOnClick(helpButton, help);
     Handle<GameObject> page(help);

@@ -5,6 +5,7 @@
 #include "boot/LoadManager.h"
 #include "boot/MainManager.h"
 #include "content/SceneAnalytics.h"
+#include "content/UiKit.h"
 #include "services/ads/AdLoadingEffect.h"
 #include "boot/SceneLoader.h"
 #include "boot/SceneLoaderThread.h"
@@ -36,13 +37,10 @@ void BuildMainScene(Scene&) {
     canvas->sortingOrder = 20000; // above the scenes' canvases, below the scene-change fade
     canvasObject->AddComponent<RectTransform>();
 
-    GameObject* parent = GameObject::Create("LoadingObjectParent", canvasObject);
-    parent->AddComponent<RectTransform>()->SetFillParent();
-    parent->AddComponent<Image>()->color = Color(0, 0, 0, 0.5f); // blocks the pointer while shown
-    GameObject* image = GameObject::Create("LoadingImage", parent);
-    auto* rect = image->AddComponent<RectTransform>();
-    rect->sizeDelta = {160, 160};
-    image->AddComponent<Image>()->sprite = "loading";
+    // The shade blocks the pointer while shown.
+    GameObject* parent =
+        Panel(canvasObject, "LoadingObjectParent", {0, 0}, {1, 1}, {0, 0}, {0, 0}, Palette::DeepShade);
+    GameObject* image = Picture(parent, "LoadingImage", {0, 0}, {160, 160}, Palette::White, "loading");
     image->AddComponent<AdLoadingEffect>()->loadingImage = image; // spins while an advert (or anything) loads
     parent->SetActive(false);
 

@@ -14,23 +14,10 @@ using namespace Engine;
 
 namespace {
 
-const Color Ink(0.25f, 0.18f, 0.12f);
-const Color Gold(1.0f, 0.78f, 0.2f);
-
 // The memory-point mark: a gold star in a ring.
 GameObject* MemoryPointIcon(GameObject* parent, const std::string& name, Vector2 pos, float size) {
-    GameObject* icon = GameObject::Create(name, parent);
-    Rect(icon, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, {size, size});
-    auto* ring = icon->AddComponent<Image>();
-    ring->sprite = "MemoryPointCircle";
-    ring->color = Color(0.55f, 0.35f, 0.85f);
-    ring->raycastTarget = false;
-    GameObject* star = GameObject::Create("Star", icon);
-    Rect(star, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {size * 0.7f, size * 0.7f});
-    auto* s = star->AddComponent<Image>();
-    s->sprite = "Star";
-    s->color = Gold;
-    s->raycastTarget = false;
+    GameObject* icon = Icon(parent, name, pos, size, "MemoryPointCircle", Palette::MemoryPoint)->GetGameObject();
+    Icon(icon, "Star", {0, 0}, size * 0.7f, "Star", Palette::Gold);
     return icon;
 }
 
@@ -43,27 +30,21 @@ void BuildMissionScreen(GameSceneParts& s) {
     GameObject* closeButton = body->FindChild("CloseButton");
 
     // The mission's card: name, what to do, the progress bar with its count, and the reward.
-    GameObject* card = Panel(body, "MissionCard", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 170}, {820, 640},
-                             Color(1, 1, 1, 0.9f), false);
-    card->GetComponent<Image>()->sprite = "CardPanel";
+    GameObject* card = Picture(body, "MissionCard", {0, 170}, {820, 640}, Color(1, 1, 1, 0.9f), "CardPanel", false);
     m->missionNameText = Label(card, "MissionNameText", {0, 240}, {760, 90}, 50, "");
     m->missionDesText = Label(card, "MissionDesText", {0, 120}, {760, 140}, 38, "");
     m->missionDesText->color = Color(0.4f, 0.32f, 0.25f);
 
-    GameObject* bar = Panel(card, "ProgressBar", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -20}, {700, 64},
-                            Color(0.85f, 0.8f, 0.72f), false);
-    bar->GetComponent<Image>()->sprite = "GaugeBack";
-    GameObject* fill = GameObject::Create("ProgressCountImage", bar);
-    Rect(fill, {0, 0}, {1, 1}, {0, 0}, {-10, -10});
-    m->progressCountImage = fill->AddComponent<Image>();
+    GameObject* bar = Picture(card, "ProgressBar", {0, -20}, {700, 64}, Palette::Gauge, "GaugeBack", false);
+    GameObject* fill =
+        Panel(bar, "ProgressCountImage", {0, 0}, {1, 1}, {0, 0}, {-10, -10}, Palette::Progress, false);
+    m->progressCountImage = fill->GetComponent<Image>();
     m->progressCountImage->sprite = "GaugeFill";
     m->progressCountImage->type = ImageType::Filled;
     m->progressCountImage->fillMethod = FillMethod::Horizontal;
-    m->progressCountImage->color = Color(0.45f, 0.8f, 0.35f);
-    m->progressCountImage->raycastTarget = false;
     m->progressCountImage->SetFillAmount(0);
     m->missionCountText = Label(card, "MissionCountText", {0, -20}, {700, 64}, 38, "");
-    m->missionCountText->color = Ink;
+    m->missionCountText->color = Palette::Ink;
     m->missionCountText->fontStyle = FontStyle::Bold;
 
     GameObject* reward = GameObject::Create("Reward", card);
@@ -72,15 +53,11 @@ void BuildMissionScreen(GameSceneParts& s) {
     Localization::SetLocalizationText("mission.rewardlabel", rewardLabel);
     MemoryPointIcon(reward, "MemoryPointIcon", {0, 0}, 96);
     m->rewardCountText = Label(reward, "RewardCountText", {150, 0}, {200, 90}, 46, "", TextAnchor::MiddleLeft);
-    m->rewardCountText->color = Color(0.55f, 0.35f, 0.85f);
+    m->rewardCountText->color = Palette::MemoryPoint;
 
     // The clear mark: a red stamp over the card's corner.
-    m->clearFlagObje = GameObject::Create("ClearFlagObje", card);
-    Rect(m->clearFlagObje, {0.5f, 0.5f}, {0.5f, 0.5f}, {290, 250}, {200, 200});
-    auto* stamp = m->clearFlagObje->AddComponent<Image>();
-    stamp->sprite = "StampRing";
-    stamp->color = Color(0.9f, 0.25f, 0.2f);
-    stamp->raycastTarget = false;
+    m->clearFlagObje =
+        Icon(card, "ClearFlagObje", {290, 250}, 200, "StampRing", Color(0.9f, 0.25f, 0.2f))->GetGameObject();
     Text* clearText = Label(m->clearFlagObje, "Text", {0, 0}, {190, 80}, 40, "");
     clearText->color = Color(0.9f, 0.25f, 0.2f);
     clearText->fontStyle = FontStyle::Bold;
@@ -93,12 +70,8 @@ void BuildMissionScreen(GameSceneParts& s) {
     m->rewardGetButton->GetGameObject()->SetActive(false);
 
     // The reward's flight to the header: a star that pulses over the memory points once.
-    m->moveMemoryPointEffect = GameObject::Create("MoveMemoryPointEffect", s.header);
-    Rect(m->moveMemoryPointEffect, {0.5f, 0.5f}, {0.5f, 0.5f}, {230, 20}, {110, 110});
-    auto* flash = m->moveMemoryPointEffect->AddComponent<Image>();
-    flash->sprite = "Star";
-    flash->color = Gold;
-    flash->raycastTarget = false;
+    m->moveMemoryPointEffect =
+        Icon(s.header, "MoveMemoryPointEffect", {230, 20}, 110, "Star", Palette::Gold)->GetGameObject();
     m->moveMemoryPointEffect->AddComponent<Animator>()->SetController(OneShot("MoveMemoryPoint", 0.6f));
     m->moveMemoryPointEffect->SetActive(false);
 

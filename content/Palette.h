@@ -49,6 +49,11 @@ inline constexpr Color DiamondIcon{0.55f, 0.9f, 1.0f};   // the diamond on price
 inline constexpr Color Gold{1.0f, 0.78f, 0.2f};          // stars and reward flashes
 inline constexpr Color Progress{0.45f, 0.8f, 0.35f};     // a filled progress bar
 
+// The pictures drawn from the interface's shapes (the tutorial's pages, the stage select's plans).
+inline constexpr Color Wood{0.72f, 0.52f, 0.34f};
+inline constexpr Color CupRed{0.85f, 0.4f, 0.25f};
+inline constexpr Color BallWhite{0.97f, 0.96f, 0.92f};
+
 // Scroll bars.
 inline constexpr Color ScrollTrack{0.25f, 0.18f, 0.12f, 0.15f};
 inline constexpr Color ScrollHandle{0.5f, 0.34f, 0.2f};

@@ -21,7 +21,7 @@ constexpr int TopicCount = 5; // contact.topic.0 .. 4; 0 is "other" and reads as
 
 InputField* Field(GameObject* parent, const std::string& name, Vector2 pos, Vector2 size, const std::string& hintKey,
                   int fontSize, bool multiLine) {
-    GameObject* o = Panel(parent, name, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size, Color(1, 1, 1));
+    GameObject* o = Panel(parent, name, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size, Palette::White);
     o->GetComponent<Image>()->sprite = "field";
     auto* field = o->AddComponent<InputField>();
     field->lineType = multiLine ? LineType::MultiLineNewline : LineType::SingleLine;
@@ -30,7 +30,7 @@ InputField* Field(GameObject* parent, const std::string& name, Vector2 pos, Vect
     field->textComponent = Handle<Text>(text);
     Text* hint = Label(o, "Placeholder", {0, 0}, {size.x - 30, size.y - 20}, fontSize, hintKey,
                        multiLine ? TextAnchor::UpperLeft : TextAnchor::MiddleLeft);
-    hint->color = Color(0.6f, 0.57f, 0.53f);
+    hint->color = Palette::FieldHint;
     field->placeholder = Handle<GameObject>(hint->GetGameObject());
     return field;
 }

@@ -18,10 +18,6 @@ using namespace Engine;
 
 namespace {
 
-const Color Accent(0.7f, 0.33f, 0.0f); // dark enough to read on the cream body and the yellow buttons
-const Color Soft(0.5f, 0.42f, 0.35f);
-const Color Go(0.6f, 0.85f, 0.45f);
-
 struct SkillActions {
     std::function<void()> free, video, ticket, shop;
 };
@@ -39,28 +35,29 @@ void BuildSkillUse(GameSceneParts& s, SkillManagerBase* skill, GameObject* dialo
     GameObject* stats = GameObject::Create("SkillStatus", body);
     Rect(stats, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 280}, {800, 100});
     skill->levelText = Label(stats, "LevelText", {-220, 0}, {280, 90}, 44, "");
-    skill->levelText->color = Accent;
+    skill->levelText->color = Palette::Amber;
     skill->secondTimeText = Label(stats, "SecondTimeText", {140, 0}, {200, 90}, 52, "0", TextAnchor::MiddleRight);
     Label(stats, "SecondUnit", {300, 0}, {120, 90}, 34, "skill.seconds", TextAnchor::MiddleLeft);
 
     // Free once every 600 s.
     GameObject* free = GameObject::Create("UseServisButtonParent", body);
     Rect(free, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -60}, {800, 400});
-    Label(free, "FreeText", {0, 110}, {760, 70}, 34, "skill.free.note")->color = Soft;
-    OnClick(MakeButton(free, "UseServisButton", {0, -30}, {560, 150}, "skill.free", Go), actions.free);
+    Label(free, "FreeText", {0, 110}, {760, 70}, 34, "skill.free.note")->color = Palette::SoftInk;
+    OnClick(MakeButton(free, "UseServisButton", {0, -30}, {560, 150}, "skill.free", Palette::Go), actions.free);
     skill->useServisButtonParent = free;
 
     // Otherwise: the count-down, the video, the ticket or the shop.
     GameObject* video = GameObject::Create("VideoCheckButtonParent", body);
     Rect(video, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -60}, {800, 560});
-    Label(video, "TimeCountLabel", {-160, 210}, {400, 70}, 32, "skill.nextfree", TextAnchor::MiddleRight)->color = Soft;
+    Label(video, "TimeCountLabel", {-160, 210}, {400, 70}, 32, "skill.nextfree", TextAnchor::MiddleRight,
+          Palette::SoftInk);
     skill->timeCountText = Label(video, "TimeCountText", {180, 210}, {220, 70}, 44, "", TextAnchor::MiddleLeft);
-    OnClick(MakeButton(video, "VideoButton", {0, 70}, {560, 140}, "skill.video", Go), actions.video);
+    OnClick(MakeButton(video, "VideoButton", {0, 70}, {560, 140}, "skill.video", Palette::Go), actions.video);
     Button* ticket = MakeButton(video, "UseTicketButton", {0, -110}, {560, 140}, "skill.useticket");
     OnClick(ticket, actions.ticket);
     skill->useTicketButton = ticket->GetGameObject();
     skill->ticketValueText = Label(ticket->GetGameObject(), "TicketValueText", {230, 0}, {90, 90}, 36, "0");
-    skill->ticketValueText->color = Accent;
+    skill->ticketValueText->color = Palette::Amber;
     Button* shop = MakeButton(video, "ShopMoveButton", {0, -110}, {560, 140}, "skill.buyticket");
     OnClick(shop, actions.shop);
     skill->shopMoveButton = shop->GetGameObject();

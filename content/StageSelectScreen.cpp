@@ -24,8 +24,6 @@ using namespace Engine;
 
 namespace {
 
-const Color Ink(0.25f, 0.18f, 0.12f);
-
 // The move button can be pressed only for an owned room other than the current one.
 class RoomMoveButtonView final : public Component {
 public:
@@ -77,13 +75,13 @@ StageSelectButton* RoomButton(GameObject* map, StageSelectManager* manager, cons
           Color(place.floor.r * 0.8f, place.floor.g * 0.7f, place.floor.b * 0.7f), false)
         ->GetComponent<Image>()
         ->sprite = "RugRound";
-    Panel(b->openImage, "Cup", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -20}, {44, 44}, Color(0.85f, 0.4f, 0.25f), false)
+    Panel(b->openImage, "Cup", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -20}, {44, 44}, Palette::CupRed, false)
         ->GetComponent<Image>()
         ->sprite = "CupCircle";
     b->roomNameText = Label(o, "RoomNameText", {0, place.size.y / 2 - 40}, {place.size.x - 20, 60}, 34, "");
     b->lockedImage = Panel(o, "LockedImage", {0, 0}, {1, 1}, {0, 0}, {0, 0}, Color(0.55f, 0.55f, 0.6f), false);
     b->lockedImage->GetComponent<Image>()->sprite = "LockedPanel";
-    Label(b->lockedImage, "Text", {0, 0}, {place.size.x - 20, 60}, 36, "stage.locked")->color = Color(1, 1, 1);
+    Label(b->lockedImage, "Text", {0, 0}, {place.size.x - 20, 60}, 36, "stage.locked")->color = Palette::White;
     b->pinImage = Panel(o, "PinImage", {0, 1}, {0, 1}, {36, -36}, {56, 56}, Color(0.9f, 0.2f, 0.2f), false);
     b->pinImage->GetComponent<Image>()->sprite = "PinCircle";
 
@@ -173,7 +171,7 @@ void BuildStageSelectScreen(GameSceneParts& s) {
     preview->floor = m->footerStageImage;
     preview->rug = Panel(footerImage, "Rug", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -8}, {60, 40}, Color(0.7f, 0.5f, 0.4f), false);
     preview->rug->GetComponent<Image>()->sprite = "RugRound";
-    Panel(preview->rug, "Cup", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {22, 22}, Color(0.85f, 0.4f, 0.25f), false)
+    Panel(preview->rug, "Cup", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {22, 22}, Palette::CupRed, false)
         ->GetComponent<Image>()
         ->sprite = "CupCircle";
     preview->lockedMark = Panel(footerImage, "LockedMark", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {40, 40},
@@ -274,7 +272,7 @@ void BuildBestRateScreen(GameSceneParts& s) {
         n->bestRateText->color = Color(0.75f, 0.4f, 0.1f);
         n->pinImage = Panel(row, "PinImage", {0, 1}, {0, 1}, {20, -20}, {40, 40}, Color(0.9f, 0.2f, 0.2f), false);
         n->pinImage->GetComponent<Image>()->sprite = "PinCircle";
-        n->underLineImage = Panel(row, "UnderLineImage", {0, 0}, {1, 0}, {0, 2}, {-40, 4}, Ink, false);
+        n->underLineImage = Panel(row, "UnderLineImage", {0, 0}, {1, 0}, {0, 2}, {-40, 4}, Palette::Ink, false);
         return row;
     };
     d->nodeParent = rows;

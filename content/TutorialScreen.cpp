@@ -18,14 +18,6 @@ using namespace Engine;
 
 namespace {
 
-const Color Wood(0.72f, 0.52f, 0.34f);
-const Color CupRed(0.85f, 0.4f, 0.25f);
-const Color BallWhite(0.97f, 0.96f, 0.92f);
-const Color Gold(1.0f, 0.78f, 0.2f);
-const Color Green(0.45f, 0.8f, 0.35f);
-const Color Purple(0.55f, 0.35f, 0.85f);
-const Color Sky(0.3f, 0.75f, 0.95f);
-
 Image* Shape(GameObject* parent, const std::string& name, const std::string& sprite, Vector2 pos, Vector2 size,
              Color color) {
     GameObject* o = Panel(parent, name, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size, color, false);
@@ -42,18 +34,18 @@ void Pointer(GameObject* p, const std::string& name, Vector2 at, float direction
 
 // A cup seen from the front: a body and a rim.
 void CupShape(GameObject* p, Vector2 at, float scale) {
-    Shape(p, "CupBody", "CupRect", {at.x, at.y - 20 * scale}, {120 * scale, 110 * scale}, CupRed);
-    Shape(p, "CupRim", "CupPill", {at.x, at.y + 35 * scale}, {140 * scale, 30 * scale}, BallWhite);
+    Shape(p, "CupBody", "CupRect", {at.x, at.y - 20 * scale}, {120 * scale, 110 * scale}, Palette::CupRed);
+    Shape(p, "CupRim", "CupPill", {at.x, at.y + 35 * scale}, {140 * scale, 30 * scale}, Palette::BallWhite);
 }
 
 // Page 1: a swipe from the bottom sends the ball in an arc into the cup.
 void ThrowPicture(GameObject* p) {
-    Shape(p, "Floor", "FloorRect", {0, -170}, {760, 120}, Wood);
+    Shape(p, "Floor", "FloorRect", {0, -170}, {760, 120}, Palette::Wood);
     CupShape(p, {170, -60}, 1);
     const Vector2 arc[] = {{-200, -120}, {-150, 20}, {-80, 110}, {0, 140}, {80, 110}, {140, 40}};
     for (std::size_t i = 0; i < std::size(arc); ++i)
         Shape(p, "Trail" + std::to_string(i), "TrailDot", arc[i], {18, 18}, Color(1, 1, 1, 0.35f + 0.1f * i));
-    Shape(p, "Ball", "Ball", {170, 70}, {56, 56}, BallWhite);
+    Shape(p, "Ball", "Ball", {170, 70}, {56, 56}, Palette::BallWhite);
     Shape(p, "Swipe", "SwipePill", {-260, -40}, {26, 220}, Color(1, 1, 1, 0.8f));
     Shape(p, "SwipeArrow", "ArrowUp", {-260, 95}, {70, 60}, Color(1, 1, 1, 0.9f));
     Shape(p, "Finger", "FingerCircle", {-260, -160}, {80, 80}, Color(1.0f, 0.85f, 0.7f));
@@ -61,40 +53,41 @@ void ThrowPicture(GameObject* p) {
 
 // Page 2: the cup grows with its level, and so do the points.
 void LevelUpPicture(GameObject* p) {
-    Shape(p, "Floor", "FloorRect", {0, -170}, {760, 120}, Wood);
+    Shape(p, "Floor", "FloorRect", {0, -170}, {760, 120}, Palette::Wood);
     CupShape(p, {-220, -70}, 0.7f);
     CupShape(p, {20, -50}, 1.0f);
     CupShape(p, {270, -20}, 1.35f);
-    Pointer(p, "Arrow1", {-110, 40}, 1, Green);
-    Pointer(p, "Arrow2", {135, 80}, 1, Green);
+    Pointer(p, "Arrow1", {-110, 40}, 1, Palette::Progress);
+    Pointer(p, "Arrow2", {135, 80}, 1, Palette::Progress);
     for (int i = 0; i < 3; ++i)
         Shape(p, "Coin" + std::to_string(i), "Coin", {-220.0f + 245 * i, 150.0f + 20 * i}, {40.0f + 15 * i, 40.0f + 15 * i},
-              Gold);
+              Palette::Gold);
 }
 
 // Page 3: a full gauge, a check and the memory points it pays.
 void MissionPicture(GameObject* p) {
     Shape(p, "Card", "CardPanel", {0, 0}, {620, 360}, Color(1, 1, 1, 0.95f));
     Shape(p, "GaugeBack", "GaugeBack", {-40, 40}, {440, 50}, Color(0.85f, 0.8f, 0.72f));
-    Shape(p, "GaugeFill", "GaugeFill", {-40, 40}, {430, 40}, Green);
+    Shape(p, "GaugeFill", "GaugeFill", {-40, 40}, {430, 40}, Palette::Progress);
     Shape(p, "Stamp", "StampRing", {220, 90}, {150, 150}, Color(0.9f, 0.25f, 0.2f));
-    Shape(p, "Mark", "MemoryPointCircle", {-60, -90}, {110, 110}, Purple);
-    Shape(p, "Star", "Star", {-60, -90}, {76, 76}, Gold);
+    Shape(p, "Mark", "MemoryPointCircle", {-60, -90}, {110, 110}, Palette::MemoryPoint);
+    Shape(p, "Star", "Star", {-60, -90}, {76, 76}, Palette::Gold);
     for (int i = 0; i < 3; ++i)
-        Shape(p, "Sparkle" + std::to_string(i), "Star", {40.0f + 60 * i, -70.0f - 25 * (i % 2)}, {36, 36}, Gold);
+        Shape(p, "Sparkle" + std::to_string(i), "Star", {40.0f + 60 * i, -70.0f - 25 * (i % 2)}, {36, 36},
+              Palette::Gold);
 }
 
 // Page 4: a room from above, the cup and three places to throw from; the arrows move between them.
 void ThrowPositionPicture(GameObject* p) {
     Shape(p, "Room", "RoomFloorPanel", {0, 0}, {620, 400}, Color(0.95f, 0.78f, 0.55f));
     Shape(p, "Rug", "RugRound", {0, 60}, {260, 160}, Color(0.8f, 0.55f, 0.4f));
-    Shape(p, "Cup", "CupCircle", {0, 60}, {70, 70}, CupRed);
+    Shape(p, "Cup", "CupCircle", {0, 60}, {70, 70}, Palette::CupRed);
     const Vector2 places[] = {{0, -140}, {-230, -40}, {230, 120}};
     for (int i = 0; i < 3; ++i) {
         Shape(p, "Place" + std::to_string(i + 1), "PlaceCircle", places[i], {70, 70},
               i == 0 ? Color(0.9f, 0.2f, 0.2f) : Color(0.45f, 0.45f, 0.5f));
         Shape(p, "Medal" + std::to_string(i + 1), "Medal", {places[i].x + 55, places[i].y + 35}, {40, 40},
-              i == 0 ? Gold : Color(0.47f, 0.47f, 0.55f, 0.8f));
+              i == 0 ? Palette::Gold : Color(0.47f, 0.47f, 0.55f, 0.8f));
     }
     Pointer(p, "Left", {-320, -170}, -1, Color(1, 1, 1));
     Pointer(p, "Right", {320, -170}, 1, Color(1, 1, 1));
@@ -102,27 +95,27 @@ void ThrowPositionPicture(GameObject* p) {
 
 // Page 5: a row of balls; every one owned raises the rate.
 void BallsPicture(GameObject* p) {
-    const Color colors[] = {BallWhite, {0.95f, 0.55f, 0.2f}, {0.35f, 0.65f, 0.95f}, {0.95f, 0.8f, 0.25f},
+    const Color colors[] = {Palette::BallWhite, {0.95f, 0.55f, 0.2f}, {0.35f, 0.65f, 0.95f}, {0.95f, 0.8f, 0.25f},
                             {0.55f, 0.85f, 0.45f}};
     for (int i = 0; i < 5; ++i)
         Shape(p, "Ball" + std::to_string(i + 1), "Ball", {-260.0f + 130 * i, -60}, {100, 100}, colors[i]);
     for (int i = 0; i < 5; ++i)
         Shape(p, "Bar" + std::to_string(i + 1), "BarPill", {-260.0f + 130 * i, 60.0f + 12 * i}, {40, 40.0f + 24 * i},
-              Green);
-    Shape(p, "Arrow", "ArrowUp", {300, 150}, {70, 60}, Green);
+              Palette::Progress);
+    Shape(p, "Arrow", "ArrowUp", {300, 150}, {70, 60}, Palette::Progress);
 }
 
 // Page 6: diamonds buy decorations and tickets.
 void DiamondsPicture(GameObject* p) {
     for (int i = 0; i < 3; ++i)
         Shape(p, "Gem" + std::to_string(i + 1), "DiamondGem", {-250.0f + 60 * i, 40.0f + (i == 1 ? 40 : 0)}, {90, 90},
-              Sky);
+              Palette::Diamond);
     Pointer(p, "Arrow", {-50, 40}, 1, Color(1, 1, 1));
-    Shape(p, "Frame", "FramePanel", {120, 90}, {150, 120}, Wood);
+    Shape(p, "Frame", "FramePanel", {120, 90}, {150, 120}, Palette::Wood);
     Shape(p, "FramePicture", "PictureRect", {120, 90}, {110, 80}, Color(0.55f, 0.75f, 0.95f));
-    Shape(p, "Plant", "PlantCircle", {260, 60}, {90, 90}, Green);
-    Shape(p, "Pot", "PotRect", {260, 0}, {70, 60}, CupRed);
-    Shape(p, "Ticket", "TicketPanel", {190, -110}, {240, 90}, Gold);
+    Shape(p, "Plant", "PlantCircle", {260, 60}, {90, 90}, Palette::Progress);
+    Shape(p, "Pot", "PotRect", {260, 0}, {70, 60}, Palette::CupRed);
+    Shape(p, "Ticket", "TicketPanel", {190, -110}, {240, 90}, Palette::Gold);
     Shape(p, "TicketHole", "HoleCircle", {90, -110}, {30, 30}, Color(1, 1, 1));
 }
 
