@@ -29,13 +29,8 @@ class RoomMoveButtonView final : public Component {
 public:
     StageSelectManager* manager = nullptr;
     Button* button = nullptr;
-    Color enabledColor;
     void Update() override {
-        if (!manager || !button) return;
-        const bool can = manager->CanMoveToSelected();
-        button->interactable = can;
-        if (auto* image = button->GetGameObject()->GetComponent<Image>())
-            image->color = can ? enabledColor : Color(0.78f, 0.78f, 0.76f);
+        if (manager && button) button->interactable = manager->CanMoveToSelected();
     }
 };
 
@@ -180,11 +175,16 @@ void BuildStageSelectScreen(GameSceneParts& s) {
     for (std::size_t i = 0; i < s.stageManager->cupList.size(); ++i)
         m->stageSpriteList.push_back("RoomCard" + std::to_string(i + 1));
     m->stageNameText = Label(body, "StageNameText", {-360, -470}, {200, 40}, 28, "");
-    Button* move = MakeButton(body, "RoomMoveButton", {-20, -390}, {380, 120}, "stage.move", {0.55f, 0.85f, 0.4f});
+    const Color moveColor(0.55f, 0.85f, 0.4f);
+    Button* move = MakeButton(body, "RoomMoveButton", {-20, -390}, {380, 120}, "stage.move", moveColor);
     auto* view = move->GetGameObject()->AddComponent<RoomMoveButtonView>();
     view->manager = m;
     view->button = move;
-    view->enabledColor = Color(0.55f, 0.85f, 0.4f);
+    auto* grey = move->GetGameObject()->AddComponent<DisabledLook>();
+    grey->image = move->GetGameObject()->GetComponent<Image>();
+    grey->button = move;
+    grey->normal = moveColor;
+    grey->disabled = Color(0.78f, 0.78f, 0.76f); // the map keeps a lighter grey than the shops
     Button* bestRate = MakeButton(body, "BestRateButton", {300, -390}, {210, 120}, "stage.bestrate");
     OpensOnClick(bestRate, s.bestRateDialog);
 

@@ -91,7 +91,7 @@ ButtonLook ButtonLook::Solid(Color c) {
 }
 
 void DisabledLook::Update() {
-    if (image && button) image->color = button->IsInteractable() ? normal : Palette::Disabled;
+    if (image && button) image->color = button->IsInteractable() ? normal : disabled;
 }
 
 ScrollView MakeScrollView(GameObject* parent, const std::string& name, Vector2 pos, Vector2 size,

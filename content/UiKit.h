@@ -67,13 +67,15 @@ Engine::Button* MakeButton(Engine::GameObject* parent, const std::string& name, 
 Engine::Button* MakeButton(Engine::GameObject* parent, const std::string& name, Engine::Vector2 pos,
                            Engine::Vector2 size, const std::string& label, Engine::Color color);
 
-// Draws its button's image in Palette::Disabled while the button is not interactable, in 'normal' otherwise
-// (the renderer draws every button alike).
+// Draws its button's image in 'disabled' while the button is not interactable, in 'normal' otherwise (the
+// renderer draws every button alike). Added after a component that changes the button's interactable in its
+// Update, it shows that change in the same frame.
 class DisabledLook final : public Engine::Component {
 public:
     Engine::Image* image = nullptr;
     Engine::Button* button = nullptr;
     Engine::Color normal;
+    Engine::Color disabled = Palette::Disabled;
     void Update() override;
 };
 
