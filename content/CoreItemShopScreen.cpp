@@ -110,14 +110,10 @@ Prefab BallRowPrefab() {
         node->ballNameText = Label(row, "BallNameText", {-110, 44}, {360, 52}, 36, "", TextAnchor::MiddleLeft);
         node->throwPowerNameText = Label(row, "ThrowPowerNameText", {-210, -6}, {160, 44}, 28, "shop.ball.power",
                                             TextAnchor::MiddleLeft);
-        GameObject* gaugeBack = Panel(row, "ThrowPowerGaugeBack", {0.5f, 0.5f}, {0.5f, 0.5f}, {-20, -6}, {200, 22},
-                                      Color(0.2f, 0.15f, 0.1f, 0.5f), false);
-        GameObject* gauge = GameObject::Create("ThrowPowerGauge", gaugeBack);
-        Rect(gauge, {0, 0}, {1, 1}, {0, 0}, {-4, -4});
-        node->throwPowerGauge = gauge->AddComponent<Image>();
-        node->throwPowerGauge->type = ImageType::Filled;
-        node->throwPowerGauge->fillMethod = FillMethod::Horizontal;
-        node->throwPowerGauge->raycastTarget = false;
+        GaugeLook power;
+        power.back = Color(0.2f, 0.15f, 0.1f, 0.5f);
+        power.inset = 4;
+        node->throwPowerGauge = Gauge(row, "ThrowPowerGaugeBack", "ThrowPowerGauge", {-20, -6}, {200, 22}, power);
         node->throwPowerText = Label(row, "ThrowPowerText", {110, -6}, {60, 44}, 28, "", TextAnchor::MiddleLeft);
         Label(row, "PointRateNameText", {-210, -52}, {160, 44}, 28, "shop.ball.rate", TextAnchor::MiddleLeft)->color =
             Palette::Ink;

@@ -39,15 +39,8 @@ CupGauge BuildCupGauge(GameObject* layer, int cupId, const std::string& cupName)
     GameObject* root = GameObject::Create("CupGauge" + std::to_string(cupId), layer);
     // Bottom-left anchored: the cup moves it to its own screen point every frame.
     g.parent = Rect(root, {0, 0}, {0, 0}, {0, 0}, {260, 120});
-    GameObject* bar =
-        Panel(root, "TimeBar", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {240, 28}, {0.2f, 0.15f, 0.1f, 0.6f}, false);
-    GameObject* fill = GameObject::Create("TimeImage", bar);
-    Rect(fill, {0, 0}, {1, 1}, {0, 0}, {-6, -6});
-    g.timeImage = fill->AddComponent<Image>();
-    g.timeImage->type = ImageType::Filled;
-    g.timeImage->fillMethod = FillMethod::Horizontal;
-    g.timeImage->color = Color(0.45f, 0.85f, 0.4f);
-    g.timeImage->raycastTarget = false;
+    g.timeImage = Gauge(root, "TimeBar", "TimeImage", {0, 0}, {240, 28},
+                        {Color(0.2f, 0.15f, 0.1f, 0.6f), Color(0.45f, 0.85f, 0.4f), 6, "", ""});
     g.timeImage->SetFillAmount(0);
     g.autoGetPointText = Label(root, "AutoGetPointText", {0, 42}, {260, 50}, 34, "0");
     g.autoGetPointText->color = Color(1, 1, 1);

@@ -50,16 +50,8 @@ void BuildLeaveAloneScreen(GameSceneParts& s) {
     m->rewardMaxTimeText = Label(time, "RewardMaxTimeText", {215, 0}, {110, 80}, 40, "0", TextAnchor::MiddleRight);
     Label(time, "Unit", {325, 0}, {100, 80}, 30, "idle.minutes", TextAnchor::MiddleLeft);
 
-    GameObject* bar = Panel(body, "RewardTimeGauge", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 30}, {760, 56},
-                            Palette::Gauge, false);
-    bar->GetComponent<Image>()->sprite = "GaugeBack";
-    GameObject* fill = GameObject::Create("RewardTimeImage", bar);
-    Rect(fill, {0, 0}, {1, 1}, {0, 0}, {-10, -10});
-    m->rewardTimeImage = fill->AddComponent<Image>();
-    m->rewardTimeImage->type = ImageType::Filled;
-    m->rewardTimeImage->fillMethod = FillMethod::Horizontal;
-    m->rewardTimeImage->color = Color(0.45f, 0.8f, 0.4f);
-    m->rewardTimeImage->raycastTarget = false;
+    m->rewardTimeImage = Gauge(body, "RewardTimeGauge", "RewardTimeImage", {0, 30}, {760, 56},
+                               {Palette::Gauge, Color(0.45f, 0.8f, 0.4f), 10, "GaugeBack", ""});
     m->rewardTimeImage->SetFillAmount(0);
     GameObject* scale = GameObject::Create("RewardScale", body);
     Rect(scale, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -30}, {760, 50});

@@ -35,13 +35,8 @@ void BuildMissionScreen(GameSceneParts& s) {
     m->missionDesText = Label(card, "MissionDesText", {0, 120}, {760, 140}, 38, "");
     m->missionDesText->color = Color(0.4f, 0.32f, 0.25f);
 
-    GameObject* bar = Picture(card, "ProgressBar", {0, -20}, {700, 64}, Palette::Gauge, "GaugeBack", false);
-    GameObject* fill =
-        Panel(bar, "ProgressCountImage", {0, 0}, {1, 1}, {0, 0}, {-10, -10}, Palette::Progress, false);
-    m->progressCountImage = fill->GetComponent<Image>();
-    m->progressCountImage->sprite = "GaugeFill";
-    m->progressCountImage->type = ImageType::Filled;
-    m->progressCountImage->fillMethod = FillMethod::Horizontal;
+    m->progressCountImage = Gauge(card, "ProgressBar", "ProgressCountImage", {0, -20}, {700, 64},
+                                  {Palette::Gauge, Palette::Progress, 10, "GaugeBack", "GaugeFill"});
     m->progressCountImage->SetFillAmount(0);
     m->missionCountText = Label(card, "MissionCountText", {0, -20}, {700, 64}, 38, "");
     m->missionCountText->color = Palette::Ink;

@@ -94,6 +94,18 @@ void DisabledLook::Update() {
     if (image && button) image->color = button->IsInteractable() ? normal : disabled;
 }
 
+Image* Gauge(GameObject* parent, const std::string& name, const std::string& fillName, Vector2 pos, Vector2 size,
+             const GaugeLook& look) {
+    GameObject* back = Picture(parent, name, pos, size, look.back, look.backSprite, false);
+    GameObject* fill =
+        Panel(back, fillName, {0, 0}, {1, 1}, {0, 0}, {-look.inset, -look.inset}, look.fill, false);
+    auto* image = fill->GetComponent<Image>();
+    image->sprite = look.fillSprite;
+    image->type = ImageType::Filled;
+    image->fillMethod = FillMethod::Horizontal;
+    return image;
+}
+
 ScrollView MakeScrollView(GameObject* parent, const std::string& name, Vector2 pos, Vector2 size,
                           Color viewportColor, bool stackRows) {
     ScrollView v;

@@ -79,6 +79,17 @@ public:
     void Update() override;
 };
 
+// A horizontal gauge: the back 'name' and, 'inset' inside it on every side, the filled image 'fillName' that shows
+// a share of the width (Image::SetFillAmount). Neither is a raycast target. Returns the filled image.
+struct GaugeLook {
+    Engine::Color back;
+    Engine::Color fill = Palette::White;
+    float inset = 10;
+    std::string backSprite, fillSprite; // empty: plain rectangles
+};
+Engine::Image* Gauge(Engine::GameObject* parent, const std::string& name, const std::string& fillName,
+                     Engine::Vector2 pos, Engine::Vector2 size, const GaugeLook& look);
+
 // A vertical scroll view at 'pos' of 'size': "Viewport" (an image of the colour, clipping) holds "Content",
 // anchored at the top, as wide as the viewport and 'size' high until its owner says otherwise; a
 // "ScrollbarTrack/Handle" along the right edge, in the margin beside the rows, is the scroll's indicator.
