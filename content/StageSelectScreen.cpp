@@ -52,10 +52,9 @@ const RoomPlace RoomPlaces[] = {
 };
 
 StageSelectButton* RoomButton(GameObject* map, StageSelectManager* manager, const RoomPlace& place) {
-    GameObject* o = GameObject::Create("StageSelectButton" + std::to_string(place.stageId), map);
-    Rect(o, {0.5f, 0.5f}, {0.5f, 0.5f}, place.pos, place.size);
-    auto* hit = o->AddComponent<Image>();
-    hit->color = Color(1, 1, 1, 0); // the whole room is the button
+    // The whole room is the button: a clear image takes the press.
+    GameObject* o = Panel(map, "StageSelectButton" + std::to_string(place.stageId), {0.5f, 0.5f}, {0.5f, 0.5f},
+                          place.pos, place.size, Color(1, 1, 1, 0));
     auto* b = o->AddComponent<StageSelectButton>();
     b->stageSelectManager = manager;
     b->thisStageId = place.stageId;
