@@ -22,7 +22,7 @@ namespace {
 
 using PendingChange = AccountRegistry::PendingChange;
 
-RequestError MovedAway() { return RequestError(410, AccountTurn::kMovedAway); }
+RequestError MovedAway() { return RequestError(410, "this account moved to another device"); }
 
 // 1 to 128 visible ASCII characters: a UUID or any random token the client picks.
 std::string CheckedKey(std::string_view key) {

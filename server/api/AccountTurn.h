@@ -33,13 +33,12 @@ public:
     AccountTurn(Store& store, AccountRegistry& accounts, std::function<TimePoint()> now);
 
     Answer Write(const Request& request, Change change);
-    Answer Read(const Request& request, View view); // changes nothing; takes no turn
+    // For functions that change nothing: the account's committed state, without waiting for its turn.
+    Answer Read(const Request& request, View view);
     // How the routes of functions that change an account run: on the event loop when the store commits without a
     // waiting thread, else on a worker.
     HttpListener::Runs WriteRuns() const;
     void CountIn(ServerCounters* counters) { counters_ = counters; } // null: nothing counted
-
-    static constexpr const char* kMovedAway = "this account moved to another device";
 
 private:
     Answer WriteInProcess(const Request& request, Change change);
