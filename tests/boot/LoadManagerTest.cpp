@@ -13,8 +13,9 @@
 #include "engine/platform/Application.h"
 #include "engine/storage/KeyValueStore.h"
 #include "play/GameController.h"
-#include "play/PointGetVideoManager.h"
 #include "progression/DiamondShopManager.h"
+#include "progression/PointGetVideoManager.h"
+#include "state/Wallet.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
@@ -199,7 +200,7 @@ TEST_F(LoadManagerTest, ReturningOfflineStartPlaysOnTheDeviceCopiesAfterOneSecon
     EXPECT_GT(gameFrame, 60u) << "no earlier than FixTime";
     EXPECT_EQ(MstData::CupMsts, cups);
     EXPECT_EQ(UserData::CupLevelList, (std::vector<CupLevelMpo>{CupLevelMpo(1, 4), CupLevelMpo(2, 2)}));
-    EXPECT_EQ(GameController::MemoryPoint, 33);
+    EXPECT_EQ(Wallet::MemoryPoint, 33);
     EXPECT_TRUE(MstData::TimeTicketMsts.empty());
     EXPECT_FALSE(GameController::IsTimeCommunicationSuccess);
     EXPECT_TRUE(log.Contains("generate_id 空 : セーブデータをローカルからロード"));

@@ -30,7 +30,6 @@
 #include "play/Cup.h"
 #include "play/GameController.h"
 #include "play/OperationCheck.h"
-#include "play/PointGetVideoManager.h"
 #include "play/Stage.h"
 #include "play/StageManager.h"
 #include "play/ThrowScreenModeManager.h"
@@ -42,9 +41,11 @@
 #include "progression/CoreItemShopManager.h"
 #include "progression/CupLevelUpManager.h"
 #include "progression/DiamondItemShopManager.h"
+#include "progression/GameProgressSteps.h"
 #include "progression/LeaveAloneManager.h"
 #include "progression/MissionManager.h"
 #include "progression/PointBoostManger.h"
+#include "progression/PointGetVideoManager.h"
 #include "progression/StageObjePurchase.h"
 #include "progression/StageSelectManager.h"
 #include "progression/TutorialManager.h"
@@ -100,6 +101,7 @@ inline PlayScene BuildPlayScene(int cupCount) {
     Engine::GameObject* root = Engine::GameObject::Create("GameController");
     root->SetActive(false); // Awake and Start see the finished wiring
     s.controller = root->AddComponent<GameController>();
+    s.controller->progress = &GameProgressSteps::Instance();
     s.controller->mainCamera = s.mainCamera;
 
     Engine::GameObject* managers = Engine::GameObject::Create("Managers", root);

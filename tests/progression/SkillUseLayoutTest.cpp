@@ -5,6 +5,8 @@
 #include "engine/ui/Text.h"
 #include "play/GameController.h"
 #include "progression/PointBoostManger.h"
+#include "state/GameClock.h"
+#include "state/Wallet.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
@@ -48,7 +50,7 @@ class SkillUseLayoutCases : public SkillUseLayoutTest, public ::testing::WithPar
 
 TEST_P(SkillUseLayoutCases, FreeGroupAfterSixHundredSecondsElseCountDownAndTheTicketOrShopButton) {
     const LayoutCase c = GetParam();
-    GameController::VideoTicket = c.tickets;
+    Wallet::VideoTicket = c.tickets;
     const DateTime last(2026, 1, 1, 12, 0, 0);
     SkillUseLayout::CheckTime(*boost, last, last.AddSeconds(c.sinceFreeUse));
     EXPECT_EQ(boost->useServisButtonParent->GetActiveSelf(), c.free);
@@ -73,12 +75,12 @@ INSTANTIATE_TEST_SUITE_P(Times, SkillUseLayoutCases,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SkillUseLayoutTest, TheDialogLaysItselfOutWhenOpenedAndEveryFrameWhileOpen) {
-    PointBoostManger::BoostLastUseTime = GameController::NowTime();
+    PointBoostManger::BoostLastUseTime = GameClock::NowTime();
     boost->GetGameObject()->SetActive(false);
     boost->useServisButtonParent->SetActive(true);
     boost->GetGameObject()->SetActive(true); // OnEnable
     EXPECT_FALSE(boost->useServisButtonParent->GetActiveSelf());
-    PointBoostManger::BoostLastUseTime = GameController::NowTime().AddSeconds(-601);
+    PointBoostManger::BoostLastUseTime = GameClock::NowTime().AddSeconds(-601);
     Frames(1);
     EXPECT_TRUE(boost->useServisButtonParent->GetActiveSelf());
     PointBoostManger::BoostLastUseTime = {};
