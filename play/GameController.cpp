@@ -38,8 +38,6 @@
 
 namespace {
 
-constexpr const char* PointFormat = "0.00000000E000";
-
 void SetActive(Engine::GameObject* object, bool active) {
     if (object) object->SetActive(active);
 }
@@ -290,7 +288,7 @@ Engine::Task<void> GameController::UserPlayDataSave() {
         co_await WebAPI::StageObjeController(url).UpdateCupTbl(id, cupText);
         co_await WebAPI::StageObjeController(url).UpdateAllThrowPosition(id, positionText);
         co_await WebAPI::UserPropertyController(url).UpdateUserPropertyData(
-            id, Engine::Format::Double(Wallet::GamePoint, PointFormat), Wallet::MemoryPoint);
+            id, Engine::Format::Double(Wallet::GamePoint, UploadPointFormat), Wallet::MemoryPoint);
     } catch (const std::exception& e) {
         failure = e.what();
     }

@@ -59,6 +59,7 @@ public:
 
     static constexpr float PointSaveInterval = 60;  // game seconds between periodic point saves
     static constexpr double PointGetVideoSeconds = 3600; // the point-get video pays this many seconds of income
+    static constexpr const char* UploadPointFormat = "0.00000000E000"; // the points' text in uploads
     static constexpr float ServerSaveInterval = 10;      // seconds of the game clock's upload gate between uploads
 
     float saveTime = 0;

@@ -42,7 +42,6 @@
 namespace {
 
 constexpr float OverlayTimeOut = 30;
-constexpr const char* PointFormat = "0.00000000E000";
 
 using UserTimeDataMpo = TosswayWebAPI::ServerShared::User::UserTimeDataMpo;
 
@@ -450,7 +449,7 @@ Engine::Task<void> GameController::AdRewardUpload(double addPoint, int addMemory
     std::exception_ptr error;
     try {
         answer = co_await WebAPI::UserPropertyController(Url::WebAPI())
-                     .UpdateUserPropertyData(SaveData::GenerateId(), Engine::Format::Double(points, PointFormat),
+                     .UpdateUserPropertyData(SaveData::GenerateId(), Engine::Format::Double(points, UploadPointFormat),
                                              Wallet::MemoryPoint + addMemoryPoint);
     } catch (...) {
         error = std::current_exception();
