@@ -6,6 +6,7 @@
 #include "play/GameController.h"
 #include "progression/PointBoostManger.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/GameProcessState.h"
 
 namespace {
 
@@ -16,7 +17,6 @@ class SkillUseLayoutTest : public TestSupport::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        GameController::ResetCounters();
         GameObject* dialog = GameObject::Create("PointBoostDialog");
         boost = dialog->AddComponent<PointBoostManger>();
         boost->useServisButtonParent = GameObject::Create("Free", dialog);
@@ -29,7 +29,6 @@ protected:
             GameObject::Create("TimeCountText", boost->videoCheckButtonParent)->AddComponent<Engine::Text>();
     }
     void TearDown() override {
-        GameController::ResetCounters();
         EngineFixture::TearDown();
     }
     PointBoostManger* boost = nullptr;
