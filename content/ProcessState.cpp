@@ -48,7 +48,10 @@ struct Owner {
 //   are shut down;
 // - wiring installed once per process: the wire-record decoders (Startup, RecordSerializer), the house advert's
 //   screen builder (RegisterScenes), the HTTP transports and their threads;
-// - SaveData's device-ahead mark: only compared with a mark taken in the same process, never with its start.
+// - caches that never change once made: the synthesized sounds (SoundPool), Localization's table (its language is
+//   reset with Language) and the image it swaps;
+// - SaveData's device-ahead mark: only compared with a mark taken in the same process, never with its start;
+// - the device store: a new process finds it as the last one left it.
 const Owner Owners[] = {
     // data/
     {"MstData", &MstData::ResetToBuiltIn},
