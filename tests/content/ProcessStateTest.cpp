@@ -23,15 +23,14 @@
 
 namespace {
 
-struct Case {
-    const char* what;
-    std::function<void()> change;  // as a game run changes it
-    std::function<bool()> isFresh; // as a fresh process has it
-};
-
 class ProcessStateTest : public TestSupport::EngineFixture {};
 
 TEST_F(ProcessStateTest, OneCallBringsBackEveryKindOfProcessWideState) {
+    struct Case {
+        const char* what;
+        std::function<void()> change;  // as a game run changes it
+        std::function<bool()> isFresh; // as a fresh process has it
+    };
     Engine::GameObject* controllerObject = Engine::GameObject::Create("GameController");
     controllerObject->SetActive(false); // no Awake: nothing of the Game scene is wired
     const Url shipped = Url::Instance();

@@ -12,19 +12,19 @@
 
 namespace {
 
-std::vector<std::string> ran;
+std::vector<std::string> resetsRan; // by the resets this test registers
 
 TEST(ProcessStateTest, TheEnginesStateThenEachNameOnceInTheOrderRegistered) {
-    Engine::ProcessState::Register("ProcessStateTest.First", [] { ran.push_back("first"); });
+    Engine::ProcessState::Register("ProcessStateTest.First", [] { resetsRan.push_back("first"); });
     Engine::ProcessState::Register("ProcessStateTest.Second", [] {
-        ran.push_back("second");
+        resetsRan.push_back("second");
         EXPECT_EQ(Engine::Time::TimeScale(), 1) << "the engine's state is back before any registered reset";
     });
-    Engine::ProcessState::Register("ProcessStateTest.First", [] { ran.push_back("first again"); });
+    Engine::ProcessState::Register("ProcessStateTest.First", [] { resetsRan.push_back("first again"); });
     Engine::Time::SetTimeScale(0);
-    ran.clear();
+    resetsRan.clear();
     Engine::ResetProcessState();
-    EXPECT_EQ(ran, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(resetsRan, (std::vector<std::string>{"first", "second"}));
     const std::vector<std::string> names = Engine::ProcessState::Names();
     EXPECT_EQ(std::count(names.begin(), names.end(), "ProcessStateTest.First"), 1);
     EXPECT_EQ(names.front(), "Engine::Time");
