@@ -1,6 +1,6 @@
 // The process-wide state comes back with one call: a counter, a manager's instance, a cache loaded on first use,
-// a table, what the loading flow fetched, a once-per-process flag and the engine's own state, each changed as play changes it, are all as at process start
-// after Content::ResetProcessState.
+// a table, what the loading flow fetched, a once-per-process flag and the engine's own state, each changed as
+// play changes it, are all as at process start after Content::ResetProcessState.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -32,7 +32,8 @@ RunResult RunGameAs(const std::string& prefix, const std::vector<std::string>& a
 RunResult RunGame(const std::vector<std::string>& args);
 
 // One finished run: what it printed and the dump it wrote (null when it wrote none or not a whole one). The
-// readers give a neutral value ("", 0, false, null) for what the dump does not hold.
+// readers of lists and texts give a neutral value ("", 0, false, -1, null) for what the dump does not hold; the
+// readers of one number throw (the test fails there) when it is missing.
 struct GameRun {
     RunResult result;
     nlohmann::json dump;
@@ -59,11 +60,10 @@ struct GameRun {
 // How one run goes beside its script and its length. Every member has an initializer, so a caller names only what
 // it changes: {.clock = "2026-01-01T01:00:00Z"}.
 struct Options {
-    std::string clock{}; // --clock (UTC, ISO 8601); empty: the runner's default, 2026-01-01T00:00:00Z
-    std::vector<std::string>
-        flags{};                    // further flags as they stand: {"--offline"}, {"--server", url}, {"--ads", "fail"}
-    std::string prefix{};           // a command the game runs under (see RunGameAs)
-    bool closeFirstTutorial = true; // on a fresh data dir the script starts with CloseFirstTutorial
+    std::string clock{};              // --clock (UTC, ISO 8601); empty: the runner's default, 2026-01-01T00:00:00Z
+    std::vector<std::string> flags{}; // more flags as they stand: {"--offline"}, {"--server", url}, {"--ads", "fail"}
+    std::string prefix{};             // a command the game runs under (see RunGameAs)
+    bool closeFirstTutorial = true;   // on a fresh data dir the script starts with CloseFirstTutorial
 };
 
 // A player's device: one data dir that runs of the game use one after another, so each run is a restart of the
