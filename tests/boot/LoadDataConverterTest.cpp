@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "content/ProcessState.h"
 #include "data/MstData.h"
 #include "data/SaveData.h"
 #include "data/UserData.h"
@@ -51,9 +52,7 @@ protected:
     void SetUp() override {
         Engine::KeyValueStore::Instance().Close();
         Engine::KeyValueStore::Instance().DeleteAll();
-        MstData::ResetToBuiltIn();
-        UserData::ResetToStart();
-        GameController::ResetCounters();
+        Content::ResetProcessState();
     }
     void TearDown() override { SetUp(); }
 };

@@ -17,6 +17,7 @@
 #include "progression/PointGetVideoManager.h"
 #include "state/Wallet.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/GameProcessState.h"
 
 namespace {
 
@@ -44,14 +45,9 @@ R::Instant At(const DateTime& t) { return R::Instant::FromTicks(t.Ticks()); }
 class LoadManagerTest : public TestSupport::EngineFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        EngineFixture::SetUp(); // the process state as at process start
         KeyValueStore::Instance().Close();
         KeyValueStore::Instance().DeleteAll();
-        MstData::ResetToBuiltIn();
-        UserData::ResetToStart();
-        GameController::ResetCounters();
-        LoadTargets::ResetToBuiltIn();
-        PointGetVideoManager::LastPointGetVideoCheckTime = {};
         Clock::UseVirtualClock(DateTime(2026, 3, 1));
         Application::Instance().SetForcedNotReachable(true);
         SceneManager::RegisterScene("Game", [](Scene&) { GameObject::Create("GameStandIn"); });
@@ -67,8 +63,6 @@ protected:
         EngineFixture::TearDown();
         Application::Instance().SetForcedNotReachable(false);
         KeyValueStore::Instance().DeleteAll();
-        MstData::ResetToBuiltIn();
-        UserData::ResetToStart();
     }
     static std::string Active() { return SceneManager::GetActiveScene()->GetName(); }
 

@@ -58,10 +58,8 @@ class GameControllerOffersTest : public PlayTest::OfferFixture {
 protected:
     void SetUp() override {
         OfferFixture::SetUp();
-        LoadTargets::ResetToBuiltIn();
     }
     void TearDown() override {
-        LoadTargets::ResetToBuiltIn();
         OfferFixture::TearDown();
     }
     PointBoostManger* AddBoost(PlayTest::PlayScene& s, int seconds) {

@@ -21,8 +21,8 @@ struct SpendCase {
 
 class GameControllerPointsTest : public ::testing::TestWithParam<SpendCase> {
 protected:
-    void SetUp() override { GameController::ResetCounters(); }
-    void TearDown() override { GameController::ResetCounters(); }
+    void SetUp() override { Content::ResetProcessState(); }
+    void TearDown() override { Content::ResetProcessState(); }
 };
 
 TEST_P(GameControllerPointsTest, SubGamePointSpendsTheFloorOnlyWhenAffordable) {

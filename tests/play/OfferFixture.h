@@ -71,8 +71,6 @@ protected:
         Lumo4::Ad::AdManager::SetCurrent(nullptr);
         Ad::AdProvider::SetCurrent(nullptr);
         server.reset();
-        Engine::Clock::UseSystemClock();
-        PointGetVideoManager::LastPointGetVideoCheckTime = {};
         PlayFixture::TearDown();
         folder_.reset();
     }

@@ -51,6 +51,7 @@
 #include "progression/TutorialManager.h"
 #include "progression/UtilityTabManager.h"
 #include "tests/play/PlaySceneScreens.h"
+#include "tests/support/GameProcessState.h"
 
 namespace PlayTest {
 
@@ -69,25 +70,13 @@ struct PlayScene {
     std::vector<Cup*> cups;
 };
 
+// No scene, no routine, the process-wide state as at process start and an empty device store.
 inline void ResetWorld() {
     Engine::SceneManager::Shutdown();
     Engine::RoutineScheduler::Shutdown();
-    Engine::Time::Reset();
-    Engine::Runtime::Reset();
-    // As EngineFixture: no frame system left installed by an earlier test, and the language a fresh process has.
-    Engine::EventSystem::Uninstall();
-    Engine::EventSystem::current().Reset();
-    Engine::Input::Uninstall();
-    Engine::Input::Reset();
-    Language::NowLanguage = Language::LANGUAGE::Japanese;
-    Localization::Initialize(Language::LanguageName(Language::LANGUAGE::Japanese));
+    Content::ResetProcessState();
     Engine::KeyValueStore::Instance().Close();
     Engine::KeyValueStore::Instance().DeleteAll();
-    MstData::ResetToBuiltIn();
-    UserData::ResetToStart();
-    GameController::ResetCounters();
-    PointGetVideoManager::LastPointGetVideoCheckTime = {}; // a boot test leaves the server's time of the last use
-    CameraMove::CameraRotateFlag = false;
 }
 
 // Builds the scene objects inside the active scene; the controller's Start runs at the first frame.

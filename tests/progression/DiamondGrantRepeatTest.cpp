@@ -53,7 +53,6 @@ protected:
         Lumo4::Network::WebRequest::AbortAll();
         Engine::Runtime::Frame(1.0 / 60.0);
         server.reset();
-        Url::ResetInstance();
         Engine::Clock::UseSystemClock();
         PlayTest::ResetWorld();
     }

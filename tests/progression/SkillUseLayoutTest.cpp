@@ -8,6 +8,7 @@
 #include "state/GameClock.h"
 #include "state/Wallet.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/GameProcessState.h"
 
 namespace {
 
@@ -18,7 +19,6 @@ class SkillUseLayoutTest : public TestSupport::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        GameController::ResetCounters();
         GameObject* dialog = GameObject::Create("PointBoostDialog");
         boost = dialog->AddComponent<PointBoostManger>();
         boost->useServisButtonParent = GameObject::Create("Free", dialog);
@@ -31,7 +31,6 @@ protected:
             GameObject::Create("TimeCountText", boost->videoCheckButtonParent)->AddComponent<Engine::Text>();
     }
     void TearDown() override {
-        GameController::ResetCounters();
         EngineFixture::TearDown();
     }
     PointBoostManger* boost = nullptr;
