@@ -3,6 +3,7 @@
 #include "boot/LoadTargets.h"
 #include "boot/MainManager.h"
 #include "boot/SceneLoaderThread.h"
+#include "boot/TransferManager.h"
 #include "data/AccountIdFile.h"
 #include "data/MstData.h"
 #include "data/UserData.h"
@@ -13,7 +14,6 @@
 #include "play/CupParamChange.h"
 #include "play/GameController.h"
 #include "play/PlayTally.h"
-#include "play/PointGetVideoManager.h"
 #include "presentation/AppLinks.h"
 #include "presentation/Language.h"
 #include "presentation/Localization.h"
@@ -21,7 +21,7 @@
 #include "presentation/RateDialog.h"
 #include "presentation/SoundManager.h"
 #include "presentation/StoreRecoveryNotice.h"
-#include "presentation/TransferManager.h"
+#include "progression/PointGetVideoManager.h"
 #include "progression/StageSelectManager.h"
 #include "progression/TimeToString.h"
 #include "services/ads/AdManager.h"
@@ -30,6 +30,8 @@
 #include "services/analytics/AnalyticsSdk.h"
 #include "services/analytics/GoogleAnalytics.h"
 #include "services/analytics/InstallReferrerReceiver.h"
+#include "state/GameClock.h"
+#include "state/Wallet.h"
 
 namespace Content {
 namespace {
@@ -70,6 +72,9 @@ const Owner Owners[] = {
     {"AdvertisingSdk", &AdvertisingSdk::ResetForTests},
     {"AdProvider", [] { Ad::AdProvider::SetCurrent(nullptr); }},
     {"AdManager", [] { Lumo4::Ad::AdManager::SetCurrent(nullptr); }},
+    // state/
+    {"Wallet", &Wallet::Reset},
+    {"GameClock", &GameClock::Reset},
     // presentation/
     {"Language",
      [] {
@@ -86,7 +91,6 @@ const Owner Owners[] = {
          RateDialog::RateButtonString.clear();
      }},
     {"MarketInduction", [] { MarketInduction::ShowFlg = false; }},
-    {"TransferManager", [] { TransferManager::MovedAway = false; }},
     {"StoreRecoveryNotice", [] { StoreRecoveryNotice::Shown = false; }},
     // play/
     {"GameController", &GameController::ResetCounters}, // the counters, the instance and the save gate
@@ -94,12 +98,13 @@ const Owner Owners[] = {
     {"Ball", [] { Ball::ApplyBallLook = nullptr; }},
     {"CameraMove", [] { CameraMove::CameraRotateFlag = false; }},
     {"CupParamChange", [] { CupParamChange::IsEditing = false; }},
-    {"PointGetVideoManager", [] { PointGetVideoManager::LastPointGetVideoCheckTime = {}; }},
     // progression/
+    {"PointGetVideoManager", [] { PointGetVideoManager::LastPointGetVideoCheckTime = {}; }},
     {"StageSelectManager", [] { StageSelectManager::StageId = 1; }},
     {"TimeToString", [] { TimeToString::SetTextSource({}); }},
     // boot/
     {"LoadTargets", &LoadTargets::ResetToBuiltIn}, // with the skills' last uses and the diamond shop's values
+    {"TransferManager", [] { TransferManager::MovedAway = false; }},
     {"MainManager", [] { MainManager::Instance = nullptr; }},
     {"SceneLoaderThread", [] { SceneLoaderThread::EndAction = nullptr; }},
 };

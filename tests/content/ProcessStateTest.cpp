@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "boot/LoadTargets.h"
+#include "boot/TransferManager.h"
 #include "content/ProcessState.h"
 #include "data/MstData.h"
 #include "engine/base/Time.h"
@@ -15,9 +16,9 @@
 #include "play/GameController.h"
 #include "play/PlayTally.h"
 #include "presentation/Language.h"
-#include "presentation/TransferManager.h"
 #include "progression/DiamondShopManager.h"
 #include "progression/StageSelectManager.h"
+#include "state/Wallet.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/GameProcessState.h"
 
@@ -37,7 +38,7 @@ TEST_F(ProcessStateTest, OneCallBringsBackEveryKindOfProcessWideState) {
     const std::size_t builtInCups = MstData::CupMsts.size();
     ASSERT_GT(builtInCups, 0u);
     const Case cases[] = {
-        {"a counter", [] { GameController::Diamond = 99; }, [] { return GameController::Diamond == 0; }},
+        {"a counter", [] { Wallet::Diamond = 99; }, [] { return Wallet::Diamond == 0; }},
         {"a manager's instance", [&] { GameController::instance = controllerObject->AddComponent<GameController>(); },
          [] { return GameController::instance == nullptr; }},
         {"a cache loaded on first use",
