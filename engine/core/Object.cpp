@@ -1,5 +1,6 @@
 #include "engine/core/Object.h"
 
+#include <string>
 #include <vector>
 
 #include "engine/base/Assert.h"
@@ -59,5 +60,12 @@ Object* Object::Resolve(ObjectId id) {
 }
 
 std::uint32_t Object::LiveCount() { return Reg().live; }
+
+void Object::DeadHandleUsed(ObjectId id) {
+    AssertFailed(id ? "handle to a destroyed object dereferenced (object " + std::to_string(id.index) + ", generation " +
+                          std::to_string(id.generation) + ")"
+                    : std::string("null handle dereferenced"),
+                 __FILE__, __LINE__);
+}
 
 } // namespace Engine

@@ -2,6 +2,10 @@
 // Every scene object and component is an Object with a generation-checked id. A Handle<T> keeps that id
 // instead of a pointer: once the object is destroyed, resolving the handle gives null instead of dangling.
 // Ids are never reused with the same generation. Main thread only.
+//
+// Get() and the bool test are the "does it still exist" questions; -> and * are for a target the caller knows
+// is alive (a required reference, or one tested just before), and a dead or null one there is an assertion
+// naming the handle's id, never a null handed on.
 #include <cstdint>
 
 namespace Engine {
@@ -25,6 +29,8 @@ public:
 
     static Object* Resolve(ObjectId id); // null for a destroyed object or the null id
     static std::uint32_t LiveCount();    // objects alive now (tests, leak checks)
+    // The assertion of a Handle dereferenced with no live target (out of line: the cold path of ->).
+    [[gnu::cold, gnu::noinline]] static void DeadHandleUsed(ObjectId id);
 
 protected:
     friend class Lifecycle;
@@ -44,14 +50,21 @@ public:
     Handle(T* object) : id_(object ? object->GetInstanceId() : ObjectId{}) {}
 
     T* Get() const { return static_cast<T*>(Object::Resolve(id_)); }
-    T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    T* operator->() const { return Live(); }
+    T& operator*() const { return *Live(); }
     explicit operator bool() const { return Get() != nullptr; } // the real "still exists" check
     bool IsAlive() const { return Get() != nullptr; }
     ObjectId Id() const { return id_; }
     bool operator==(const Handle& o) const { return id_ == o.id_; }
 
 private:
+    T* Live() const {
+        T* object = Get();
+        if (!object) [[unlikely]]
+            Object::DeadHandleUsed(id_);
+        return object;
+    }
+
     ObjectId id_;
 };
 
