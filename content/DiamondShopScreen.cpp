@@ -6,6 +6,7 @@
 #include "content/GameSceneParts.h"
 #include "content/RowStack.h"
 #include "data/MstData.h"
+#include "engine/core/Bind.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -116,9 +117,7 @@ GameObject* AddDialog(GameObject* dialogs, const std::string& name, const std::s
     Button* close = MakeButton(body, "CloseButton", {0, -size.y / 2 + 80}, {300, 100}, "common.close",
                                {0.75f, 0.66f, 0.55f});
     Handle<GameObject> self(d);
-    close->onClick.AddListener([self] {
-        if (GameObject* o = self.Get()) o->SetActive(false);
-    });
+    close->onClick.AddListener(Bind(self, &GameObject::SetActive, false));
     d->SetActive(false);
     return d;
 }
@@ -212,9 +211,7 @@ Prefab TimeTicketRow(Shared shared) {
         row->successItemNameText = shared.successText;
         row->failureDialog = shared.failureDialog;
         Handle<TimeTicketNode> self(row);
-        auto tap = [self] {
-            if (TimeTicketNode* r = self.Get()) r->GetPoint();
-        };
+        auto tap = Bind(self, &TimeTicketNode::GetPoint);
         row->useTicketButton->onClick.AddListener(tap);
         row->priceButton->onClick.AddListener(tap);
         return o;
@@ -241,9 +238,7 @@ Prefab VideoSkipTicketRow(Shared shared) {
         row->successItemNameText = shared.successText;
         row->failureDialog = shared.failureDialog;
         Handle<VideoSkipTicketNode> self(row);
-        row->priceButton->onClick.AddListener([self] {
-            if (VideoSkipTicketNode* r = self.Get()) r->GetVideoTicket();
-        });
+        row->priceButton->onClick.AddListener(Bind(self, &VideoSkipTicketNode::GetVideoTicket));
         return o;
     };
 }
@@ -270,9 +265,7 @@ Prefab DecorationRow(BuyCheck* buyCheck) {
         row->rackPriceColor = Color(0.85f, 0.15f, 0.15f);
         row->getablePriceColor = Color(0, 0, 0);
         Handle<DecorationObjePurchaseNode> self(row);
-        o->GetComponent<Button>()->onClick.AddListener([self] {
-            if (DecorationObjePurchaseNode* r = self.Get()) r->BuyCheckOpen();
-        });
+        o->GetComponent<Button>()->onClick.AddListener(Bind(self, &DecorationObjePurchaseNode::BuyCheckOpen));
         return o;
     };
 }
@@ -354,9 +347,7 @@ void BuildDiamondShopScreen(GameSceneParts& s) {
         Label(b, "Question", {0, -140}, {740, 70}, 34, "buycheck.question");
         Button* confirm = MakeButton(b, "BuyButton", {0, -250}, {360, 110}, "buycheck.confirm", UseButtonColor);
         Handle<BuyCheck> check(buyCheck);
-        confirm->onClick.AddListener([check] {
-            if (BuyCheck* c = check.Get()) c->BuyPush();
-        });
+        confirm->onClick.AddListener(Bind(check, &BuyCheck::BuyPush));
     }
     GameObject* purchaseSuccess = AddDialog(refs.dialogs, "PurchaseSuccessDialog", "diamondshop.success.title", {760, 620});
     Text* purchaseSuccessText;
@@ -394,9 +385,7 @@ void BuildDiamondShopScreen(GameSceneParts& s) {
         manager->adDiamondTimeText =
             Label(b, "AdDiamondTimeText", {250, 0}, {280, 110}, 34, "", TextAnchor::MiddleCenter, {0.2f, 0.45f, 0.8f});
         Handle<DiamondShopManager> m(manager);
-        button->onClick.AddListener([m] {
-            if (DiamondShopManager* s = m.Get()) s->AdDiamondGet();
-        });
+        button->onClick.AddListener(Bind(m, &DiamondShopManager::AdDiamondGet));
     }
     GameObject* timeSection = Section(shopPage.content, "TimeTicketShop", "diamondshop.timeticket.title");
     GameObject* videoSection = Section(shopPage.content, "VideoSkipTicketShop", "diamondshop.videoticket.title");
@@ -456,9 +445,7 @@ void BuildDiamondShopScreen(GameSceneParts& s) {
         tab->diamondItemShopManager = refs.shop;
         tab->tabId = tabId++;
         Handle<DiamondItemTab> t(tab);
-        b->onClick.AddListener([t] {
-            if (DiamondItemTab* x = t.Get()) x->OnClick();
-        });
+        b->onClick.AddListener(Bind(t, &DiamondItemTab::OnClick));
     }
     interiorPage.page->SetActive(false);
 
@@ -471,9 +458,7 @@ void BuildDiamondShopScreen(GameSceneParts& s) {
         if (GameObject* toShop = s.pointVideoDialog->FindChild("Body/ShopMoveButton"))
             if (auto* button = toShop->GetComponent<Button>()) {
                 Handle<DiamondShopManager> m(manager);
-                button->onClick.AddListener([m] {
-                    if (DiamondShopManager* d = m.Get()) d->ShopMove(1);
-                });
+                button->onClick.AddListener(Bind(m, &DiamondShopManager::ShopMove, 1));
             }
 }
 

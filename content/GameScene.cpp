@@ -17,6 +17,7 @@
 #include "content/StageSelectScreen.h"
 #include "content/TutorialScreen.h"
 #include "content/UiKit.h"
+#include "engine/core/Bind.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
@@ -117,21 +118,11 @@ void WireCamera(GameSceneParts& s) {
     cameraMove->leftButton = s.prevPosition->GetGameObject();
     cameraMove->cameraSetButtonParent = s.cameraControls;
     Handle<CameraMove> camera(cameraMove);
-    s.nextPosition->onClick.AddListener([camera] {
-        if (camera) camera->CameraRotateRight();
-    });
-    s.prevPosition->onClick.AddListener([camera] {
-        if (camera) camera->CameraRotateLeft();
-    });
-    s.cameraModeButton->onClick.AddListener([camera] {
-        if (camera) camera->ChangeMode();
-    });
-    s.cameraBack->onClick.AddListener([camera] {
-        if (camera) camera->EndCameraMode();
-    });
-    s.cameraReset->onClick.AddListener([camera] {
-        if (camera) camera->ResetCameraPosition();
-    });
+    s.nextPosition->onClick.AddListener(Bind(camera, &CameraMove::CameraRotateRight));
+    s.prevPosition->onClick.AddListener(Bind(camera, &CameraMove::CameraRotateLeft));
+    s.cameraModeButton->onClick.AddListener(Bind(camera, &CameraMove::ChangeMode));
+    s.cameraBack->onClick.AddListener(Bind(camera, &CameraMove::EndCameraMode));
+    s.cameraReset->onClick.AddListener(Bind(camera, &CameraMove::ResetCameraPosition));
 
     s.throwScreen->footerUIParent = s.footer->GetComponent<RectTransform>();
     s.throwScreen->sideUIParent = s.side->GetComponent<RectTransform>();

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Bind.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -204,9 +205,7 @@ void BuildHouseAdScreen(Ad::HouseAdSession& session) {
     close->GetComponent<Image>()->sprite = "button";
     auto* button = close->AddComponent<Button>();
     Handle<Ad::HouseAdSession> handle(&session);
-    button->onClick.AddListener([handle] {
-        if (Ad::HouseAdSession* s = handle.Get()) s->Close();
-    });
+    button->onClick.AddListener(Bind(handle, &Ad::HouseAdSession::Close));
     Localization::SetLocalizationText("ads.close", Label(close, "Label", {0, 0}, {440, 120}, 46, ink));
 
     auto* view = canvasObject->AddComponent<HouseAdScreenView>();

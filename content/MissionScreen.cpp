@@ -1,6 +1,7 @@
 #include "content/MissionScreen.h"
 
 #include "content/UiKit.h"
+#include "engine/core/Bind.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -109,15 +110,9 @@ void BuildMissionScreen(GameSceneParts& s) {
     m->dialogActiveButton = s.missionButton;
 
     Handle<MissionManager> h(m);
-    s.missionButton->onClick.AddListener([h] {
-        if (h) h->MissionDialogOpen();
-    });
-    closeButton->GetComponent<Button>()->onClick.AddListener([h] {
-        if (h) h->MissionDialogClose();
-    });
-    m->rewardGetButton->onClick.AddListener([h] {
-        if (h) h->MissionClear();
-    });
+    s.missionButton->onClick.AddListener(Bind(h, &MissionManager::MissionDialogOpen));
+    closeButton->GetComponent<Button>()->onClick.AddListener(Bind(h, &MissionManager::MissionDialogClose));
+    m->rewardGetButton->onClick.AddListener(Bind(h, &MissionManager::MissionClear));
 }
 
 } // namespace Content

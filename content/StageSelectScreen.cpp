@@ -5,6 +5,7 @@
 
 #include "content/UiKit.h"
 #include "data/MstData.h"
+#include "engine/core/Bind.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -88,9 +89,7 @@ StageSelectButton* RoomButton(GameObject* map, StageSelectManager* manager, cons
     b->pinImage->GetComponent<Image>()->sprite = "PinCircle";
 
     Handle<StageSelectButton> h(b);
-    b->button->onClick.AddListener([h] {
-        if (h) h->ButtonTap();
-    });
+    b->button->onClick.AddListener(Bind(h, &StageSelectButton::ButtonTap));
     return b;
 }
 
@@ -137,9 +136,7 @@ void BuildStageSelectScreen(GameSceneParts& s) {
         t->stageSelectManager = m;
         t->tabId = page;
         Handle<StageSelectTabButton> h(t);
-        tab->onClick.AddListener([h] {
-            if (h) h->TabTap();
-        });
+        tab->onClick.AddListener(Bind(h, &StageSelectTabButton::TabTap));
     }
     // The marker moves along a track under the tabs: the manager places it at y 0 of its parent, so the track,
     // not the marker, sits below the tab labels. The manager puts page 1's marker at +x; the track is mirrored

@@ -5,6 +5,7 @@
 
 #include "content/UiKit.h"
 #include "data/MstData.h"
+#include "engine/core/Bind.h"
 #include "engine/core/NumberFormat.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -185,12 +186,8 @@ void BuildTutorialScreen(GameSceneParts& s) {
     open->onClick.AddListener([h] {
         if (h) h->TurorialOpenAll(h->nowTutorialId);
     });
-    back->onClick.AddListener([h] {
-        if (h) h->BackTutorial();
-    });
-    next->onClick.AddListener([h] {
-        if (h) h->NextTutorial();
-    });
+    back->onClick.AddListener(Bind(h, &TutorialManager::BackTutorial));
+    next->onClick.AddListener(Bind(h, &TutorialManager::NextTutorial));
 }
 
 } // namespace Content

@@ -1,5 +1,6 @@
 #include "content/UiKit.h"
 
+#include "engine/core/Bind.h"
 #include "engine/ui/Image.h"
 #include "presentation/DialogOpenClose.h"
 #include "presentation/Localization.h"
@@ -61,9 +62,7 @@ GameObject* AddDialog(GameObject* dialogs, const std::string& name, const std::s
     Label(body, "Title", {0, 580}, {800, 100}, 48, title);
     Button* close = MakeButton(body, "CloseButton", {0, -570}, {320, 110}, "common.close");
     Handle<GameObject> self(d);
-    close->onClick.AddListener([self] {
-        if (GameObject* o = self.Get()) o->SetActive(false);
-    });
+    close->onClick.AddListener(Bind(self, &GameObject::SetActive, false));
     d->SetActive(false);
     // The body grows and fades in whenever the dialog opens; closing stays at once, so the backdrop never
     // holds a tap meant for the screen behind it.
@@ -75,9 +74,7 @@ GameObject* DialogBody(GameObject* dialog) { return dialog->FindChild("Body"); }
 
 void OpensOnClick(Button* button, GameObject* dialog) {
     Handle<GameObject> target(dialog);
-    button->onClick.AddListener([target] {
-        if (GameObject* o = target.Get()) o->SetActive(true);
-    });
+    button->onClick.AddListener(Bind(target, &GameObject::SetActive, true));
 }
 
 std::shared_ptr<const AnimatorController> OneShot(const std::string& name, float seconds) {

@@ -15,6 +15,7 @@
 #include "data/SaveData.h"
 #include "data/UserData.h"
 #include "engine/base/Log.h"
+#include "engine/core/Bind.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/NumberFormat.h"
 #include "engine/platform/Application.h"
@@ -110,9 +111,7 @@ void GameController::PointGetVideoShow() {
         return;
     }
     Engine::Handle<GameController> self(this);
-    StartRewardedVideo(PointGetOffer, [self] {
-        if (GameController* c = self.Get()) c->PointGetVideoReward(false);
-    });
+    StartRewardedVideo(PointGetOffer, Engine::Bind(self, &GameController::PointGetVideoReward, false));
 }
 
 void GameController::PointGetVideoReward(bool useTicket) {
@@ -241,9 +240,7 @@ Engine::Task<void> GameController::SkillResultCheck(int slot, bool useTicket, bo
 
     if (useTicket) {
         co_await IsUseVideoTicket(
-            [self, slot, skillSec] {
-                if (GameController* c = self.Get()) c->SkillEffect(slot, skillSec);
-            },
+            Engine::Bind(self, &GameController::SkillEffect, slot, skillSec),
             nullptr, slot, 1);
         if (GameController* c = self.Get()) c->offerBusy[slot] = false;
         co_return;
@@ -387,12 +384,8 @@ void GameController::StartRewardedVideo(int slot, std::function<void()> reward) 
     Engine::Handle<GameController> self(this);
     adRewardManager->RewardStart(
         slot, std::move(reward),
-        [self] {
-            if (GameController* c = self.Get()) c->VideoStartAction();
-        },
-        [self] {
-            if (GameController* c = self.Get()) c->VideoCloseAction();
-        },
+        Engine::Bind(self, &GameController::VideoStartAction),
+        Engine::Bind(self, &GameController::VideoCloseAction),
         [self] {
             Loading(false, 0);
             if (GameController* c = self.Get()) Show(c->failureDialog);

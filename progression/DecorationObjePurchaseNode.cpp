@@ -8,6 +8,7 @@
 #include "data/SaveData.h"
 #include "data/UserData.h"
 #include "engine/base/Log.h"
+#include "engine/core/Bind.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/NumberFormat.h"
 #include "engine/core/RequiredFields.h"
@@ -115,9 +116,7 @@ void DecorationObjePurchaseNode::BuyCheckOpen() {
     if (!buyCheck || !Obje) return;
     Engine::Handle<DecorationObjePurchaseNode> self(this);
     buyCheck->BuyRewardSet(IconSprite(), Localization::ChangeText(Obje->ObjeName()), std::to_string(Obje->Price()),
-                           [self] {
-                               if (DecorationObjePurchaseNode* row = self.Get()) row->Purchase();
-                           });
+                           Engine::Bind(self, &DecorationObjePurchaseNode::Purchase));
 }
 
 void DecorationObjePurchaseNode::Purchase() {

@@ -5,6 +5,7 @@
 
 #include "data/SaveData.h"
 #include "engine/base/Log.h"
+#include "engine/core/Bind.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/NumberFormat.h"
 #include "engine/core/RequiredFields.h"
@@ -114,9 +115,7 @@ void TimeTicketNode::GetPoint() {
     getValue = RewardPoints(GameController::SecondGamePoint, setTicketMst);
     Engine::Handle<TimeTicketNode> self(this);
     diamondShopManager->BuyRewardSet(IconSprite(), DoubleExtensions::ToReadableString(getValue),
-                                     getFree ? std::string() : std::to_string(setTicketMst.price), [self] {
-                                         if (TimeTicketNode* row = self.Get()) row->GetCheck();
-                                     });
+                                     getFree ? std::string() : std::to_string(setTicketMst.price), Engine::Bind(self, &TimeTicketNode::GetCheck));
 }
 
 void TimeTicketNode::GetCheck() { Exchange().Forget(); }

@@ -5,6 +5,7 @@
 
 #include "data/SaveData.h"
 #include "engine/base/Log.h"
+#include "engine/core/Bind.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/NumberFormat.h"
 #include "engine/core/RequiredFields.h"
@@ -69,9 +70,7 @@ void VideoSkipTicketNode::GetVideoTicket() {
     if (GameController::Diamond < setTicketMst.price) return;
     Engine::Handle<VideoSkipTicketNode> self(this);
     diamondShopManager->BuyRewardSet(IconSprite(), CountText(setTicketMst.value), std::to_string(setTicketMst.price),
-                                     [self] {
-                                         if (VideoSkipTicketNode* row = self.Get()) row->GetCheck();
-                                     });
+                                     Engine::Bind(self, &VideoSkipTicketNode::GetCheck));
 }
 
 void VideoSkipTicketNode::GetCheck() { Exchange().Forget(); }
