@@ -62,7 +62,7 @@ void BM_CupLevelUp(benchmark::State& state) {
     GameController::instance->coreItemShopManager->TabChange(CoreItemShopManager::LevelUpPage);
     GameObject::FindIncludingInactive("Canvas/Dialogs/ShopDialog")->SetActive(true);
     Runtime::Frame(1.0 / 60);
-    CupLevelUpManager* levelUp = GameController::instance->cupLevelUpManager;
+    CupLevelUpManager* levelUp = GameController::instance->cupLevelUpManager.Get();
     for (auto _ : state) {
         UserData::CupLevelList[0].level = 1; // the same real level-up every time
         GameController::GamePoint = 1e12;

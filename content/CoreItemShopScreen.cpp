@@ -11,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/ScrollRect.h"
+#include "play/BallThrow.h"
 #include "play/EffectBase.h"
 #include "play/GameController.h"
 #include "play/StageManager.h"
@@ -134,9 +135,9 @@ BuyCheck* BuildBuyCheckDialog(GameObject* dialogs) {
     check->itemIconImage = Icon(body, "ItemIconImage", {0, 130}, 150);
     check->itemNameText = Label(body, "ItemNameText", {0, 10}, {760, 80}, 42, "");
     check->priceParent = GameObject::Create("PriceParent", body);
-    Rect(check->priceParent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -80}, {500, 70});
-    KeyLabel(check->priceParent, "PriceCaption", {-110, 0}, {260, 70}, 36, "shop.buycheck.price", TextAnchor::MiddleRight);
-    check->pricevalueText = Label(check->priceParent, "PricevalueText", {100, 0}, {240, 70}, 42, "", TextAnchor::MiddleLeft);
+    Rect(check->priceParent.Get(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -80}, {500, 70});
+    KeyLabel(check->priceParent.Get(), "PriceCaption", {-110, 0}, {260, 70}, 36, "shop.buycheck.price", TextAnchor::MiddleRight);
+    check->pricevalueText = Label(check->priceParent.Get(), "PricevalueText", {100, 0}, {240, 70}, 42, "", TextAnchor::MiddleLeft);
     Button* buy = KeyButton(body, "BuyButton", {-190, -250}, {320, 110}, "common.buy", Green);
     Button* cancel = KeyButton(body, "CancelButton", {190, -250}, {320, 110}, "common.cancel");
     Handle<BuyCheck> target(check);
@@ -436,8 +437,11 @@ SkillLevelUpNode* BuildSkillRow(GameObject* parent, const std::string& name, flo
 // --- tabs ----------------------------------------------------------------------------------------------------
 
 UtilityTabManager* BuildTabs(GameSceneParts& s, GameObject* body, const std::vector<GameObject*>& pages) {
-    UtilityTabManager* bar = s.controller->memoryPointItemShopTab;
-    if (!bar) bar = s.controller->memoryPointItemShopTab = s.shopDialog->AddComponent<UtilityTabManager>();
+    UtilityTabManager* bar = s.controller->memoryPointItemShopTab.Get();
+    if (!bar) {
+        bar = s.shopDialog->AddComponent<UtilityTabManager>();
+        s.controller->memoryPointItemShopTab = bar;
+    }
     GameObject* tabs = GameObject::Create("Tabs", body);
     Rect(tabs, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, PageTop + 60}, {PageWidth, 100});
     GameObject* slider = Panel(tabs, "SliderImage", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {316, 96}, Color(1.0f, 0.7f, 0.3f), false);
@@ -501,9 +505,9 @@ void BuildCoreItemShopScreen(GameSceneParts& s) {
     shop->stageObjePurchase = s.stageObjePurchase;
     shop->stageObjePage = objects;
     shop->pointBoostNode = BuildSkillRow(skills, "PointBoostNode", PageBottom - 85, "shop.skill.boost",
-                                         s.controller->pointBoostVidelDialog);
+                                         s.controller->pointBoostVidelDialog.Get());
     shop->airFlowNode = BuildSkillRow(skills, "AirFlowNode", PageBottom - 235, "shop.skill.airflow",
-                                      s.controller->airFlowGetVideoDialog);
+                                      s.controller->airFlowGetVideoDialog.Get());
     shop->utilityTabManager = BuildTabs(s, body, {balls->GetGameObject(), levelUp, objects});
 
     // The footer's Shop button opens the shop where it was left, the Level button at the level-up page.

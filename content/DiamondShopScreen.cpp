@@ -23,10 +23,12 @@
 #include "progression/DiamondItemShopManager.h"
 #include "progression/DiamondShopManager.h"
 #include "progression/DiamondTextSet.h"
+#include "progression/LeaveAloneManager.h"
 #include "progression/PointBoostManger.h"
 #include "progression/TimeTicketNode.h"
 #include "progression/UtilityTabManager.h"
 #include "progression/VideoSkipTicketNode.h"
+#include "services/ads/AdRewardManager.h"
 
 namespace Content {
 namespace {
@@ -195,8 +197,8 @@ Prefab TimeTicketRow(Shared shared) {
         row->valueSpriteArray = shared.ticketIcons;
         row->timeValueText = Label(o, "TimeValueText", {-90, 0}, {340, 100}, 44, "", TextAnchor::MiddleLeft);
         row->possession = Panel(o, "Possession", {110, 0}, {130, 80}, {0.98f, 0.8f, 0.35f}, "badge");
-        Label(row->possession, "Label", {-28, 0}, {70, 60}, 26, "diamondshop.held");
-        row->possessionText = Label(row->possession, "PossessionText", {34, 0}, {60, 60}, 34);
+        Label(row->possession.Get(), "Label", {-28, 0}, {70, 60}, 26, "diamondshop.held");
+        row->possessionText = Label(row->possession.Get(), "PossessionText", {34, 0}, {60, 60}, 34);
         row->useTicketButton = MakeButton(o, "UseTicketButton", {290, 0}, {220, 110}, "diamondshop.use", UseButtonColor);
         row->priceButton = MakeButton(o, "PriceButton", {290, 0}, {220, 110}, "", PriceButtonColor);
         GameObject* priceObject = row->priceButton->GetGameObject();
@@ -254,12 +256,12 @@ Prefab DecorationRow(BuyCheck* buyCheck) {
         row->stageNameText = Label(o, "StageNameText", {-80, -36}, {360, 44}, 28, "", TextAnchor::MiddleLeft,
                                    {0.5f, 0.42f, 0.35f});
         row->saleImage = Panel(o, "SaleImage", {-330, 52}, {120, 44}, {0.9f, 0.25f, 0.25f}, "pill");
-        Label(row->saleImage, "Label", {0, 0}, {120, 44}, 26, "diamondshop.sale", TextAnchor::MiddleCenter,
+        Label(row->saleImage.Get(), "Label", {0, 0}, {120, 44}, 26, "diamondshop.sale", TextAnchor::MiddleCenter,
               {1, 1, 1});
         row->countDownText = Label(o, "CountDownText", {150, 48}, {200, 44}, 28, "", TextAnchor::MiddleCenter,
                                    {0.85f, 0.2f, 0.2f});
         row->priceAreaImage = Panel(o, "PriceAreaImage", {290, -10}, {220, 100}, {0.93f, 0.97f, 1.0f}, "pill");
-        row->plusImage = Icon(row->priceAreaImage, "PlusImage", {-62, 0}, 64, "diamond", {0.55f, 0.9f, 1.0f});
+        row->plusImage = Icon(row->priceAreaImage.Get(), "PlusImage", {-62, 0}, 64, "diamond", {0.55f, 0.9f, 1.0f});
         row->plusSpriteList = {"diamond_off", "diamond"};
         row->priceText = Label(o, "PriceText", {310, -10}, {160, 90}, 40);
         row->rackPriceColor = Color(0.85f, 0.15f, 0.15f);
@@ -294,9 +296,9 @@ void BuildDiamondShopScreen(GameSceneParts& s) {
            s.dialogs,
            s.controller,
            s.diamondShop,
-           s.controller ? s.controller->diamondItemShopTab : nullptr,
-           s.controller ? s.controller->leaveAloneManager : nullptr,
-           s.controller ? s.controller->adRewardManager : nullptr};
+           s.controller ? s.controller->diamondItemShopTab.Get() : nullptr,
+           s.controller ? s.controller->leaveAloneManager.Get() : nullptr,
+           s.controller ? s.controller->adRewardManager.Get() : nullptr};
     if (!refs.dialog || !refs.shop || !refs.dialogs) return;
     GameObject* body = refs.dialog->FindChild("Body");
     if (!body) return;
@@ -342,8 +344,8 @@ void BuildDiamondShopScreen(GameSceneParts& s) {
         buyCheck->itemIconImage = Icon(b, "ItemIconImage", {0, 200}, 160, "", {0.85f, 0.7f, 0.5f});
         buyCheck->itemNameText = Label(b, "ItemNameText", {0, 60}, {740, 90}, 44);
         buyCheck->priceParent = Panel(b, "PriceParent", {0, -40}, {300, 80}, {0.93f, 0.97f, 1.0f}, "pill");
-        Icon(buyCheck->priceParent, "PriceIcon", {-100, 0}, 56, "diamond", {0.55f, 0.9f, 1.0f});
-        buyCheck->pricevalueText = Label(buyCheck->priceParent, "PricevalueText", {30, 0}, {200, 80}, 40);
+        Icon(buyCheck->priceParent.Get(), "PriceIcon", {-100, 0}, 56, "diamond", {0.55f, 0.9f, 1.0f});
+        buyCheck->pricevalueText = Label(buyCheck->priceParent.Get(), "PricevalueText", {30, 0}, {200, 80}, 40);
         Label(b, "Question", {0, -140}, {740, 70}, 34, "buycheck.question");
         Button* confirm = MakeButton(b, "BuyButton", {0, -250}, {360, 110}, "buycheck.confirm", UseButtonColor);
         Handle<BuyCheck> check(buyCheck);

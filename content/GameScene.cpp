@@ -19,7 +19,9 @@
 #include "content/UiKit.h"
 #include "engine/core/Bind.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "play/AutoPointGet.h"
 #include "play/Ball.h"
@@ -31,6 +33,14 @@
 #include "play/PointGetEffect.h"
 #include "play/StageManager.h"
 #include "play/ThrowScreenModeManager.h"
+#include "play/WorldEffectManager.h"
+#include "progression/CoreItemShopManager.h"
+#include "progression/CupLevelUpManager.h"
+#include "progression/DiamondItemShopManager.h"
+#include "progression/MissionManager.h"
+#include "progression/StageObjePurchase.h"
+#include "progression/StageSelectManager.h"
+#include "progression/TutorialManager.h"
 
 namespace Content {
 namespace {

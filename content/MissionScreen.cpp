@@ -6,6 +6,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "play/GameController.h"
+#include "play/StageManager.h"
 #include "presentation/Localization.h"
 #include "progression/MissionManager.h"
 
@@ -77,12 +78,12 @@ void BuildMissionScreen(GameSceneParts& s) {
 
     // The clear mark: a red stamp over the card's corner.
     m->clearFlagObje = GameObject::Create("ClearFlagObje", card);
-    Rect(m->clearFlagObje, {0.5f, 0.5f}, {0.5f, 0.5f}, {290, 250}, {200, 200});
+    Rect(m->clearFlagObje.Get(), {0.5f, 0.5f}, {0.5f, 0.5f}, {290, 250}, {200, 200});
     auto* stamp = m->clearFlagObje->AddComponent<Image>();
     stamp->sprite = "StampRing";
     stamp->color = Color(0.9f, 0.25f, 0.2f);
     stamp->raycastTarget = false;
-    Text* clearText = Label(m->clearFlagObje, "Text", {0, 0}, {190, 80}, 40, "");
+    Text* clearText = Label(m->clearFlagObje.Get(), "Text", {0, 0}, {190, 80}, 40, "");
     clearText->color = Color(0.9f, 0.25f, 0.2f);
     clearText->fontStyle = FontStyle::Bold;
     Localization::SetLocalizationText("mission.clear", clearText);
@@ -95,7 +96,7 @@ void BuildMissionScreen(GameSceneParts& s) {
 
     // The reward's flight to the header: a star that pulses over the memory points once.
     m->moveMemoryPointEffect = GameObject::Create("MoveMemoryPointEffect", s.header);
-    Rect(m->moveMemoryPointEffect, {0.5f, 0.5f}, {0.5f, 0.5f}, {230, 20}, {110, 110});
+    Rect(m->moveMemoryPointEffect.Get(), {0.5f, 0.5f}, {0.5f, 0.5f}, {230, 20}, {110, 110});
     auto* flash = m->moveMemoryPointEffect->AddComponent<Image>();
     flash->sprite = "Star";
     flash->color = Gold;

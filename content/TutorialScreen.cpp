@@ -165,13 +165,13 @@ void BuildTutorialScreen(GameSceneParts& s) {
     TutorialManager* t = s.tutorialManager;
 
     t->tutorialDialog = AddDialog(s.dialogs, "TutorialDialog", "");
-    GameObject* body = DialogBody(t->tutorialDialog);
+    GameObject* body = DialogBody(t->tutorialDialog.Get());
     t->tutorialTitleText = body->FindChild("Title")->GetComponent<Text>();
     t->tutorialPictures = BuildPictures(body);
     t->tutorialDesText = Label(body, "TutorialDesText", {0, -200}, {820, 420}, 36, "");
 
     t->helpDialog = AddDialog(s.dialogs, "HelpDialog", "");
-    GameObject* help = DialogBody(t->helpDialog);
+    GameObject* help = DialogBody(t->helpDialog.Get());
     t->helpTitleText = help->FindChild("Title")->GetComponent<Text>();
     t->helpPictures = BuildPictures(help);
     t->helpDesText = Label(help, "HelpDesText", {0, -170}, {820, 380}, 36, "");

@@ -40,6 +40,7 @@
 #include "progression/LeaveAloneManager.h"
 #include "progression/MissionManager.h"
 #include "progression/PointBoostManger.h"
+#include "progression/StageObjePurchase.h"
 #include "progression/StageSelectManager.h"
 #include "progression/TutorialManager.h"
 #include "progression/UtilityTabManager.h"
@@ -177,23 +178,23 @@ void GameController::Start() {
         t.SetLocalEulerAngles(Engine::Vector3::Zero());
     }
 
-    SetActive(debugParent, IsDebug);
-    SetActive(debugUis, false);
+    SetActive(debugParent.Get(), IsDebug);
+    SetActive(debugUis.Get(), false);
 
     player->Initialize();
     ballThrow->Initialize();
     airFlowGetVideoDialog->Initialize();
     pointBoostVidelDialog->Initialize();
-    stageManager->Initialize(this, missionManager, stageObjePurchase, ballThrow, cameraMove);
-    cupLevelUpManager->Initialize(this, stageManager);
-    stageSelectManager->Initialize(stageManager);
-    bestRateDialog->Initialize(this, stageManager);
+    stageManager->Initialize(this, missionManager.Get(), stageObjePurchase.Get(), ballThrow.Get(), cameraMove.Get());
+    cupLevelUpManager->Initialize(this, stageManager.Get());
+    stageSelectManager->Initialize(stageManager.Get());
+    bestRateDialog->Initialize(this, stageManager.Get());
     cameraMove->Initialize();
     leaveAloneManager->leaveAloneMaxTime = leaveAloneManager->defaultTime;
     LeaveAloneSet(stageManager->ActiveObjectCount(), stageManager->ActiveDecorationObjectCount());
-    diamondItemShopManager->Initialize(this, stageManager);
+    diamondItemShopManager->Initialize(this, stageManager.Get());
     diamondItemShopManager->TabChange(1);
-    coreItemShopManager->ShopManagerStart(stageManager);
+    coreItemShopManager->ShopManagerStart(stageManager.Get());
     memoryPointItemShopTab->Initialize();
     diamondItemShopTab->Initialize();
     if (throwScreenModeManager) throwScreenModeManager->Initialize();
@@ -377,7 +378,7 @@ void GameController::DebugActiveChange() {
 
 void GameController::DebugOff() {
     IsDebug = false;
-    SetActive(debugParent, false);
+    SetActive(debugParent.Get(), false);
 }
 
 void GameController::DebugGamePointAdd() { AddGamePoint(1.3e15); }

@@ -85,37 +85,37 @@ public:
     std::string ticketKey[3];
 
     // Scene references.
-    Engine::Camera* mainCamera = nullptr;
-    Engine::Camera* canvasCamera = nullptr;
-    OperationCheck* player = nullptr;
-    BallThrow* ballThrow = nullptr;
-    TutorialManager* tutorialManager = nullptr;
-    StageManager* stageManager = nullptr;
-    CameraMove* cameraMove = nullptr;
-    MissionManager* missionManager = nullptr;
-    WorldEffectManager* worldEffectManager = nullptr;
-    CoreItemShopManager* coreItemShopManager = nullptr;
-    DiamondItemShopManager* diamondItemShopManager = nullptr;
-    UtilityTabManager* diamondItemShopTab = nullptr;
-    UtilityTabManager* memoryPointItemShopTab = nullptr;
-    StageSelectManager* stageSelectManager = nullptr;
-    BestRateDialog* bestRateDialog = nullptr;
-    CupLevelUpManager* cupLevelUpManager = nullptr;
-    ThrowScreenModeManager* throwScreenModeManager = nullptr; // optional
-    StageObjePurchase* stageObjePurchase = nullptr;
+    Engine::Handle<Engine::Camera> mainCamera;
+    Engine::Handle<Engine::Camera> canvasCamera;
+    Engine::Handle<OperationCheck> player;
+    Engine::Handle<BallThrow> ballThrow;
+    Engine::Handle<TutorialManager> tutorialManager;
+    Engine::Handle<StageManager> stageManager;
+    Engine::Handle<CameraMove> cameraMove;
+    Engine::Handle<MissionManager> missionManager;
+    Engine::Handle<WorldEffectManager> worldEffectManager;
+    Engine::Handle<CoreItemShopManager> coreItemShopManager;
+    Engine::Handle<DiamondItemShopManager> diamondItemShopManager;
+    Engine::Handle<UtilityTabManager> diamondItemShopTab;
+    Engine::Handle<UtilityTabManager> memoryPointItemShopTab;
+    Engine::Handle<StageSelectManager> stageSelectManager;
+    Engine::Handle<BestRateDialog> bestRateDialog;
+    Engine::Handle<CupLevelUpManager> cupLevelUpManager;
+    Engine::Handle<ThrowScreenModeManager> throwScreenModeManager; // optional
+    Engine::Handle<StageObjePurchase> stageObjePurchase;
     std::vector<Engine::GameObject*> skillVideoButtonList;
-    Engine::GameObject* failureDialog = nullptr;
-    AdRewardManager* adRewardManager = nullptr; // optional
-    AdInterstitial* adInterstitial = nullptr;   // optional in InterstitialShow
-    AirFlowManager* airFlowGetVideoDialog = nullptr;
-    PointBoostManger* pointBoostVidelDialog = nullptr;
-    PointGetVideoManager* pointGetVideoDialog = nullptr; // optional
-    LeaveAloneManager* leaveAloneManager = nullptr;
-    MarketInduction* marketInduction = nullptr; // optional
-    Engine::GameObject* rateDialog = nullptr;   // optional: the rating prompt's dialog object
-    RateDialog* rateDialogManager = nullptr;    // optional
-    Engine::GameObject* debugParent = nullptr;
-    Engine::GameObject* debugUis = nullptr;
+    Engine::Handle<Engine::GameObject> failureDialog;
+    Engine::Handle<AdRewardManager> adRewardManager; // optional
+    Engine::Handle<AdInterstitial> adInterstitial;   // optional in InterstitialShow
+    Engine::Handle<AirFlowManager> airFlowGetVideoDialog;
+    Engine::Handle<PointBoostManger> pointBoostVidelDialog;
+    Engine::Handle<PointGetVideoManager> pointGetVideoDialog; // optional
+    Engine::Handle<LeaveAloneManager> leaveAloneManager;
+    Engine::Handle<MarketInduction> marketInduction; // optional
+    Engine::Handle<Engine::GameObject> rateDialog;   // optional: the rating prompt's dialog object
+    Engine::Handle<RateDialog> rateDialogManager;    // optional
+    Engine::Handle<Engine::GameObject> debugParent;
+    Engine::Handle<Engine::GameObject> debugUis;
 
     // Point accounting; callable without the scene object.
     static void AddGamePoint(double addValue); // ignores 0 and less

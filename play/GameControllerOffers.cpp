@@ -164,7 +164,7 @@ Engine::Task<void> GameController::UpdatePointGetTime() {
     if (!answer && !unanswered) {
         // Refused: the offer stays, and the watched video is not asked for again.
         Engine::Log::Error("ポイント動画の時間更新失敗\n" + FailureText(error));
-        Show(c->failureDialog);
+        Show(c->failureDialog.Get());
         co_return;
     }
     c->offerKey[PointGetOffer].clear();
@@ -184,7 +184,7 @@ Engine::Task<void> GameController::UpdatePointGetTime() {
     if (c->pointGetVideoDialog) c->pointGetVideoDialog->ActiveReset();
     AddGamePoint(c->videoGetPoint);
     PlayTally::Claim("pointVideo");
-    if (PointGetVideoManager* m = c->pointGetVideoDialog) {
+    if (PointGetVideoManager* m = c->pointGetVideoDialog.Get()) {
         if (m->myDialog)
             m->myDialog->SetActive(false);
         else
@@ -286,7 +286,7 @@ Engine::Task<void> GameController::SkillResultCheck(int slot, bool useTicket, bo
     }
     if (!granted) {
         if (error) Engine::Log::Error("スキル使用の通信失敗\n" + FailureText(error));
-        Show(c->failureDialog);
+        Show(c->failureDialog.Get());
         co_return;
     }
     c->offerPaid[slot] = false;
@@ -338,11 +338,11 @@ Engine::Task<void> GameController::IsUseVideoTicket(std::function<void()> succes
         if (c) c->SendUseVideoSkipTicket(useValue, useType).Forget();
         if (successAction) successAction();
     } else if (answer) {
-        if (c) Show(c->failureDialog);
+        if (c) Show(c->failureDialog.Get());
         if (failuerAction) failuerAction();
     } else {
         if (failuerAction) failuerAction();
-        if (c) Show(c->failureDialog);
+        if (c) Show(c->failureDialog.Get());
         Engine::Log::Error(Engine::Format::String("チケット使用通信失敗\n{0}", FailureText(error)));
     }
 }
@@ -378,7 +378,7 @@ void GameController::StartRewardedVideo(int slot, std::function<void()> reward) 
     if (!adRewardManager) {
         Engine::Log::Error("動画広告がない: adRewardManager 未設定");
         Loading(false, 0);
-        Show(failureDialog);
+        Show(failureDialog.Get());
         return;
     }
     Engine::Handle<GameController> self(this);
@@ -388,7 +388,7 @@ void GameController::StartRewardedVideo(int slot, std::function<void()> reward) 
         Engine::Bind(self, &GameController::VideoCloseAction),
         [self] {
             Loading(false, 0);
-            if (GameController* c = self.Get()) Show(c->failureDialog);
+            if (GameController* c = self.Get()) Show(c->failureDialog.Get());
         });
 }
 
@@ -465,7 +465,7 @@ Engine::Task<void> GameController::AdRewardUpload(double addPoint, int addMemory
     }
     if (!answer) {
         Engine::Log::Error("リワードの通信失敗\n" + FailureText(error));
-        if (GameController* c = instance) Show(c->failureDialog);
+        if (GameController* c = instance) Show(c->failureDialog.Get());
         co_return;
     }
     if (addMemoryPoint > 0) {

@@ -14,7 +14,7 @@
 std::optional<nlohmann::ordered_json> OfferDump::Section() {
     GameController* c = GameController::instance;
     if (!c) return std::nullopt;
-    const AutoPointGet* autoPoint = c->ballThrow ? c->ballThrow->ballAutoThrow : nullptr;
+    const AutoPointGet* autoPoint = c->ballThrow ? c->ballThrow->ballAutoThrow.Get() : nullptr;
     int inhaling = 0;
     if (c->stageManager)
         for (const Cup* cup : c->stageManager->cupList)
@@ -26,7 +26,7 @@ std::optional<nlohmann::ordered_json> OfferDump::Section() {
         {"airFlowLastUseTime", AirFlowManager::AirFlowLastUseTime.ToString()},
         {"pointGetVideoTime", PointGetVideoManager::LastPointGetVideoCheckTime.ToString()},
     };
-    if (const LeaveAloneManager* l = c->leaveAloneManager)
+    if (const LeaveAloneManager* l = c->leaveAloneManager.Get())
         out["leaveAlone"] = {{"open", l->IsOfferOpen()},
                              {"countedSeconds", l->CountedSeconds()},
                              {"point", l->getLeaveAlonePoint},

@@ -17,6 +17,8 @@
 #include "net/Url.h"
 #include "net/controllers/StageObjeController.h"
 #include "net/controllers/UserPropertyController.h"
+#include "play/BallThrow.h"
+#include "play/CameraMove.h"
 #include "play/Cup.h"
 #include "play/GameController.h"
 #include "play/HighJumpPlate.h"
@@ -24,6 +26,7 @@
 #include "play/WindArea.h"
 #include "presentation/CommunicationFailureDialog.h"
 #include "progression/DecorationObje.h"
+#include "progression/MissionManager.h"
 #include "progression/StageObje.h"
 #include "progression/StageObjePurchase.h"
 
@@ -49,7 +52,7 @@ void StageManager::Initialize(GameController* gc, MissionManager* mm, StageObjeP
 void StageManager::InitializeNowStage() {
     for (Stage* stage : stageList) {
         if (stage->stageId == nowStageId) {
-            stage->Initialize(ballThrow_);
+            stage->Initialize(ballThrow_.Get());
             break;
         }
     }
@@ -98,7 +101,7 @@ void StageManager::CupHaveCheck() {
 }
 
 void StageManager::CupSet(Cup* cup, const CupMst& cupMst, bool active) {
-    cup->Initialize(cupMst, gameController, this, missionManager, cameraMove, active);
+    cup->Initialize(cupMst, gameController.Get(), this, missionManager.Get(), cameraMove.Get(), active);
     cup->GetGameObject()->SetActive(active);
     cup->GaugeSetActive();
     cup->ChoiseSet();
@@ -298,3 +301,5 @@ Engine::Task<void> StageManager::DebugRelease() {
 }
 
 void StageManager::DebugMemoryPointGet() { MemoryPointAdd(1); }
+
+Cup* StageManager::GetNextReleaseCup() const { return nextReleaseCup_.Get(); }

@@ -1,6 +1,7 @@
 #include "progression/DecorationObje.h"
 
 #include "engine/core/GameObject.h"
+#include "progression/DecorationObjePurchaseNode.h"
 
 void DecorationObje::Initialize(const DecorationObjeMst& mst) {
     isDiscount_ = false;
@@ -22,3 +23,7 @@ void DecorationObje::SetDefaultPrice() {
     isDiscount_ = false;
     price_ = defaultPrice_;
 }
+
+void DecorationObje::SetPurchaseNode(DecorationObjePurchaseNode* node) { purchaseNode_ = node; }
+
+DecorationObjePurchaseNode* DecorationObje::PurchaseNode() const { return purchaseNode_.Get(); }

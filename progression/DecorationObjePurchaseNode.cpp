@@ -78,7 +78,7 @@ void DecorationObjePurchaseNode::Initialize(DecorationObje* obje, bool notOnSale
     if (obje->Unlock() == 1) {
         IsSoldOut = 1;
         self->SetName(name + "Sold");
-        SetActive(saleImage, false);
+        SetActive(saleImage.Get(), false);
         priceAreaImage->SetActive(false);
         priceText->text = Localization::GetText("common.soldout");
         TextColorSet();
@@ -86,11 +86,11 @@ void DecorationObjePurchaseNode::Initialize(DecorationObje* obje, bool notOnSale
     }
     IsSoldOut = 0;
     if (IsDiscount) {
-        SetActive(saleImage, true);
+        SetActive(saleImage.Get(), true);
         if (countDownText) countDownText->GetGameObject()->SetActive(true);
         self->SetName(name + "Sale");
     } else {
-        SetActive(saleImage, false);
+        SetActive(saleImage.Get(), false);
         if (countDownText) countDownText->GetGameObject()->SetActive(false);
         self->SetName(name);
     }
@@ -108,7 +108,7 @@ void DecorationObjePurchaseNode::SetCountDown(const std::string& text, bool ende
     if (countDownText) countDownText->text = text;
     if (ended) {
         if (countDownText) countDownText->GetGameObject()->SetActive(false);
-        SetActive(saleImage, false);
+        SetActive(saleImage.Get(), false);
     }
 }
 

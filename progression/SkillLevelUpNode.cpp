@@ -24,7 +24,7 @@ void SkillLevelUpNode::UiSet() {
     secontTimeText->text = std::to_string(skillManager->SkillSecond);
     if (skillManager->LevelMax) {
         levelUpButton->interactable = false;
-        ApplySprite(levelUpButtonImage, pointNotEnoughSprite);
+        ApplySprite(levelUpButtonImage.Get(), pointNotEnoughSprite);
         levelText->text = Localization::GetText("skill.level.max");
         usePointText->text = "-----";
         return;
@@ -37,9 +37,9 @@ void SkillLevelUpNode::DataCheckUpdate() {
     if (!skillManager || !GetGameObject()->GetActiveInHierarchy() || skillManager->LevelMax) return;
     const bool affordable = skillManager->LevelUpPoint <= GameController::GamePoint;
     levelUpButton->interactable = affordable && !skillManager->IsLevelUpRequesting();
-    ApplySprite(levelUpButtonImage, affordable ? pointNormalSprite : pointNotEnoughSprite);
+    ApplySprite(levelUpButtonImage.Get(), affordable ? pointNormalSprite : pointNotEnoughSprite);
     usePointText->color = affordable ? pointNormalColor : pointNotEnoughColor;
-    ApplySprite(priceImage, affordable ? priceNormalSprite : priceNotEnoughSprite);
+    ApplySprite(priceImage.Get(), affordable ? priceNormalSprite : priceNotEnoughSprite);
 }
 
 void SkillLevelUpNode::LevelUp() {

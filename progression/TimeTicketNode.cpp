@@ -94,15 +94,15 @@ void TimeTicketNode::Redraw() {
     if (id >= 1 && static_cast<std::size_t>(id) <= valueSpriteArray.size())
         valueImage->sprite = valueSpriteArray[static_cast<std::size_t>(id) - 1];
     if (getFree) {
-        SetActive(priceButton, false);
-        SetActive(useTicketButton, true);
-        SetActive(possession, true);
+        SetActive(priceButton.Get(), false);
+        SetActive(useTicketButton.Get(), true);
+        SetActive(possession.Get(), true);
         possessionText->text = Engine::Format::String("{0}", haveTicketCount);
         return;
     }
-    SetActive(possession, false);
-    SetActive(useTicketButton, false);
-    SetActive(priceButton, true);
+    SetActive(possession.Get(), false);
+    SetActive(useTicketButton.Get(), false);
+    SetActive(priceButton.Get(), true);
     priceText->text = std::to_string(setTicketMst.price);
     const bool covered = GameController::Diamond >= setTicketMst.price;
     priceText->color = covered ? priceNormalColor : notBuyColor;
@@ -123,7 +123,7 @@ void TimeTicketNode::GetCheck() { Exchange().Forget(); }
 Engine::Task<void> TimeTicketNode::Exchange() {
     GameController::Loading(true, 30);
     if (!co_await DiamondShopManager::PendingAdDiamondSend()) {
-        SetActive(failureDialog, true);
+        SetActive(failureDialog.Get(), true);
         GameController::Loading(false, 0);
         co_return;
     }
@@ -143,14 +143,14 @@ Engine::Task<void> TimeTicketNode::Exchange() {
                 GameController::TimeTicket_Long = answer.time_ticket_long;
                 GetAction(true);
             } else {
-                SetActive(failureDialog, true);
+                SetActive(failureDialog.Get(), true);
             }
         } else {
             const auto answer = co_await WebAPI::UserPropertyController(url).DiamondUseCheck(id, price);
             if (answer.success != 1) {
                 // The refusal still tells the balance the server holds.
                 GameController::Diamond = answer.diamond;
-                SetActive(failureDialog, true);
+                SetActive(failureDialog.Get(), true);
                 TicketDataSetAll();
             } else {
                 GetAction(false);
@@ -172,7 +172,7 @@ Engine::Task<void> TimeTicketNode::Exchange() {
         failure = e.what();
     }
     if (failure) {
-        SetActive(failureDialog, true);
+        SetActive(failureDialog.Get(), true);
         Engine::Log::Error(Engine::Format::String("チケット獲得通信失敗\n{0}", *failure));
     }
     GameController::Loading(false, 0);
@@ -200,6 +200,6 @@ void TimeTicketNode::GetAction(bool usedHeld) {
     TicketDataSet();
     successItemNameImage->sprite = IconSprite();
     successItemNameText->text = timeValueText->text;
-    SetActive(successDialog, true);
+    SetActive(successDialog.Get(), true);
     TicketDataSetAll();
 }

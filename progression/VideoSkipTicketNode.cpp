@@ -78,7 +78,7 @@ void VideoSkipTicketNode::GetCheck() { Exchange().Forget(); }
 Engine::Task<void> VideoSkipTicketNode::Exchange() {
     GameController::Loading(true, 30);
     if (!co_await DiamondShopManager::PendingAdDiamondSend()) {
-        SetActive(failureDialog, true);
+        SetActive(failureDialog.Get(), true);
         GameController::Loading(false, 0);
         co_return;
     }
@@ -94,7 +94,7 @@ Engine::Task<void> VideoSkipTicketNode::Exchange() {
             // The refusal still tells the balances the server holds.
             GameController::Diamond = answer.diamond;
             GameController::AddVidelTicket(answer.video_skip_ticket);
-            SetActive(failureDialog, true);
+            SetActive(failureDialog.Get(), true);
             diamondShopManager->TicketDataSet();
         } else {
             const int before = GameController::Diamond;
@@ -129,7 +129,7 @@ Engine::Task<void> VideoSkipTicketNode::Exchange() {
         failure = e.what();
     }
     if (failure) {
-        SetActive(failureDialog, true);
+        SetActive(failureDialog.Get(), true);
         Engine::Log::Error(Engine::Format::String("チケット獲得通信失敗\n{0}", *failure));
     }
     GameController::Loading(false, 0);

@@ -7,6 +7,7 @@
 // is alive (a required reference, or one tested just before), and a dead or null one there is an assertion
 // naming the handle's id, never a null handed on.
 #include <cstdint>
+#include <type_traits>
 
 namespace Engine {
 
@@ -48,6 +49,9 @@ public:
     Handle() = default;
     Handle(std::nullptr_t) {}
     Handle(T* object) : id_(object ? object->GetInstanceId() : ObjectId{}) {}
+    template <class U>
+    requires std::is_convertible_v<U*, T*>
+    Handle(const Handle<U>& other) : id_(other.Id()) {} // a handle to a derived class is one to its base
 
     T* Get() const { return static_cast<T*>(Object::Resolve(id_)); }
     T* operator->() const { return Live(); }

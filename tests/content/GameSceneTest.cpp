@@ -188,7 +188,7 @@ TEST_F(GameSceneTest, ACupInAndItsPayoutsShowTheirFeedback) {
                                                                            cup1->GetThisLevel(), cup1->highScoreRate)));
     ASSERT_NE(amount->boundCountText, nullptr);
     EXPECT_FALSE(amount->boundCountText->text.empty());
-    WorldEffectManager* effects = controller->worldEffectManager;
+    WorldEffectManager* effects = controller->worldEffectManager.Get();
     ASSERT_EQ(effects->cupEffectList.size(), 1u);
     EXPECT_TRUE(effects->cupEffectList[0].Get()->GetActiveSelf());
     EXPECT_FALSE(effects->boundEfList.empty()) << "the ball touched the cup before it dropped in";
@@ -225,7 +225,7 @@ TEST_F(GameSceneTest, SkillEffectsOffersFailureDialogAndDebugPanelHaveTheirConte
     EXPECT_TRUE(cup1->boostEffect->GetActiveSelf());
     cup1->BoostSkillEffectActive(false);
 
-    PointGetVideoManager* offer = controller->pointGetVideoDialog;
+    PointGetVideoManager* offer = controller->pointGetVideoDialog.Get();
     ASSERT_NE(offer, nullptr);
     ASSERT_EQ(offer->modelTrackingUis.size(), controller->stageManager->GetCupList().size());
     GameController::SecondGamePoint = 2;
