@@ -33,8 +33,8 @@ public:
     double lowestCost = 0;     // updated only while the cheapest level-up is affordable
     Engine::Handle<Cup> quickLevelUpTarget; // the last search's pick; kept when a later search finds none
 
-    // Scene fields, all optional.
-    Engine::Handle<Engine::Button> quickLevelUpButton;
+    // Scene fields: required (checked in Initialize) unless marked optional.
+    Engine::Handle<Engine::Button> quickLevelUpButton; // optional
     Engine::Handle<Engine::Image> quickLevelUpButtonImage; // the quick button's face
     Engine::Handle<Engine::Image> quickLevelUpCupIcon;
     Engine::Handle<Engine::Text> quickLevelUpLevelText;

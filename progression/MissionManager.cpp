@@ -167,7 +167,6 @@ void MissionManager::MissionValueAdd(std::initializer_list<MissionType> missionT
 }
 
 void MissionManager::ShowClaim(bool shown) {
-    if (!rewardGetButton) return;
     rewardGetButton->GetGameObject()->SetActive(shown);
     rewardGetButton->interactable = true;
 }

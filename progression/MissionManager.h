@@ -29,7 +29,7 @@ class StageManager;
 
 class MissionManager final : public Engine::Component {
 public:
-    // Scene references; every one may be null (the claim then only skips what it would draw).
+    // Scene references: required (checked in Initialize) unless marked optional.
     Engine::Handle<GameController> gameController;
     Engine::Handle<StageManager> stageManager;
     Engine::Handle<Engine::GameObject> missionDialog;
@@ -43,7 +43,7 @@ public:
     Engine::Handle<Engine::Button> dialogActiveButton;
     Engine::Handle<Engine::GameObject> clearFlagObje;
     Engine::Handle<Engine::GameObject> communicationFailureDialog;
-    Engine::Handle<Engine::Text> missionGetCheck; // debug listing of every mission
+    Engine::Handle<Engine::Text> missionGetCheck; // optional; debug listing of every mission
 
     std::optional<MissionMst> nowMission; // a copy: the master table may be replaced while it is active
     int missionOldValue = -1;             // last progress drawn; -1 forces a redraw

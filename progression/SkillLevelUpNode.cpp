@@ -20,7 +20,6 @@ void SkillLevelUpNode::Initialize() {
 }
 
 void SkillLevelUpNode::UiSet() {
-    if (!skillManager) return;
     secontTimeText->text = std::to_string(skillManager->SkillSecond);
     if (skillManager->LevelMax) {
         levelUpButton->interactable = false;
@@ -34,7 +33,7 @@ void SkillLevelUpNode::UiSet() {
 }
 
 void SkillLevelUpNode::DataCheckUpdate() {
-    if (!skillManager || !GetGameObject()->GetActiveInHierarchy() || skillManager->LevelMax) return;
+    if (!GetGameObject()->GetActiveInHierarchy() || skillManager->LevelMax) return;
     const bool affordable = skillManager->LevelUpPoint <= GameController::GamePoint;
     levelUpButton->interactable = affordable && !skillManager->IsLevelUpRequesting();
     ApplySprite(levelUpButtonImage.Get(), affordable ? pointNormalSprite : pointNotEnoughSprite);
@@ -44,7 +43,7 @@ void SkillLevelUpNode::DataCheckUpdate() {
 
 void SkillLevelUpNode::LevelUp() {
     GetGameObject()->SetActive(true);
-    if (!skillManager || skillManager->LevelMax || skillManager->IsLevelUpRequesting()) return;
+    if (skillManager->LevelMax || skillManager->IsLevelUpRequesting()) return;
     const double price = skillManager->LevelUpPoint;
     if (price > GameController::GamePoint) return;
     Engine::Handle<SkillLevelUpNode> self(this);
