@@ -8,10 +8,7 @@
 namespace Engine {
 namespace {
 
-struct Slot {
-    Object* object = nullptr;
-    std::uint32_t generation = 1;
-};
+using Slot = ObjectSlot;
 
 struct Registry {
     std::vector<Slot> slots{Slot{}}; // slot 0 stays empty: the null id
@@ -35,6 +32,8 @@ Object::Object() {
     } else {
         index = static_cast<std::uint32_t>(r.slots.size());
         r.slots.emplace_back();
+        slots_ = r.slots.data();
+        slotCount_ = static_cast<std::uint32_t>(r.slots.size());
     }
     r.slots[index].object = this;
     id_ = {index, r.slots[index].generation};
@@ -49,14 +48,6 @@ Object::~Object() {
     ++slot.generation;
     r.freeList.push_back(id_.index);
     --r.live;
-}
-
-Object* Object::Resolve(ObjectId id) {
-    if (!id) return nullptr;
-    Registry& r = Reg();
-    if (id.index >= r.slots.size()) return nullptr;
-    const Slot& slot = r.slots[id.index];
-    return slot.generation == id.generation ? slot.object : nullptr;
 }
 
 std::uint32_t Object::LiveCount() { return Reg().live; }

@@ -18,6 +18,12 @@ struct ObjectId {
     constexpr explicit operator bool() const { return index != 0; }
 };
 
+// One entry of the object registry (Object.cpp owns the table; Resolve reads it inline, as every handle access does).
+struct ObjectSlot {
+    class Object* object = nullptr;
+    std::uint32_t generation = 1;
+};
+
 class Object {
 public:
     Object(const Object&) = delete;
@@ -28,7 +34,11 @@ public:
     // True once Destroy() was called on it (or on its object); it still exists until the end of the frame.
     bool IsDestroyRequested() const { return destroyRequested_; }
 
-    static Object* Resolve(ObjectId id); // null for a destroyed object or the null id
+    static Object* Resolve(ObjectId id) { // null for a destroyed object or the null id
+        if (!id || id.index >= slotCount_) return nullptr;
+        const ObjectSlot& slot = slots_[id.index];
+        return slot.generation == id.generation ? slot.object : nullptr;
+    }
     static std::uint32_t LiveCount();    // objects alive now (tests, leak checks)
     // The assertion of a Handle dereferenced with no live target (out of line: the cold path of ->).
     [[gnu::cold, gnu::noinline]] static void DeadHandleUsed(ObjectId id);
@@ -39,6 +49,9 @@ protected:
     void MarkDestroyRequested() { destroyRequested_ = true; }
 
 private:
+    static inline const ObjectSlot* slots_ = nullptr; // the registry's table, refreshed whenever it grows
+    static inline std::uint32_t slotCount_ = 0;
+
     ObjectId id_;
     bool destroyRequested_ = false;
 };
