@@ -22,6 +22,7 @@
 #include "progression/CoreItemShopManager.h"
 #include "progression/CupLevelUpManager.h"
 #include "progression/DiamondTextSet.h"
+#include "progression/LeaveAloneManager.h"
 #include "progression/PointBoostManger.h"
 #include "progression/ShopMove.h"
 #include "progression/SkillLevelUpNode.h"
@@ -437,7 +438,7 @@ SkillLevelUpNode* BuildSkillRow(GameObject* parent, const std::string& name, flo
 // --- tabs ----------------------------------------------------------------------------------------------------
 
 UtilityTabManager* BuildTabs(GameSceneParts& s, GameObject* body, const std::vector<GameObject*>& pages) {
-    UtilityTabManager* bar = s.controller->memoryPointItemShopTab.Get();
+    UtilityTabManager* bar = s.controller->memoryPointItemShopTab;
     if (!bar) {
         bar = s.shopDialog->AddComponent<UtilityTabManager>();
         s.controller->memoryPointItemShopTab = bar;
@@ -505,9 +506,9 @@ void BuildCoreItemShopScreen(GameSceneParts& s) {
     shop->stageObjePurchase = s.stageObjePurchase;
     shop->stageObjePage = objects;
     shop->pointBoostNode = BuildSkillRow(skills, "PointBoostNode", PageBottom - 85, "shop.skill.boost",
-                                         s.controller->pointBoostVidelDialog.Get());
+                                         s.controller->pointBoostVidelDialog);
     shop->airFlowNode = BuildSkillRow(skills, "AirFlowNode", PageBottom - 235, "shop.skill.airflow",
-                                      s.controller->airFlowGetVideoDialog.Get());
+                                      s.controller->airFlowGetVideoDialog);
     shop->utilityTabManager = BuildTabs(s, body, {balls->GetGameObject(), levelUp, objects});
 
     // The footer's Shop button opens the shop where it was left, the Level button at the level-up page.

@@ -296,8 +296,8 @@ void BuildDiamondShopScreen(GameSceneParts& s) {
            s.dialogs,
            s.controller,
            s.diamondShop,
-           s.controller ? s.controller->diamondItemShopTab.Get() : nullptr,
-           s.controller ? s.controller->leaveAloneManager.Get() : nullptr,
+           s.controller ? s.controller->diamondItemShopTab : nullptr,
+           s.controller ? s.controller->leaveAloneManager : nullptr,
            s.controller ? s.controller->adRewardManager.Get() : nullptr};
     if (!refs.dialog || !refs.shop || !refs.dialogs) return;
     GameObject* body = refs.dialog->FindChild("Body");

@@ -1,5 +1,6 @@
 #include "content/SettingScreen.h"
 
+#include "boot/TransferManager.h"
 #include "content/DialogFrame.h"
 #include "content/UiKit.h"
 #include "engine/core/Bind.h"
@@ -11,7 +12,6 @@
 #include "presentation/Localization.h"
 #include "presentation/LocalizationImage.h"
 #include "presentation/SettingManager.h"
-#include "presentation/TransferManager.h"
 
 namespace Content {
 namespace {
@@ -122,7 +122,9 @@ void BuildSettingScreen(GameSceneParts& s) {
 
     AnimatedDialog d = AddAnimatedDialog(s.dialogs, "SettingDialog", "settings.title", {900, 1500});
     auto* settings = d.root->AddComponent<SettingManager>();
-    settings->gameController = s.controller;
+    settings->languageSwitched = [controller = Engine::Handle<GameController>(s.controller)] {
+        if (GameController* c = controller.Get()) c->UILocalizeReset();
+    };
     settings->contactManager = contact;
     GameObject* f = d.frame;
 

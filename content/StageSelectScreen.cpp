@@ -11,7 +11,7 @@
 #include "engine/ui/Text.h"
 #include "play/CameraMove.h"
 #include "play/GameController.h"
-#include "play/PointGetVideoManager.h"
+#include "progression/PointGetVideoManager.h"
 #include "play/StageManager.h"
 #include "presentation/Localization.h"
 #include "progression/BestRateDialog.h"
@@ -246,7 +246,7 @@ void BuildNewRoomDialog(GameSceneParts& s) {
 }
 
 void BuildBestRateScreen(GameSceneParts& s) {
-    BestRateDialog* d = s.controller->bestRateDialog.Get();
+    BestRateDialog* d = s.controller->bestRateDialog;
     if (!d) return;
     GameObject* body = DialogBody(s.bestRateDialog);
     d->roomNameText = Label(body, "RoomNameText", {0, 470}, {800, 80}, 44, "");

@@ -37,7 +37,7 @@ public:
     // Set by Initialize.
     Engine::Handle<GameController> gameController;
     Engine::Handle<StageManager> stageManager;
-    Engine::Handle<MissionManager> missionManager;
+    MissionManager* missionManager = nullptr;
     Engine::Handle<CameraMove> cameraMove;
 
     // Scene fields.

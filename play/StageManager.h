@@ -32,8 +32,8 @@ public:
 
     // Set by Initialize.
     Engine::Handle<GameController> gameController;
-    Engine::Handle<MissionManager> missionManager;
-    Engine::Handle<StageObjePurchase> stageObjePurchase; // optional
+    MissionManager* missionManager = nullptr;
+    StageObjePurchase* stageObjePurchase = nullptr; // optional
     Engine::Handle<CameraMove> cameraMove;
 
     // Scene fields.

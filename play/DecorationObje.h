@@ -35,5 +35,5 @@ private:
     int defaultPrice_ = 0;
     std::string name_;
     bool isDiscount_ = false;
-    Engine::Handle<DecorationObjePurchaseNode> purchaseNode_;
+    DecorationObjePurchaseNode* purchaseNode_ = nullptr;
 };

@@ -1,7 +1,6 @@
-#include "progression/DecorationObje.h"
+#include "play/DecorationObje.h"
 
 #include "engine/core/GameObject.h"
-#include "progression/DecorationObjePurchaseNode.h"
 
 void DecorationObje::Initialize(const DecorationObjeMst& mst) {
     isDiscount_ = false;
@@ -26,4 +25,4 @@ void DecorationObje::SetDefaultPrice() {
 
 void DecorationObje::SetPurchaseNode(DecorationObjePurchaseNode* node) { purchaseNode_ = node; }
 
-DecorationObjePurchaseNode* DecorationObje::PurchaseNode() const { return purchaseNode_.Get(); }
+DecorationObjePurchaseNode* DecorationObje::PurchaseNode() const { return purchaseNode_; }
