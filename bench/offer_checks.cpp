@@ -30,7 +30,7 @@ void BM_PointGetTimeCheck(benchmark::State& state) {
     for (int i = 0; i < 5; ++i) m->modelTrackingUis.push_back(GameObject::Create("Marker"));
     m->shopMoveButton = GameObject::Create("Shop", dialog);
     m->useTicketButton = GameObject::Create("Ticket", dialog);
-    m->ticketValueText = GameObject::Create("Count", m->useTicketButton)->AddComponent<Text>();
+    m->ticketValueText = GameObject::Create("Count", m->useTicketButton.Get())->AddComponent<Text>();
     m->Initialize();
     PointGetVideoManager::LastPointGetVideoCheckTime = GameClock::NowTime();
     m->TimeCheck = state.range(0) == 1;
@@ -53,10 +53,10 @@ void BM_SkillCheckTime(benchmark::State& state) {
     auto* boost = dialog->AddComponent<PointBoostManger>();
     boost->useServisButtonParent = GameObject::Create("Free", dialog);
     boost->videoCheckButtonParent = GameObject::Create("Video", dialog);
-    boost->shopMoveButton = GameObject::Create("Shop", boost->videoCheckButtonParent);
-    boost->useTicketButton = GameObject::Create("Ticket", boost->videoCheckButtonParent);
-    boost->ticketValueText = GameObject::Create("Count", boost->useTicketButton)->AddComponent<Text>();
-    boost->timeCountText = GameObject::Create("Time", boost->videoCheckButtonParent)->AddComponent<Text>();
+    boost->shopMoveButton = GameObject::Create("Shop", boost->videoCheckButtonParent.Get());
+    boost->useTicketButton = GameObject::Create("Ticket", boost->videoCheckButtonParent.Get());
+    boost->ticketValueText = GameObject::Create("Count", boost->useTicketButton.Get())->AddComponent<Text>();
+    boost->timeCountText = GameObject::Create("Time", boost->videoCheckButtonParent.Get())->AddComponent<Text>();
     Wallet::VideoTicket = 3;
     const DateTime start(2026, 1, 1, 12, 0, 0);
     const DateTime lastUse = state.range(0) == 1 ? start : start.AddSeconds(-700);

@@ -5,6 +5,7 @@
 #include "boot/FadeCanvasGroup.h"
 #include "boot/FadeInOut.h"
 #include "boot/SceneLoader.h"
+#include "engine/core/Bind.h"
 #include "engine/core/GameObject.h"
 
 void SceneChangeButton::OnEnable() {
@@ -12,9 +13,7 @@ void SceneChangeButton::OnEnable() {
     Engine::Button* button = button_.Get();
     if (!button || listenerId_ != 0 || button->onClick.GetPersistentEventCount() != 0) return;
     Engine::Handle<SceneChangeButton> self(this);
-    listenerId_ = button->onClick.AddListener([self] {
-        if (SceneChangeButton* b = self.Get()) b->Change();
-    });
+    listenerId_ = button->onClick.AddListener(Engine::Bind(self, &SceneChangeButton::Change));
     oldSceneName = sceneName;
 }
 

@@ -4,6 +4,7 @@
 #include "data/AccountIdFile.h"
 #include "data/SaveData.h"
 #include "engine/base/Log.h"
+#include "engine/core/RequiredFields.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Application.h"
 #include "engine/storage/KeyValueStore.h"
@@ -46,12 +47,11 @@ bool TransferManager::IsMovedAway(const std::exception& error) {
 }
 
 void MovedAwayNotice::Start() {
+    if (!ENGINE_REQUIRE_FIELDS(dialog, messageText)) return;
     if (!TransferManager::MovedAway) return;
-    if (Engine::Text* t = messageText.Get()) Localization::SetLocalizationText("transfer.moved.message", t);
-    if (DialogOpenClose* d = dialog.Get()) {
-        d->GetTransform().SetAsLastSibling();
-        d->Open();
-    }
+    Localization::SetLocalizationText("transfer.moved.message", messageText.Get());
+    dialog->GetTransform().SetAsLastSibling();
+    dialog->Open();
 }
 
 std::string TransferManager::RefusalKey(const std::exception& error) {
@@ -123,12 +123,11 @@ void PendingTransferCheck::Start() {
 }
 
 void TransferManager::IssueCode() {
+    if (!ENGINE_REQUIRE_FIELDS(codeDialog, codeText)) return;
     if (busy_) return;
-    if (Engine::Text* t = codeText.Get()) Localization::SetLocalizationText("transfer.code.wait", t);
-    if (DialogOpenClose* d = codeDialog.Get()) {
-        d->GetTransform().SetAsLastSibling(); // over the settings screen that opened it
-        d->Open();
-    }
+    Localization::SetLocalizationText("transfer.code.wait", codeText.Get());
+    codeDialog->GetTransform().SetAsLastSibling(); // over the settings screen that opened it
+    codeDialog->Open();
     busy_ = true;
     Issue(Engine::Handle<TransferManager>(this)).Forget();
 }
@@ -154,20 +153,20 @@ Engine::Task<void> TransferManager::Issue(Engine::Handle<TransferManager> self) 
 }
 
 void TransferManager::OpenRedeem() {
-    if (Engine::InputField* f = numberField.Get()) f->SetText("");
-    if (Engine::InputField* f = codeField.Get()) f->SetText("");
-    if (Engine::Text* t = statusText.Get()) t->text.clear();
-    if (DialogOpenClose* d = redeemDialog.Get()) {
-        d->GetTransform().SetAsLastSibling();
-        d->Open();
-    }
+    if (!ENGINE_REQUIRE_FIELDS(redeemDialog, numberField, codeField, statusText)) return;
+    numberField->SetText("");
+    codeField->SetText("");
+    statusText->text.clear();
+    redeemDialog->GetTransform().SetAsLastSibling();
+    redeemDialog->Open();
 }
 
 void TransferManager::RedeemCode() {
+    if (!ENGINE_REQUIRE_FIELDS(numberField, codeField, statusText)) return;
     if (busy_) return;
-    const std::string number = numberField ? numberField->GetText() : std::string();
-    const std::string code = codeField ? codeField->GetText() : std::string();
-    if (Engine::Text* t = statusText.Get()) t->text = Localization::GetText("transfer.redeem.wait");
+    const std::string number = numberField->GetText();
+    const std::string code = codeField->GetText();
+    statusText->text = Localization::GetText("transfer.redeem.wait");
     busy_ = true;
     Redeem(Engine::Handle<TransferManager>(this), number, code).Forget();
 }

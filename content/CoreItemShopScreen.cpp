@@ -6,9 +6,11 @@
 #include "content/GameScenePlay.h"
 #include "content/UiKit.h"
 #include "data/MstData.h"
+#include "engine/core/Bind.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
+#include "play/BallThrow.h"
 #include "play/EffectBase.h"
 #include "play/GameController.h"
 #include "play/StageManager.h"
@@ -19,6 +21,7 @@
 #include "progression/CoreItemShopManager.h"
 #include "progression/CupLevelUpManager.h"
 #include "progression/DiamondTextSet.h"
+#include "progression/LeaveAloneManager.h"
 #include "progression/PointBoostManger.h"
 #include "progression/ShopMove.h"
 #include "progression/SkillLevelUpNode.h"
@@ -77,18 +80,14 @@ BuyCheck* BuildBuyCheckDialog(GameObject* dialogs) {
     check->itemIconImage = Icon(body, "ItemIconImage", {0, 130}, 150);
     check->itemNameText = Label(body, "ItemNameText", {0, 10}, {760, 80}, 42, "");
     check->priceParent = GameObject::Create("PriceParent", body);
-    Rect(check->priceParent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -80}, {500, 70});
-    Label(check->priceParent, "PriceCaption", {-110, 0}, {260, 70}, 36, "shop.buycheck.price", TextAnchor::MiddleRight);
-    check->pricevalueText = Label(check->priceParent, "PricevalueText", {100, 0}, {240, 70}, 42, "", TextAnchor::MiddleLeft);
+    Rect(check->priceParent.Get(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -80}, {500, 70});
+    Label(check->priceParent.Get(), "PriceCaption", {-110, 0}, {260, 70}, 36, "shop.buycheck.price", TextAnchor::MiddleRight);
+    check->pricevalueText = Label(check->priceParent.Get(), "PricevalueText", {100, 0}, {240, 70}, 42, "", TextAnchor::MiddleLeft);
     Button* buy = MakeButton(body, "BuyButton", {-190, -250}, {320, 110}, "common.buy", Palette::Buy);
     Button* cancel = MakeButton(body, "CancelButton", {190, -250}, {320, 110}, "common.cancel");
     Handle<BuyCheck> target(check);
-    buy->onClick.AddListener([target] {
-        if (BuyCheck* c = target.Get()) c->BuyPush();
-    });
-    cancel->onClick.AddListener([target] {
-        if (BuyCheck* c = target.Get()) c->Close();
-    });
+    buy->onClick.AddListener(Bind(target, &BuyCheck::BuyPush));
+    cancel->onClick.AddListener(Bind(target, &BuyCheck::Close));
     dialog->SetActive(false);
     return check;
 }
@@ -133,12 +132,8 @@ Prefab BallRowPrefab() {
         node->setIconImage = Icon(set->GetGameObject(), "SetIconImage", {-90, 0}, 40);
         node->setText = set->GetGameObject()->FindChild("Label")->GetComponent<Text>();
         Handle<BallPurchaseNode> self(node);
-        buy->onClick.AddListener([self] {
-            if (BallPurchaseNode* n = self.Get()) n->Purchase();
-        });
-        set->onClick.AddListener([self] {
-            if (BallPurchaseNode* n = self.Get()) n->BallSet();
-        });
+        buy->onClick.AddListener(Bind(self, &BallPurchaseNode::Purchase));
+        set->onClick.AddListener(Bind(self, &BallPurchaseNode::BallSet));
         return row;
     };
 }
@@ -183,9 +178,7 @@ Prefab LevelUpRowPrefab() {
         node->costText = up->GetGameObject()->FindChild("Label")->GetComponent<Text>();
         node->costText->fontSize = 38;
         Handle<LevelUpNode> self(node);
-        up->onClick.AddListener([self] {
-            if (LevelUpNode* n = self.Get()) n->LevelUpButtonTap();
-        });
+        up->onClick.AddListener(Bind(self, &LevelUpNode::LevelUpButtonTap));
         return row;
     };
 }
@@ -231,12 +224,8 @@ GameObject* BuildLevelUpPage(GameSceneParts& s, GameObject* pages) {
     Label(q, "QuickLevelUpPlusCaption", {40, -62}, {240, 34}, 24, "shop.levelup.gain", TextAnchor::MiddleLeft);
     m->quickLevelUpCostText = Label(q, "QuickLevelUpCostText", {330, -20}, {240, 70}, 44, "");
     Handle<CupLevelUpManager> target(m);
-    quick->onPointerDown.AddListener([target] {
-        if (CupLevelUpManager* c = target.Get()) c->OnClickDownQuickLevelUpButton();
-    });
-    quick->onPointerUp.AddListener([target] {
-        if (CupLevelUpManager* c = target.Get()) c->OnClickUpQuickLevelUpButton();
-    });
+    quick->onPointerDown.AddListener(Bind(target, &CupLevelUpManager::OnClickDownQuickLevelUpButton));
+    quick->onPointerUp.AddListener(Bind(target, &CupLevelUpManager::OnClickUpQuickLevelUpButton));
 
     const float listTop = PageTop - quickHeight - 10;
     const float height = listTop - PageBottom;
@@ -275,9 +264,7 @@ Prefab ObjeRowPrefab() {
         auto* button = row->AddComponent<Button>();
         node->button = button;
         Handle<StageObjePurchaseNode> self(node);
-        button->onClick.AddListener([self] {
-            if (StageObjePurchaseNode* n = self.Get()) n->Purchase();
-        });
+        button->onClick.AddListener(Bind(self, &StageObjePurchaseNode::Purchase));
         return row;
     };
 }
@@ -294,9 +281,7 @@ Prefab RoomEntryPrefab() {
         node->lockedImage->GetGameObject()->SetActive(false);
         auto* button = entry->AddComponent<Button>();
         Handle<StageObjeAddDropDownNode> self(node);
-        button->onClick.AddListener([self] {
-            if (StageObjeAddDropDownNode* n = self.Get()) n->RoomChange();
-        });
+        button->onClick.AddListener(Bind(self, &StageObjeAddDropDownNode::RoomChange));
         return entry;
     };
 }
@@ -326,9 +311,7 @@ GameObject* BuildStageObjePage(GameSceneParts& s, GameObject* pages, BuyCheck* b
     p->closeButton->SetActive(false);
     Handle<StageObjePurchase> target(p);
     for (Button* b : {open, close})
-        b->onClick.AddListener([target] {
-            if (StageObjePurchase* sp = target.Get()) sp->MyDropDownTap();
-        });
+        b->onClick.AddListener(Bind(target, &StageObjePurchase::MyDropDownTap));
     p->leaveAloneTimeText = Label(page, "LeaveAloneTimeText", {250, barY}, {440, 70}, 34, "", TextAnchor::MiddleRight);
 
     const float listTop = PageTop - 100;
@@ -354,9 +337,7 @@ GameObject* BuildStageObjePage(GameSceneParts& s, GameObject* pages, BuyCheck* b
     cupButton->rackPriceColor = Color(0.72f, 0.08f, 0.06f); // a red that still reads on the green button
     cupButton->plusSpriteList = {{"MemoryPointStar", Palette::ButtonOff}, {"MemoryPointStar", Palette::MemoryPoint}};
     Handle<CupReleaseButton> cupTarget(cupButton);
-    buyCup->onClick.AddListener([cupTarget] {
-        if (CupReleaseButton* b = cupTarget.Get()) b->Purchase();
-    });
+    buyCup->onClick.AddListener(Bind(cupTarget, &CupReleaseButton::Purchase));
     p->cupReleaseButton = cupButton;
 
     GameObject* rows = GameObject::Create("NodeParent", content->GetGameObject());
@@ -394,9 +375,7 @@ SkillLevelUpNode* BuildSkillRow(GameObject* parent, const std::string& name, flo
     node->usePointText = up->GetGameObject()->FindChild("Label")->GetComponent<Text>();
     node->usePointText->fontSize = 38;
     Handle<SkillLevelUpNode> self(node);
-    up->onClick.AddListener([self] {
-        if (SkillLevelUpNode* n = self.Get()) n->LevelUp();
-    });
+    up->onClick.AddListener(Bind(self, &SkillLevelUpNode::LevelUp));
     return node;
 }
 
@@ -404,7 +383,10 @@ SkillLevelUpNode* BuildSkillRow(GameObject* parent, const std::string& name, flo
 
 UtilityTabManager* BuildTabs(GameSceneParts& s, GameObject* body, const std::vector<GameObject*>& pages) {
     UtilityTabManager* bar = s.controller->memoryPointItemShopTab;
-    if (!bar) bar = s.controller->memoryPointItemShopTab = s.shopDialog->AddComponent<UtilityTabManager>();
+    if (!bar) {
+        bar = s.shopDialog->AddComponent<UtilityTabManager>();
+        s.controller->memoryPointItemShopTab = bar;
+    }
     GameObject* tabs = GameObject::Create("Tabs", body);
     Rect(tabs, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, PageTop + 60}, {PageWidth, 100});
     GameObject* slider = Panel(tabs, "SliderImage", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {316, 96}, Color(1.0f, 0.7f, 0.3f), false);
@@ -418,9 +400,7 @@ UtilityTabManager* BuildTabs(GameSceneParts& s, GameObject* body, const std::vec
         tabButton->utilityTabManager = bar;
         tabButton->tabId = i + 1;
         Handle<UtilityTabButton> self(tabButton);
-        tab->onClick.AddListener([self] {
-            if (UtilityTabButton* t = self.Get()) t->OnClick();
-        });
+        tab->onClick.AddListener(Bind(self, &UtilityTabButton::OnClick));
         bar->tabList.push_back(tab->GetGameObject());
     }
     bar->tabItemList = pages;
@@ -482,9 +462,7 @@ void BuildCoreItemShopScreen(GameSceneParts& s) {
         move->coreItemShopManager = shop;
         move->moveNum = page;
         Handle<ShopMove> target(move);
-        button->onClick.AddListener([target] {
-            if (ShopMove* m = target.Get()) m->OnClick();
-        });
+        button->onClick.AddListener(Bind(target, &ShopMove::OnClick));
     };
     opens(s.shopButton, 0);
     opens(s.levelUpButton, CoreItemShopManager::LevelUpPage);

@@ -1,6 +1,7 @@
 #include "content/DialogFrame.h"
 
 #include "content/UiKit.h"
+#include "engine/core/Bind.h"
 #include "engine/ui/Image.h"
 #include "presentation/DialogOpenClose.h"
 
@@ -22,9 +23,7 @@ AnimatedDialog AddAnimatedDialog(GameObject* dialogs, const std::string& name, c
     if (closable) {
         Button* close = MakeButton(d.frame, "CloseButton", {0, -size.y / 2 + 80}, {320, 110}, "common.close");
         Handle<DialogOpenClose> dialog(d.dialog);
-        close->onClick.AddListener([dialog] {
-            if (dialog) dialog->Close();
-        });
+        close->onClick.AddListener(Bind(dialog, &DialogOpenClose::Close));
         d.closeButton = close->GetGameObject();
     }
     return d;

@@ -7,6 +7,7 @@
 #include "content/RowStack.h"
 #include "content/UiKit.h"
 #include "data/MstData.h"
+#include "engine/core/Bind.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -22,10 +23,12 @@
 #include "progression/DiamondItemShopManager.h"
 #include "progression/DiamondShopManager.h"
 #include "progression/DiamondTextSet.h"
+#include "progression/LeaveAloneManager.h"
 #include "progression/PointBoostManger.h"
 #include "progression/TimeTicketNode.h"
 #include "progression/UtilityTabManager.h"
 #include "progression/VideoSkipTicketNode.h"
+#include "services/ads/AdRewardManager.h"
 
 namespace Content {
 namespace {
@@ -73,8 +76,8 @@ Prefab TimeTicketRow(Shared shared) {
         row->valueSpriteArray = shared.ticketIcons;
         row->timeValueText = Label(o, "TimeValueText", {-90, 0}, {340, 100}, 44, "", TextAnchor::MiddleLeft);
         row->possession = Picture(o, "Possession", {110, 0}, {130, 80}, {0.98f, 0.8f, 0.35f}, "badge");
-        Label(row->possession, "Label", {-28, 0}, {70, 60}, 26, "diamondshop.held");
-        row->possessionText = Label(row->possession, "PossessionText", {34, 0}, {60, 60}, 34, "");
+        Label(row->possession.Get(), "Label", {-28, 0}, {70, 60}, 26, "diamondshop.held");
+        row->possessionText = Label(row->possession.Get(), "PossessionText", {34, 0}, {60, 60}, 34, "");
         row->useTicketButton =
             MakeButton(o, "UseTicketButton", {290, 0}, {220, 110}, "diamondshop.use", ShopLook(Palette::Use));
         row->priceButton = MakeButton(o, "PriceButton", {290, 0}, {220, 110}, "", ShopLook(Palette::Price, false));
@@ -90,9 +93,7 @@ Prefab TimeTicketRow(Shared shared) {
         row->successItemNameText = shared.successText;
         row->failureDialog = shared.failureDialog;
         Handle<TimeTicketNode> self(row);
-        auto tap = [self] {
-            if (TimeTicketNode* r = self.Get()) r->GetPoint();
-        };
+        auto tap = Bind(self, &TimeTicketNode::GetPoint);
         row->useTicketButton->onClick.AddListener(tap);
         row->priceButton->onClick.AddListener(tap);
         return o;
@@ -119,9 +120,7 @@ Prefab VideoSkipTicketRow(Shared shared) {
         row->successItemNameText = shared.successText;
         row->failureDialog = shared.failureDialog;
         Handle<VideoSkipTicketNode> self(row);
-        row->priceButton->onClick.AddListener([self] {
-            if (VideoSkipTicketNode* r = self.Get()) r->GetVideoTicket();
-        });
+        row->priceButton->onClick.AddListener(Bind(self, &VideoSkipTicketNode::GetVideoTicket));
         return o;
     };
 }
@@ -138,20 +137,18 @@ Prefab DecorationRow(BuyCheck* buyCheck) {
         row->stageNameText = Label(o, "StageNameText", {-80, -36}, {360, 44}, 28, "", TextAnchor::MiddleLeft,
                                    Palette::SoftInk);
         row->saleImage = Picture(o, "SaleImage", {-330, 52}, {120, 44}, {0.9f, 0.25f, 0.25f}, "pill");
-        Label(row->saleImage, "Label", {0, 0}, {120, 44}, 26, "diamondshop.sale", TextAnchor::MiddleCenter,
+        Label(row->saleImage.Get(), "Label", {0, 0}, {120, 44}, 26, "diamondshop.sale", TextAnchor::MiddleCenter,
               Palette::White);
         row->countDownText = Label(o, "CountDownText", {150, 48}, {200, 44}, 28, "", TextAnchor::MiddleCenter,
                                    {0.85f, 0.2f, 0.2f});
         row->priceAreaImage = Picture(o, "PriceAreaImage", {290, -10}, {220, 100}, {0.93f, 0.97f, 1.0f}, "pill");
-        row->plusImage = Icon(row->priceAreaImage, "PlusImage", {-62, 0}, 64, "diamond", Palette::DiamondIcon);
+        row->plusImage = Icon(row->priceAreaImage.Get(), "PlusImage", {-62, 0}, 64, "diamond", Palette::DiamondIcon);
         row->plusSpriteList = {"diamond_off", "diamond"};
         row->priceText = Label(o, "PriceText", {310, -10}, {160, 90}, 40, "");
         row->rackPriceColor = Color(0.85f, 0.15f, 0.15f);
         row->getablePriceColor = Color(0, 0, 0);
         Handle<DecorationObjePurchaseNode> self(row);
-        o->GetComponent<Button>()->onClick.AddListener([self] {
-            if (DecorationObjePurchaseNode* r = self.Get()) r->BuyCheckOpen();
-        });
+        o->GetComponent<Button>()->onClick.AddListener(Bind(self, &DecorationObjePurchaseNode::BuyCheckOpen));
         return o;
     };
 }
@@ -182,7 +179,7 @@ void BuildDiamondShopScreen(GameSceneParts& s) {
            s.diamondShop,
            s.controller ? s.controller->diamondItemShopTab : nullptr,
            s.controller ? s.controller->leaveAloneManager : nullptr,
-           s.controller ? s.controller->adRewardManager : nullptr};
+           s.controller ? s.controller->adRewardManager.Get() : nullptr};
     if (!refs.dialog || !refs.shop || !refs.dialogs) return;
     GameObject* body = refs.dialog->FindChild("Body");
     if (!body) return;
@@ -232,14 +229,12 @@ void BuildDiamondShopScreen(GameSceneParts& s) {
         buyCheck->itemIconImage = Icon(b, "ItemIconImage", {0, 200}, 160, "", {0.85f, 0.7f, 0.5f});
         buyCheck->itemNameText = Label(b, "ItemNameText", {0, 60}, {740, 90}, 44, "");
         buyCheck->priceParent = Picture(b, "PriceParent", {0, -40}, {300, 80}, {0.93f, 0.97f, 1.0f}, "pill");
-        Icon(buyCheck->priceParent, "PriceIcon", {-100, 0}, 56, "diamond", Palette::DiamondIcon);
-        buyCheck->pricevalueText = Label(buyCheck->priceParent, "PricevalueText", {30, 0}, {200, 80}, 40, "");
+        Icon(buyCheck->priceParent.Get(), "PriceIcon", {-100, 0}, 56, "diamond", Palette::DiamondIcon);
+        buyCheck->pricevalueText = Label(buyCheck->priceParent.Get(), "PricevalueText", {30, 0}, {200, 80}, 40, "");
         Label(b, "Question", {0, -140}, {740, 70}, 34, "buycheck.question");
         Button* confirm = MakeButton(b, "BuyButton", {0, -250}, {360, 110}, "buycheck.confirm", ShopLook(Palette::Use));
         Handle<BuyCheck> check(buyCheck);
-        confirm->onClick.AddListener([check] {
-            if (BuyCheck* c = check.Get()) c->BuyPush();
-        });
+        confirm->onClick.AddListener(Bind(check, &BuyCheck::BuyPush));
     }
     GameObject* purchaseSuccess =
         AddPopup(refs.dialogs, "PurchaseSuccessDialog", "diamondshop.success.title", {760, 620});
@@ -279,9 +274,7 @@ void BuildDiamondShopScreen(GameSceneParts& s) {
         manager->adDiamondTimeText =
             Label(b, "AdDiamondTimeText", {250, 0}, {280, 110}, 34, "", TextAnchor::MiddleCenter, {0.2f, 0.45f, 0.8f});
         Handle<DiamondShopManager> m(manager);
-        button->onClick.AddListener([m] {
-            if (DiamondShopManager* s = m.Get()) s->AdDiamondGet();
-        });
+        button->onClick.AddListener(Bind(m, &DiamondShopManager::AdDiamondGet));
     }
     GameObject* timeSection = Section(shopContent, "TimeTicketShop", "diamondshop.timeticket.title");
     GameObject* videoSection = Section(shopContent, "VideoSkipTicketShop", "diamondshop.videoticket.title");
@@ -342,9 +335,7 @@ void BuildDiamondShopScreen(GameSceneParts& s) {
         tab->diamondItemShopManager = refs.shop;
         tab->tabId = tabId++;
         Handle<DiamondItemTab> t(tab);
-        b->onClick.AddListener([t] {
-            if (DiamondItemTab* x = t.Get()) x->OnClick();
-        });
+        b->onClick.AddListener(Bind(t, &DiamondItemTab::OnClick));
     }
     interiorPage.root->SetActive(false);
 
@@ -357,9 +348,7 @@ void BuildDiamondShopScreen(GameSceneParts& s) {
         if (GameObject* toShop = s.pointVideoDialog->FindChild("Body/ShopMoveButton"))
             if (auto* button = toShop->GetComponent<Button>()) {
                 Handle<DiamondShopManager> m(manager);
-                button->onClick.AddListener([m] {
-                    if (DiamondShopManager* d = m.Get()) d->ShopMove(1);
-                });
+                button->onClick.AddListener(Bind(m, &DiamondShopManager::ShopMove, 1));
             }
 }
 

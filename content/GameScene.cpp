@@ -17,8 +17,11 @@
 #include "content/StageSelectScreen.h"
 #include "content/TutorialScreen.h"
 #include "content/UiKit.h"
+#include "engine/core/Bind.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "play/AutoPointGet.h"
 #include "play/Ball.h"
@@ -30,6 +33,14 @@
 #include "play/PointGetEffect.h"
 #include "play/StageManager.h"
 #include "play/ThrowScreenModeManager.h"
+#include "play/WorldEffectManager.h"
+#include "progression/CoreItemShopManager.h"
+#include "progression/CupLevelUpManager.h"
+#include "progression/DiamondItemShopManager.h"
+#include "progression/MissionManager.h"
+#include "progression/StageObjePurchase.h"
+#include "progression/StageSelectManager.h"
+#include "progression/TutorialManager.h"
 
 namespace Content {
 namespace {
@@ -117,21 +128,11 @@ void WireCamera(GameSceneParts& s) {
     cameraMove->leftButton = s.prevPosition->GetGameObject();
     cameraMove->cameraSetButtonParent = s.cameraControls;
     Handle<CameraMove> camera(cameraMove);
-    s.nextPosition->onClick.AddListener([camera] {
-        if (camera) camera->CameraRotateRight();
-    });
-    s.prevPosition->onClick.AddListener([camera] {
-        if (camera) camera->CameraRotateLeft();
-    });
-    s.cameraModeButton->onClick.AddListener([camera] {
-        if (camera) camera->ChangeMode();
-    });
-    s.cameraBack->onClick.AddListener([camera] {
-        if (camera) camera->EndCameraMode();
-    });
-    s.cameraReset->onClick.AddListener([camera] {
-        if (camera) camera->ResetCameraPosition();
-    });
+    s.nextPosition->onClick.AddListener(Bind(camera, &CameraMove::CameraRotateRight));
+    s.prevPosition->onClick.AddListener(Bind(camera, &CameraMove::CameraRotateLeft));
+    s.cameraModeButton->onClick.AddListener(Bind(camera, &CameraMove::ChangeMode));
+    s.cameraBack->onClick.AddListener(Bind(camera, &CameraMove::EndCameraMode));
+    s.cameraReset->onClick.AddListener(Bind(camera, &CameraMove::ResetCameraPosition));
 
     s.throwScreen->footerUIParent = s.footer->GetComponent<RectTransform>();
     s.throwScreen->sideUIParent = s.side->GetComponent<RectTransform>();

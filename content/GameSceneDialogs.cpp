@@ -2,6 +2,7 @@
 
 #include "content/CommunicationFailureView.h"
 #include "content/UiKit.h"
+#include "engine/core/Bind.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "play/BallThrow.h"
@@ -39,12 +40,8 @@ void BuildCommunicationFailure(GameSceneParts& s) {
     const CommunicationFailureView view = BuildCommunicationFailureView(s.canvasObject, true);
     Handle<CommunicationFailureDialog> dialog(view.dialog->AddComponent<CommunicationFailureDialog>());
     CommunicationFailureDialog::SetCurrent(dialog.Get());
-    view.retry->onClick.AddListener([dialog] {
-        if (dialog) dialog->Retry();
-    });
-    view.close->onClick.AddListener([dialog] {
-        if (dialog) dialog->Close();
-    });
+    view.retry->onClick.AddListener(Bind(dialog, &CommunicationFailureDialog::Retry));
+    view.close->onClick.AddListener(Bind(dialog, &CommunicationFailureDialog::Close));
 }
 
 void BuildPointVideoDialog(GameSceneParts& s) {
@@ -64,21 +61,13 @@ void BuildPointVideoDialog(GameSceneParts& s) {
     pointVideo->shopMoveButton = toShop->GetGameObject();
     pointVideo->myDialog = s.pointVideoDialog;
     Handle<GameController> controller(s.controller);
-    watch->onClick.AddListener([controller] {
-        if (GameController* c = controller.Get()) c->PointGetVideoShow();
-    });
-    useTicket->onClick.AddListener([controller] {
-        if (GameController* c = controller.Get()) c->PointGetVideoReward(true);
-    });
+    watch->onClick.AddListener(Bind(controller, &GameController::PointGetVideoShow));
+    useTicket->onClick.AddListener(Bind(controller, &GameController::PointGetVideoReward, true));
     Handle<PointGetVideoManager> offer(pointVideo);
-    toShop->onClick.AddListener([offer] {
-        if (PointGetVideoManager* m = offer.Get()) m->ShopMove();
-    });
+    toShop->onClick.AddListener(Bind(offer, &PointGetVideoManager::ShopMove));
     for (const CupGauge& g : s.gauges) {
         pointVideo->modelTrackingUis.push_back(g.videoMarker);
-        g.videoMarker->GetComponent<Button>()->onClick.AddListener([controller] {
-            if (GameController* c = controller.Get()) c->PointGetVidelDialogActive();
-        });
+        g.videoMarker->GetComponent<Button>()->onClick.AddListener(Bind(controller, &GameController::PointGetVidelDialogActive));
     }
     s.controller->pointGetVideoDialog = pointVideo;
 }
@@ -128,9 +117,7 @@ void BuildDebugPanel(GameSceneParts& s) {
         });
         debugY -= 108;
     }
-    debugToggle->onClick.AddListener([debugTarget] {
-        if (GameController* c = debugTarget.Get()) c->DebugActiveChange();
-    });
+    debugToggle->onClick.AddListener(Bind(debugTarget, &GameController::DebugActiveChange));
     // Throw power: typed in, applied on the button (BallThrow reads the field and ignores text that is no number).
     GameObject* powerRow = GameObject::Create("ThrowPower", s.debugUis);
     Rect(powerRow, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, debugY - 10}, {600, 110});

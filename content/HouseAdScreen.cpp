@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "content/UiKit.h"
+#include "engine/core/Bind.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -175,9 +176,7 @@ void BuildHouseAdScreen(Ad::HouseAdSession& session) {
                  {0.5f, 0});
     auto* button = close->AddComponent<Button>();
     Handle<Ad::HouseAdSession> handle(&session);
-    button->onClick.AddListener([handle] {
-        if (Ad::HouseAdSession* s = handle.Get()) s->Close();
-    });
+    button->onClick.AddListener(Bind(handle, &Ad::HouseAdSession::Close));
     Localization::SetLocalizationText("ads.close", Label(close, "Label", {0, 0}, {440, 120}, 46, "", centre, ink));
 
     auto* view = canvasObject->AddComponent<HouseAdScreenView>();

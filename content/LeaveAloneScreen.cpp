@@ -1,6 +1,7 @@
 #include "content/LeaveAloneScreen.h"
 
 #include "content/UiKit.h"
+#include "engine/core/Bind.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -60,9 +61,7 @@ void BuildLeaveAloneScreen(GameSceneParts& s) {
 
     Button* claim = MakeButton(body, "GetPointButton", {0, -160}, {560, 140}, "idle.claim", {0.6f, 0.85f, 0.45f});
     Handle<LeaveAloneManager> manager(m);
-    claim->onClick.AddListener([manager] {
-        if (LeaveAloneManager* l = manager.Get()) l->LeaveAloneGetPoint();
-    });
+    claim->onClick.AddListener(Bind(manager, &LeaveAloneManager::LeaveAloneGetPoint));
 
     // The help page: how the cap is made. Folded out by the help button, over the offer's lower half.
     Button* helpButton = MakeButton(body, "HelpButton", {0, -320}, {360, 100}, "idle.help", {0.9f, 0.9f, 0.85f});
@@ -78,9 +77,7 @@ void BuildLeaveAloneScreen(GameSceneParts& s) {
     Button* helpClose = MakeButton(help, "HelpCloseButton", {0, -275}, {300, 80}, "common.close");
     OpensOnClick(helpButton, help);
     Handle<GameObject> page(help);
-    helpClose->onClick.AddListener([page] {
-        if (GameObject* o = page.Get()) o->SetActive(false);
-    });
+    helpClose->onClick.AddListener(Bind(page, &GameObject::SetActive, false));
     help->SetActive(false);
 }
 

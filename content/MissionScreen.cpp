@@ -1,10 +1,12 @@
 #include "content/MissionScreen.h"
 
 #include "content/UiKit.h"
+#include "engine/core/Bind.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "play/GameController.h"
+#include "play/StageManager.h"
 #include "presentation/Localization.h"
 #include "progression/MissionManager.h"
 
@@ -53,7 +55,7 @@ void BuildMissionScreen(GameSceneParts& s) {
     // The clear mark: a red stamp over the card's corner.
     m->clearFlagObje =
         Icon(card, "ClearFlagObje", {290, 250}, 200, "StampRing", Color(0.9f, 0.25f, 0.2f))->GetGameObject();
-    Text* clearText = Label(m->clearFlagObje, "Text", {0, 0}, {190, 80}, 40, "");
+    Text* clearText = Label(m->clearFlagObje.Get(), "Text", {0, 0}, {190, 80}, 40, "");
     clearText->color = Color(0.9f, 0.25f, 0.2f);
     clearText->fontStyle = FontStyle::Bold;
     Localization::SetLocalizationText("mission.clear", clearText);
@@ -77,15 +79,9 @@ void BuildMissionScreen(GameSceneParts& s) {
     m->dialogActiveButton = s.missionButton;
 
     Handle<MissionManager> h(m);
-    s.missionButton->onClick.AddListener([h] {
-        if (h) h->MissionDialogOpen();
-    });
-    closeButton->GetComponent<Button>()->onClick.AddListener([h] {
-        if (h) h->MissionDialogClose();
-    });
-    m->rewardGetButton->onClick.AddListener([h] {
-        if (h) h->MissionClear();
-    });
+    s.missionButton->onClick.AddListener(Bind(h, &MissionManager::MissionDialogOpen));
+    closeButton->GetComponent<Button>()->onClick.AddListener(Bind(h, &MissionManager::MissionDialogClose));
+    m->rewardGetButton->onClick.AddListener(Bind(h, &MissionManager::MissionClear));
 }
 
 } // namespace Content

@@ -9,6 +9,7 @@
 #include "presentation/MarketInduction.h"
 #include "presentation/RateDialog.h"
 #include "presentation/StoreRecoveryNotice.h"
+#include "engine/core/Bind.h"
 
 namespace Content {
 
@@ -26,15 +27,9 @@ void BuildPromptDialogs(GameSceneParts& s) {
     Button* later = MakeButton(rate.frame, "LaterButton", {0, -280}, {520, 110}, "rate.later");
     Button* no = MakeButton(rate.frame, "NoButton", {0, -420}, {520, 110}, "rate.no", {0.9f, 0.88f, 0.84f});
     Handle<RateDialog> prompt(rateDialog);
-    rateButton->onClick.AddListener([prompt] {
-        if (prompt) prompt->RatePositive();
-    });
-    later->onClick.AddListener([prompt] {
-        if (prompt) prompt->RateNeutral();
-    });
-    no->onClick.AddListener([prompt] {
-        if (prompt) prompt->RateNegative();
-    });
+    rateButton->onClick.AddListener(Bind(prompt, &RateDialog::RatePositive));
+    later->onClick.AddListener(Bind(prompt, &RateDialog::RateNeutral));
+    no->onClick.AddListener(Bind(prompt, &RateDialog::RateNegative));
     s.controller->rateDialog = rate.root;
     s.controller->rateDialogManager = rateDialog;
 
@@ -47,9 +42,7 @@ void BuildPromptDialogs(GameSceneParts& s) {
     Button* yes = MakeButton(update.frame, "YesButton", {0, -200}, {520, 120}, "update.yes", {0.6f, 0.85f, 0.45f});
     market->yesButtonText = Handle<Text>(yes->GetGameObject()->FindChild("Label")->GetComponent<Text>());
     Handle<MarketInduction> induction(market);
-    yes->onClick.AddListener([induction] {
-        if (induction) induction->YesButton();
-    });
+    yes->onClick.AddListener(Bind(induction, &MarketInduction::YesButton));
     s.controller->marketInduction = market;
 
     // Ticket help.

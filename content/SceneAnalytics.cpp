@@ -1,5 +1,6 @@
 #include "content/SceneAnalytics.h"
 
+#include "engine/core/Bind.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Button.h"
@@ -22,9 +23,7 @@ void AddClickEvents(Engine::GameObject* parent) {
         auto* event = child->AddComponent<Lumo::GoogleAnalyticsEvent>();
         event->_description = child->GetName();
         Engine::Handle<Lumo::GoogleAnalyticsEvent> handle(event);
-        button->onClick.AddListener([handle] {
-            if (Lumo::GoogleAnalyticsEvent* e = handle.Get()) e->OnClick();
-        });
+        button->onClick.AddListener(Engine::Bind(handle, &Lumo::GoogleAnalyticsEvent::OnClick));
     }
 }
 

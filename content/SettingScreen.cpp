@@ -3,6 +3,7 @@
 #include "boot/TransferManager.h"
 #include "content/DialogFrame.h"
 #include "content/UiKit.h"
+#include "engine/core/Bind.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "play/GameController.h"
@@ -73,18 +74,12 @@ ContactManager* BuildContactDialog(GameSceneParts& s) {
                                     {540, 100}, "contact.topic." + std::to_string(i), {0.98f, 0.97f, 0.94f});
         contact->contactTypeText.push_back(
             Handle<Text>(option->GetGameObject()->FindChild("Label")->GetComponent<Text>()));
-        option->onClick.AddListener([form, i] {
-            if (form) form->ContactTypeChange(i);
-        });
+        option->onClick.AddListener(Bind(form, &ContactManager::ContactTypeChange, i));
     }
     list->SetActive(false);
 
-    topic->onClick.AddListener([form] {
-        if (form) form->DropdonwChageState();
-    });
-    send->onClick.AddListener([form] {
-        if (form) form->OpenMailer();
-    });
+    topic->onClick.AddListener(Bind(form, &ContactManager::DropdonwChageState));
+    send->onClick.AddListener(Bind(form, &ContactManager::OpenMailer));
     auto recheck = [form](const std::string&) {
         if (form) form->ButtonSetting();
     };
@@ -115,9 +110,7 @@ TransferManager* BuildTransferDialogs(GameSceneParts& s) {
     Button* send = MakeButton(redeem.frame, "RedeemButton", {0, -225}, {480, 110}, "transfer.redeem.send",
                               {0.6f, 0.85f, 0.45f});
     Handle<TransferManager> h(transfer);
-    send->onClick.AddListener([h] {
-        if (h) h->RedeemCode();
-    });
+    send->onClick.AddListener(Bind(h, &TransferManager::RedeemCode));
     return transfer;
 }
 
@@ -165,26 +158,14 @@ void BuildSettingScreen(GameSceneParts& s) {
     Button* redeemButton = MakeButton(f, "TransferRedeemButton", {215, -530}, {410, 100}, "transfer.redeem.button",
                                       {0.75f, 0.85f, 0.98f});
     Handle<TransferManager> moving(transfer);
-    issueButton->onClick.AddListener([moving] {
-        if (moving) moving->IssueCode();
-    });
-    redeemButton->onClick.AddListener([moving] {
-        if (moving) moving->OpenRedeem();
-    });
+    issueButton->onClick.AddListener(Bind(moving, &TransferManager::IssueCode));
+    redeemButton->onClick.AddListener(Bind(moving, &TransferManager::OpenRedeem));
 
     Handle<SettingManager> screen(settings);
-    bgm->onClick.AddListener([screen] {
-        if (screen) screen->OnOffBGM();
-    });
-    se->onClick.AddListener([screen] {
-        if (screen) screen->OnOffSE();
-    });
-    language->onClick.AddListener([screen] {
-        if (screen) screen->SwitchLanguage();
-    });
-    privacy->onClick.AddListener([screen] {
-        if (screen) screen->OpenPrivactPolicy();
-    });
+    bgm->onClick.AddListener(Bind(screen, &SettingManager::OnOffBGM));
+    se->onClick.AddListener(Bind(screen, &SettingManager::OnOffSE));
+    language->onClick.AddListener(Bind(screen, &SettingManager::SwitchLanguage));
+    privacy->onClick.AddListener(Bind(screen, &SettingManager::OpenPrivactPolicy));
     Handle<ContactManager> form(contact);
     auto openForm = [form](bool inquiry) {
         if (!form) return;
@@ -203,9 +184,7 @@ void BuildSettingScreen(GameSceneParts& s) {
     r->anchorMin = r->anchorMax = Vector2{1, 0};
     r->anchoredPosition = {-95, -55};
     Handle<DialogOpenClose> dialog(d.dialog);
-    open->onClick.AddListener([dialog] {
-        if (dialog) dialog->Open();
-    });
+    open->onClick.AddListener(Bind(dialog, &DialogOpenClose::Open));
 }
 
 } // namespace Content

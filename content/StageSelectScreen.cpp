@@ -5,10 +5,13 @@
 
 #include "content/UiKit.h"
 #include "data/MstData.h"
+#include "engine/core/Bind.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "play/CameraMove.h"
 #include "play/GameController.h"
+#include "progression/PointGetVideoManager.h"
 #include "play/StageManager.h"
 #include "presentation/Localization.h"
 #include "progression/BestRateDialog.h"
@@ -65,24 +68,22 @@ StageSelectButton* RoomButton(GameObject* map, StageSelectManager* manager, cons
     b->openImage = Panel(o, "OpenImage", {0, 0}, {1, 1}, {0, 0}, {0, 0}, place.floor, false);
     b->openImage->GetComponent<Image>()->sprite = "RoomFloorPanel";
     // A rug and a cup on the plan, so an open room reads as a room.
-    Panel(b->openImage, "Rug", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -20}, {place.size.x * 0.45f, place.size.y * 0.3f},
+    Panel(b->openImage.Get(), "Rug", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -20}, {place.size.x * 0.45f, place.size.y * 0.3f},
           Color(place.floor.r * 0.8f, place.floor.g * 0.7f, place.floor.b * 0.7f), false)
         ->GetComponent<Image>()
         ->sprite = "RugRound";
-    Panel(b->openImage, "Cup", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -20}, {44, 44}, Palette::CupRed, false)
+    Panel(b->openImage.Get(), "Cup", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -20}, {44, 44}, Palette::CupRed, false)
         ->GetComponent<Image>()
         ->sprite = "CupCircle";
     b->roomNameText = Label(o, "RoomNameText", {0, place.size.y / 2 - 40}, {place.size.x - 20, 60}, 34, "");
     b->lockedImage = Panel(o, "LockedImage", {0, 0}, {1, 1}, {0, 0}, {0, 0}, Color(0.55f, 0.55f, 0.6f), false);
     b->lockedImage->GetComponent<Image>()->sprite = "LockedPanel";
-    Label(b->lockedImage, "Text", {0, 0}, {place.size.x - 20, 60}, 36, "stage.locked")->color = Palette::White;
+    Label(b->lockedImage.Get(), "Text", {0, 0}, {place.size.x - 20, 60}, 36, "stage.locked")->color = Palette::White;
     b->pinImage = Panel(o, "PinImage", {0, 1}, {0, 1}, {36, -36}, {56, 56}, Color(0.9f, 0.2f, 0.2f), false);
     b->pinImage->GetComponent<Image>()->sprite = "PinCircle";
 
     Handle<StageSelectButton> h(b);
-    b->button->onClick.AddListener([h] {
-        if (h) h->ButtonTap();
-    });
+    b->button->onClick.AddListener(Bind(h, &StageSelectButton::ButtonTap));
     return b;
 }
 
@@ -129,9 +130,7 @@ void BuildStageSelectScreen(GameSceneParts& s) {
         t->stageSelectManager = m;
         t->tabId = page;
         Handle<StageSelectTabButton> h(t);
-        tab->onClick.AddListener([h] {
-            if (h) h->TabTap();
-        });
+        tab->onClick.AddListener(Bind(h, &StageSelectTabButton::TabTap));
     }
     // The marker moves along a track under the tabs: the manager places it at y 0 of its parent, so the track,
     // not the marker, sits below the tab labels. The manager puts page 1's marker at +x; the track is mirrored
@@ -162,7 +161,7 @@ void BuildStageSelectScreen(GameSceneParts& s) {
     m->footerStageImage = footerImage->GetComponent<Image>();
     auto* preview = footerImage->AddComponent<SelectedRoomPreview>();
     preview->manager = m;
-    preview->floor = m->footerStageImage;
+    preview->floor = m->footerStageImage.Get();
     preview->rug = Panel(footerImage, "Rug", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -8}, {60, 40}, Color(0.7f, 0.5f, 0.4f), false);
     preview->rug->GetComponent<Image>()->sprite = "RugRound";
     Panel(preview->rug, "Cup", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {22, 22}, Palette::CupRed, false)
@@ -279,7 +278,7 @@ void BuildBestRateScreen(GameSceneParts& s) {
     struct Figure {
         const char* name;
         const char* key;
-        Text** text;
+        Handle<Text>* text;
     };
     const Figure figures[] = {{"GetPointText", "bestrate.getpoint", &d->getPointText},
                               {"CupPointText", "bestrate.cuppoint", &d->cupPointText},

@@ -5,6 +5,7 @@
 
 #include "content/UiKit.h"
 #include "data/MstData.h"
+#include "engine/core/Bind.h"
 #include "engine/core/NumberFormat.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -157,13 +158,13 @@ void BuildTutorialScreen(GameSceneParts& s) {
     TutorialManager* t = s.tutorialManager;
 
     t->tutorialDialog = AddDialog(s.dialogs, "TutorialDialog", "");
-    GameObject* body = DialogBody(t->tutorialDialog);
+    GameObject* body = DialogBody(t->tutorialDialog.Get());
     t->tutorialTitleText = body->FindChild("Title")->GetComponent<Text>();
     t->tutorialPictures = BuildPictures(body);
     t->tutorialDesText = Label(body, "TutorialDesText", {0, -200}, {820, 420}, 36, "");
 
     t->helpDialog = AddDialog(s.dialogs, "HelpDialog", "");
-    GameObject* help = DialogBody(t->helpDialog);
+    GameObject* help = DialogBody(t->helpDialog.Get());
     t->helpTitleText = help->FindChild("Title")->GetComponent<Text>();
     t->helpPictures = BuildPictures(help);
     t->helpDesText = Label(help, "HelpDesText", {0, -170}, {820, 380}, 36, "");
@@ -178,12 +179,8 @@ void BuildTutorialScreen(GameSceneParts& s) {
     open->onClick.AddListener([h] {
         if (h) h->TurorialOpenAll(h->nowTutorialId);
     });
-    back->onClick.AddListener([h] {
-        if (h) h->BackTutorial();
-    });
-    next->onClick.AddListener([h] {
-        if (h) h->NextTutorial();
-    });
+    back->onClick.AddListener(Bind(h, &TutorialManager::BackTutorial));
+    next->onClick.AddListener(Bind(h, &TutorialManager::NextTutorial));
 }
 
 } // namespace Content

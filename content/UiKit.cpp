@@ -1,6 +1,7 @@
 #include "content/UiKit.h"
 
 #include "content/RowStack.h"
+#include "engine/core/Bind.h"
 #include "engine/ui/Mask.h"
 #include "presentation/DialogOpenClose.h"
 #include "presentation/Localization.h"
@@ -135,10 +136,7 @@ namespace {
 
 // The close button hides the dialog while it still exists.
 void HidesOnClick(Button* button, GameObject* dialog) {
-    Handle<GameObject> self(dialog);
-    button->onClick.AddListener([self] {
-        if (GameObject* o = self.Get()) o->SetActive(false);
-    });
+    button->onClick.AddListener(Bind(Handle<GameObject>(dialog), &GameObject::SetActive, false));
 }
 
 } // namespace
@@ -174,9 +172,7 @@ GameObject* DialogBody(GameObject* dialog) { return dialog->FindChild("Body"); }
 
 void OpensOnClick(Button* button, GameObject* dialog) {
     Handle<GameObject> target(dialog);
-    button->onClick.AddListener([target] {
-        if (GameObject* o = target.Get()) o->SetActive(true);
-    });
+    button->onClick.AddListener(Bind(target, &GameObject::SetActive, true));
 }
 
 std::shared_ptr<const AnimatorController> OneShot(const std::string& name, float seconds) {

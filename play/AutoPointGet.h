@@ -7,7 +7,7 @@ class StageManager;
 
 class AutoPointGet final : public Engine::Component {
 public:
-    StageManager* stageManager = nullptr;
+    Engine::Handle<StageManager> stageManager;
     float ThrowBoostValue = 1; // 2 while the boost runs
     float BoostTime = 0;       // game seconds of boost left
 

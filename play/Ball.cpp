@@ -1,4 +1,5 @@
 #include "play/Ball.h"
+#include "play/BallThrow.h"
 #include "play/PlayTally.h"
 
 #include "engine/base/Time.h"
@@ -70,7 +71,7 @@ void Ball::BallIns(Engine::MeshRenderer* templateRenderer) {
 }
 
 void Ball::BallSet(int kind) {
-    Engine::MeshRenderer* look = ballModel ? ballModel : ballRenderer;
+    Engine::MeshRenderer* look = ballModel ? ballModel.Get() : ballRenderer.Get();
     if (look && ApplyBallLook) ApplyBallLook(*look, kind);
 }
 

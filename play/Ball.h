@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshRenderer.h"
 
 namespace Engine {
 class Collider;
@@ -20,14 +21,14 @@ class WorldEffectManager;
 
 class Ball final : public Engine::Component {
 public:
-    GameController* gameController = nullptr;
-    WorldEffectManager* ballEffect = nullptr; // optional
-    BallThrow* ballThrow = nullptr;
-    StageManager* stageManager = nullptr;
-    Engine::MeshRenderer* ballModel = nullptr; // optional: the model whose look shows the ball kind
-    Engine::Rigidbody* ballRigid = nullptr;
-    Engine::Collider* ballCollider = nullptr;
-    Engine::MeshRenderer* ballRenderer = nullptr; // optional
+    Engine::Handle<GameController> gameController;
+    Engine::Handle<WorldEffectManager> ballEffect; // optional
+    Engine::Handle<BallThrow> ballThrow;
+    Engine::Handle<StageManager> stageManager;
+    Engine::Handle<Engine::MeshRenderer> ballModel; // optional: the model whose look shows the ball kind
+    Engine::Handle<Engine::Rigidbody> ballRigid;
+    Engine::Handle<Engine::Collider> ballCollider;
+    Engine::Handle<Engine::MeshRenderer> ballRenderer; // optional
     float ballmoveTimeMax = 5;
     Engine::Vector3 hideLocalPosition{0, -1.5f, 0};
     std::function<float(float)> waitCurve; // reload motion over 0..1; empty: linear
@@ -49,8 +50,8 @@ public:
     void BallSet(int ballId);
     void BallWaitSet(float value);
 
-    Engine::Rigidbody* GetBallRigid() const { return ballRigid; }
-    Engine::MeshRenderer* GetBallRenderer() const { return ballRenderer; }
+    Engine::Rigidbody* GetBallRigid() const { return ballRigid.Get(); }
+    Engine::MeshRenderer* GetBallRenderer() const { return ballRenderer.Get(); }
 
     void Start() override;
     void OnCollisionEnter(const Engine::Collision& collision) override;

@@ -116,14 +116,14 @@ Ball* CloneBall(const Ball& original, Engine::GameObject* parent) {
     object->SetLayer(source.GetLayer());
 
     auto* renderer = object->AddComponent<Engine::MeshRenderer>();
-    if (const Engine::MeshRenderer* r = original.ballRenderer) {
+    if (const Engine::MeshRenderer* r = original.ballRenderer.Get()) {
         renderer->castShadows = r->castShadows;
         renderer->sortingOrder = r->sortingOrder;
     } else {
         renderer->mesh = Engine::PrimitiveMesh::Sphere;
     }
     auto* rigid = object->AddComponent<Engine::Rigidbody>();
-    if (const Engine::Rigidbody* r = original.ballRigid) {
+    if (const Engine::Rigidbody* r = original.ballRigid.Get()) {
         rigid->SetMass(r->GetMass());
         rigid->SetDrag(r->GetDrag());
         rigid->SetAngularDrag(r->GetAngularDrag());
@@ -133,7 +133,7 @@ Ball* CloneBall(const Ball& original, Engine::GameObject* parent) {
     }
     rigid->SetIsKinematic(true);
     auto* sphere = object->AddComponent<Engine::SphereCollider>();
-    if (const auto* s = dynamic_cast<const Engine::SphereCollider*>(original.ballCollider)) {
+    if (const auto* s = dynamic_cast<const Engine::SphereCollider*>(original.ballCollider.Get())) {
         sphere->SetRadius(s->GetRadius());
         sphere->SetCenter(s->GetCenter());
         sphere->SetMaterial(s->GetMaterial());
@@ -160,16 +160,16 @@ Ball* CloneBall(const Ball& original, Engine::GameObject* parent) {
 Ball* BallThrow::BallIns() {
     Ball* ball = nullptr;
     if (ballPrefab) {
-        Engine::GameObject* copy = Engine::Instantiate(ballPrefab, ballListParent);
+        Engine::GameObject* copy = Engine::Instantiate(ballPrefab, ballListParent.Get());
         ball = copy ? copy->GetComponentInChildren<Ball>(true) : nullptr;
     } else {
-        ball = CloneBall(*ballOriginal, ballListParent);
+        ball = CloneBall(*ballOriginal, ballListParent.Get());
     }
     if (!ball) return nullptr;
     Engine::Transform& t = ball->GetTransform();
     t.SetPosition(ballOriginal->GetTransform().GetPosition());
     t.SetLocalScale(ballOriginal->GetTransform().GetLossyScale());
-    ball->BallIns(ballOriginal->ballRenderer);
+    ball->BallIns(ballOriginal->ballRenderer.Get());
     ball->GetGameObject()->SetActive(false);
     return ball;
 }
@@ -202,3 +202,7 @@ void BallThrow::PowerChangeInputField() {
         if (used == text.size()) defaultThrowPower = value;
     } catch (const std::exception&) {}
 }
+
+AutoPointGet* BallThrow::GetBallAutoThrow() const { return ballAutoThrow.Get(); }
+
+Ball* BallThrow::GetBallOriginal() const { return ballOriginal.Get(); }

@@ -24,23 +24,23 @@ class BallThrow final : public Engine::Component {
 public:
     static constexpr float FallOutHeight = -5;
 
-    GameController* gameController = nullptr;
-    AutoPointGet* ballAutoThrow = nullptr;
-    Ball* ballOriginal = nullptr; // the template, also the ball held in the hand
+    Engine::Handle<GameController> gameController;
+    Engine::Handle<AutoPointGet> ballAutoThrow;
+    Engine::Handle<Ball> ballOriginal; // the template, also the ball held in the hand
     // Optional builder of a pool ball (an object carrying a Ball with its body, collider and renderer). Empty:
     // pool balls are copies of ballOriginal (same look, body settings and sphere).
     Engine::Prefab ballPrefab;
-    Engine::GameObject* ballListParent = nullptr; // optional: pooled balls go under it
+    Engine::Handle<Engine::GameObject> ballListParent; // optional: pooled balls go under it
     int defaultBallCount = 30;
     std::vector<Engine::Handle<Ball>> BallCloneList; // a destroyed ball resolves to null and is dropped
-    Engine::Camera* mainCamera = nullptr;
+    Engine::Handle<Engine::Camera> mainCamera;
     int SetBallId = 1;
     float defaultThrowPower = 5;
     Engine::ForceMode forceMode = Engine::ForceMode::VelocityChange;
     float ballThrowPower = 1;
     double pointRate = 1;
     bool IsThrow = true;
-    Engine::InputField* powerChangeInputField = nullptr; // debug, optional
+    Engine::Handle<Engine::InputField> powerChangeInputField; // debug, optional
 
     void Initialize();
     void BallSet(int ballId);
@@ -62,7 +62,7 @@ public:
     // The throw force for a swipe (elevation clamped to -30..45 degrees), before the pool is touched.
     Engine::Vector3 ThrowForce(float swipePercent, float xMove, float throwPower) const;
 
-    AutoPointGet* GetBallAutoThrow() const { return ballAutoThrow; }
-    Ball* GetBallOriginal() const { return ballOriginal; }
+    AutoPointGet* GetBallAutoThrow() const;
+    Ball* GetBallOriginal() const;
     double PointRate() const { return pointRate; }
 };

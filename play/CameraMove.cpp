@@ -5,6 +5,7 @@
 #include "data/SaveData.h"
 #include "engine/base/Log.h"
 #include "engine/base/Time.h"
+#include "engine/core/Bind.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/NumberFormat.h"
 #include "engine/core/RequiredFields.h"
@@ -100,9 +101,7 @@ void CameraMove::SwitchPosition(int moveNum) {
 
 void CameraMove::CameraRotateRight() {
     Engine::Handle<CameraMove> self(this);
-    auto action = [self] {
-        if (CameraMove* c = self.Get()) c->SwitchPosition(1);
-    };
+    auto action = Engine::Bind(self, &CameraMove::SwitchPosition, 1);
     if (adInterstitial)
         adInterstitial->ShowInterstitial(action, nullptr);
     else
@@ -111,9 +110,7 @@ void CameraMove::CameraRotateRight() {
 
 void CameraMove::CameraRotateLeft() {
     Engine::Handle<CameraMove> self(this);
-    auto action = [self] {
-        if (CameraMove* c = self.Get()) c->SwitchPosition(-1);
-    };
+    auto action = Engine::Bind(self, &CameraMove::SwitchPosition, -1);
     if (adInterstitial)
         adInterstitial->ShowInterstitial(action, nullptr);
     else

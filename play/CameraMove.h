@@ -25,15 +25,15 @@ public:
 
     static inline bool CameraRotateFlag = false; // camera mode is on; process-wide
 
-    StageManager* stageManager = nullptr;
-    ThrowScreenModeManager* throwScreenModeManager = nullptr;
-    OperationCheck* operationCheck = nullptr;
-    Engine::Camera* mainCamera = nullptr;
-    BallThrow* ballThrow = nullptr;
-    Engine::GameObject* rightButton = nullptr;           // optional
-    Engine::GameObject* leftButton = nullptr;            // optional
-    Engine::GameObject* cameraSetButtonParent = nullptr; // optional
-    AdInterstitial* adInterstitial = nullptr;            // optional: without one a switch happens at once
+    Engine::Handle<StageManager> stageManager;
+    Engine::Handle<ThrowScreenModeManager> throwScreenModeManager;
+    Engine::Handle<OperationCheck> operationCheck;
+    Engine::Handle<Engine::Camera> mainCamera;
+    Engine::Handle<BallThrow> ballThrow;
+    Engine::Handle<Engine::GameObject> rightButton;           // optional
+    Engine::Handle<Engine::GameObject> leftButton;            // optional
+    Engine::Handle<Engine::GameObject> cameraSetButtonParent; // optional
+    Engine::Handle<AdInterstitial> adInterstitial;            // optional: without one a switch happens at once
     Engine::Vector3 dragStartPos{};
     Engine::Vector3 dragPrevPos{};
     Engine::Vector3 dragNowPos{};

@@ -43,7 +43,7 @@ void Cup::Initialize(const CupMst& mst, GameController* gc, StageManager* sm, Mi
     // The gauge, its texts and effects, the air flow volume and the skill effects are optional.
     if (!ENGINE_REQUIRE_FIELDS(collider, worldEffectManager, gameController, stageManager, missionManager, cameraMove))
         return;
-    SetObjectActive(timeImage, false);
+    SetObjectActive(timeImage.Get(), false);
     Cupset(mst);
     if (inhaleSkill) inhaleSkill->Initialize(this);
     getActive_ = active;
@@ -86,7 +86,7 @@ void Cup::ChoiseSet() {
 
 void Cup::SetAutoGetPoint(double point) {
     isAuto = true;
-    SetObjectActive(timeImage, true);
+    SetObjectActive(timeImage.Get(), true);
     defaultPoint = point;
     CupInPointCheck();
     GaugeSetActive();
@@ -99,7 +99,7 @@ void Cup::CupInPointCheck() {
     gameController->SecondPointSet();
 }
 
-void Cup::GaugeSetActive(int) { SetObjectActive(gaugeParent, getActive_ && isAuto); }
+void Cup::GaugeSetActive(int) { SetObjectActive(gaugeParent.Get(), getActive_ && isAuto); }
 
 void Cup::CupUpdate() {
     if (getActive_ && inhaleSkill) inhaleSkill->InhaleUpdate();

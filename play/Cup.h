@@ -10,6 +10,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
+#include "engine/physics/Collider.h"
 #include "engine/routine/Routine.h"
 #include "play/ThrowPosition.h"
 
@@ -34,16 +35,16 @@ class WorldEffectManager;
 class Cup final : public Engine::Component {
 public:
     // Set by Initialize.
-    GameController* gameController = nullptr;
-    StageManager* stageManager = nullptr;
+    Engine::Handle<GameController> gameController;
+    Engine::Handle<StageManager> stageManager;
     MissionManager* missionManager = nullptr;
-    CameraMove* cameraMove = nullptr;
+    Engine::Handle<CameraMove> cameraMove;
 
     // Scene fields.
     int cupId = 1;
-    Engine::Collider* collider = nullptr; // the "CupIn" trigger; a hit is matched by this collider's object
-    InhaleSkill* inhaleSkill = nullptr;   // optional: a cup without one has no air flow
-    WorldEffectManager* worldEffectManager = nullptr;
+    Engine::Handle<Engine::Collider> collider; // the "CupIn" trigger; a hit is matched by this collider's object
+    Engine::Handle<InhaleSkill> inhaleSkill;   // optional: a cup without one has no air flow
+    Engine::Handle<WorldEffectManager> worldEffectManager;
     std::vector<Engine::Vector3> rotateAngle;    // camera Euler angles per throw position index
     std::vector<Engine::Vector3> cameraPosition; // camera position per throw position index
     int CameraPositionId = 0;                    // index into ThrowPositionList of the position in use
@@ -55,18 +56,18 @@ public:
     bool isAuto = false; // once started it never stops
     double getPointValue = 0;
     float highScoreRate = 1;
-    Engine::Camera* canvasCamera = nullptr;
-    Engine::Canvas* canvas = nullptr;
-    Engine::RectTransform* gaugeParent = nullptr; // optional
+    Engine::Handle<Engine::Camera> canvasCamera;
+    Engine::Handle<Engine::Canvas> canvas;
+    Engine::Handle<Engine::RectTransform> gaugeParent; // optional
     Engine::Vector3 gaugeOffset{0, 1.5f, 0};
-    Engine::Image* timeImage = nullptr;                // optional
+    Engine::Handle<Engine::Image> timeImage;                // optional
     Engine::Prefab pointGetEffectOriginal;             // builds an object carrying a PointGetEffect
     std::vector<::PointGetEffect*> pointGetEffectList; // the pool only grows and lives as long as the scene
-    Engine::GameObject* airFlowEffect = nullptr;       // optional
-    Engine::GameObject* boostEffect = nullptr;         // optional
+    Engine::Handle<Engine::GameObject> airFlowEffect;       // optional
+    Engine::Handle<Engine::GameObject> boostEffect;         // optional
     std::vector<Engine::GameObject*> modelTrackingUis;
-    Engine::GameObject* autoGetEf = nullptr;  // optional; its Animator (if any) times the effect
-    Engine::Text* autoGetPointText = nullptr; // optional
+    Engine::Handle<Engine::GameObject> autoGetEf;  // optional; its Animator (if any) times the effect
+    Engine::Handle<Engine::Text> autoGetPointText; // optional
     float PointRate = 1;
     float LevelUpUseRate = 1;
     int GetPrice = 0;
@@ -107,7 +108,7 @@ public:
     void SetActive(bool active) { getActive_ = active; }
     int GetAutoTimeMax() const { return autoTimeMax; }
     int GetCupId() const { return cupId; }
-    Engine::Collider* GetCollider() const { return collider; }
+    Engine::Collider* GetCollider() const { return collider.Get(); }
     std::vector<ThrowPosition>& ThrowPositionList() { return throwPositionList_; }
     const std::vector<ThrowPosition>& ThrowPositionList() const { return throwPositionList_; }
     bool HasThrowPositionList() const { return throwPositionListMade_; } // false until the first Initialize

@@ -7,7 +7,7 @@ class Cup;
 
 class CupParamChange final : public Engine::Component {
 public:
-    Cup* cup = nullptr;
+    Engine::Handle<Cup> cup;
     bool saveCupPositionList = false;
     static inline bool IsEditing = false; // set by an editing tool; the game never sets it
 

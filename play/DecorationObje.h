@@ -17,8 +17,8 @@ public:
     void SetObjeActive();      // shown exactly when Unlock is not 0
     void Discount(float rate); // Price = DefaultPrice × rate, truncated
     void SetDefaultPrice();
-    void SetPurchaseNode(DecorationObjePurchaseNode* node) { purchaseNode_ = node; }
-    DecorationObjePurchaseNode* PurchaseNode() const { return purchaseNode_; } // its shop row, or null
+    void SetPurchaseNode(DecorationObjePurchaseNode* node);
+    DecorationObjePurchaseNode* PurchaseNode() const; // its shop row, or null
 
     int GetObjeId() const { return objeId; }
     int CupId() const { return cupId_; }

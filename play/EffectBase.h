@@ -14,9 +14,9 @@ class RectTransform;
 
 class EffectBase : public Engine::Component {
 public:
-    Engine::Animator* effectAnimator = nullptr;     // optional; on the element or below it
-    Engine::RectTransform* rectTransform = nullptr; // the element's rectangle; the object's own when left null
-    Engine::CanvasGroup* canvasGroup = nullptr;     // fades the element; the object's own when left null
+    Engine::Handle<Engine::Animator> effectAnimator;     // optional; on the element or below it
+    Engine::Handle<Engine::RectTransform> rectTransform; // the element's rectangle; the object's own when left null
+    Engine::Handle<Engine::CanvasGroup> canvasGroup;     // fades the element; the object's own when left null
     Engine::Vector2 riseBy{0, 0};                   // canvas units the element travels over one run, easing out
     float fadeFrom = 1; // normalised time of the run at which the fade out starts; 1: no fade
 

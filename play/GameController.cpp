@@ -149,13 +149,13 @@ void GameController::Start() {
         t.SetLocalEulerAngles(Engine::Vector3::Zero());
     }
 
-    SetActive(debugParent, IsDebug);
-    SetActive(debugUis, false);
+    SetActive(debugParent.Get(), IsDebug);
+    SetActive(debugUis.Get(), false);
 
     player->Initialize();
     ballThrow->Initialize();
     progress->StartSkills(*this);
-    stageManager->Initialize(this, missionManager, stageObjePurchase, ballThrow, cameraMove);
+    stageManager->Initialize(this, missionManager, stageObjePurchase, ballThrow.Get(), cameraMove.Get());
     progress->StartStageDialogs(*this);
     cameraMove->Initialize();
     progress->StartShops(*this);
@@ -326,7 +326,7 @@ void GameController::DebugActiveChange() {
 
 void GameController::DebugOff() {
     IsDebug = false;
-    SetActive(debugParent, false);
+    SetActive(debugParent.Get(), false);
 }
 
 void GameController::DebugGamePointAdd() { Wallet::AddGamePoint(1.3e15); }

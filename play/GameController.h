@@ -79,15 +79,15 @@ public:
     std::string ticketKey[3];
 
     // Scene references.
-    Engine::Camera* mainCamera = nullptr;
-    Engine::Camera* canvasCamera = nullptr;
-    OperationCheck* player = nullptr;
-    BallThrow* ballThrow = nullptr;
+    Engine::Handle<Engine::Camera> mainCamera;
+    Engine::Handle<Engine::Camera> canvasCamera;
+    Engine::Handle<OperationCheck> player;
+    Engine::Handle<BallThrow> ballThrow;
     TutorialManager* tutorialManager = nullptr;
-    StageManager* stageManager = nullptr;
-    CameraMove* cameraMove = nullptr;
+    Engine::Handle<StageManager> stageManager;
+    Engine::Handle<CameraMove> cameraMove;
     MissionManager* missionManager = nullptr;
-    WorldEffectManager* worldEffectManager = nullptr;
+    Engine::Handle<WorldEffectManager> worldEffectManager;
     CoreItemShopManager* coreItemShopManager = nullptr;
     DiamondItemShopManager* diamondItemShopManager = nullptr;
     UtilityTabManager* diamondItemShopTab = nullptr;
@@ -95,21 +95,21 @@ public:
     StageSelectManager* stageSelectManager = nullptr;
     BestRateDialog* bestRateDialog = nullptr;
     CupLevelUpManager* cupLevelUpManager = nullptr;
-    ThrowScreenModeManager* throwScreenModeManager = nullptr; // optional
+    Engine::Handle<ThrowScreenModeManager> throwScreenModeManager; // optional
     StageObjePurchase* stageObjePurchase = nullptr;
     std::vector<Engine::GameObject*> skillVideoButtonList;
-    Engine::GameObject* failureDialog = nullptr;
-    AdRewardManager* adRewardManager = nullptr; // optional
-    AdInterstitial* adInterstitial = nullptr;   // optional in InterstitialShow
+    Engine::Handle<Engine::GameObject> failureDialog;
+    Engine::Handle<AdRewardManager> adRewardManager; // optional
+    Engine::Handle<AdInterstitial> adInterstitial;   // optional in InterstitialShow
     AirFlowManager* airFlowGetVideoDialog = nullptr;
     PointBoostManger* pointBoostVidelDialog = nullptr;
     PointGetVideoManager* pointGetVideoDialog = nullptr; // optional
     LeaveAloneManager* leaveAloneManager = nullptr;
-    MarketInduction* marketInduction = nullptr; // optional
-    Engine::GameObject* rateDialog = nullptr;   // optional: the rating prompt's dialog object
-    RateDialog* rateDialogManager = nullptr;    // optional
-    Engine::GameObject* debugParent = nullptr;
-    Engine::GameObject* debugUis = nullptr;
+    Engine::Handle<MarketInduction> marketInduction; // optional
+    Engine::Handle<Engine::GameObject> rateDialog;   // optional: the rating prompt's dialog object
+    Engine::Handle<RateDialog> rateDialogManager;    // optional
+    Engine::Handle<Engine::GameObject> debugParent;
+    Engine::Handle<Engine::GameObject> debugUis;
     // The steps of the shops, missions, stage select, tutorial, idle earnings and skills, run at the loop's fixed
     // points; the managers above are this controller's references that those steps use.
     const GameProgress* progress = nullptr;

@@ -15,6 +15,7 @@
 #include "data/SaveData.h"
 #include "data/UserData.h"
 #include "engine/base/Log.h"
+#include "engine/core/Bind.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/NumberFormat.h"
 #include "engine/platform/Application.h"
@@ -100,9 +101,7 @@ void GameController::PointGetVideoShow() {
         return;
     }
     Engine::Handle<GameController> self(this);
-    StartRewardedVideo(PointGetOffer, [self] {
-        if (GameController* c = self.Get()) c->PointGetVideoReward(false);
-    });
+    StartRewardedVideo(PointGetOffer, Engine::Bind(self, &GameController::PointGetVideoReward, false));
 }
 
 void GameController::PointGetVideoReward(bool useTicket) {
@@ -156,7 +155,7 @@ Engine::Task<void> GameController::UpdatePointGetTime() {
     if (!answer && !unanswered) {
         // Refused: the offer stays, and the watched video is not asked for again.
         Engine::Log::Error("ポイント動画の時間更新失敗\n" + FailureText(error));
-        Show(c->failureDialog);
+        Show(c->failureDialog.Get());
         co_return;
     }
     c->offerKey[PointGetOffer].clear();
@@ -225,9 +224,7 @@ Engine::Task<void> GameController::SkillResultCheck(int slot, bool useTicket, bo
 
     if (useTicket) {
         co_await IsUseVideoTicket(
-            [self, slot, skillSec] {
-                if (GameController* c = self.Get()) c->SkillEffect(slot, skillSec);
-            },
+            Engine::Bind(self, &GameController::SkillEffect, slot, skillSec),
             nullptr, slot, 1);
         if (GameController* c = self.Get()) c->offerBusy[slot] = false;
         co_return;
@@ -273,7 +270,7 @@ Engine::Task<void> GameController::SkillResultCheck(int slot, bool useTicket, bo
     }
     if (!granted) {
         if (error) Engine::Log::Error("スキル使用の通信失敗\n" + FailureText(error));
-        Show(c->failureDialog);
+        Show(c->failureDialog.Get());
         co_return;
     }
     c->offerPaid[slot] = false;
@@ -325,11 +322,11 @@ Engine::Task<void> GameController::IsUseVideoTicket(std::function<void()> succes
         if (c) c->SendUseVideoSkipTicket(useValue, useType).Forget();
         if (successAction) successAction();
     } else if (answer) {
-        if (c) Show(c->failureDialog);
+        if (c) Show(c->failureDialog.Get());
         if (failuerAction) failuerAction();
     } else {
         if (failuerAction) failuerAction();
-        if (c) Show(c->failureDialog);
+        if (c) Show(c->failureDialog.Get());
         Engine::Log::Error(Engine::Format::String("チケット使用通信失敗\n{0}", FailureText(error)));
     }
 }
@@ -365,21 +362,17 @@ void GameController::StartRewardedVideo(int slot, std::function<void()> reward) 
     if (!adRewardManager) {
         Engine::Log::Error("動画広告がない: adRewardManager 未設定");
         LoadingState::Loading(false, 0);
-        Show(failureDialog);
+        Show(failureDialog.Get());
         return;
     }
     Engine::Handle<GameController> self(this);
     adRewardManager->RewardStart(
         slot, std::move(reward),
-        [self] {
-            if (GameController* c = self.Get()) c->VideoStartAction();
-        },
-        [self] {
-            if (GameController* c = self.Get()) c->VideoCloseAction();
-        },
+        Engine::Bind(self, &GameController::VideoStartAction),
+        Engine::Bind(self, &GameController::VideoCloseAction),
         [self] {
             LoadingState::Loading(false, 0);
-            if (GameController* c = self.Get()) Show(c->failureDialog);
+            if (GameController* c = self.Get()) Show(c->failureDialog.Get());
         });
 }
 
@@ -456,7 +449,7 @@ Engine::Task<void> GameController::AdRewardUpload(double addPoint, int addMemory
     }
     if (!answer) {
         Engine::Log::Error("リワードの通信失敗\n" + FailureText(error));
-        if (GameController* c = instance) Show(c->failureDialog);
+        if (GameController* c = instance) Show(c->failureDialog.Get());
         co_return;
     }
     if (addMemoryPoint > 0) {

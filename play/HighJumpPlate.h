@@ -20,7 +20,7 @@ public:
         int frameCounter = 0;
     };
 
-    BallThrow* ballThrow = nullptr;
+    Engine::Handle<BallThrow> ballThrow;
     std::vector<BallClass> collisionBallList;
     float HighJumpRate = 1.5f;
 

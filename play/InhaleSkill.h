@@ -17,14 +17,14 @@ class Cup;
 
 class InhaleSkill final : public Engine::Component {
 public:
-    BallThrow* ballThrow = nullptr;
+    Engine::Handle<BallThrow> ballThrow;
     Engine::Vector3 localHoleCenter{};
     float inhaleDefaultPower = 1;
     float inhaleAddPower = 0.1f;
     float radiusDownPower = 0.1f;
     float yPosDownPower = 0.1f;
     std::vector<InhaleBall> inhaleBallBallList;
-    Cup* cup = nullptr;
+    Engine::Handle<Cup> cup;
     std::vector<Engine::Handle<Engine::GameObject>> setCheckBallList;
     float SkillTime = 0;
     bool SkillOnFlag = false;

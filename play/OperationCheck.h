@@ -21,11 +21,11 @@ class BallThrow;
 class OperationCheck final : public Engine::Component {
 public:
     bool IsOperation = true;
-    Engine::Camera* mainCamera = nullptr;
-    Engine::Camera* canvasCamera = nullptr; // interface coordinates are its world space at depth 10
-    BallThrow* ballThrow = nullptr;
-    Engine::GameObject* throwPosObje = nullptr; // the launch point
-    Engine::GameObject* ballModel = nullptr;    // optional: the ball under the finger while dragging
+    Engine::Handle<Engine::Camera> mainCamera;
+    Engine::Handle<Engine::Camera> canvasCamera; // interface coordinates are its world space at depth 10
+    Engine::Handle<BallThrow> ballThrow;
+    Engine::Handle<Engine::GameObject> throwPosObje; // the launch point
+    Engine::Handle<Engine::GameObject> ballModel;    // optional: the ball under the finger while dragging
     float tapDownResetDistance = 0.5f;
     float tapDownResetTimeMax = 0.3f;
     float tapDownResetTimeCheck = 0;

@@ -2,6 +2,7 @@
 // The floating text of a cup-in: the points and the bounce count. It rises and fades over one run of its
 // animation (the defaults below; the scene may change them).
 #include "play/EffectBase.h"
+#include "engine/core/Object.h"
 
 namespace Engine {
 class Text;
@@ -14,8 +15,8 @@ public:
         fadeFrom = 0.55f;
     }
 
-    Engine::Text* pointValueText = nullptr;
-    Engine::Text* boundCountText = nullptr;
+    Engine::Handle<Engine::Text> pointValueText;
+    Engine::Handle<Engine::Text> boundCountText;
 
     void PointGetEffectSet(double getValue, int boundCount);
 

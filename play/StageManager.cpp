@@ -17,6 +17,8 @@
 #include "net/Url.h"
 #include "net/controllers/StageObjeController.h"
 #include "net/controllers/UserPropertyController.h"
+#include "play/BallThrow.h"
+#include "play/CameraMove.h"
 #include "play/Cup.h"
 #include "play/DecorationObje.h"
 #include "play/GameController.h"
@@ -51,7 +53,7 @@ void StageManager::Initialize(GameController* gc, MissionManager* mm, StageObjeP
 void StageManager::InitializeNowStage() {
     for (Stage* stage : stageList) {
         if (stage->stageId == nowStageId) {
-            stage->Initialize(ballThrow_);
+            stage->Initialize(ballThrow_.Get());
             break;
         }
     }
@@ -100,7 +102,7 @@ void StageManager::CupHaveCheck() {
 }
 
 void StageManager::CupSet(Cup* cup, const CupMst& cupMst, bool active) {
-    cup->Initialize(cupMst, gameController, this, missionManager, cameraMove, active);
+    cup->Initialize(cupMst, gameController.Get(), this, missionManager, cameraMove.Get(), active);
     cup->GetGameObject()->SetActive(active);
     cup->GaugeSetActive();
     cup->ChoiseSet();
@@ -300,3 +302,5 @@ Engine::Task<void> StageManager::DebugRelease() {
 }
 
 void StageManager::DebugMemoryPointGet() { MemoryPointAdd(1); }
+
+Cup* StageManager::GetNextReleaseCup() const { return nextReleaseCup_.Get(); }

@@ -31,21 +31,21 @@ public:
     static constexpr int NoNextCupId = 99999;
 
     // Set by Initialize.
-    GameController* gameController = nullptr;
+    Engine::Handle<GameController> gameController;
     MissionManager* missionManager = nullptr;
     StageObjePurchase* stageObjePurchase = nullptr; // optional
-    CameraMove* cameraMove = nullptr;
+    Engine::Handle<CameraMove> cameraMove;
 
     // Scene fields.
     bool toggleUnrealWind = false;                      // debug panel toggle state
-    Engine::InputField* boundPowerInputField = nullptr; // debug, optional
+    Engine::Handle<Engine::InputField> boundPowerInputField; // debug, optional
     std::vector<Cup*> cupList;
     std::vector<Stage*> stageList;
     std::vector<StageObje*> stageObjeList;
     std::vector<DecorationObje*> decorationObjeList;
-    Engine::Text* memoryPointText = nullptr; // optional
-    Engine::Text* bestRateText = nullptr;    // optional
-    Engine::Image* medalImage = nullptr;     // optional
+    Engine::Handle<Engine::Text> memoryPointText; // optional
+    Engine::Handle<Engine::Text> bestRateText;    // optional
+    Engine::Handle<Engine::Image> medalImage;     // optional
     int nowStageId = 1;
     // Medal sprites by star count (the art catalogue's names); a count outside the list shows the first.
     std::vector<std::string> medalSpriteList{"Medal_0", "Medal_1", "Medal_2", "Medal_3", "Medal_4"};
@@ -83,12 +83,12 @@ public:
     const std::vector<Cup*>& GetCupList() const { return cupList; }
     const std::vector<StageObje*>& GetStageObjeList() const { return stageObjeList; }
     const std::vector<DecorationObje*>& GetDecorationObjeList() const { return decorationObjeList; }
-    Cup* GetNextReleaseCup() const { return nextReleaseCup_; } // null: no cup is offered
+    Cup* GetNextReleaseCup() const; // null: no cup is offered
 
 private:
     void InitializeNowStage(); // hands the pool to the gimmicks of the room being played
     Stage* StageAtIndex(int index) const; // null when out of range
 
-    Cup* nextReleaseCup_ = nullptr;
-    BallThrow* ballThrow_ = nullptr;
+    Engine::Handle<Cup> nextReleaseCup_;
+    Engine::Handle<BallThrow> ballThrow_;
 };

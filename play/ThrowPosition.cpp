@@ -8,6 +8,7 @@
 #include "data/UserData.h"
 #include "engine/base/Log.h"
 #include "engine/core/NumberFormat.h"
+#include "play/Cup.h"
 
 ThrowPosition::ThrowPosition(int cupId, int positionId) : cupId(cupId), positionId(positionId) {}
 
@@ -77,3 +78,5 @@ int ThrowPosition::IsStarNum(float rate, int mst) {
     const float stars = static_cast<float>(c) / (static_cast<float>(m) * 0.25f);
     return std::clamp(static_cast<int>(std::floor(stars)), 0, 4);
 }
+
+Cup* ThrowPosition::ParentCup() const { return parentCup_.Get(); }

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "data/ThrowPositionMst.h"
+#include "engine/core/Object.h"
 
 class Cup;
 
@@ -30,7 +31,7 @@ public:
     float BestRate() const { return bestRate_; }
     int Unlocked() const { return unlocked_; }
     int StarNum() const { return starNum_; }
-    Cup* ParentCup() const { return parentCup_; } // same scene as the position's cup; never outlives it
+    Cup* ParentCup() const; // same scene as the position's cup; never outlives it
 
 private:
     int EvaluationScore() const { return mst_ ? mst_->EvaluationScore : 0; }
@@ -42,5 +43,5 @@ private:
     float bestRate_ = 0; // only grows while the position exists
     int unlocked_ = 0;
     int starNum_ = 0;
-    Cup* parentCup_ = nullptr;
+    Engine::Handle<Cup> parentCup_;
 };

@@ -28,12 +28,12 @@ void ThrowScreenModeManager::Initialize() {
     // rightUIParent is optional; the helpers above pass over it when it is missing.
     if (!ENGINE_REQUIRE_FIELDS(footerUIParent, sideUIParent, cameraMove)) return;
     state = State::none;
-    footerDefaultPos = Pos(footerUIParent);
+    footerDefaultPos = Pos(footerUIParent.Get());
     const float footerHeight = footerUIParent->GetSize().y;
     footerDisappearPos = {footerDefaultPos.x, footerDefaultPos.y - 2 * footerHeight, 0};
-    sideDefaultPos = Pos(sideUIParent);
+    sideDefaultPos = Pos(sideUIParent.Get());
     sideDisappearPos = {sideDefaultPos.x - 120, sideDefaultPos.y, 0};
-    moveButtoDefaultPos = Pos(rightUIParent);
+    moveButtoDefaultPos = Pos(rightUIParent.Get());
     moveButtonDisappearPos = {moveButtoDefaultPos.x + 120, moveButtoDefaultPos.y, 0};
 }
 
@@ -49,9 +49,9 @@ void ThrowScreenModeManager::SetUp(int flag) {
         state = State::open;
         throwModeTimer = resumeAt;
         timeLagTimer = 0;
-        Show(footerUIParent, true);
-        Show(sideUIParent, true);
-        Show(rightUIParent, true);
+        Show(footerUIParent.Get(), true);
+        Show(sideUIParent.Get(), true);
+        Show(rightUIParent.Get(), true);
     }
 }
 
@@ -64,9 +64,9 @@ void ThrowScreenModeManager::Place(float t) {
     auto lerp = [&](Engine::Vector3 shown, Engine::Vector3 hidden) {
         return opening ? Engine::Vector3::Lerp(hidden, shown, t) : Engine::Vector3::Lerp(shown, hidden, t);
     };
-    Put(footerUIParent, lerp(footerDefaultPos, footerDisappearPos));
-    Put(sideUIParent, lerp(sideDefaultPos, sideDisappearPos));
-    Put(rightUIParent, lerp(moveButtoDefaultPos, moveButtonDisappearPos));
+    Put(footerUIParent.Get(), lerp(footerDefaultPos, footerDisappearPos));
+    Put(sideUIParent.Get(), lerp(sideDefaultPos, sideDisappearPos));
+    Put(rightUIParent.Get(), lerp(moveButtoDefaultPos, moveButtonDisappearPos));
 }
 
 void ThrowScreenModeManager::ThrowScreenModeUpdate() {
@@ -74,9 +74,9 @@ void ThrowScreenModeManager::ThrowScreenModeUpdate() {
     if (throwModeTimer >= ThrowModeUITime) {
         Place(1);
         if (state == State::close) {
-            Show(footerUIParent, false);
-            Show(sideUIParent, false);
-            Show(rightUIParent, false);
+            Show(footerUIParent.Get(), false);
+            Show(sideUIParent.Get(), false);
+            Show(rightUIParent.Get(), false);
             if (cameraMove->isCameraMove) {
                 cameraMove->SetCameraModeUIActive(true);
                 cameraMove->isCameraMove = false;

@@ -14,10 +14,10 @@ class ThrowScreenModeManager final : public Engine::Component {
 public:
     enum class State { none = 0, open = 1, close = 2 };
 
-    Engine::RectTransform* sideUIParent = nullptr;
-    Engine::RectTransform* footerUIParent = nullptr;
-    Engine::RectTransform* rightUIParent = nullptr; // optional
-    CameraMove* cameraMove = nullptr;
+    Engine::Handle<Engine::RectTransform> sideUIParent;
+    Engine::Handle<Engine::RectTransform> footerUIParent;
+    Engine::Handle<Engine::RectTransform> rightUIParent; // optional
+    Engine::Handle<CameraMove> cameraMove;
     State state = State::none;
     float throwModeTimer = -1; // -1: no slide running
     static constexpr float ThrowModeUITime = 0.3f;

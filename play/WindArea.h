@@ -19,7 +19,7 @@ public:
         Engine::Vector3 prevVelocity{};
     };
 
-    BallThrow* ballThrow = nullptr;
+    Engine::Handle<BallThrow> ballThrow;
     Engine::Vector3 windVelocity{};
     float windEffectTime = 1;
     bool limitedWindEffect = false;

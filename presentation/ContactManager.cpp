@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/RequiredFields.h"
 #include "engine/platform/Application.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Animator.h"
@@ -60,7 +61,8 @@ void ContactManager::ContactDialogOpen() {
 }
 
 void ContactManager::Open() {
-    if (DialogOpenClose* d = dialogOpenClose.Get()) d->Open();
+    if (!ENGINE_REQUIRE_FIELDS(dialogOpenClose, inputField, gmailInputField, sendButton, selectContactTypeText)) return;
+    dialogOpenClose->Open();
     if (gmailInput) StartCoroutine(ShowAccountNextFrame());
 }
 

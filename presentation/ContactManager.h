@@ -28,13 +28,13 @@ class ContactManager final : public Engine::Component {
 public:
     static constexpr const char* MailAddressKey = "ContactManager.MailAddressKey";
 
-    Engine::Handle<Engine::Animator> dropdownAnimator; // triggers "Open", "Close", "StayClose"
-    Engine::Handle<Engine::GameObject> dropdownList;    // the options, shown while the drop-down is open
+    Engine::Handle<Engine::Animator> dropdownAnimator; // optional; triggers "Open", "Close", "StayClose"
+    Engine::Handle<Engine::GameObject> dropdownList;    // optional; the options, shown while the drop-down is open
     Engine::Handle<DialogOpenClose> dialogOpenClose;
     Engine::Handle<Engine::InputField> gmailInputField; // the account, without the domain
     Engine::Handle<Engine::InputField> inputField;      // the message
     Engine::Handle<Engine::Button> sendButton;
-    Engine::Handle<Engine::GameObject> gmailInput; // holder of the account field (optional)
+    Engine::Handle<Engine::GameObject> gmailInput; // optional; holder of the account field
     std::vector<std::string> buttonSpriteList;     // send button faces: 0 incomplete, 1 ready
     std::vector<Engine::Handle<Engine::Text>> contactTypeText;
     Engine::Handle<Engine::Text> selectContactTypeText;

@@ -1,10 +1,12 @@
 #include "presentation/ContentHelpDialog.h"
 
+#include "engine/core/RequiredFields.h"
 #include "engine/ui/Text.h"
 #include "presentation/DialogOpenClose.h"
 #include "presentation/Localization.h"
 
 void ContentHelpDialog::HelpActive(int helpNumber) {
+    if (!ENGINE_REQUIRE_FIELDS(myDialog, titleText, desText)) return;
     // Registered rather than set, so the open dialog follows a language switch.
     if (helpNumber == 0) {
         Localization::SetLocalizationText(timeTicketTitleNum, titleText.Get());
@@ -13,5 +15,5 @@ void ContentHelpDialog::HelpActive(int helpNumber) {
         Localization::SetLocalizationText(videoSkipTicketTitleNum, titleText.Get());
         Localization::SetLocalizationText(videoSkipTicketDesNum, desText.Get());
     }
-    if (DialogOpenClose* d = myDialog.Get()) d->Open();
+    myDialog->Open();
 }

@@ -4,8 +4,8 @@
 //
 // How a screen uses it:
 //   auto* d = dialogRoot->AddComponent<DialogOpenClose>();   // root built inactive, children named as above
-//   openButton->onClick.AddListener([h = Handle(d)] { if (h) h->Open(); });
-//   closeButton->onClick.AddListener([h = Handle(d)] { if (h) h->Close(); });
+//   openButton->onClick.AddListener(Engine::Bind(d, &DialogOpenClose::Open));
+//   closeButton->onClick.AddListener(Engine::Bind(d, &DialogOpenClose::Close));
 // Open() activates the root, which plays the open animations. Close() (or Tap()) plays the close animations
 // and deactivates the root 0.5 s later (1/3 s when 'fast'); a second Close or Tap while closing is ignored, so
 // a double tap closes once. IsClosing() tells a screen that the dialog is on its way out.

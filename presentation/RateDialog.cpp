@@ -3,6 +3,7 @@
 #include "boot/LoadTargets.h"
 #include "data/SaveData.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/RequiredFields.h"
 #include "engine/ui/Text.h"
 #include "presentation/AppLinks.h"
 #include "presentation/DialogOpenClose.h"
@@ -18,7 +19,7 @@ bool RateDialog::CountUp() {
 }
 
 void RateDialog::Initialize() {
-    if (!titleText || !messageText || !rateButtonText) return;
+    if (!ENGINE_REQUIRE_FIELDS(titleText, messageText, rateButtonText)) return;
     TitleString = LoadTargets::TitleStringJP + "φ" + LoadTargets::TitleStringUS;
     MessageString = LoadTargets::MessageStringJP + "φ" + LoadTargets::MessageStringUS;
     RateButtonString = LoadTargets::RateButtonStringJP + "φ" + LoadTargets::RateButtonStringUS;

@@ -21,7 +21,7 @@ public:
     Engine::Handle<Engine::Text> titleText;
     Engine::Handle<Engine::Text> messageText;
     Engine::Handle<Engine::Text> rateButtonText;
-    Engine::Handle<DialogOpenClose> dialog; // the prompt's frame; null: the prompt's object is simply hidden
+    Engine::Handle<DialogOpenClose> dialog; // optional: the prompt's frame; null: the prompt's object is simply hidden
 
     static inline std::string TitleString, MessageString, RateButtonString; // "JPφUS"
 

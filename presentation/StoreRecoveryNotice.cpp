@@ -4,6 +4,7 @@
 
 #include "data/AccountIdFile.h"
 #include "engine/core/NumberFormat.h"
+#include "engine/core/RequiredFields.h"
 #include "engine/core/Transform.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Text.h"
@@ -29,13 +30,12 @@ std::string StoreRecoveryNotice::Message() {
 }
 
 void StoreRecoveryNotice::Start() {
+    if (!ENGINE_REQUIRE_FIELDS(dialog, messageText)) return;
     if (Shown) return;
     const std::string text = Message();
     if (text.empty()) return;
     Shown = true;
-    if (Engine::Text* label = messageText.Get()) label->text = text;
-    if (DialogOpenClose* d = dialog.Get()) {
-        d->GetTransform().SetAsLastSibling(); // over the first tutorial page, which a lost store shows again
-        d->Open();
-    }
+    messageText->text = text;
+    dialog->GetTransform().SetAsLastSibling(); // over the first tutorial page, which a lost store shows again
+    dialog->Open();
 }

@@ -58,7 +58,7 @@ void BallStatusManager::Initialize() {
         // one-for-sale rule runs over the rows that remain.
         if (mst.paid == 1 || !catalogue.BallTexCheck(mst.ballId)) continue;
         const bool owned = Owns(mst.ballId);
-        Engine::GameObject* row = Engine::Instantiate(ballPurchaceButtonOriginal, ballPurchaceButtonParent);
+        Engine::GameObject* row = Engine::Instantiate(ballPurchaceButtonOriginal, ballPurchaceButtonParent.Get());
         BallPurchaseNode* node = row ? row->GetComponentInChildren<BallPurchaseNode>(true) : nullptr;
         const bool forSale = !first && previousOwned && !owned && !forSaleMarked;
         forSaleMarked = forSaleMarked || forSale;
@@ -223,60 +223,60 @@ void BallPurchaseNode::Initialize(BallStatusManager* owner, const BallMst& mst, 
 }
 
 void BallPurchaseNode::DataCheck(bool forSale, int nowSetBallId) {
-    if (const ShopSprite* icon = ballPurchase->BallIcon(ballId)) ApplySprite(ballIcon, *icon);
+    if (const ShopSprite* icon = ballPurchase->BallIcon(ballId)) ApplySprite(ballIcon.Get(), *icon);
     nextGetBall = forSale;
-    Localization::SetChangeText(ballMst.name, ballNameText);
+    Localization::SetChangeText(ballMst.name, ballNameText.Get());
     ballNameText->color = nameNormalColor;
-    ApplySprite(throwPowerGauge, throwPowerNormalSprite);
+    ApplySprite(throwPowerGauge.Get(), throwPowerNormalSprite);
     throwPowerNameText->color = throwPowerNameNormalColor;
     priceText->color = priceNormalColor;
     bool buyMode = false;
     if (IsGet && nowSetBallId == ballId) {
-        ApplySprite(frameImage, frameSelectSprite);
-        SetActive(starImage, false);
+        ApplySprite(frameImage.Get(), frameSelectSprite);
+        SetActive(starImage.Get(), false);
         ballNameText->color = nameSelectColor;
-        SetActive(priceIconImage, false);
-        SetActive(setIconImage, true);
-        Localization::SetLocalizationText("shop.ball.selected", setText); // follows a language switch
+        SetActive(priceIconImage.Get(), false);
+        SetActive(setIconImage.Get(), true);
+        Localization::SetLocalizationText("shop.ball.selected", setText.Get()); // follows a language switch
         setText->color = setSelectColor;
-        ApplySprite(setButtonImage, setNowButtonSprite);
+        ApplySprite(setButtonImage.Get(), setNowButtonSprite);
     } else if (nextGetBall) {
         buyButton->interactable = true;
-        ApplySprite(frameImage, frameNormalSprite);
-        SetActive(starImage, true);
-        ApplySprite(starImage, starNormalSprite);
-        SetActive(setIconImage, false);
-        SetActive(priceIconImage, true);
-        ApplySprite(priceIconImage, buyIconSprite);
-        ApplySprite(priceButtonFrame, priceFrameNormalSprite);
+        ApplySprite(frameImage.Get(), frameNormalSprite);
+        SetActive(starImage.Get(), true);
+        ApplySprite(starImage.Get(), starNormalSprite);
+        SetActive(setIconImage.Get(), false);
+        SetActive(priceIconImage.Get(), true);
+        ApplySprite(priceIconImage.Get(), buyIconSprite);
+        ApplySprite(priceButtonFrame.Get(), priceFrameNormalSprite);
         buyMode = true;
     } else if (IsGet) {
-        ApplySprite(frameImage, frameNormalSprite);
-        SetActive(starImage, false);
-        SetActive(priceIconImage, false);
-        SetActive(setIconImage, true);
-        Localization::SetLocalizationText("shop.ball.select", setText);
+        ApplySprite(frameImage.Get(), frameNormalSprite);
+        SetActive(starImage.Get(), false);
+        SetActive(priceIconImage.Get(), false);
+        SetActive(setIconImage.Get(), true);
+        Localization::SetLocalizationText("shop.ball.select", setText.Get());
         setText->color = setNormalColor;
-        ApplySprite(setButtonImage, setButtonSprite);
+        ApplySprite(setButtonImage.Get(), setButtonSprite);
     } else {
         buyButton->interactable = false;
-        ApplySprite(frameImage, frameLockSprite);
-        SetActive(starImage, true);
-        ApplySprite(starImage, starLockSprite);
-        SetActive(setIconImage, false);
-        SetActive(priceIconImage, true);
-        ApplySprite(priceIconImage, notBuyIconSprite);
+        ApplySprite(frameImage.Get(), frameLockSprite);
+        SetActive(starImage.Get(), true);
+        ApplySprite(starImage.Get(), starLockSprite);
+        SetActive(setIconImage.Get(), false);
+        SetActive(priceIconImage.Get(), true);
+        ApplySprite(priceIconImage.Get(), notBuyIconSprite);
         priceText->color = priceLockColor;
         ballNameText->color = nameLockColor;
         throwPowerNameText->color = throwPowerNameLockColor;
-        ApplySprite(throwPowerGauge, throwPowerLockSprite);
-        ApplySprite(ballIcon, ballPurchase->lockedBallSprite);
-        ApplySprite(priceButtonFrame, priceFrameLockSprite);
+        ApplySprite(throwPowerGauge.Get(), throwPowerLockSprite);
+        ApplySprite(ballIcon.Get(), ballPurchase->lockedBallSprite);
+        ApplySprite(priceButtonFrame.Get(), priceFrameLockSprite);
         buyMode = true;
     }
-    SetActive(buyButton, buyMode);
-    SetActive(priceText, buyMode);
-    SetActive(setButton, !buyMode);
+    SetActive(buyButton.Get(), buyMode);
+    SetActive(priceText.Get(), buyMode);
+    SetActive(setButton.Get(), !buyMode);
     PriceCheck();
 }
 

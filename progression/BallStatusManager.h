@@ -28,12 +28,12 @@ class StageManager;
 
 class BallStatusManager final : public Engine::Component {
 public:
-    GameController* gameController = nullptr;
-    BallThrow* ballThrow = nullptr;
-    StageManager* stageManager = nullptr;
-    BuyCheck* buyCheck = nullptr;                   // optional: a purchase is confirmed there first
+    Engine::Handle<GameController> gameController;
+    Engine::Handle<BallThrow> ballThrow;
+    Engine::Handle<StageManager> stageManager;
+    Engine::Handle<BuyCheck> buyCheck;                   // optional: a purchase is confirmed there first
     Engine::Prefab ballPurchaceButtonOriginal;      // builds an object carrying a BallPurchaseNode
-    Engine::GameObject* ballPurchaceButtonParent = nullptr;
+    Engine::Handle<Engine::GameObject> ballPurchaceButtonParent;
     std::vector<BallPurchaseNode*> ballPurchaceButtonList; // master order
     std::vector<ShopSprite> ballIconSprite;                // by ball id - 1; the last one past the end
     ShopSprite lockedBallSprite{"BallIconLocked", {0.35f, 0.33f, 0.32f}};
@@ -60,23 +60,23 @@ private:
 
 class BallPurchaseNode final : public Engine::Component {
 public:
-    BallStatusManager* ballPurchase = nullptr;
-    Engine::Image* ballIcon = nullptr;
-    Engine::Image* frameImage = nullptr;
-    Engine::Image* starImage = nullptr;
-    Engine::Image* setIconImage = nullptr;
-    Engine::Image* priceIconImage = nullptr;
-    Engine::Image* priceButtonFrame = nullptr;
-    Engine::Button* buyButton = nullptr;
-    Engine::Button* setButton = nullptr;
-    Engine::Image* setButtonImage = nullptr;
-    Engine::Text* throwPowerText = nullptr;
-    Engine::Image* throwPowerGauge = nullptr; // a Filled image
-    Engine::Text* throwPowerNameText = nullptr;
-    Engine::Text* pointRateText = nullptr; // optional: the multiplier the ball gives each cup-in ("×1.10")
-    Engine::Text* ballNameText = nullptr;
-    Engine::Text* priceText = nullptr;
-    Engine::Text* setText = nullptr;
+    Engine::Handle<BallStatusManager> ballPurchase;
+    Engine::Handle<Engine::Image> ballIcon;
+    Engine::Handle<Engine::Image> frameImage;
+    Engine::Handle<Engine::Image> starImage;
+    Engine::Handle<Engine::Image> setIconImage;
+    Engine::Handle<Engine::Image> priceIconImage;
+    Engine::Handle<Engine::Image> priceButtonFrame;
+    Engine::Handle<Engine::Button> buyButton;
+    Engine::Handle<Engine::Button> setButton;
+    Engine::Handle<Engine::Image> setButtonImage;
+    Engine::Handle<Engine::Text> throwPowerText;
+    Engine::Handle<Engine::Image> throwPowerGauge; // a Filled image
+    Engine::Handle<Engine::Text> throwPowerNameText;
+    Engine::Handle<Engine::Text> pointRateText; // optional: the multiplier the ball gives each cup-in ("×1.10")
+    Engine::Handle<Engine::Text> ballNameText;
+    Engine::Handle<Engine::Text> priceText;
+    Engine::Handle<Engine::Text> setText;
 
     ShopSprite throwPowerNormalSprite{"GaugeBar", {0.98f, 0.62f, 0.2f}};
     ShopSprite throwPowerLockSprite{"GaugeBarLock", {0.6f, 0.58f, 0.56f}};

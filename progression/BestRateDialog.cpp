@@ -41,7 +41,7 @@ Cup* BestRateDialog::CurrentCup() const {
 }
 
 BestRateNode* BestRateDialog::MakeRow() {
-    Engine::GameObject* row = Engine::Instantiate(node, nodeParent);
+    Engine::GameObject* row = Engine::Instantiate(node, nodeParent.Get());
     BestRateNode* n = row ? row->GetComponent<BestRateNode>() : nullptr;
     if (n) nodeList.push_back(n);
     return n;

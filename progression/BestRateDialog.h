@@ -18,16 +18,16 @@ class StageManager;
 
 class BestRateDialog final : public Engine::Component {
 public:
-    GameController* gameController = nullptr;
-    StageManager* stageManager = nullptr;
-    Engine::Text* roomNameText = nullptr;
-    Engine::Text* getPointText = nullptr;
-    Engine::Text* cupPointText = nullptr;
-    Engine::Text* rateAllText = nullptr;
-    Engine::GameObject* nodeParent = nullptr;
+    Engine::Handle<GameController> gameController;
+    Engine::Handle<StageManager> stageManager;
+    Engine::Handle<Engine::Text> roomNameText;
+    Engine::Handle<Engine::Text> getPointText;
+    Engine::Handle<Engine::Text> cupPointText;
+    Engine::Handle<Engine::Text> rateAllText;
+    Engine::Handle<Engine::GameObject> nodeParent;
     Engine::Prefab node; // builds one row (an object carrying a BestRateNode) under its parent
     std::vector<BestRateNode*> nodeList;
-    Cup* nowCup = nullptr; // the cup at index ChoiseCupId - 1; null when there is none
+    Engine::Handle<Cup> nowCup; // the cup at index ChoiseCupId - 1; null when there is none
 
     void Initialize(GameController* gameController, StageManager* stageManager);
     void Redraw();

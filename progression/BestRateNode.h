@@ -15,12 +15,12 @@ class ThrowPosition;
 
 class BestRateNode final : public Engine::Component {
 public:
-    Engine::Text* nameText = nullptr;
-    Engine::Text* bestRateText = nullptr;
-    Engine::Image* medalImage = nullptr;
-    Engine::Image* frameImage = nullptr;
-    Engine::GameObject* underLineImage = nullptr;
-    Engine::GameObject* pinImage = nullptr;
+    Engine::Handle<Engine::Text> nameText;
+    Engine::Handle<Engine::Text> bestRateText;
+    Engine::Handle<Engine::Image> medalImage;
+    Engine::Handle<Engine::Image> frameImage;
+    Engine::Handle<Engine::GameObject> underLineImage;
+    Engine::Handle<Engine::GameObject> pinImage;
     ThrowPosition* throwPosition = nullptr; // rebound at every redraw of the list
     // Medal sprites by star count; a count outside the list shows the first.
     std::vector<std::string> medalSpriteList{"Medal_0", "Medal_1", "Medal_2", "Medal_3", "Medal_4"};

@@ -18,11 +18,11 @@ class Text;
 
 class BuyCheck final : public Engine::Component {
 public:
-    Engine::GameObject* dialog = nullptr;
-    Engine::Image* itemIconImage = nullptr; // optional
-    Engine::Text* itemNameText = nullptr;
-    Engine::GameObject* priceParent = nullptr;
-    Engine::Text* pricevalueText = nullptr;
+    Engine::Handle<Engine::GameObject> dialog;
+    Engine::Handle<Engine::Image> itemIconImage; // optional
+    Engine::Handle<Engine::Text> itemNameText;
+    Engine::Handle<Engine::GameObject> priceParent;
+    Engine::Handle<Engine::Text> pricevalueText;
     std::function<void()> buyRewardAction;
 
     void BuyRewardSet(const std::string& itemIconSprite, const std::string& itemName, const std::string& pricevalue,

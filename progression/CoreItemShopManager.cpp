@@ -27,11 +27,11 @@ void CoreItemShopManager::CoreItemShopUpdate() {
 }
 
 Engine::GameObject* CoreItemShopManager::BallPageObject() const {
-    return ballPage ? ballPage : ballPurchase->GetGameObject();
+    return ballPage ? ballPage.Get() : ballPurchase->GetGameObject();
 }
 
 Engine::GameObject* CoreItemShopManager::StageObjePageObject() const {
-    return stageObjePage ? stageObjePage : stageObjePurchase->GetGameObject();
+    return stageObjePage ? stageObjePage.Get() : stageObjePurchase->GetGameObject();
 }
 
 void CoreItemShopManager::TabChange(int tabId) {

@@ -20,15 +20,15 @@ public:
     static constexpr int LevelUpPage = 2;
     static constexpr int StageObjePage = 3;
 
-    StageManager* stageManager = nullptr;
-    BallStatusManager* ballPurchase = nullptr;
-    Engine::GameObject* levelUpManager = nullptr;  // the cup level-up page
-    StageObjePurchase* stageObjePurchase = nullptr;
-    Engine::GameObject* ballPage = nullptr;        // the page objects; each manager's own object when null
-    Engine::GameObject* stageObjePage = nullptr;
-    SkillLevelUpNode* airFlowNode = nullptr;
-    SkillLevelUpNode* pointBoostNode = nullptr;
-    UtilityTabManager* utilityTabManager = nullptr; // optional: its marker follows TabChange
+    Engine::Handle<StageManager> stageManager;
+    Engine::Handle<BallStatusManager> ballPurchase;
+    Engine::Handle<Engine::GameObject> levelUpManager;  // the cup level-up page
+    Engine::Handle<StageObjePurchase> stageObjePurchase;
+    Engine::Handle<Engine::GameObject> ballPage;        // the page objects; each manager's own object when null
+    Engine::Handle<Engine::GameObject> stageObjePage;
+    Engine::Handle<SkillLevelUpNode> airFlowNode;
+    Engine::Handle<SkillLevelUpNode> pointBoostNode;
+    Engine::Handle<UtilityTabManager> utilityTabManager; // optional: its marker follows TabChange
 
     void ShopManagerStart(StageManager* stageManager);
     void CoreItemShopUpdate(); // every frame

@@ -41,7 +41,7 @@ void CupLevelUpManager::Initialize(GameController* gc, StageManager* sm) {
     soundTimer = soundTimerMax;
     if (!nodeMakeFlag) {
         for (std::size_t i = 0; i < MstData::CupMsts.size() && i < stageManager->cupList.size(); ++i) {
-            Engine::GameObject* row = Engine::Instantiate(levelUpNode, levelUpNodeParent);
+            Engine::GameObject* row = Engine::Instantiate(levelUpNode, levelUpNodeParent.Get());
             LevelUpNode* node = row ? row->GetComponentInChildren<LevelUpNode>(true) : nullptr;
             if (!node) continue;
             row->GetTransform().SetLocalScale(Engine::Vector3::One());
@@ -88,7 +88,7 @@ const ShopSprite* CupLevelUpManager::CupIcon(int cupId) const {
 
 void CupLevelUpManager::QuickButtonRedraw() {
     if (std::abs(lowCostLevelUpId) > 0)
-        if (const ShopSprite* icon = CupIcon(std::abs(lowCostLevelUpId))) ApplySprite(quickLevelUpCupIcon, *icon);
+        if (const ShopSprite* icon = CupIcon(std::abs(lowCostLevelUpId))) ApplySprite(quickLevelUpCupIcon.Get(), *icon);
     if (quickLevelUpTarget) {
         const Cup& cup = *quickLevelUpTarget;
         const int level = cup.GetThisLevel();
@@ -106,7 +106,7 @@ void CupLevelUpManager::QuickButtonRedraw() {
     }
     const bool enabled = quickLevelUpTarget && lowCostLevelUpId >= 0;
     // Only the face changes: a button that turned non-interactable while held would never see its release.
-    SetFace(quickLevelUpButtonImage, levelUpButtonSpriteList, enabled);
+    SetFace(quickLevelUpButtonImage.Get(), levelUpButtonSpriteList, enabled);
 }
 
 void CupLevelUpManager::RedrawNodes() {
@@ -135,7 +135,7 @@ void CupLevelUpManager::PlayLevelUpEffect() {
             break;
         }
     if (!effect && levelUpEffect) {
-        Engine::GameObject* copy = Engine::Instantiate(levelUpEffect, levelUpEffectParent);
+        Engine::GameObject* copy = Engine::Instantiate(levelUpEffect, levelUpEffectParent.Get());
         if (copy) {
             Engine::Transform& t = copy->GetTransform();
             t.SetLocalScale(Engine::Vector3::One());
@@ -199,17 +199,19 @@ void LevelUpNode::Initialize(CupLevelUpManager* owner) {
 void LevelUpNode::RedrawNode() {
     if (!thisCup) return;
     if (cupLevelUpManager)
-        if (const ShopSprite* icon = cupLevelUpManager->CupIcon(thisCup->cupId)) ApplySprite(cupIconImage, *icon);
+        if (const ShopSprite* icon = cupLevelUpManager->CupIcon(thisCup->cupId)) ApplySprite(cupIconImage.Get(), *icon);
     cost = thisCup->LevelUpUserPoint(max);
     if (costText) costText->text = max ? Localization::GetText("common.max") : DoubleExtensions::ToReadableString(cost);
     if (levelText)
         levelText->text = Engine::Format::String(Localization::GetText("levelup.level"), thisCup->GetThisLevel());
     if (nameText) nameText->text = Localization::ChangeText(thisCup->GetName);
     const bool enabled = !max && !(cost > Wallet::GamePoint);
-    SetFace(upButtonImage, upButtonSpriteList, enabled);
+    SetFace(upButtonImage.Get(), upButtonSpriteList, enabled);
     if (upButton) upButton->interactable = !max; // an unaffordable tap still searches, redraws and plays the effect
 }
 
 void LevelUpNode::LevelUpButtonTap() {
     if (!max && cupLevelUpManager && thisCup) cupLevelUpManager->CupLevelUp(thisCup->cupId);
 }
+
+void LevelUpNode::SetThisCup(Cup* cup) { thisCup = cup; }

@@ -27,27 +27,27 @@ class StageManager;
 
 class CupLevelUpManager final : public Engine::Component {
 public:
-    GameController* gameController = nullptr;
-    StageManager* stageManager = nullptr;
+    Engine::Handle<GameController> gameController;
+    Engine::Handle<StageManager> stageManager;
     int lowCostLevelUpId = -1; // id when affordable, minus the id when not, -1 when nothing can level
     double lowestCost = 0;     // updated only while the cheapest level-up is affordable
-    Cup* quickLevelUpTarget = nullptr; // the last search's pick; kept when a later search finds none
+    Engine::Handle<Cup> quickLevelUpTarget; // the last search's pick; kept when a later search finds none
 
-    // Scene fields, all optional.
-    Engine::Button* quickLevelUpButton = nullptr;
-    Engine::Image* quickLevelUpButtonImage = nullptr; // the quick button's face
-    Engine::Image* quickLevelUpCupIcon = nullptr;
-    Engine::Text* quickLevelUpLevelText = nullptr;
-    Engine::Text* quickLevelUpPlusText = nullptr;
-    Engine::Text* quickLevelUpCostText = nullptr;
+    // Scene fields: required (checked in Initialize) unless marked optional.
+    Engine::Handle<Engine::Button> quickLevelUpButton; // optional
+    Engine::Handle<Engine::Image> quickLevelUpButtonImage; // the quick button's face
+    Engine::Handle<Engine::Image> quickLevelUpCupIcon;
+    Engine::Handle<Engine::Text> quickLevelUpLevelText;
+    Engine::Handle<Engine::Text> quickLevelUpPlusText;
+    Engine::Handle<Engine::Text> quickLevelUpCostText;
     std::vector<ShopSprite> levelUpButtonSpriteList; // 0: disabled look, 1: enabled look
     std::vector<ShopSprite> cupIconSprite;           // by cup id - 1; the last one past the end
     Engine::Prefab levelUpNode;                      // builds an object carrying a LevelUpNode
-    Engine::GameObject* levelUpNodeParent = nullptr;
+    Engine::Handle<Engine::GameObject> levelUpNodeParent;
     std::vector<LevelUpNode*> levelUpNodeList; // in cup list order
     bool nodeMakeFlag = false;
     Engine::Prefab levelUpEffect; // builds an object carrying an EffectBase
-    Engine::GameObject* levelUpEffectParent = nullptr;
+    Engine::Handle<Engine::GameObject> levelUpEffectParent;
     std::vector<EffectBase*> levelUpEffectList; // the pool only grows and lives as long as the scene
 
     bool isPressed = false;
@@ -78,20 +78,20 @@ private:
 // One row of the level-up list: the cup's icon, name, level and next cost, and its level-up button.
 class LevelUpNode final : public Engine::Component {
 public:
-    CupLevelUpManager* cupLevelUpManager = nullptr;
-    Engine::Text* costText = nullptr;
-    Engine::Text* nameText = nullptr;
-    Engine::Text* levelText = nullptr;
-    Engine::Image* cupIconImage = nullptr;
-    Engine::Image* upButtonImage = nullptr;
-    Engine::Button* upButton = nullptr;         // optional; non-interactable at the limit
+    Engine::Handle<CupLevelUpManager> cupLevelUpManager;
+    Engine::Handle<Engine::Text> costText;
+    Engine::Handle<Engine::Text> nameText;
+    Engine::Handle<Engine::Text> levelText;
+    Engine::Handle<Engine::Image> cupIconImage;
+    Engine::Handle<Engine::Image> upButtonImage;
+    Engine::Handle<Engine::Button> upButton;         // optional; non-interactable at the limit
     std::vector<ShopSprite> upButtonSpriteList; // 0: disabled look, 1: enabled look
-    Cup* thisCup = nullptr;
+    Engine::Handle<Cup> thisCup;
     bool max = false; // at the level limit, or not owned
     double cost = 0;
 
     void Initialize(CupLevelUpManager* cupLevelUpManager); // shown only while its cup is placed and owned
     void RedrawNode();
     void LevelUpButtonTap();
-    void SetThisCup(Cup* cup) { thisCup = cup; }
+    void SetThisCup(Cup* cup);
 };

@@ -16,6 +16,7 @@
 #include "play/DecorationObje.h"
 #include "play/GameController.h"
 #include "play/StageManager.h"
+#include "progression/BuyCheck.h"
 #include "progression/DecorationObjePurchaseNode.h"
 #include "progression/LeaveAloneManager.h"
 #include "progression/TimeToString.h"
@@ -35,14 +36,14 @@ void DecorationObjePurchase::Initialize(GameController* gameController, StageMan
                 break;
             }
         if (!placed) continue; // a master row without a placed object
-        Engine::GameObject* copy = Engine::Instantiate(node, nodeParent);
+        Engine::GameObject* copy = Engine::Instantiate(node, nodeParent.Get());
         auto* row = copy ? copy->GetComponent<DecorationObjePurchaseNode>() : nullptr;
         if (!row) continue;
         row->decorationObjePurchase = this;
         std::string icon;
         if (!objeIconList.empty() && mst.objeId >= 0 && static_cast<std::size_t>(mst.objeId) < objeIconList.size())
             icon = objeIconList[static_cast<std::size_t>(mst.objeId)];
-        row->Initialize(placed, NotOnSale(mst.cupId), buyCheck, icon);
+        row->Initialize(placed, NotOnSale(mst.cupId), buyCheck.Get(), icon);
         placed->SetPurchaseNode(row);
         copy->SetActive(false);
         nodeList.push_back(row);
@@ -79,7 +80,7 @@ void DecorationObjePurchase::TextColorSet() {
 
 void DecorationObjePurchase::ButtonRedraw() {
     for (DecorationObjePurchaseNode* row : nodeList)
-        if (row && row->Obje) row->Initialize(row->Obje, NotOnSale(row->Obje->CupId()), buyCheck, row->sprite);
+        if (row && row->Obje) row->Initialize(row->Obje.Get(), NotOnSale(row->Obje->CupId()), buyCheck.Get(), row->sprite);
     if (SaveData::IsObjePurChaseSale() == 1) SaleTimeCountDown();
 }
 
@@ -120,7 +121,7 @@ void DecorationObjePurchase::SaleTimeCountDown() {
         for (DecorationObjePurchaseNode* row : nodeList) {
             if (!row || !row->Obje) continue;
             row->Obje->SetDefaultPrice();
-            row->Initialize(row->Obje, row->IsNotOnSale, buyCheck, row->sprite);
+            row->Initialize(row->Obje.Get(), row->IsNotOnSale, buyCheck.Get(), row->sprite);
         }
     } else {
         CountDownString = Engine::Format::String("{0:00} : {1:00}", remaining.Hours(), remaining.Minutes());

@@ -28,18 +28,18 @@ public:
     static constexpr float SaleRate = 0.5f;
     static constexpr const char* EndedCountDown = "-- : -- : --";
 
-    GameController* gameController = nullptr;
-    StageManager* stageManager = nullptr;
-    LeaveAloneManager* leaveAloneManager = nullptr;
+    Engine::Handle<GameController> gameController;
+    Engine::Handle<StageManager> stageManager;
+    Engine::Handle<LeaveAloneManager> leaveAloneManager;
     Engine::Prefab node;                  // builds one row (an object with a DecorationObjePurchaseNode)
-    Engine::GameObject* nodeParent = nullptr; // the rows' container; its child order is the shown order
+    Engine::Handle<Engine::GameObject> nodeParent; // the rows' container; its child order is the shown order
     std::vector<DecorationObjePurchaseNode*> nodeList; // list order = master order
     std::vector<std::string> objeIconList;          // icons by object id; may be empty
     int prevSaleTimeSec = -1;                        // the device clock's minute of the last count-down update
     std::string CountDownString;
-    Cup* releaseCup = nullptr; // the next releasable cup when the list was last shown; null: every cup owned
-    Engine::Text* leaveAloneTimeText = nullptr; // optional
-    BuyCheck* buyCheck = nullptr;
+    Engine::Handle<Cup> releaseCup; // the next releasable cup when the list was last shown; null: every cup owned
+    Engine::Handle<Engine::Text> leaveAloneTimeText; // optional
+    Engine::Handle<BuyCheck> buyCheck;
 
     void Initialize(GameController* gameController, StageManager* stageManager, Cup* releaseCup);
     void DecorationShopUpdate(); // every frame: the sale count-down, at most once per clock minute

@@ -8,6 +8,7 @@
 #include "data/SaveData.h"
 #include "data/UserData.h"
 #include "engine/base/Log.h"
+#include "engine/core/Bind.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/NumberFormat.h"
 #include "engine/core/RequiredFields.h"
@@ -78,7 +79,7 @@ void DecorationObjePurchaseNode::Initialize(DecorationObje* obje, bool notOnSale
     if (obje->Unlock() == 1) {
         IsSoldOut = 1;
         self->SetName(name + "Sold");
-        SetActive(saleImage, false);
+        SetActive(saleImage.Get(), false);
         priceAreaImage->SetActive(false);
         priceText->text = Localization::GetText("common.soldout");
         TextColorSet();
@@ -86,11 +87,11 @@ void DecorationObjePurchaseNode::Initialize(DecorationObje* obje, bool notOnSale
     }
     IsSoldOut = 0;
     if (IsDiscount) {
-        SetActive(saleImage, true);
+        SetActive(saleImage.Get(), true);
         if (countDownText) countDownText->GetGameObject()->SetActive(true);
         self->SetName(name + "Sale");
     } else {
-        SetActive(saleImage, false);
+        SetActive(saleImage.Get(), false);
         if (countDownText) countDownText->GetGameObject()->SetActive(false);
         self->SetName(name);
     }
@@ -108,7 +109,7 @@ void DecorationObjePurchaseNode::SetCountDown(const std::string& text, bool ende
     if (countDownText) countDownText->text = text;
     if (ended) {
         if (countDownText) countDownText->GetGameObject()->SetActive(false);
-        SetActive(saleImage, false);
+        SetActive(saleImage.Get(), false);
     }
 }
 
@@ -116,9 +117,7 @@ void DecorationObjePurchaseNode::BuyCheckOpen() {
     if (!buyCheck || !Obje) return;
     Engine::Handle<DecorationObjePurchaseNode> self(this);
     buyCheck->BuyRewardSet(IconSprite(), Localization::ChangeText(Obje->ObjeName()), std::to_string(Obje->Price()),
-                           [self] {
-                               if (DecorationObjePurchaseNode* row = self.Get()) row->Purchase();
-                           });
+                           Engine::Bind(self, &DecorationObjePurchaseNode::Purchase));
 }
 
 void DecorationObjePurchaseNode::Purchase() {

@@ -21,23 +21,23 @@ class DecorationObjePurchase;
 
 class DecorationObjePurchaseNode final : public Engine::Component {
 public:
-    DecorationObjePurchase* decorationObjePurchase = nullptr;
-    Engine::Text* nameText = nullptr;
-    Engine::GameObject* saleImage = nullptr; // optional
-    Engine::GameObject* priceAreaImage = nullptr;
-    Engine::Image* plusImage = nullptr;
-    Engine::Text* priceText = nullptr;
-    Engine::Text* stageNameText = nullptr; // optional: the room's name
-    Engine::Text* countDownText = nullptr; // optional
-    Engine::Image* itemIconImage = nullptr;
+    Engine::Handle<DecorationObjePurchase> decorationObjePurchase;
+    Engine::Handle<Engine::Text> nameText;
+    Engine::Handle<Engine::GameObject> saleImage; // optional
+    Engine::Handle<Engine::GameObject> priceAreaImage;
+    Engine::Handle<Engine::Image> plusImage;
+    Engine::Handle<Engine::Text> priceText;
+    Engine::Handle<Engine::Text> stageNameText; // optional: the room's name
+    Engine::Handle<Engine::Text> countDownText; // optional
+    Engine::Handle<Engine::Image> itemIconImage;
     std::string sprite; // the icon given by the list, or empty
     int price = 0;
     std::string objeName; // multi-language text
-    DecorationObje* Obje = nullptr;
+    Engine::Handle<DecorationObje> Obje;
     int IsSoldOut = 0;
     bool IsDiscount = false;
     bool IsNotOnSale = false;
-    BuyCheck* buyCheck = nullptr;
+    Engine::Handle<BuyCheck> buyCheck;
     Engine::Color rackPriceColor{0.85f, 0.15f, 0.15f};
     Engine::Color getablePriceColor{0, 0, 0};
     std::vector<std::string> plusSpriteList; // 0: the diamonds do not cover the price, 1: they do

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/RequiredFields.h"
+#include "play/GameController.h"
 #include "play/StageManager.h"
 #include "progression/DecorationObjePurchase.h"
 #include "progression/DiamondShopManager.h"

@@ -15,11 +15,11 @@ class UtilityTabManager;
 
 class DiamondItemShopManager final : public Engine::Component {
 public:
-    Engine::GameObject* interiorParent = nullptr;
-    Engine::GameObject* shopParent = nullptr;
-    DecorationObjePurchase* decorationObjePurchase = nullptr;
-    DiamondShopManager* diamondShopManager = nullptr;
-    UtilityTabManager* utilityTabManager = nullptr; // optional
+    Engine::Handle<Engine::GameObject> interiorParent;
+    Engine::Handle<Engine::GameObject> shopParent;
+    Engine::Handle<DecorationObjePurchase> decorationObjePurchase;
+    Engine::Handle<DiamondShopManager> diamondShopManager;
+    Engine::Handle<UtilityTabManager> utilityTabManager; // optional
 
     void Initialize(GameController* gameController, StageManager* stageManager);
     void TabChange(int tabId); // 1 the diamond page, any other the interior page
@@ -30,7 +30,7 @@ public:
 // A tab button of the diamond shop.
 class DiamondItemTab final : public Engine::Component {
 public:
-    DiamondItemShopManager* diamondItemShopManager = nullptr;
+    Engine::Handle<DiamondItemShopManager> diamondItemShopManager;
     int tabId = 1;
     void OnClick();
 };

@@ -95,8 +95,8 @@ void DiamondShopManager::Initialize() {
         else if (t.ticketType == 2)
             videoSkipTicketMstList.push_back(t);
     }
-    BuildRows(timeTicketNode, timeTicketParent, timeTicketNodeList, timeTicketMstList);
-    BuildRows(videoSkipTicketNode, videoSkipTicketParent, videoSkipTicketNodeList, videoSkipTicketMstList);
+    BuildRows(timeTicketNode, timeTicketParent.Get(), timeTicketNodeList, timeTicketMstList);
+    BuildRows(videoSkipTicketNode, videoSkipTicketParent.Get(), videoSkipTicketNodeList, videoSkipTicketMstList);
     AdDiamondButtonSet();
     const Engine::DateTime zero{};
     const bool available = AdDiamondLastUseTime == zero ||
@@ -111,7 +111,7 @@ void DiamondShopManager::AdDiamondButtonSet() { adDiamondValueText->text = AdDia
 
 void DiamondShopManager::AdDiamondButtonSetActive(bool active) {
     IsAdDiamondUseable = active;
-    if (active && adDiamondTimeText) Localization::SetLocalizationText("66", adDiamondTimeText);
+    if (active && adDiamondTimeText) Localization::SetLocalizationText("66", adDiamondTimeText.Get());
     if (adDiamondPlusSpriteList.size() >= 2 && adDiamondPlusImage)
         adDiamondPlusImage->sprite = adDiamondPlusSpriteList[active ? 1 : 0];
     if (adDiamondButton) adDiamondButton->interactable = active && !requesting_;
@@ -134,7 +134,7 @@ void DiamondShopManager::AdDiamondTimeUpdate() {
     }
     if (adDiamondTimeText) {
         // The label is no longer the waiting word; it must not follow a language change.
-        Localization::SetLocalizationText("", adDiamondTimeText);
+        Localization::SetLocalizationText("", adDiamondTimeText.Get());
         adDiamondTimeText->text = TimeToString::GetTimeString(remaining, true);
     }
 }
@@ -239,11 +239,11 @@ void DiamondShopManager::BuyRewardSet(const std::string& iconSprite, const std::
 }
 
 void DiamondShopManager::ShopMove(int moveNum) {
-    Engine::GameObject* target = moveNum >= 0 && moveNum <= 2 ? timeTicketShop : nullptr;
+    Engine::GameObject* target = moveNum >= 0 && moveNum <= 2 ? timeTicketShop.Get() : nullptr;
     diamondShop->SetActive(true);
     diamondItemShopManager->TabChange(1);
     if (target && scrollRect) {
         if (auto* item = target->GetComponent<Engine::RectTransform>())
-            StartCoroutine(ScrollSet::AdjusVerticalScroll(scrollRect, item, scrollSpeed));
+            StartCoroutine(ScrollSet::AdjusVerticalScroll(scrollRect.Get(), item, scrollSpeed));
     }
 }

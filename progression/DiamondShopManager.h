@@ -42,30 +42,30 @@ public:
     static inline int AdDiamondIntervalTime = 0; // seconds
     static inline Engine::DateTime AdDiamondLastUseTime{}; // the zero date-time: never used
 
-    GameController* gameController = nullptr;
-    DiamondItemShopManager* diamondItemShopManager = nullptr;
-    AdRewardManager* adRewardManager = nullptr; // optional: without it the free diamonds never start
-    Engine::ScrollRect* scrollRect = nullptr;   // optional: the page's scroll view (ScrollSet scrolls it)
-    Engine::GameObject* timeTicketShop = nullptr;
-    Engine::GameObject* videoSkipTicketShop = nullptr;
-    Engine::GameObject* diamondShop = nullptr; // the shop's dialog object
+    Engine::Handle<GameController> gameController;
+    Engine::Handle<DiamondItemShopManager> diamondItemShopManager;
+    Engine::Handle<AdRewardManager> adRewardManager; // optional: without it the free diamonds never start
+    Engine::Handle<Engine::ScrollRect> scrollRect;   // optional: the page's scroll view (ScrollSet scrolls it)
+    Engine::Handle<Engine::GameObject> timeTicketShop;
+    Engine::Handle<Engine::GameObject> videoSkipTicketShop;
+    Engine::Handle<Engine::GameObject> diamondShop; // the shop's dialog object
     float scrollSpeed = 1;                     // ×100 canvas units per second of the scroll to a section
     Engine::Prefab timeTicketNode; // row builders: an object with a TimeTicketNode / VideoSkipTicketNode
     Engine::Prefab videoSkipTicketNode;
-    Engine::GameObject* timeTicketParent = nullptr; // the rows' containers
-    Engine::GameObject* videoSkipTicketParent = nullptr;
+    Engine::Handle<Engine::GameObject> timeTicketParent; // the rows' containers
+    Engine::Handle<Engine::GameObject> videoSkipTicketParent;
     std::vector<TimeTicketNode*> timeTicketNodeList;
     std::vector<VideoSkipTicketNode*> videoSkipTicketNodeList;
     std::vector<TicketMst> timeTicketMstList;
     std::vector<TicketMst> videoSkipTicketMstList;
-    BuyCheck* buyCheck = nullptr;
-    Engine::GameObject* purchaseSuccessDialog = nullptr;
-    Engine::Text* purchaseSuccessItemNameText = nullptr;
-    Engine::GameObject* failureDialog = nullptr; // optional: opened when a grant could not be confirmed
-    Engine::Button* adDiamondButton = nullptr;   // optional: interactable exactly while the video can start
-    Engine::Text* adDiamondValueText = nullptr;
-    Engine::Text* adDiamondTimeText = nullptr;
-    Engine::Image* adDiamondPlusImage = nullptr;
+    Engine::Handle<BuyCheck> buyCheck;
+    Engine::Handle<Engine::GameObject> purchaseSuccessDialog;
+    Engine::Handle<Engine::Text> purchaseSuccessItemNameText;
+    Engine::Handle<Engine::GameObject> failureDialog; // optional: opened when a grant could not be confirmed
+    Engine::Handle<Engine::Button> adDiamondButton;   // optional: interactable exactly while the video can start
+    Engine::Handle<Engine::Text> adDiamondValueText;
+    Engine::Handle<Engine::Text> adDiamondTimeText;
+    Engine::Handle<Engine::Image> adDiamondPlusImage;
     std::vector<std::string> adDiamondPlusSpriteList; // 0: waiting, 1: available
     bool IsAdDiamondUseable = false;
 

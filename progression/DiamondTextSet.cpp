@@ -26,7 +26,7 @@ double DiamondTextSet::Value() const {
 
 Engine::Text* DiamondTextSet::Label() {
     if (!uILabel) uILabel = GetGameObject()->GetComponent<Engine::Text>();
-    return uILabel;
+    return uILabel.Get();
 }
 
 void DiamondTextSet::OnEnable() {

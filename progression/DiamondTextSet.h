@@ -15,7 +15,7 @@ enum class ItemType { Diamond = 0, GamePoint = 1, UserMemoryPoint = 2, SecondGam
 class DiamondTextSet final : public Engine::Component {
 public:
     ItemType itemType = ItemType::Diamond;
-    Engine::Text* uILabel = nullptr; // the Text on the same object when not set
+    Engine::Handle<Engine::Text> uILabel; // the Text on the same object when not set
     double nowValue = 0;             // the value shown
 
     double Value() const; // the currency value the label counts toward

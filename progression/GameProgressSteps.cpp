@@ -30,17 +30,17 @@ void GameProgressSteps::StartSkills(GameController& c) const {
 }
 
 void GameProgressSteps::StartStageDialogs(GameController& c) const {
-    c.cupLevelUpManager->Initialize(&c, c.stageManager);
-    c.stageSelectManager->Initialize(c.stageManager);
-    c.bestRateDialog->Initialize(&c, c.stageManager);
+    c.cupLevelUpManager->Initialize(&c, c.stageManager.Get());
+    c.stageSelectManager->Initialize(c.stageManager.Get());
+    c.bestRateDialog->Initialize(&c, c.stageManager.Get());
 }
 
 void GameProgressSteps::StartShops(GameController& c) const {
     c.leaveAloneManager->leaveAloneMaxTime = c.leaveAloneManager->defaultTime;
     LeaveAloneSet(c, c.stageManager->ActiveObjectCount(), c.stageManager->ActiveDecorationObjectCount());
-    c.diamondItemShopManager->Initialize(&c, c.stageManager);
+    c.diamondItemShopManager->Initialize(&c, c.stageManager.Get());
     c.diamondItemShopManager->TabChange(1);
-    c.coreItemShopManager->ShopManagerStart(c.stageManager);
+    c.coreItemShopManager->ShopManagerStart(c.stageManager.Get());
     c.memoryPointItemShopTab->Initialize();
     c.diamondItemShopTab->Initialize();
 }

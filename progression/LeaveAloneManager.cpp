@@ -32,11 +32,11 @@ void SetText(Engine::Text* label, const std::string& text) {
 
 void LeaveAloneManager::LeaveAloneSet(int objectCount, int payObjectCount) {
     leaveAloneMaxTime = MaxTime(objectCount, payObjectCount, defaultTime);
-    SetText(helpMaxTimeText, TimeToString::GetMinutesOnlyString(leaveAloneMaxTime));
-    SetText(helpNormalObjectCountText, std::to_string(objectCount));
-    SetText(helpPayObjectCountText, std::to_string(payObjectCount));
-    SetText(helpNormalAllTimeText, TimeToString::GetMinutesOnlyString(objectCount * 300));
-    SetText(helpPayAllTimeText, TimeToString::GetMinutesOnlyString(payObjectCount * 600));
+    SetText(helpMaxTimeText.Get(), TimeToString::GetMinutesOnlyString(leaveAloneMaxTime));
+    SetText(helpNormalObjectCountText.Get(), std::to_string(objectCount));
+    SetText(helpPayObjectCountText.Get(), std::to_string(payObjectCount));
+    SetText(helpNormalAllTimeText.Get(), TimeToString::GetMinutesOnlyString(objectCount * 300));
+    SetText(helpPayAllTimeText.Get(), TimeToString::GetMinutesOnlyString(payObjectCount * 600));
 }
 
 int LeaveAloneManager::MaxTime(int objectCount, int payObjectCount, int defaultTime) {
@@ -63,11 +63,11 @@ bool LeaveAloneManager::Offer(double absence) {
     // Below a minute, a clock set back (negative) and an unreadable span all offer nothing.
     if (!(absence >= MinAbsence)) return false;
     counted_ = CountedSeconds(absence, leaveAloneMaxTime);
-    SetText(rewardTimeText, TimeToString::GetMinutesOnlyString(counted_));
+    SetText(rewardTimeText.Get(), TimeToString::GetMinutesOnlyString(counted_));
     getLeaveAlonePoint = static_cast<double>(counted_) * rate_;
-    SetText(rewardPointText, DoubleExtensions::ToReadableString(getLeaveAlonePoint));
-    SetText(rewardMaxTimeText, TimeToString::GetMinutesOnlyString(leaveAloneMaxTime));
-    SetText(rewardScaleText, TimeToString::GetMinutesOnlyString(leaveAloneMaxTime));
+    SetText(rewardPointText.Get(), DoubleExtensions::ToReadableString(getLeaveAlonePoint));
+    SetText(rewardMaxTimeText.Get(), TimeToString::GetMinutesOnlyString(leaveAloneMaxTime));
+    SetText(rewardScaleText.Get(), TimeToString::GetMinutesOnlyString(leaveAloneMaxTime));
     if (rewardTimeImage && leaveAloneMaxTime > 0)
         rewardTimeImage->SetFillAmount(static_cast<float>(absence) / static_cast<float>(leaveAloneMaxTime));
     offerOpen_ = true;

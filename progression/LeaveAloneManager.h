@@ -26,17 +26,17 @@ public:
 
     int defaultTime = 7200;
     int leaveAloneMaxTime = 3600;
-    Engine::GameObject* leaveAloneDialog = nullptr; // optional
-    Engine::Text* helpMaxTimeText = nullptr;
-    Engine::Text* helpNormalObjectCountText = nullptr;
-    Engine::Text* helpPayObjectCountText = nullptr;
-    Engine::Text* helpNormalAllTimeText = nullptr;
-    Engine::Text* helpPayAllTimeText = nullptr;
-    Engine::Text* rewardPointText = nullptr;
-    Engine::Text* rewardMaxTimeText = nullptr;
-    Engine::Text* rewardScaleText = nullptr;
-    Engine::Text* rewardTimeText = nullptr;
-    Engine::Image* rewardTimeImage = nullptr;
+    Engine::Handle<Engine::GameObject> leaveAloneDialog; // optional
+    Engine::Handle<Engine::Text> helpMaxTimeText;
+    Engine::Handle<Engine::Text> helpNormalObjectCountText;
+    Engine::Handle<Engine::Text> helpPayObjectCountText;
+    Engine::Handle<Engine::Text> helpNormalAllTimeText;
+    Engine::Handle<Engine::Text> helpPayAllTimeText;
+    Engine::Handle<Engine::Text> rewardPointText;
+    Engine::Handle<Engine::Text> rewardMaxTimeText;
+    Engine::Handle<Engine::Text> rewardScaleText;
+    Engine::Handle<Engine::Text> rewardTimeText;
+    Engine::Handle<Engine::Image> rewardTimeImage;
     double getLeaveAlonePoint = 0;
 
     void Initialize() { leaveAloneMaxTime = defaultTime; }

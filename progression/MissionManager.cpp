@@ -55,7 +55,7 @@ void MissionManager::Initialize() {
                                missionCountText, rewardCountText, progressCountImage, rewardGetButton,
                                dialogActiveButton, clearFlagObje, communicationFailureDialog))
         return;
-    SetActive(clearFlagObje, false);
+    SetActive(clearFlagObje.Get(), false);
     ShowClaim(false);
     MissionSet();
     if (missionGetCheck) {
@@ -80,7 +80,7 @@ void MissionManager::MissionSet() {
     if (!nowMission) {
         Engine::Log::Debug("ミッションオールクリア");
         nowMissionType = -1;
-        SetActive(missionDialog, false);
+        SetActive(missionDialog.Get(), false);
         dialogActiveButton->GetGameObject()->SetActive(false);
         return;
     }
@@ -131,7 +131,7 @@ void MissionManager::ClearCheck() {
     }
     if (value >= nowMission->clearValue) {
         isClear = true;
-        SetActive(clearFlagObje, true);
+        SetActive(clearFlagObje.Get(), true);
         ShowClaim(true);
         gameController->TutorialSet(3);
     }
@@ -140,7 +140,7 @@ void MissionManager::ClearCheck() {
 void MissionManager::Redraw(int value) {
     DrawTexts();
     // "{0} / {1}": progress and goal.
-    SetText(missionCountText,
+    SetText(missionCountText.Get(),
             Engine::Format::String(Localization::GetText("mission.progress"), value, nowMission->clearValue));
     {
         const float fill =
@@ -148,13 +148,13 @@ void MissionManager::Redraw(int value) {
         progressCountImage->SetFillAmount(std::clamp(fill, 0.0f, 1.0f));
     }
     // " × {0}": memory points paid.
-    SetText(rewardCountText, Engine::Format::String(Localization::GetText("mission.reward"), nowMission->reward));
+    SetText(rewardCountText.Get(), Engine::Format::String(Localization::GetText("mission.reward"), nowMission->reward));
 }
 
 void MissionManager::DrawTexts() {
     if (!nowMission) return;
-    SetText(missionNameText, InLanguage(nowMission->name));
-    SetText(missionDesText, InLanguage(nowMission->des));
+    SetText(missionNameText.Get(), InLanguage(nowMission->name));
+    SetText(missionDesText.Get(), InLanguage(nowMission->des));
 }
 
 void MissionManager::MissionValueAdd(MissionType missionType, int value) { MissionValueAdd({missionType}, value); }
@@ -169,7 +169,6 @@ void MissionManager::MissionValueAdd(std::initializer_list<MissionType> missionT
 }
 
 void MissionManager::ShowClaim(bool shown) {
-    if (!rewardGetButton) return;
     rewardGetButton->GetGameObject()->SetActive(shown);
     rewardGetButton->interactable = true;
 }
@@ -261,20 +260,20 @@ void MissionManager::SuccessStep() {
     MissionSet();
     missionOldValue = -1;
     isClear = false;
-    SetActive(clearFlagObje, false);
+    SetActive(clearFlagObje.Get(), false);
     ShowClaim(false);
 }
 
-void MissionManager::FailureStep() { SetActive(communicationFailureDialog, true); }
+void MissionManager::FailureStep() { SetActive(communicationFailureDialog.Get(), true); }
 
 void MissionManager::MissionDialogOpen() {
     DrawTexts();
     checkMemoryPoint = Wallet::MemoryPoint;
-    SetActive(missionDialog, true);
+    SetActive(missionDialog.Get(), true);
 }
 
 void MissionManager::MissionDialogClose() {
-    SetActive(missionDialog, false);
+    SetActive(missionDialog.Get(), false);
     if (Wallet::MemoryPoint > checkMemoryPoint && moveMemoryPointEffect && GetGameObject()->GetActiveInHierarchy())
         StartCoroutine(MoveMemoryPointEffect());
 }

@@ -29,21 +29,21 @@ class StageManager;
 
 class MissionManager final : public Engine::Component {
 public:
-    // Scene references; every one may be null (the claim then only skips what it would draw).
-    GameController* gameController = nullptr;
-    StageManager* stageManager = nullptr;
-    Engine::GameObject* missionDialog = nullptr;
-    Engine::GameObject* moveMemoryPointEffect = nullptr; // optional; its Animator's first layer times it
-    Engine::Text* missionNameText = nullptr;
-    Engine::Text* missionDesText = nullptr;
-    Engine::Text* missionCountText = nullptr;
-    Engine::Text* rewardCountText = nullptr;
-    Engine::Image* progressCountImage = nullptr; // filled image: progress against the goal, 0..1
-    Engine::Button* rewardGetButton = nullptr;
-    Engine::Button* dialogActiveButton = nullptr;
-    Engine::GameObject* clearFlagObje = nullptr;
-    Engine::GameObject* communicationFailureDialog = nullptr;
-    Engine::Text* missionGetCheck = nullptr; // debug listing of every mission
+    // Scene references: required (checked in Initialize) unless marked optional.
+    Engine::Handle<GameController> gameController;
+    Engine::Handle<StageManager> stageManager;
+    Engine::Handle<Engine::GameObject> missionDialog;
+    Engine::Handle<Engine::GameObject> moveMemoryPointEffect; // optional; its Animator's first layer times it
+    Engine::Handle<Engine::Text> missionNameText;
+    Engine::Handle<Engine::Text> missionDesText;
+    Engine::Handle<Engine::Text> missionCountText;
+    Engine::Handle<Engine::Text> rewardCountText;
+    Engine::Handle<Engine::Image> progressCountImage; // filled image: progress against the goal, 0..1
+    Engine::Handle<Engine::Button> rewardGetButton;
+    Engine::Handle<Engine::Button> dialogActiveButton;
+    Engine::Handle<Engine::GameObject> clearFlagObje;
+    Engine::Handle<Engine::GameObject> communicationFailureDialog;
+    Engine::Handle<Engine::Text> missionGetCheck; // optional; debug listing of every mission
 
     std::optional<MissionMst> nowMission; // a copy: the master table may be replaced while it is active
     int missionOldValue = -1;             // last progress drawn; -1 forces a redraw

@@ -14,7 +14,7 @@
 std::optional<nlohmann::ordered_json> OfferDump::Section() {
     GameController* c = GameController::instance;
     if (!c) return std::nullopt;
-    const AutoPointGet* autoPoint = c->ballThrow ? c->ballThrow->ballAutoThrow : nullptr;
+    const AutoPointGet* autoPoint = c->ballThrow ? c->ballThrow->ballAutoThrow.Get() : nullptr;
     int inhaling = 0;
     if (c->stageManager)
         for (const Cup* cup : c->stageManager->cupList)

@@ -20,7 +20,7 @@
 namespace {
 
 StageManager* FindStageManager() {
-    if (GameController* gc = GameController::instance; gc && gc->stageManager) return gc->stageManager;
+    if (GameController* gc = GameController::instance; gc && gc->stageManager) return gc->stageManager.Get();
     Engine::Scene* scene = Engine::SceneManager::GetActiveScene();
     if (!scene) return nullptr;
     for (Engine::GameObject* root : scene->GetRootGameObjects())

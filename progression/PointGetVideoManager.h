@@ -16,13 +16,13 @@ class PointGetVideoManager final : public Engine::Component {
 public:
     static inline Engine::DateTime LastPointGetVideoCheckTime{}; // process-wide; zero: never used
 
-    Engine::GameObject* myDialog = nullptr;            // optional
-    DiamondShopManager* shopManager = nullptr;         // optional: the diamond shop of ShopMove
-    Engine::Text* getPointText = nullptr;              // optional
+    Engine::Handle<Engine::GameObject> myDialog;            // optional
+    Engine::Handle<DiamondShopManager> shopManager;         // optional: the diamond shop of ShopMove
+    Engine::Handle<Engine::Text> getPointText;              // optional
     std::vector<Engine::GameObject*> modelTrackingUis; // one marker per cup, index = cup id - 1
-    Engine::GameObject* shopMoveButton = nullptr;
-    Engine::GameObject* useTicketButton = nullptr;
-    Engine::Text* ticketValueText = nullptr;
+    Engine::Handle<Engine::GameObject> shopMoveButton;
+    Engine::Handle<Engine::GameObject> useTicketButton;
+    Engine::Handle<Engine::Text> ticketValueText;
     bool isCheck = false;
     bool TimeCheck = true;
     double secondCheck = 0;

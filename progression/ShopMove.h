@@ -11,8 +11,8 @@ class CoreItemShopManager;
 
 class ShopMove final : public Engine::Component {
 public:
-    Engine::GameObject* shopDialog = nullptr;
-    CoreItemShopManager* coreItemShopManager = nullptr;
+    Engine::Handle<Engine::GameObject> shopDialog;
+    Engine::Handle<CoreItemShopManager> coreItemShopManager;
     int moveNum = 0; // the page; 0 keeps the current one
 
     void OnClick();

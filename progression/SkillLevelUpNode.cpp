@@ -20,11 +20,10 @@ void SkillLevelUpNode::Initialize() {
 }
 
 void SkillLevelUpNode::UiSet() {
-    if (!skillManager) return;
     secontTimeText->text = std::to_string(skillManager->SkillSecond);
     if (skillManager->LevelMax) {
         levelUpButton->interactable = false;
-        ApplySprite(levelUpButtonImage, pointNotEnoughSprite);
+        ApplySprite(levelUpButtonImage.Get(), pointNotEnoughSprite);
         levelText->text = Localization::GetText("skill.level.max");
         usePointText->text = "-----";
         return;
@@ -34,17 +33,17 @@ void SkillLevelUpNode::UiSet() {
 }
 
 void SkillLevelUpNode::DataCheckUpdate() {
-    if (!skillManager || !GetGameObject()->GetActiveInHierarchy() || skillManager->LevelMax) return;
+    if (!GetGameObject()->GetActiveInHierarchy() || skillManager->LevelMax) return;
     const bool affordable = skillManager->LevelUpPoint <= Wallet::GamePoint;
     levelUpButton->interactable = affordable && !skillManager->IsLevelUpRequesting();
-    ApplySprite(levelUpButtonImage, affordable ? pointNormalSprite : pointNotEnoughSprite);
+    ApplySprite(levelUpButtonImage.Get(), affordable ? pointNormalSprite : pointNotEnoughSprite);
     usePointText->color = affordable ? pointNormalColor : pointNotEnoughColor;
-    ApplySprite(priceImage, affordable ? priceNormalSprite : priceNotEnoughSprite);
+    ApplySprite(priceImage.Get(), affordable ? priceNormalSprite : priceNotEnoughSprite);
 }
 
 void SkillLevelUpNode::LevelUp() {
     GetGameObject()->SetActive(true);
-    if (!skillManager || skillManager->LevelMax || skillManager->IsLevelUpRequesting()) return;
+    if (skillManager->LevelMax || skillManager->IsLevelUpRequesting()) return;
     const double price = skillManager->LevelUpPoint;
     if (price > Wallet::GamePoint) return;
     Engine::Handle<SkillLevelUpNode> self(this);

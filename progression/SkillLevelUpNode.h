@@ -16,17 +16,17 @@ class SkillManagerBase;
 
 class SkillLevelUpNode final : public Engine::Component {
 public:
-    SkillManagerBase* skillManager = nullptr;
-    Engine::Text* levelText = nullptr;
-    Engine::Text* secontTimeText = nullptr;
-    Engine::Text* usePointText = nullptr;
-    Engine::Button* levelUpButton = nullptr;
-    Engine::Image* levelUpButtonImage = nullptr;
+    Engine::Handle<SkillManagerBase> skillManager;
+    Engine::Handle<Engine::Text> levelText;
+    Engine::Handle<Engine::Text> secontTimeText;
+    Engine::Handle<Engine::Text> usePointText;
+    Engine::Handle<Engine::Button> levelUpButton;
+    Engine::Handle<Engine::Image> levelUpButtonImage;
     ShopSprite pointNormalSprite{"ButtonPoint", {0.99f, 0.78f, 0.35f}};
     ShopSprite pointNotEnoughSprite{"ButtonPointOff", {0.62f, 0.6f, 0.58f}};
     Engine::Color pointNormalColor = Engine::Color::White();
     Engine::Color pointNotEnoughColor{0.9f, 0.15f, 0.12f};
-    Engine::Image* priceImage = nullptr; // optional badge
+    Engine::Handle<Engine::Image> priceImage; // optional badge
     ShopSprite priceNormalSprite{"CoinIcon", {1.0f, 0.85f, 0.3f}};
     ShopSprite priceNotEnoughSprite{"CoinIconOff", {0.6f, 0.58f, 0.55f}};
 

@@ -1,6 +1,8 @@
 #include "progression/SkillManagerBase.h"
 #include <functional>
+#include "engine/core/GameObject.h"
 #include "net/IdempotencyKey.h"
+#include "play/GameController.h"
 #include "presentation/CommunicationFailureDialog.h"
 #include "play/PlayTally.h"
 
@@ -16,6 +18,7 @@
 #include "net/Url.h"
 #include "net/controllers/SkillController.h"
 #include "presentation/Localization.h"
+#include "progression/DiamondShopManager.h"
 
 void SkillManagerBase::Initialize() {
     // levelText is optional.

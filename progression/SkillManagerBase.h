@@ -30,17 +30,17 @@ public:
     std::optional<SkillMst> skillMst; // a copy of the master entry; empty when the table has no entry
 
     // Scene fields; the use dialog's controls are the subclasses' concern.
-    GameController* gameController = nullptr;
-    Engine::GameObject* myDialog = nullptr;
-    DiamondShopManager* shopManger = nullptr;
-    Engine::GameObject* videoCheckButtonParent = nullptr;
-    Engine::GameObject* useServisButtonParent = nullptr;
-    Engine::GameObject* shopMoveButton = nullptr;
-    Engine::GameObject* useTicketButton = nullptr;
-    Engine::Text* ticketValueText = nullptr;
-    Engine::Text* timeCountText = nullptr;
-    Engine::Text* levelText = nullptr; // optional
-    Engine::Text* secondTimeText = nullptr;
+    Engine::Handle<GameController> gameController;
+    Engine::Handle<Engine::GameObject> myDialog;
+    Engine::Handle<DiamondShopManager> shopManger;
+    Engine::Handle<Engine::GameObject> videoCheckButtonParent;
+    Engine::Handle<Engine::GameObject> useServisButtonParent;
+    Engine::Handle<Engine::GameObject> shopMoveButton;
+    Engine::Handle<Engine::GameObject> useTicketButton;
+    Engine::Handle<Engine::Text> ticketValueText;
+    Engine::Handle<Engine::Text> timeCountText;
+    Engine::Handle<Engine::Text> levelText; // optional
+    Engine::Handle<Engine::Text> secondTimeText;
 
     virtual void Initialize(); // SkillSet, then SkillDataSet when a master entry was found
     virtual void SkillUpdate() {}

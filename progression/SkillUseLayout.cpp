@@ -27,19 +27,19 @@ bool SkillUseLayout::IsFree(Engine::DateTime lastUse, Engine::DateTime nowTime) 
 void SkillUseLayout::CheckTime(SkillManagerBase& skill, Engine::DateTime lastUse, Engine::DateTime nowTime) {
     const double elapsed = (nowTime - lastUse).TotalSeconds();
     if (elapsed >= FreeUseSpan) {
-        SetActive(skill.useServisButtonParent, true);
-        SetActive(skill.videoCheckButtonParent, false);
+        SetActive(skill.useServisButtonParent.Get(), true);
+        SetActive(skill.videoCheckButtonParent.Get(), false);
         return;
     }
     if (skill.timeCountText)
-        SetText(skill.timeCountText, TimeToString::GetTimeString(static_cast<float>(FreeUseSpan - elapsed), true));
-    SetActive(skill.useServisButtonParent, false);
-    SetActive(skill.videoCheckButtonParent, true);
+        SetText(skill.timeCountText.Get(), TimeToString::GetTimeString(static_cast<float>(FreeUseSpan - elapsed), true));
+    SetActive(skill.useServisButtonParent.Get(), false);
+    SetActive(skill.videoCheckButtonParent.Get(), true);
     const bool hasTicket = Wallet::VideoTicket >= 1;
-    SetActive(skill.shopMoveButton, !hasTicket);
-    SetActive(skill.useTicketButton, hasTicket);
+    SetActive(skill.shopMoveButton.Get(), !hasTicket);
+    SetActive(skill.useTicketButton.Get(), hasTicket);
     if (hasTicket && skill.ticketValueText) {
         SetActive(skill.ticketValueText->GetGameObject(), true);
-        SetText(skill.ticketValueText, std::to_string(Wallet::VideoTicket));
+        SetText(skill.ticketValueText.Get(), std::to_string(Wallet::VideoTicket));
     }
 }

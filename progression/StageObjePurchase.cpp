@@ -111,7 +111,7 @@ void StageObjePurchase::Initialize(Cup* releaseCup) {
 
 void StageObjePurchase::RebuildDropDown() {
     for (int id = static_cast<int>(dropButtonNode.size()) + 1; id <= std::max(1, currentCupId_); ++id) {
-        Engine::GameObject* entry = Engine::Instantiate(dropDownNode, dropDownNodeParent);
+        Engine::GameObject* entry = Engine::Instantiate(dropDownNode, dropDownNodeParent.Get());
         auto* node = entry ? entry->GetComponentInChildren<StageObjeAddDropDownNode>(true) : nullptr;
         if (!node) continue;
         node->stageObjePurchase = this;
@@ -121,7 +121,7 @@ void StageObjePurchase::RebuildDropDown() {
     }
     for (StageObjeAddDropDownNode* node : dropButtonNode) {
         if (!node) continue;
-        SetActive(node->lockedImage, !OwnsCup(node->stageId));
+        SetActive(node->lockedImage.Get(), !OwnsCup(node->stageId));
         if (node->roomNameText) node->roomNameText->text = RoomName(node->stageId);
     }
     dropOpenButtonText->text = RoomName(dropdownChoiceStageId);
@@ -141,7 +141,7 @@ void StageObjePurchase::ButtonRedraw() {
         const int c = node->ObjeState->GetCupId();
         const bool shown = c == dropdownChoiceStageId;
         if (shown && c <= currentCupId_) ++count;
-        node->Initialize(node->ObjeState, node->SortOrder, shown);
+        node->Initialize(node->ObjeState.Get(), node->SortOrder, shown);
     }
     ResizeRows(count);
 }
@@ -377,7 +377,7 @@ Engine::Task<void> StageObjePurchase::CupSave(int cupId, int price) {
     StageObjePurchase* p = self.Get();
     if (!p) co_return;
     p->purchasing_ = false;
-    StageManager* sm = p->stageManager;
+    StageManager* sm = p->stageManager.Get();
     if (!bought) {
         // The owned cups are the server's either way: show them as the server holds them.
         sm->CupHaveCheck();
@@ -418,14 +418,14 @@ void StageObjePurchaseNode::Initialize(StageObje* obje, int sortOrder, bool acti
     if (!obje) return;
     objeId = obje->GetObjeId();
     GetGameObject()->SetName("StageObjePurchaseNode" + std::to_string(objeId)); // scripts find a row by its object
-    if (const ShopSprite* icon = stageObjePurchase->ObjeIcon(objeId)) ApplySprite(objeImage, *icon);
+    if (const ShopSprite* icon = stageObjePurchase->ObjeIcon(objeId)) ApplySprite(objeImage.Get(), *icon);
     nameText->text = Localization::ChangeText(obje->GetName());
     SortOrder = sortOrder;
     IsSoldOut = obje->GetUnlock() == 1 || sortOrder != 0 ? 1 : 0;
     const bool sold = sortOrder == 1;
     priceText->text = sold ? Localization::GetText("common.soldout") : std::to_string(obje->GetPrice());
-    SetActive(priceAreaImage, !sold);
-    ApplySprite(frameImage, sold ? frameSoldSprite : frameNormalSprite);
+    SetActive(priceAreaImage.Get(), !sold);
+    ApplySprite(frameImage.Get(), sold ? frameSoldSprite : frameNormalSprite);
     if (button) button->interactable = sortOrder == 0;
     GetGameObject()->SetActive(active);
     GetTransform().SetLocalRotation(Engine::Quaternion::Identity());
@@ -436,7 +436,7 @@ void StageObjePurchaseNode::TextColorSet() {
     if (!ObjeState) return;
     const bool affordable = Wallet::MemoryPoint >= ObjeState->GetPrice();
     priceText->color = affordable ? getablePriceColor : rackPriceColor;
-    SetMark(plusImage, plusSpriteList, affordable);
+    SetMark(plusImage.Get(), plusSpriteList, affordable);
 }
 
 void StageObjePurchaseNode::Purchase() {
@@ -454,7 +454,7 @@ void CupReleaseButton::Initialize(Cup* c) {
     cup = c;
     cupId = c ? c->cupId : 0;
     if (!c) return;
-    if (const ShopSprite* icon = stageObjePurchase->CupIcon(cupId)) ApplySprite(iconImage, *icon);
+    if (const ShopSprite* icon = stageObjePurchase->CupIcon(cupId)) ApplySprite(iconImage.Get(), *icon);
     priceText->text = std::to_string(c->GetPrice);
     nameText->text = Localization::ChangeText(c->GetName);
     ConditionTextSet();
@@ -463,7 +463,7 @@ void CupReleaseButton::Initialize(Cup* c) {
 
 void CupReleaseButton::SetOnSale(bool onSale) {
     isOnSale = onSale;
-    SetActive(buyButton, onSale);
+    SetActive(buyButton.Get(), onSale);
     ConditionTextSet();
 }
 
@@ -479,7 +479,7 @@ void CupReleaseButton::TextColorSet() {
     if (!cup) return;
     const bool affordable = Wallet::MemoryPoint >= cup->GetPrice;
     priceText->color = affordable ? getablePriceColor : rackPriceColor;
-    SetMark(plusImage, plusSpriteList, affordable);
+    SetMark(plusImage.Get(), plusSpriteList, affordable);
 }
 
 void CupReleaseButton::Purchase() {

@@ -40,28 +40,28 @@ public:
     static constexpr float RowHeight = 170; // three rows to a line
     static constexpr int RowsPerLine = 3;
 
-    GameController* gameController = nullptr;
-    StageManager* stageManager = nullptr;
-    CupLevelUpManager* cupLevelUpManager = nullptr;
-    LeaveAloneManager* leaveAloneManager = nullptr;
-    BuyCheck* buyCheck = nullptr;                               // optional: purchases are confirmed there first
+    Engine::Handle<GameController> gameController;
+    Engine::Handle<StageManager> stageManager;
+    Engine::Handle<CupLevelUpManager> cupLevelUpManager;
+    Engine::Handle<LeaveAloneManager> leaveAloneManager;
+    Engine::Handle<BuyCheck> buyCheck;                               // optional: purchases are confirmed there first
     Engine::Prefab objePurchaceButtonOriginal;                  // builds an object carrying a StageObjePurchaseNode
     std::vector<StageObjePurchaseNode*> objePurchaceButtonList; // stage object list order
-    CupReleaseButton* cupReleaseButton = nullptr;
-    Engine::RectTransform* nodeParent = nullptr;    // the rows' container
-    Engine::RectTransform* contentRect = nullptr;   // the scroll content
-    Engine::RectTransform* cupButtonRect = nullptr; // the next-cup area
-    Engine::Text* leaveAloneTimeText = nullptr;
+    Engine::Handle<CupReleaseButton> cupReleaseButton;
+    Engine::Handle<Engine::RectTransform> nodeParent;    // the rows' container
+    Engine::Handle<Engine::RectTransform> contentRect;   // the scroll content
+    Engine::Handle<Engine::RectTransform> cupButtonRect; // the next-cup area
+    Engine::Handle<Engine::Text> leaveAloneTimeText;
     std::vector<ShopSprite> objeIconSprite; // by object id - 1; the last one past the end
     std::vector<ShopSprite> cupIconSprite;  // by cup id - 1; the last one past the end
     bool AllPurchaseFinish = true;          // no further cup exists
     bool isMyDropDownOpen = false;
-    Engine::Text* dropOpenButtonText = nullptr;
-    Engine::GameObject* openButton = nullptr;
-    Engine::GameObject* closeButton = nullptr;
-    Engine::GameObject* roomListParent = nullptr;
+    Engine::Handle<Engine::Text> dropOpenButtonText;
+    Engine::Handle<Engine::GameObject> openButton;
+    Engine::Handle<Engine::GameObject> closeButton;
+    Engine::Handle<Engine::GameObject> roomListParent;
     std::vector<StageObjeAddDropDownNode*> dropButtonNode;
-    Engine::GameObject* dropDownNodeParent = nullptr;
+    Engine::Handle<Engine::GameObject> dropDownNodeParent;
     Engine::Prefab dropDownNode; // builds an object carrying a StageObjeAddDropDownNode
     int dropdownChoiceStageId = 1;
     // Optional: runs once the server has given the player a new cup (its id), after the shop has been redrawn;
@@ -103,15 +103,15 @@ private:
 // One stage object's row: icon, name, price, and a tap that buys it.
 class StageObjePurchaseNode final : public Engine::Component {
 public:
-    StageObjePurchase* stageObjePurchase = nullptr;
-    Engine::Image* frameImage = nullptr;
-    Engine::Image* priceAreaImage = nullptr;
-    Engine::Image* objeImage = nullptr;
-    Engine::Image* plusImage = nullptr;
-    Engine::Text* priceText = nullptr;
-    Engine::Text* nameText = nullptr;
-    Engine::Button* button = nullptr; // optional; interactable only while for sale
-    StageObje* ObjeState = nullptr;
+    Engine::Handle<StageObjePurchase> stageObjePurchase;
+    Engine::Handle<Engine::Image> frameImage;
+    Engine::Handle<Engine::Image> priceAreaImage;
+    Engine::Handle<Engine::Image> objeImage;
+    Engine::Handle<Engine::Image> plusImage;
+    Engine::Handle<Engine::Text> priceText;
+    Engine::Handle<Engine::Text> nameText;
+    Engine::Handle<Engine::Button> button; // optional; interactable only while for sale
+    Engine::Handle<StageObje> ObjeState;
     int objeId = 0;
     int SortOrder = 0; // 0 for sale, 1 bought, 2 not for sale
     int IsSoldOut = 0; // 1: no purchase is accepted (bought, not for sale, or one in flight)
@@ -133,15 +133,15 @@ private:
 // The next cup (and its room) for sale.
 class CupReleaseButton final : public Engine::Component {
 public:
-    StageObjePurchase* stageObjePurchase = nullptr;
-    Engine::Image* priceframeImage = nullptr;
-    Engine::Image* iconImage = nullptr;
-    Engine::Image* plusImage = nullptr;
-    Engine::Button* buyButton = nullptr;
-    Engine::Text* priceText = nullptr;
-    Engine::Text* nameText = nullptr;
-    Engine::Text* conditionText = nullptr; // optional: what opens the room while it is not for sale, and its price
-    Cup* cup = nullptr;
+    Engine::Handle<StageObjePurchase> stageObjePurchase;
+    Engine::Handle<Engine::Image> priceframeImage;
+    Engine::Handle<Engine::Image> iconImage;
+    Engine::Handle<Engine::Image> plusImage;
+    Engine::Handle<Engine::Button> buyButton;
+    Engine::Handle<Engine::Text> priceText;
+    Engine::Handle<Engine::Text> nameText;
+    Engine::Handle<Engine::Text> conditionText; // optional: what opens the room while it is not for sale, and its price
+    Engine::Handle<Cup> cup;
     int cupId = 0;
     bool isOnSale = false;
     Engine::Color rackPriceColor{0.9f, 0.15f, 0.12f};
@@ -162,10 +162,10 @@ private:
 // One room of the drop-down.
 class StageObjeAddDropDownNode final : public Engine::Component {
 public:
-    StageObjePurchase* stageObjePurchase = nullptr;
-    Engine::Image* frameImage = nullptr;
-    Engine::Text* roomNameText = nullptr;
-    Engine::Image* lockedImage = nullptr;
+    Engine::Handle<StageObjePurchase> stageObjePurchase;
+    Engine::Handle<Engine::Image> frameImage;
+    Engine::Handle<Engine::Text> roomNameText;
+    Engine::Handle<Engine::Image> lockedImage;
     int stageId = 1;
 
     void RoomChange();

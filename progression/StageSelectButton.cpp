@@ -25,15 +25,15 @@ void StageSelectButton::ButtonTap() {
 void StageSelectButton::Redraw(bool open, int pinStageId, int selectStageId) {
     IsLocked = open ? 1 : 0;
     nowSelectStageId = selectStageId;
-    SetActive(lockedImage, !open);
-    SetActive(openImage, open);
+    SetActive(lockedImage.Get(), !open);
+    SetActive(openImage.Get(), open);
     if (roomNameText) {
         roomNameText->GetGameObject()->SetActive(open);
         const auto index = static_cast<std::size_t>(thisStageId - 1);
         if (open && thisStageId >= 1 && index < MstData::CupMsts.size())
             roomNameText->text = InLanguage(MstData::CupMsts[index].room_name);
     }
-    SetActive(pinImage, open && thisStageId == pinStageId);
+    SetActive(pinImage.Get(), open && thisStageId == pinStageId);
     // The selection shows on locked rooms too: a tap selects any room.
-    SetActive(selectImage, thisStageId == selectStageId);
+    SetActive(selectImage.Get(), thisStageId == selectStageId);
 }

@@ -13,14 +13,14 @@ class StageSelectManager;
 
 class StageSelectButton final : public Engine::Component {
 public:
-    StageSelectManager* stageSelectManager = nullptr;
+    Engine::Handle<StageSelectManager> stageSelectManager;
     int thisStageId = 1;
-    Engine::Button* button = nullptr;
-    Engine::GameObject* openImage = nullptr;
-    Engine::GameObject* selectImage = nullptr;
-    Engine::Text* roomNameText = nullptr;
-    Engine::GameObject* pinImage = nullptr;
-    Engine::GameObject* lockedImage = nullptr;
+    Engine::Handle<Engine::Button> button;
+    Engine::Handle<Engine::GameObject> openImage;
+    Engine::Handle<Engine::GameObject> selectImage;
+    Engine::Handle<Engine::Text> roomNameText;
+    Engine::Handle<Engine::GameObject> pinImage;
+    Engine::Handle<Engine::GameObject> lockedImage;
     int IsLocked = 0; // 1: the room is open (its cup is owned)
     int nowSelectStageId = 0;
 

@@ -28,17 +28,17 @@ public:
 
     static inline int StageId = 1; // process-wide: the room the player is in
 
-    StageManager* stageManager = nullptr;
-    CameraMove* cameraMove = nullptr;
-    Engine::GameObject* roomMoveDialog = nullptr;
+    Engine::Handle<StageManager> stageManager;
+    Engine::Handle<CameraMove> cameraMove;
+    Engine::Handle<Engine::GameObject> roomMoveDialog;
     std::vector<StageSelectButton*> stageSelectButtonList;
-    Engine::Image* footerStageImage = nullptr;       // picture of the selected room
+    Engine::Handle<Engine::Image> footerStageImage;       // picture of the selected room
     std::vector<std::string> stageSpriteList;        // pictures by stage id (entry id - 1)
-    Engine::Text* stageNameText = nullptr;           // cleared to empty
+    Engine::Handle<Engine::Text> stageNameText;           // cleared to empty
     std::vector<Engine::GameObject*> mapList;        // map page 1 (entry 0) and page 2 (entry 1)
-    Engine::Image* fadeInOutImage = nullptr;         // full-screen fade
-    PointGetVideoManager* pointGetVideoManager = nullptr; // optional
-    Engine::RectTransform* sliderImage = nullptr;    // optional: the page marker
+    Engine::Handle<Engine::Image> fadeInOutImage;         // full-screen fade
+    Engine::Handle<PointGetVideoManager> pointGetVideoManager; // optional
+    Engine::Handle<Engine::RectTransform> sliderImage;    // optional: the page marker
 
     int nowPage = 1;
     int isTabMove = 0;

@@ -6,7 +6,7 @@ class StageSelectManager;
 
 class StageSelectTabButton final : public Engine::Component {
 public:
-    StageSelectManager* stageSelectManager = nullptr;
+    Engine::Handle<StageSelectManager> stageSelectManager;
     int tabId = 1;
 
     void TabTap();

@@ -5,6 +5,7 @@
 
 #include "data/SaveData.h"
 #include "engine/base/Log.h"
+#include "engine/core/Bind.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/NumberFormat.h"
 #include "engine/core/RequiredFields.h"
@@ -94,15 +95,15 @@ void TimeTicketNode::Redraw() {
     if (id >= 1 && static_cast<std::size_t>(id) <= valueSpriteArray.size())
         valueImage->sprite = valueSpriteArray[static_cast<std::size_t>(id) - 1];
     if (getFree) {
-        SetActive(priceButton, false);
-        SetActive(useTicketButton, true);
-        SetActive(possession, true);
+        SetActive(priceButton.Get(), false);
+        SetActive(useTicketButton.Get(), true);
+        SetActive(possession.Get(), true);
         possessionText->text = Engine::Format::String("{0}", haveTicketCount);
         return;
     }
-    SetActive(possession, false);
-    SetActive(useTicketButton, false);
-    SetActive(priceButton, true);
+    SetActive(possession.Get(), false);
+    SetActive(useTicketButton.Get(), false);
+    SetActive(priceButton.Get(), true);
     priceText->text = std::to_string(setTicketMst.price);
     const bool covered = Wallet::Diamond >= setTicketMst.price;
     priceText->color = covered ? priceNormalColor : notBuyColor;
@@ -115,9 +116,7 @@ void TimeTicketNode::GetPoint() {
     getValue = RewardPoints(Wallet::SecondGamePoint, setTicketMst);
     Engine::Handle<TimeTicketNode> self(this);
     diamondShopManager->BuyRewardSet(IconSprite(), DoubleExtensions::ToReadableString(getValue),
-                                     getFree ? std::string() : std::to_string(setTicketMst.price), [self] {
-                                         if (TimeTicketNode* row = self.Get()) row->GetCheck();
-                                     });
+                                     getFree ? std::string() : std::to_string(setTicketMst.price), Engine::Bind(self, &TimeTicketNode::GetCheck));
 }
 
 void TimeTicketNode::GetCheck() { Exchange().Forget(); }
@@ -125,7 +124,7 @@ void TimeTicketNode::GetCheck() { Exchange().Forget(); }
 Engine::Task<void> TimeTicketNode::Exchange() {
     LoadingState::Loading(true, 30);
     if (!co_await DiamondShopManager::PendingAdDiamondSend()) {
-        SetActive(failureDialog, true);
+        SetActive(failureDialog.Get(), true);
         LoadingState::Loading(false, 0);
         co_return;
     }
@@ -145,14 +144,14 @@ Engine::Task<void> TimeTicketNode::Exchange() {
                 Wallet::TimeTicket_Long = answer.time_ticket_long;
                 GetAction(true);
             } else {
-                SetActive(failureDialog, true);
+                SetActive(failureDialog.Get(), true);
             }
         } else {
             const auto answer = co_await WebAPI::UserPropertyController(url).DiamondUseCheck(id, price);
             if (answer.success != 1) {
                 // The refusal still tells the balance the server holds.
                 Wallet::Diamond = answer.diamond;
-                SetActive(failureDialog, true);
+                SetActive(failureDialog.Get(), true);
                 TicketDataSetAll();
             } else {
                 GetAction(false);
@@ -174,7 +173,7 @@ Engine::Task<void> TimeTicketNode::Exchange() {
         failure = e.what();
     }
     if (failure) {
-        SetActive(failureDialog, true);
+        SetActive(failureDialog.Get(), true);
         Engine::Log::Error(Engine::Format::String("チケット獲得通信失敗\n{0}", *failure));
     }
     LoadingState::Loading(false, 0);
@@ -202,6 +201,6 @@ void TimeTicketNode::GetAction(bool usedHeld) {
     TicketDataSet();
     successItemNameImage->sprite = IconSprite();
     successItemNameText->text = timeValueText->text;
-    SetActive(successDialog, true);
+    SetActive(successDialog.Get(), true);
     TicketDataSetAll();
 }

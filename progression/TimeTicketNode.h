@@ -26,24 +26,24 @@ class TimeTicketNode final : public Engine::Component {
 public:
     TicketMst setTicketMst;
     int nodeNum = 0;
-    DiamondShopManager* diamondShopManager = nullptr;
-    Engine::Text* timeValueText = nullptr;
-    Engine::Image* valueImage = nullptr;
+    Engine::Handle<DiamondShopManager> diamondShopManager;
+    Engine::Handle<Engine::Text> timeValueText;
+    Engine::Handle<Engine::Image> valueImage;
     std::vector<std::string> valueSpriteArray; // icons by ticket id (entry ticketId - 1)
-    Engine::Button* priceButton = nullptr;
-    Engine::Button* useTicketButton = nullptr;
-    Engine::Text* priceText = nullptr;
+    Engine::Handle<Engine::Button> priceButton;
+    Engine::Handle<Engine::Button> useTicketButton;
+    Engine::Handle<Engine::Text> priceText;
     Engine::Color priceNormalColor{1, 1, 1};
     Engine::Color notBuyColor{1, 1, 1};
-    Engine::Image* priceIcon = nullptr;
+    Engine::Handle<Engine::Image> priceIcon;
     std::string normalPriceSprite;
     std::string notBuyPriceSprite;
-    Engine::GameObject* possession = nullptr;
-    Engine::Text* possessionText = nullptr;
-    Engine::GameObject* successDialog = nullptr;
-    Engine::Image* successItemNameImage = nullptr;
-    Engine::Text* successItemNameText = nullptr;
-    Engine::GameObject* failureDialog = nullptr;
+    Engine::Handle<Engine::GameObject> possession;
+    Engine::Handle<Engine::Text> possessionText;
+    Engine::Handle<Engine::GameObject> successDialog;
+    Engine::Handle<Engine::Image> successItemNameImage;
+    Engine::Handle<Engine::Text> successItemNameText;
+    Engine::Handle<Engine::GameObject> failureDialog;
     TimeLength timeLength = TimeLength::Short;
     double getValue = 0; // points of the reward being exchanged
     bool getFree = false;

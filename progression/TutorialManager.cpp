@@ -111,9 +111,9 @@ void TutorialManager::TutorialOpen(int tutorialId, bool helpActive) {
         TutorialClose();
         return;
     }
-    Engine::GameObject* dialog = helpActive ? helpDialog : tutorialDialog;
-    Engine::Text* title = helpActive ? helpTitleText : tutorialTitleText;
-    Engine::Text* body = helpActive ? helpDesText : tutorialDesText;
+    Engine::GameObject* dialog = helpActive ? helpDialog.Get() : tutorialDialog.Get();
+    Engine::Text* title = helpActive ? helpTitleText.Get() : tutorialTitleText.Get();
+    Engine::Text* body = helpActive ? helpDesText.Get() : tutorialDesText.Get();
     // Registered, so an open page follows a change of language.
     Localization::SetLocalizationText(titleKey, title);
     Localization::SetLocalizationText(bodyKey, body);

@@ -18,12 +18,12 @@ class Text;
 
 class TutorialManager final : public Engine::Component {
 public:
-    Engine::GameObject* helpDialog = nullptr;
-    Engine::Text* helpTitleText = nullptr;
-    Engine::Text* helpDesText = nullptr;
-    Engine::GameObject* tutorialDialog = nullptr;
-    Engine::Text* tutorialTitleText = nullptr;
-    Engine::Text* tutorialDesText = nullptr;
+    Engine::Handle<Engine::GameObject> helpDialog;
+    Engine::Handle<Engine::Text> helpTitleText;
+    Engine::Handle<Engine::Text> helpDesText;
+    Engine::Handle<Engine::GameObject> tutorialDialog;
+    Engine::Handle<Engine::Text> tutorialTitleText;
+    Engine::Handle<Engine::Text> tutorialDesText;
     // Optional: one picture per page (index = id - 1) inside each dialog; only the shown page's is active.
     std::vector<Engine::GameObject*> helpPictures;
     std::vector<Engine::GameObject*> tutorialPictures;

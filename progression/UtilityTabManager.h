@@ -20,7 +20,7 @@ class Image;
 
 class UtilityTabManager final : public Engine::Component {
 public:
-    Engine::Image* sliderImage = nullptr;          // optional: the marker
+    Engine::Handle<Engine::Image> sliderImage;          // optional: the marker
     std::vector<Engine::GameObject*> tabList;      // page n at index n - 1
     std::vector<Engine::GameObject*> tabItemList;  // optional: the pages, same order
     float tabMoveTimeSetting = 0.2f;               // seconds of the running slide
@@ -47,7 +47,7 @@ private:
 // A tab button: a click selects its page on the bar.
 class UtilityTabButton final : public Engine::Component {
 public:
-    UtilityTabManager* utilityTabManager = nullptr;
+    Engine::Handle<UtilityTabManager> utilityTabManager;
     int tabId = 1;
 
     void OnClick();

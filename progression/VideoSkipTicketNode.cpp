@@ -5,6 +5,7 @@
 
 #include "data/SaveData.h"
 #include "engine/base/Log.h"
+#include "engine/core/Bind.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/NumberFormat.h"
 #include "engine/core/RequiredFields.h"
@@ -70,9 +71,7 @@ void VideoSkipTicketNode::GetVideoTicket() {
     if (Wallet::Diamond < setTicketMst.price) return;
     Engine::Handle<VideoSkipTicketNode> self(this);
     diamondShopManager->BuyRewardSet(IconSprite(), CountText(setTicketMst.value), std::to_string(setTicketMst.price),
-                                     [self] {
-                                         if (VideoSkipTicketNode* row = self.Get()) row->GetCheck();
-                                     });
+                                     Engine::Bind(self, &VideoSkipTicketNode::GetCheck));
 }
 
 void VideoSkipTicketNode::GetCheck() { Exchange().Forget(); }
@@ -80,7 +79,7 @@ void VideoSkipTicketNode::GetCheck() { Exchange().Forget(); }
 Engine::Task<void> VideoSkipTicketNode::Exchange() {
     LoadingState::Loading(true, 30);
     if (!co_await DiamondShopManager::PendingAdDiamondSend()) {
-        SetActive(failureDialog, true);
+        SetActive(failureDialog.Get(), true);
         LoadingState::Loading(false, 0);
         co_return;
     }
@@ -96,7 +95,7 @@ Engine::Task<void> VideoSkipTicketNode::Exchange() {
             // The refusal still tells the balances the server holds.
             Wallet::Diamond = answer.diamond;
             Wallet::AddVidelTicket(answer.video_skip_ticket);
-            SetActive(failureDialog, true);
+            SetActive(failureDialog.Get(), true);
             diamondShopManager->TicketDataSet();
         } else {
             const int before = Wallet::Diamond;
@@ -131,7 +130,7 @@ Engine::Task<void> VideoSkipTicketNode::Exchange() {
         failure = e.what();
     }
     if (failure) {
-        SetActive(failureDialog, true);
+        SetActive(failureDialog.Get(), true);
         Engine::Log::Error(Engine::Format::String("チケット獲得通信失敗\n{0}", *failure));
     }
     LoadingState::Loading(false, 0);

@@ -22,21 +22,21 @@ class VideoSkipTicketNode final : public Engine::Component {
 public:
     TicketMst setTicketMst;
     int nodeNum = 0;
-    DiamondShopManager* diamondShopManager = nullptr;
-    Engine::Text* ticketValueText = nullptr;
-    Engine::Image* valueImage = nullptr;
+    Engine::Handle<DiamondShopManager> diamondShopManager;
+    Engine::Handle<Engine::Text> ticketValueText;
+    Engine::Handle<Engine::Image> valueImage;
     std::vector<std::string> valueSpriteArray; // icons by ticket id (entry ticketId - 1)
-    Engine::Button* priceButton = nullptr;
-    Engine::Text* priceText = nullptr;
+    Engine::Handle<Engine::Button> priceButton;
+    Engine::Handle<Engine::Text> priceText;
     Engine::Color priceNormalColor{1, 1, 1};
     Engine::Color notBuyColor{1, 1, 1};
-    Engine::Image* priceIcon = nullptr;
+    Engine::Handle<Engine::Image> priceIcon;
     std::string normalPriceSprite;
     std::string notBuyPriceSprite;
-    Engine::GameObject* successDialog = nullptr;
-    Engine::Image* successItemNameImage = nullptr;
-    Engine::Text* successItemNameText = nullptr;
-    Engine::GameObject* failureDialog = nullptr;
+    Engine::Handle<Engine::GameObject> successDialog;
+    Engine::Handle<Engine::Image> successItemNameImage;
+    Engine::Handle<Engine::Text> successItemNameText;
+    Engine::Handle<Engine::GameObject> failureDialog;
 
     void Initialize(DiamondShopManager* diamondShopManager, int nodeNum, const TicketMst& setTicketMst);
     void TicketDataSet();

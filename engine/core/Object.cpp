@@ -1,5 +1,6 @@
 #include "engine/core/Object.h"
 
+#include <string>
 #include <vector>
 
 #include "engine/base/Assert.h"
@@ -7,10 +8,7 @@
 namespace Engine {
 namespace {
 
-struct Slot {
-    Object* object = nullptr;
-    std::uint32_t generation = 1;
-};
+using Slot = ObjectSlot;
 
 struct Registry {
     std::vector<Slot> slots{Slot{}}; // slot 0 stays empty: the null id
@@ -34,6 +32,8 @@ Object::Object() {
     } else {
         index = static_cast<std::uint32_t>(r.slots.size());
         r.slots.emplace_back();
+        slots_ = r.slots.data();
+        slotCount_ = static_cast<std::uint32_t>(r.slots.size());
     }
     r.slots[index].object = this;
     id_ = {index, r.slots[index].generation};
@@ -50,14 +50,13 @@ Object::~Object() {
     --r.live;
 }
 
-Object* Object::Resolve(ObjectId id) {
-    if (!id) return nullptr;
-    Registry& r = Reg();
-    if (id.index >= r.slots.size()) return nullptr;
-    const Slot& slot = r.slots[id.index];
-    return slot.generation == id.generation ? slot.object : nullptr;
-}
-
 std::uint32_t Object::LiveCount() { return Reg().live; }
+
+void Object::DeadHandleUsed(ObjectId id) {
+    AssertFailed(id ? "handle to a destroyed object dereferenced (object " + std::to_string(id.index) + ", generation " +
+                          std::to_string(id.generation) + ")"
+                    : std::string("null handle dereferenced"),
+                 __FILE__, __LINE__);
+}
 
 } // namespace Engine

@@ -2,14 +2,15 @@
 
 #include "engine/base/Time.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/RequiredFields.h"
+
+void AdLoadingEffect::Start() { ENGINE_REQUIRE_FIELDS(loadingImage); }
 
 void AdLoadingEffect::Update() {
     rotateTimer -= Engine::Time::UnscaledDeltaTime();
     if (rotateTimer >= 0) return;
     rotateTimer = 0.05f;
-    Engine::GameObject* image = loadingImage.Get();
-    if (!image) return;
-    Engine::Transform& t = image->GetTransform();
+    Engine::Transform& t = loadingImage->GetTransform();
     const float z = t.GetLocalEulerAngles().z;
     t.SetLocalEulerAngles({0, 0, z + angle});
 }

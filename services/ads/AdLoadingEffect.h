@@ -13,5 +13,6 @@ public:
     float rotateTimer = 0;                           // real seconds until the next step
     float angle = 30;                                // degrees per step
 
+    void Start() override;
     void Update() override;
 };

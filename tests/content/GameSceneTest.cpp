@@ -189,7 +189,7 @@ TEST_F(GameSceneTest, ACupInAndItsPayoutsShowTheirFeedback) {
                                                                            cup1->GetThisLevel(), cup1->highScoreRate)));
     ASSERT_NE(amount->boundCountText, nullptr);
     EXPECT_FALSE(amount->boundCountText->text.empty());
-    WorldEffectManager* effects = controller->worldEffectManager;
+    WorldEffectManager* effects = controller->worldEffectManager.Get();
     ASSERT_EQ(effects->cupEffectList.size(), 1u);
     EXPECT_TRUE(effects->cupEffectList[0].Get()->GetActiveSelf());
     EXPECT_FALSE(effects->boundEfList.empty()) << "the ball touched the cup before it dropped in";

@@ -67,7 +67,7 @@ protected:
         auto* boost = dialog->AddComponent<PointBoostManger>();
         boost->SkillSecond = seconds;
         PlayTest::ScreenPieces pieces(dialog);
-        PlayTest::WireSkillDialog(*boost, pieces, s.controller, s.controller->pointBoostVidelDialog->shopManger);
+        PlayTest::WireSkillDialog(*boost, pieces, s.controller, s.controller->pointBoostVidelDialog->shopManger.Get());
         s.controller->pointBoostVidelDialog = boost;
         return boost;
     }
@@ -282,13 +282,13 @@ TEST_F(GameControllerOffersTest, AFreeAirFlowStampsItsOwnTimeAndEveryCupDrawsBal
     auto* airFlow = dialog->AddComponent<AirFlowManager>();
     airFlow->SkillSecond = 20;
     PlayTest::ScreenPieces pieces(dialog);
-    PlayTest::WireSkillDialog(*airFlow, pieces, s.controller, s.controller->airFlowGetVideoDialog->shopManger);
+    PlayTest::WireSkillDialog(*airFlow, pieces, s.controller, s.controller->airFlowGetVideoDialog->shopManger.Get());
     s.controller->airFlowGetVideoDialog = airFlow;
     std::vector<Engine::GameObject*> auras;
     for (Cup* cup : s.cups) {
         cup->airFlowEffect = Engine::GameObject::Create("AirFlowEffect");
         cup->airFlowEffect->SetActive(false);
-        auras.push_back(cup->airFlowEffect);
+        auras.push_back(cup->airFlowEffect.Get());
     }
     Frames(2);
     serverSeconds += 45;

@@ -100,7 +100,7 @@ protected:
         buyCheck->dialog = dialog;
         buyCheck->itemNameText = AddText(dialog, "ItemName");
         buyCheck->priceParent = GameObject::Create("Price", dialog);
-        buyCheck->pricevalueText = AddText(buyCheck->priceParent, "PriceValue");
+        buyCheck->pricevalueText = AddText(buyCheck->priceParent.Get(), "PriceValue");
         dialog->SetActive(false);
         list->buyCheck = buyCheck;
         list->node = [](GameObject* parent) {
@@ -157,7 +157,7 @@ protected:
         buyCheck->dialog = dialog;
         buyCheck->itemNameText = AddText(dialog, "ItemName");
         buyCheck->priceParent = GameObject::Create("Price", dialog);
-        buyCheck->pricevalueText = AddText(buyCheck->priceParent, "PriceValue");
+        buyCheck->pricevalueText = AddText(buyCheck->priceParent.Get(), "PriceValue");
         dialog->SetActive(false);
         shop->buyCheck = buyCheck;
         failure = GameObject::Create("TicketFailureDialog");

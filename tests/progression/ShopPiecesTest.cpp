@@ -84,7 +84,7 @@ TEST_F(ShopPiecesTest, BuyCheckShowsThePriceOnlyWhenGivenAndRunsItsActionOnce) {
     check->dialog = dialog;
     check->itemNameText = GameObject::Create("Name", dialog)->AddComponent<Engine::Text>();
     check->priceParent = GameObject::Create("Price", dialog);
-    check->pricevalueText = GameObject::Create("Value", check->priceParent)->AddComponent<Engine::Text>();
+    check->pricevalueText = GameObject::Create("Value", check->priceParent.Get())->AddComponent<Engine::Text>();
     dialog->SetActive(false);
 
     int runs = 0;

@@ -23,12 +23,12 @@ protected:
         boost = dialog->AddComponent<PointBoostManger>();
         boost->useServisButtonParent = GameObject::Create("Free", dialog);
         boost->videoCheckButtonParent = GameObject::Create("Video", dialog);
-        boost->shopMoveButton = GameObject::Create("ShopMoveButton", boost->videoCheckButtonParent);
-        boost->useTicketButton = GameObject::Create("UseTicketButton", boost->videoCheckButtonParent);
+        boost->shopMoveButton = GameObject::Create("ShopMoveButton", boost->videoCheckButtonParent.Get());
+        boost->useTicketButton = GameObject::Create("UseTicketButton", boost->videoCheckButtonParent.Get());
         boost->ticketValueText =
-            GameObject::Create("TicketValueText", boost->useTicketButton)->AddComponent<Engine::Text>();
+            GameObject::Create("TicketValueText", boost->useTicketButton.Get())->AddComponent<Engine::Text>();
         boost->timeCountText =
-            GameObject::Create("TimeCountText", boost->videoCheckButtonParent)->AddComponent<Engine::Text>();
+            GameObject::Create("TimeCountText", boost->videoCheckButtonParent.Get())->AddComponent<Engine::Text>();
     }
     void TearDown() override {
         EngineFixture::TearDown();

@@ -42,12 +42,12 @@ protected:
         Url::SetInstance(url);
         t = GameObject::Create("TutorialManager")->AddComponent<TutorialManager>();
         t->tutorialDialog = GameObject::Create("TutorialDialog");
-        t->tutorialTitleText = GameObject::Create("Title", t->tutorialDialog)->AddComponent<Engine::Text>();
-        t->tutorialDesText = GameObject::Create("Des", t->tutorialDialog)->AddComponent<Engine::Text>();
+        t->tutorialTitleText = GameObject::Create("Title", t->tutorialDialog.Get())->AddComponent<Engine::Text>();
+        t->tutorialDesText = GameObject::Create("Des", t->tutorialDialog.Get())->AddComponent<Engine::Text>();
         t->helpDialog = GameObject::Create("HelpDialog");
-        t->helpTitleText = GameObject::Create("Title", t->helpDialog)->AddComponent<Engine::Text>();
-        t->helpDesText = GameObject::Create("Des", t->helpDialog)->AddComponent<Engine::Text>();
-        for (int i = 0; i < 6; ++i) t->helpPictures.push_back(GameObject::Create("Picture", t->helpDialog));
+        t->helpTitleText = GameObject::Create("Title", t->helpDialog.Get())->AddComponent<Engine::Text>();
+        t->helpDesText = GameObject::Create("Des", t->helpDialog.Get())->AddComponent<Engine::Text>();
+        for (int i = 0; i < 6; ++i) t->helpPictures.push_back(GameObject::Create("Picture", t->helpDialog.Get()));
         t->tutorialDialog->SetActive(false);
         t->helpDialog->SetActive(false);
         t->Initialize();

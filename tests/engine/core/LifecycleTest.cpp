@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+
 #include "engine/base/Assert.h"
 #include "engine/base/Log.h"
 #include "tests/support/EngineFixture.h"
@@ -150,6 +153,34 @@ TEST_F(LifecycleTest, AHandleToAFreedSlotStaysNullWhenANewObjectTakesTheSlot) {
     EXPECT_EQ(stale.Get(), nullptr);
     EXPECT_FALSE(stale.IsAlive());
     EXPECT_EQ(Handle<GameObject>(fresh).Get(), fresh);
+}
+
+// -> and * on a handle whose object is gone (or that never had one) stop at the engine's assert path instead of
+// handing on a null pointer; the bool test and Get() stay the quiet questions.
+TEST_F(LifecycleTest, DereferencingADeadOrNullHandleIsAnAssertion) {
+    struct Asserted : std::runtime_error {
+        using std::runtime_error::runtime_error;
+    };
+    SetAssertHandler([](std::string_view m, std::string_view, int) { throw Asserted(std::string(m)); });
+    GameObject* object = GameObject::Create("Target");
+    const Handle<GameObject> live(object);
+    EXPECT_EQ(live->GetName(), "Target");
+    EXPECT_EQ(&*live, object);
+    const Handle<GameObject> null;
+    GameObject::Destroy(object);
+    Frames(1);
+    std::string message;
+    try {
+        (void)live->GetName();
+    } catch (const Asserted& e) {
+        message = e.what();
+    }
+    EXPECT_NE(message.find("destroyed"), std::string::npos) << message;
+    EXPECT_THROW((void)*live, Asserted);
+    EXPECT_THROW((void)null->GetName(), Asserted);
+    EXPECT_FALSE(live);
+    EXPECT_EQ(live.Get(), nullptr) << "Get() answers null without asserting";
+    SetAssertHandler(nullptr);
 }
 
 TEST_F(LifecycleTest, DestroyingOthersDuringUpdateIsSafe) {
