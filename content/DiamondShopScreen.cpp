@@ -23,9 +23,8 @@
 #include "progression/DiamondShopManager.h"
 #include "progression/DiamondTextSet.h"
 #include "progression/PointBoostManger.h"
-#include "progression/TimeTicketNode.h"
+#include "progression/TicketNode.h"
 #include "progression/UtilityTabManager.h"
-#include "progression/VideoSkipTicketNode.h"
 
 namespace Content {
 namespace {
@@ -188,17 +187,24 @@ struct Shared {
     std::vector<std::string> ticketIcons;
 };
 
-Prefab TimeTicketRow(Shared shared) {
-    return [shared](GameObject* parent) {
-        GameObject* o = Panel(parent, "TimeTicketNode", {0, 0}, {RowWidth, 150}, RowColor, "card");
-        auto* row = o->AddComponent<TimeTicketNode>();
-        row->valueImage = Icon(o, "ValueImage", {-330, 0}, 110, "", {1.0f, 0.78f, 0.35f});
+// A ticket row; a time ticket's row also has the use button and the held-ticket badge.
+Prefab TicketRow(Shared shared, bool timeTicket) {
+    return [shared, timeTicket](GameObject* parent) {
+        GameObject* o = Panel(parent, timeTicket ? "TimeTicketNode" : "VideoSkipTicketNode", {0, 0}, {RowWidth, 150},
+                              RowColor, "card");
+        auto* row = o->AddComponent<TicketNode>();
+        row->valueImage = Icon(o, "ValueImage", {-330, 0}, 110, "",
+                               timeTicket ? Color(1.0f, 0.78f, 0.35f) : Color(0.55f, 0.82f, 0.5f));
         row->valueSpriteArray = shared.ticketIcons;
-        row->timeValueText = Label(o, "TimeValueText", {-90, 0}, {340, 100}, 44, "", TextAnchor::MiddleLeft);
-        row->possession = Panel(o, "Possession", {110, 0}, {130, 80}, {0.98f, 0.8f, 0.35f}, "badge");
-        Label(row->possession, "Label", {-28, 0}, {70, 60}, 26, "diamondshop.held");
-        row->possessionText = Label(row->possession, "PossessionText", {34, 0}, {60, 60}, 34);
-        row->useTicketButton = MakeButton(o, "UseTicketButton", {290, 0}, {220, 110}, "diamondshop.use", UseButtonColor);
+        row->valueText = Label(o, timeTicket ? "TimeValueText" : "TicketValueText", {-90, 0}, {340, 100}, 44, "",
+                               TextAnchor::MiddleLeft);
+        if (timeTicket) {
+            row->possession = Panel(o, "Possession", {110, 0}, {130, 80}, {0.98f, 0.8f, 0.35f}, "badge");
+            Label(row->possession, "Label", {-28, 0}, {70, 60}, 26, "diamondshop.held");
+            row->possessionText = Label(row->possession, "PossessionText", {34, 0}, {60, 60}, 34);
+            row->useTicketButton =
+                MakeButton(o, "UseTicketButton", {290, 0}, {220, 110}, "diamondshop.use", UseButtonColor);
+        }
         row->priceButton = MakeButton(o, "PriceButton", {290, 0}, {220, 110}, "", PriceButtonColor);
         GameObject* priceObject = row->priceButton->GetGameObject();
         row->priceIcon = Icon(priceObject, "PriceIcon", {-60, 0}, 60, "diamond", {0.55f, 0.9f, 1.0f});
@@ -211,39 +217,12 @@ Prefab TimeTicketRow(Shared shared) {
         row->successItemNameImage = shared.successImage;
         row->successItemNameText = shared.successText;
         row->failureDialog = shared.failureDialog;
-        Handle<TimeTicketNode> self(row);
+        Handle<TicketNode> self(row);
         auto tap = [self] {
-            if (TimeTicketNode* r = self.Get()) r->GetPoint();
+            if (TicketNode* r = self.Get()) r->GetPoint();
         };
-        row->useTicketButton->onClick.AddListener(tap);
+        if (row->useTicketButton) row->useTicketButton->onClick.AddListener(tap);
         row->priceButton->onClick.AddListener(tap);
-        return o;
-    };
-}
-
-Prefab VideoSkipTicketRow(Shared shared) {
-    return [shared](GameObject* parent) {
-        GameObject* o = Panel(parent, "VideoSkipTicketNode", {0, 0}, {RowWidth, 150}, RowColor, "card");
-        auto* row = o->AddComponent<VideoSkipTicketNode>();
-        row->valueImage = Icon(o, "ValueImage", {-330, 0}, 110, "", {0.55f, 0.82f, 0.5f});
-        row->valueSpriteArray = shared.ticketIcons;
-        row->ticketValueText = Label(o, "TicketValueText", {-90, 0}, {340, 100}, 44, "", TextAnchor::MiddleLeft);
-        row->priceButton = MakeButton(o, "PriceButton", {290, 0}, {220, 110}, "", PriceButtonColor);
-        GameObject* priceObject = row->priceButton->GetGameObject();
-        row->priceIcon = Icon(priceObject, "PriceIcon", {-60, 0}, 60, "diamond", {0.55f, 0.9f, 1.0f});
-        row->normalPriceSprite = row->notBuyPriceSprite = "diamond";
-        row->priceText = priceObject->FindChild("Label")->GetComponent<Text>();
-        row->priceText->GetGameObject()->GetComponent<RectTransform>()->anchoredPosition = {30, 0};
-        row->priceNormalColor = Color(1, 1, 1);
-        row->notBuyColor = Color(0.55f, 0.02f, 0.02f); // a dark red that reads on the grey button
-        row->successDialog = shared.successDialog;
-        row->successItemNameImage = shared.successImage;
-        row->successItemNameText = shared.successText;
-        row->failureDialog = shared.failureDialog;
-        Handle<VideoSkipTicketNode> self(row);
-        row->priceButton->onClick.AddListener([self] {
-            if (VideoSkipTicketNode* r = self.Get()) r->GetVideoTicket();
-        });
         return o;
     };
 }
@@ -408,8 +387,8 @@ void BuildDiamondShopScreen(GameSceneParts& s) {
     manager->timeTicketShop = timeSection;
     manager->videoSkipTicketShop = videoSection;
     manager->diamondShop = refs.dialog;
-    manager->timeTicketNode = TimeTicketRow(shared);
-    manager->videoSkipTicketNode = VideoSkipTicketRow(shared);
+    manager->timeTicketNode = TicketRow(shared, true);
+    manager->videoSkipTicketNode = TicketRow(shared, false);
     manager->timeTicketParent = timeSection;
     manager->videoSkipTicketParent = videoSection;
     manager->buyCheck = buyCheck;

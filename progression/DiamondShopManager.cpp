@@ -28,9 +28,8 @@
 #include "presentation/ScrollSet.h"
 #include "progression/BuyCheck.h"
 #include "progression/DiamondItemShopManager.h"
-#include "progression/TimeTicketNode.h"
+#include "progression/TicketNode.h"
 #include "progression/TimeToString.h"
-#include "progression/VideoSkipTicketNode.h"
 #include "services/ads/AdRewardManager.h"
 
 namespace {
@@ -62,15 +61,14 @@ void DiamondShopManager::PendingAdDiamondConfirmed() {
 
 // ---- set-up --------------------------------------------------------------------------------------------------
 
-template <class Node>
-void DiamondShopManager::BuildRows(const Engine::Prefab& prefab, Engine::GameObject* parent, std::vector<Node*>& rows,
-                                   const std::vector<TicketMst>& msts) {
-    for (Node* row : rows)
+void DiamondShopManager::BuildRows(const Engine::Prefab& prefab, Engine::GameObject* parent,
+                                   std::vector<TicketNode*>& rows, const std::vector<TicketMst>& msts) {
+    for (TicketNode* row : rows)
         if (row) Engine::GameObject::Destroy(row->GetGameObject());
     rows.clear();
     for (std::size_t i = 0; i < msts.size(); ++i) {
         Engine::GameObject* copy = Engine::Instantiate(prefab, parent);
-        Node* row = copy ? copy->GetComponent<Node>() : nullptr;
+        TicketNode* row = copy ? copy->GetComponent<TicketNode>() : nullptr;
         if (!row) continue;
         copy->SetName(copy->GetName() + std::to_string(msts[i].ticketId)); // a path a script can click
         row->Initialize(this, static_cast<int>(i), msts[i]);
@@ -225,9 +223,9 @@ Engine::Task<bool> DiamondShopManager::PendingAdDiamondSend() {
 // ---- rows, confirmation, page move ----------------------------------------------------------------------------
 
 void DiamondShopManager::TicketDataSet() {
-    for (TimeTicketNode* row : timeTicketNodeList)
+    for (TicketNode* row : timeTicketNodeList)
         if (row) row->TicketDataSet();
-    for (VideoSkipTicketNode* row : videoSkipTicketNodeList)
+    for (TicketNode* row : videoSkipTicketNodeList)
         if (row) row->TicketDataSet();
 }
 

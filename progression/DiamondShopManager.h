@@ -32,8 +32,7 @@ class AdRewardManager;
 class BuyCheck;
 class DiamondItemShopManager;
 class GameController;
-class TimeTicketNode;
-class VideoSkipTicketNode;
+class TicketNode;
 
 class DiamondShopManager final : public Engine::Component {
 public:
@@ -50,12 +49,12 @@ public:
     Engine::GameObject* videoSkipTicketShop = nullptr;
     Engine::GameObject* diamondShop = nullptr; // the shop's dialog object
     float scrollSpeed = 1;                     // ×100 canvas units per second of the scroll to a section
-    Engine::Prefab timeTicketNode; // row builders: an object with a TimeTicketNode / VideoSkipTicketNode
+    Engine::Prefab timeTicketNode; // row builders: an object with a TicketNode
     Engine::Prefab videoSkipTicketNode;
     Engine::GameObject* timeTicketParent = nullptr; // the rows' containers
     Engine::GameObject* videoSkipTicketParent = nullptr;
-    std::vector<TimeTicketNode*> timeTicketNodeList;
-    std::vector<VideoSkipTicketNode*> videoSkipTicketNodeList;
+    std::vector<TicketNode*> timeTicketNodeList;
+    std::vector<TicketNode*> videoSkipTicketNodeList;
     std::vector<TicketMst> timeTicketMstList;
     std::vector<TicketMst> videoSkipTicketMstList;
     BuyCheck* buyCheck = nullptr;
@@ -93,8 +92,7 @@ public:
     static int DebugFlag(); // 1 on debug accounts, for the history records
 
 private:
-    template <class Node>
-    void BuildRows(const Engine::Prefab& prefab, Engine::GameObject* parent, std::vector<Node*>& rows,
+    void BuildRows(const Engine::Prefab& prefab, Engine::GameObject* parent, std::vector<TicketNode*>& rows,
                    const std::vector<TicketMst>& msts);
     bool initialized_ = false;
     bool requesting_ = false; // a grant is on its way to the server

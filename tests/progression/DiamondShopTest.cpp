@@ -27,9 +27,8 @@
 #include "progression/DiamondItemShopManager.h"
 #include "progression/DiamondShopManager.h"
 #include "progression/LeaveAloneManager.h"
-#include "progression/TimeTicketNode.h"
+#include "progression/TicketNode.h"
 #include "progression/UtilityTabManager.h"
-#include "progression/VideoSkipTicketNode.h"
 #include "tests/progression/ShopTestSupport.h"
 
 namespace {
@@ -182,8 +181,8 @@ protected:
         GameObject* successDialog = success;
         shop->timeTicketNode = [=](GameObject* parent) {
             GameObject* o = GameObject::Create("TimeTicketNode", parent);
-            auto* n = o->AddComponent<TimeTicketNode>();
-            n->timeValueText = AddText(o, "TimeValueText");
+            auto* n = o->AddComponent<TicketNode>();
+            n->valueText = AddText(o, "TimeValueText");
             n->priceText = AddText(o, "PriceText");
             n->priceButton = GameObject::Create("PriceButton", o)->AddComponent<Button>();
             n->useTicketButton = GameObject::Create("UseTicketButton", o)->AddComponent<Button>();
@@ -199,8 +198,8 @@ protected:
         };
         shop->videoSkipTicketNode = [=](GameObject* parent) {
             GameObject* o = GameObject::Create("VideoSkipTicketNode", parent);
-            auto* n = o->AddComponent<VideoSkipTicketNode>();
-            n->ticketValueText = AddText(o, "TicketValueText");
+            auto* n = o->AddComponent<TicketNode>();
+            n->valueText = AddText(o, "TicketValueText");
             n->priceText = AddText(o, "PriceText");
             n->priceButton = GameObject::Create("PriceButton", o)->AddComponent<Button>();
             n->valueImage = GameObject::Create("ValueImage", o)->AddComponent<Image>();
@@ -374,7 +373,7 @@ TEST_F(DiamondShopTest, TicketRowsSplitByKindAndShowWholeHours) {
     BuildDiamondPage(Tickets);
     ASSERT_EQ(shop->timeTicketNodeList.size(), 3u);
     ASSERT_EQ(shop->videoSkipTicketNodeList.size(), 2u) << "other kinds are dropped";
-    EXPECT_EQ(shop->timeTicketNodeList[1]->timeValueText->text, Format::String(Localization::GetText("87"), 1))
+    EXPECT_EQ(shop->timeTicketNodeList[1]->valueText->text, Format::String(Localization::GetText("87"), 1))
         << "5,400 s is one whole hour";
     EXPECT_EQ(shop->timeTicketNodeList[2]->timeLength, TimeLength::Long);
     EXPECT_EQ(shop->timeTicketNodeList[0]->GetGameObject()->GetName(), "TimeTicketNode1");
@@ -389,7 +388,7 @@ TEST_F(DiamondShopTest, TheLastHeldShortTicketUsedTurnsTheRowToBuying) {
     GameController::SecondGamePoint = 2;
     GameController::GamePoint = 0;
     BuildDiamondPage(Tickets);
-    TimeTicketNode* row = shop->timeTicketNodeList[0];
+    TicketNode* row = shop->timeTicketNodeList[0];
     EXPECT_TRUE(row->useTicketButton->GetGameObject()->GetActiveSelf());
     EXPECT_EQ(row->possessionText->text, "1");
     UP::TimeTicketMpo answer;
@@ -466,7 +465,7 @@ TEST_F(DiamondShopTest, AVideoSkipPurchaseTakesTheServersCount) {
     answer.diamond = 15;
     answer.video_skip_ticket = 4; // not 7 + 3: the server's count wins
     Answer("UserProperty/VideoTicketUpdate", answer);
-    shop->videoSkipTicketNodeList[0]->GetVideoTicket();
+    shop->videoSkipTicketNodeList[0]->GetPoint();
     buyCheck->BuyPush();
     Settle();
     EXPECT_EQ(GameController::VideoTicket, 4);
@@ -477,7 +476,7 @@ TEST_F(DiamondShopTest, AVideoSkipPurchaseTakesTheServersCount) {
     EXPECT_EQ(Field(FormOf(server, "History/GetVideoSkipTicket"), "rest_ticket_num"), "4");
     EXPECT_EQ(Field(FormOf(server, "History/HstDiamond"), "type_id"), "4");
     // 15 left: the 40 pack is not covered; its row asks nothing.
-    shop->videoSkipTicketNodeList[1]->GetVideoTicket();
+    shop->videoSkipTicketNodeList[1]->GetPoint();
     EXPECT_FALSE(buyCheck->dialog->GetActiveSelf());
 }
 
