@@ -23,7 +23,9 @@
 #include "play/GameController.h"
 #include "play/PointGetVideoManager.h"
 #include "presentation/SoundManager.h"
+#include "progression/AirFlowManager.h"
 #include "progression/DiamondShopManager.h"
+#include "progression/PointBoostManger.h"
 #include "progression/TutorialManager.h"
 
 namespace {
@@ -165,8 +167,8 @@ Engine::Task<void> LoadManager::TimeLoad() {
 void LoadManager::ApplyUserTime(const TosswayWebAPI::ServerShared::User::UserTimeDataMpo& answer) {
     if (SaveData::IsApplicationCloseSend() == 1)
         SaveData::SetApplicationCloseTime(ToDateTime(answer.game_out_datetime).ToString());
-    LoadTargets::AirFlowLastUseTime = ToDateTime(answer.use_air_flow_datetime);
-    LoadTargets::BoostLastUseTime = ToDateTime(answer.use_boost_datetime);
+    AirFlowManager::AirFlowLastUseTime = ToDateTime(answer.use_air_flow_datetime);
+    PointBoostManger::BoostLastUseTime = ToDateTime(answer.use_boost_datetime);
     if (MainManager* m = MainManager::Instance) m->TimeSet(ToDateTime(answer.now_datetime));
     const Engine::DateTime now =
         MainManager::Instance ? MainManager::Instance->NowTime() : ToDateTime(answer.now_datetime);

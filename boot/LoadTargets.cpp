@@ -1,9 +1,12 @@
 #include "boot/LoadTargets.h"
 
+#include "progression/AirFlowManager.h"
 #include "progression/DiamondShopManager.h"
+#include "progression/PointBoostManger.h"
 
 void LoadTargets::ResetToBuiltIn() {
-    BoostLastUseTime = AirFlowLastUseTime = Engine::DateTime{};
+    PointBoostManger::ResetToBuiltIn();
+    AirFlowManager::ResetToBuiltIn();
     DiamondShopManager::AdDiamondLastUseTime = Engine::DateTime{};
     DiamondShopManager::AdDiamondGetValue = DiamondShopManager::AdDiamondIntervalTime = 0;
     ServerAppShow = ServerAppForce = 0;

@@ -7,9 +7,6 @@
 #include "engine/core/DateTime.h"
 
 struct LoadTargets {
-    // Skills (PointBoostManger, AirFlowManager): the last free use.
-    static inline Engine::DateTime BoostLastUseTime{};
-    static inline Engine::DateTime AirFlowLastUseTime{};
     // Update prompt (MarketInduction), with its built-in values.
     static inline int ServerAppShow = 0;
     static inline int ServerAppForce = 0;

@@ -14,7 +14,9 @@
 #include "engine/storage/KeyValueStore.h"
 #include "play/GameController.h"
 #include "play/PointGetVideoManager.h"
+#include "progression/AirFlowManager.h"
 #include "progression/DiamondShopManager.h"
+#include "progression/PointBoostManger.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
@@ -85,8 +87,8 @@ TEST_F(LoadManagerTest, ServerClockAnswerSetsTheTimesAndDropsALastYearsDiamondVi
     SaveData::SetIsApplicationCloseSend(1);
     LoadManager::ApplyUserTime(t);
     EXPECT_EQ(SaveData::ApplicationCloseTime(), "02/28/2026 09:00:00");
-    EXPECT_EQ(LoadTargets::AirFlowLastUseTime, DateTime(2026, 2, 1));
-    EXPECT_EQ(LoadTargets::BoostLastUseTime, DateTime(2026, 2, 2));
+    EXPECT_EQ(AirFlowManager::AirFlowLastUseTime, DateTime(2026, 2, 1));
+    EXPECT_EQ(PointBoostManger::BoostLastUseTime, DateTime(2026, 2, 2));
     EXPECT_EQ(DiamondShopManager::AdDiamondLastUseTime, DateTime()) << "an earlier calendar year is the zero date-time";
     EXPECT_EQ(PointGetVideoManager::LastPointGetVideoCheckTime, DateTime(2026, 2, 3));
     EXPECT_TRUE(GameController::IsTimeCommunicationSuccess);
@@ -110,10 +112,10 @@ TEST_F(LoadManagerTest, AnUnsentPointVideoTimeWinsAndABadOneFailsAfterTheEarlier
     EXPECT_EQ(PointGetVideoManager::LastPointGetVideoCheckTime, DateTime(2026, 2, 20, 8, 30, 0));
 
     GameController::IsTimeCommunicationSuccess = false;
-    LoadTargets::BoostLastUseTime = {};
+    PointBoostManger::BoostLastUseTime = {};
     SaveData::SetLastPointGetVideoTime("someday");
     EXPECT_THROW(LoadManager::ApplyUserTime(t), std::runtime_error);
-    EXPECT_EQ(LoadTargets::BoostLastUseTime, DateTime(2026, 2, 2)) << "steps before the failure stay";
+    EXPECT_EQ(PointBoostManger::BoostLastUseTime, DateTime(2026, 2, 2)) << "steps before the failure stay";
     EXPECT_FALSE(GameController::IsTimeCommunicationSuccess);
 }
 

@@ -1,0 +1,36 @@
+#include "progression/SkillOfferBase.h"
+
+#include "engine/core/GameObject.h"
+#include "play/GameController.h"
+#include "progression/DiamondShopManager.h"
+#include "progression/SkillUseLayout.h"
+
+SkillOfferBase::SkillOfferBase(int skillId, Engine::DateTime& lastUseTime, Requests requests)
+    : lastUseTime_(lastUseTime), requests_(requests) {
+    this->skillId = skillId;
+}
+
+void SkillOfferBase::ShowVideo() { (gameController->*requests_.videoShow)(); }
+
+void SkillOfferBase::Reward(bool useTicket, bool videoCheck) {
+    (gameController->*requests_.resultCheck)(useTicket, videoCheck, SkillSecond).Forget();
+}
+
+void SkillOfferBase::CheckTime() { SkillUseLayout::CheckTime(*this, lastUseTime_, GameController::NowTime()); }
+
+void SkillOfferBase::UseTicket() {
+    if (GameController::VideoTicket < 1) return; // the button is hidden then; a stale tap sends nothing
+    Reward(true, false);
+}
+
+void SkillOfferBase::StartFree() {
+    // The dialog may still show the free button for a frame after the span was used; the controller asks the
+    // server's clock again before it stamps anything.
+    if (!SkillUseLayout::IsFree(lastUseTime_, GameController::NowTime())) return;
+    Reward(false, false);
+}
+
+void SkillOfferBase::ShopMove() {
+    myDialog->SetActive(false);
+    shopManger->ShopMove(1);
+}
