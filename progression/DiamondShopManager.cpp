@@ -47,6 +47,11 @@ std::string AdDiamondText() {
 
 constexpr const char* PendingKeyName = "AdDiamondRequestKey"; // the Idempotency-Key of the pending grant
 
+void DiamondShopManager::ResetToBuiltIn() {
+    AdDiamondGetValue = AdDiamondIntervalTime = 0;
+    AdDiamondLastUseTime = Engine::DateTime{};
+}
+
 int DiamondShopManager::DebugFlag() { return GameController::IsDebug ? 1 : 0; }
 
 Lumo4::Network::IdempotencyKey DiamondShopManager::PendingAdDiamondKey() {

@@ -40,6 +40,7 @@ public:
     static inline int AdDiamondGetValue = 0;
     static inline int AdDiamondIntervalTime = 0; // seconds
     static inline Engine::DateTime AdDiamondLastUseTime{}; // the zero date-time: never used
+    static void ResetToBuiltIn();                          // the three back to a fresh process's values
 
     GameController* gameController = nullptr;
     DiamondItemShopManager* diamondItemShopManager = nullptr;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "boot/LoadDataConverter.h"
-#include "boot/LoadTargets.h"
 #include "boot/MainManager.h"
 #include "data/MstData.h"
 #include "data/SaveData.h"
@@ -14,6 +13,8 @@
 #include "engine/storage/KeyValueStore.h"
 #include "play/GameController.h"
 #include "play/PointGetVideoManager.h"
+#include "presentation/MarketInduction.h"
+#include "presentation/RateDialog.h"
 #include "progression/AirFlowManager.h"
 #include "progression/DiamondShopManager.h"
 #include "progression/PointBoostManger.h"
@@ -51,7 +52,11 @@ protected:
         MstData::ResetToBuiltIn();
         UserData::ResetToStart();
         GameController::ResetCounters();
-        LoadTargets::ResetToBuiltIn();
+        PointBoostManger::ResetToBuiltIn();
+        AirFlowManager::ResetToBuiltIn();
+        MarketInduction::ResetToBuiltIn();
+        RateDialog::ResetToBuiltIn();
+        DiamondShopManager::ResetToBuiltIn();
         PointGetVideoManager::LastPointGetVideoCheckTime = {};
         Clock::UseVirtualClock(DateTime(2026, 3, 1));
         Application::Instance().SetForcedNotReachable(true);
@@ -131,14 +136,14 @@ TEST_F(LoadManagerTest, GeneralParametersApplyByIdAndAnEmptyUpdateListStopsTheRe
     EXPECT_EQ(SaverSaveData::AdInterstitialWaitSecond(), 90);
     EXPECT_EQ(DiamondShopManager::AdDiamondGetValue, 15);
     EXPECT_EQ(DiamondShopManager::AdDiamondIntervalTime, 600);
-    EXPECT_EQ(LoadTargets::ReviewAppStartCount, 150) << "not reached: the built-in value stays";
+    EXPECT_EQ(RateDialog::ReviewAppStartCount, 150) << "not reached: the built-in value stays";
 
     g.updateParameterMstMpoList = L({R::General::UpdateParameterMstMpo{1, 0, "2.0.0", "更新", "Update"}});
     LoadManager::ApplyGeneral(g);
-    EXPECT_EQ(LoadTargets::ServerAppShow, 1);
-    EXPECT_EQ(LoadTargets::ServerAppVer, "2.0.0");
-    EXPECT_EQ(LoadTargets::ServerAppMessageEN, "Update");
-    EXPECT_EQ(LoadTargets::ReviewAppStartCount, 7);
+    EXPECT_EQ(MarketInduction::ServerAppShow, 1);
+    EXPECT_EQ(MarketInduction::ServerAppVer, "2.0.0");
+    EXPECT_EQ(MarketInduction::ServerAppMessageEN, "Update");
+    EXPECT_EQ(RateDialog::ReviewAppStartCount, 7);
 }
 
 TEST_F(LoadManagerTest, WithoutServerOrDeviceCopyLoadingStopsAtTheFailureDialogAfterFiveSeconds) {

@@ -4,11 +4,13 @@
 #include <atomic>
 #include <thread>
 
-#include "boot/LoadTargets.h"
-#include "play/GameControllerBoot.h"
 #include "engine/base/Log.h"
+#include "play/GameControllerBoot.h"
+#include "presentation/MarketInduction.h"
+#include "presentation/RateDialog.h"
 #include "presentation/SoundManager.h"
 #include "progression/AirFlowManager.h"
+#include "progression/DiamondShopManager.h"
 #include "progression/PointBoostManger.h"
 #include "tests/play/OfferFixture.h"
 
@@ -57,10 +59,18 @@ class GameControllerOffersTest : public PlayTest::OfferFixture {
 protected:
     void SetUp() override {
         OfferFixture::SetUp();
-        LoadTargets::ResetToBuiltIn();
+        PointBoostManger::ResetToBuiltIn();
+        AirFlowManager::ResetToBuiltIn();
+        MarketInduction::ResetToBuiltIn();
+        RateDialog::ResetToBuiltIn();
+        DiamondShopManager::ResetToBuiltIn();
     }
     void TearDown() override {
-        LoadTargets::ResetToBuiltIn();
+        PointBoostManger::ResetToBuiltIn();
+        AirFlowManager::ResetToBuiltIn();
+        MarketInduction::ResetToBuiltIn();
+        RateDialog::ResetToBuiltIn();
+        DiamondShopManager::ResetToBuiltIn();
         OfferFixture::TearDown();
     }
     PointBoostManger* AddBoost(PlayTest::PlayScene& s, int seconds) {

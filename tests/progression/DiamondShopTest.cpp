@@ -67,8 +67,7 @@ protected:
         GameController::Diamond = 30;
     }
     void TearDown() override {
-        DiamondShopManager::AdDiamondLastUseTime = {};
-        DiamondShopManager::AdDiamondIntervalTime = DiamondShopManager::AdDiamondGetValue = 0;
+        DiamondShopManager::ResetToBuiltIn();
         ShopFixture::TearDown();
     }
 
