@@ -479,6 +479,43 @@ TEST_F(DiamondShopTest, AVideoSkipPurchaseTakesTheServersCount) {
     EXPECT_FALSE(buyCheck->dialog->GetActiveSelf());
 }
 
+TEST_F(DiamondShopTest, ARefusedVideoSkipOrHeldTicketExchangeTakesOnlyTheServersCounts) {
+    GameController::SecondGamePoint = 1;
+    GameController::GamePoint = 0;
+    GameController::VideoTicket = 7;
+    GameController::TimeTicket_Long = 1;
+    BuildDiamondPage(Tickets);
+    ASSERT_TRUE(shop->timeTicketNodeList[1]->priceButton->interactable) << "30 diamonds cover its 30";
+
+    UP::VideoSkipTicketMpo refusedPack;
+    refusedPack.diamond = 25;
+    refusedPack.video_skip_ticket = 2; // what the server holds, not what we thought
+    Answer("UserProperty/VideoTicketUpdate", refusedPack);
+    shop->videoSkipTicketNodeList[0]->GetPoint();
+    buyCheck->BuyPush();
+    Settle();
+    EXPECT_TRUE(failure->GetActiveSelf());
+    EXPECT_FALSE(success->GetActiveSelf());
+    EXPECT_EQ(GameController::Diamond, 25);
+    EXPECT_EQ(GameController::VideoTicket, 2);
+    EXPECT_FALSE(shop->timeTicketNodeList[1]->priceButton->interactable) << "every row redrawn for the 25 left";
+
+    failure->SetActive(false);
+    UP::TimeTicketMpo refusedUse; // success 0: the held long ticket stays held
+    Answer("UserProperty/TimeTicketUpdate", refusedUse);
+    TicketNode* longRow = shop->timeTicketNodeList[2];
+    ASSERT_TRUE(longRow->getFree);
+    longRow->GetPoint();
+    buyCheck->BuyPush();
+    Settle();
+    EXPECT_TRUE(failure->GetActiveSelf());
+    EXPECT_EQ(GameController::TimeTicket_Long, 1);
+    EXPECT_EQ(GameController::GamePoint, 0);
+    EXPECT_EQ(Calls("UserProperty/DiamondUseCheck"), 0) << "a held ticket never buys";
+    for (const char* history : {"History/GetVideoSkipTicket", "History/UseTimeTicket", "History/HstDiamond"})
+        EXPECT_EQ(Calls(history), 0) << history;
+}
+
 // ---- free diamonds -----------------------------------------------------------------------------------------
 
 TEST_F(DiamondShopTest, TheFreeDiamondsWaitTheIntervalOnTheServerClock) {
