@@ -70,12 +70,17 @@ wait_for() { # wait_for SECONDS COMMAND...: until the command succeeds
 
 pg_ready() { "$pgbin/pg_isready" -q -h 127.0.0.1 -p "$(state_get pg_port)"; }
 
-postgres_start() {
+postgres_try_start() {
   local pgdata
   pgdata=$(state_get pg_data)
   as_pg "$pgbin/pg_ctl" -D "$pgdata" -l "$pgdata/server.log" -w -t 30 \
-    -o "-c listen_addresses=127.0.0.1 -p $(state_get pg_port) -k $pgdata -c max_connections=200" start >/dev/null
-  wait_for 30 pg_ready || { echo "cluster.sh: PostgreSQL did not start; see $pgdata/server.log" >&2; exit 1; }
+    -o "-c listen_addresses=127.0.0.1 -p $(state_get pg_port) -k $pgdata -c max_connections=200" start >/dev/null &&
+    wait_for 30 pg_ready
+}
+
+postgres_start() {
+  postgres_try_start ||
+    { echo "cluster.sh: PostgreSQL did not start; see $(state_get pg_data)/server.log" >&2; exit 1; }
 }
 
 postgres_stop() {
@@ -114,18 +119,41 @@ postgres_up() {
   as_pg "$pgbin/initdb" -D "$pgdata" -U tossway --pwfile="$pwfile" -A scram-sha-256 -E UTF8 --no-locale \
     >"$dir/initdb.log" 2>&1 || { rm -f "$pwfile"; echo "cluster.sh: initdb failed; see $dir/initdb.log" >&2; exit 1; }
   rm -f "$pwfile"
-  ( umask 077; printf '127.0.0.1:%s:*:tossway:%s\n' "$port" "$password" > "$dir/pgpass" )
-  postgres_start
+  # A port picked by free_port can be taken by another process before PostgreSQL binds it: then another port.
+  local attempt
+  for attempt in 1 2 3 4 5; do
+    ( umask 077; printf '127.0.0.1:%s:*:tossway:%s\n' "$port" "$password" > "$dir/pgpass" )
+    postgres_try_start && break
+    grep -q 'Address already in use' "$pgdata/server.log" 2>/dev/null && [ "$attempt" -lt 5 ] ||
+      { echo "cluster.sh: PostgreSQL did not start; see $pgdata/server.log" >&2; exit 1; }
+    port=$(free_port)
+    state_set pg_port "$port"
+  done
   PGPASSFILE="$dir/pgpass" "$pgbin/createdb" -h 127.0.0.1 -p "$port" -U tossway tossway
   state_set pg_uri "postgres://tossway@127.0.0.1:$port/tossway"
 }
 
 server_bin="$build/app/tossway-server"
 
-start_server() { # start_server N PORT: server N on PORT, its pid in DIR/serverN.pid.new
-  PGPASSFILE="$dir/pgpass" setsid "$server_bin" --listen "127.0.0.1:$2" --db "$(state_get pg_uri)" \
-    --trusted-proxy 127.0.0.1 >>"$dir/server$1.log" 2>&1 < /dev/null &
-  echo $! > "$dir/server$1.pid.new"
+start_server() { # start_server N: server N on a port it picks itself; its pid in DIR/serverN.pid.new, the port in $started_port
+  # The server binds port 0 and prints the port it got, so no other process can take the port between a pick and
+  # the bind (a port picked here and bound later was once taken by another test's server in that gap).
+  local log="$dir/server$1.log" offset pid deadline=$((SECONDS + 30))
+  offset=$(stat -c %s "$log" 2>/dev/null || echo 0)
+  PGPASSFILE="$dir/pgpass" setsid "$server_bin" --listen "127.0.0.1:0" --db "$(state_get pg_uri)" \
+    --trusted-proxy 127.0.0.1 >>"$log" 2>&1 < /dev/null &
+  pid=$!
+  echo "$pid" > "$dir/server$1.pid.new"
+  started_port=""
+  while [ -z "$started_port" ]; do
+    started_port=$(tail -c +$((offset + 1)) "$log" 2>/dev/null |
+      sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' || true)
+    started_port=${started_port%%$'\n'*}
+    [ -n "$started_port" ] && break
+    kill -0 "$pid" 2>/dev/null || { echo "cluster.sh: server $1 exited at start; see $log" >&2; exit 1; }
+    [ $SECONDS -lt $deadline ] || { echo "cluster.sh: server $1 did not listen; see $log" >&2; exit 1; }
+    sleep 0.05
+  done
 }
 
 server_ready() { # server_ready N PORT
@@ -147,8 +175,8 @@ up() {
   local upstreams="" i
   for i in $(seq 1 "$servers"); do
     local port
-    port=$(free_port)
-    start_server "$i" "$port"
+    start_server "$i"
+    port=$started_port
     mv "$dir/server$i.pid.new" "$dir/server$i.pid"
     state_set "server$i" "$port"
     upstreams+="    server 127.0.0.1:$port max_fails=1 fail_timeout=2s;"$'\n'
@@ -205,8 +233,17 @@ $site_locations
   }
 }
 EOF
-  nginx -p "$dir/nginx" -c "$dir/nginx/nginx.conf" -g 'daemon on;' 2>"$dir/nginx/start.log" ||
-    { echo "cluster.sh: nginx did not start; see $dir/nginx/start.log" >&2; exit 1; }
+  # A port picked by free_port can be taken by another process before nginx binds it: then another port.
+  local attempt
+  for attempt in 1 2 3 4 5; do
+    nginx -p "$dir/nginx" -c "$dir/nginx/nginx.conf" -g 'daemon on;' 2>"$dir/nginx/start.log" && break
+    grep -q 'Address already in use' "$dir/nginx/start.log" && [ "$attempt" -lt 5 ] ||
+      { echo "cluster.sh: nginx did not start; see $dir/nginx/start.log" >&2; exit 1; }
+    local taken=$lb_port
+    lb_port=$(free_port)
+    sed -i "s/listen 127\.0\.0\.1:$taken;/listen 127.0.0.1:$lb_port;/" "$dir/nginx/nginx.conf"
+    state_set lb_port "$lb_port"
+  done
   wait_for 10 curl -sf "http://127.0.0.1:$lb_port/healthz" ||
     { echo "cluster.sh: the load balancer did not answer" >&2; exit 1; }
   echo "database $(state_get pg_uri)"
@@ -225,8 +262,8 @@ restart() {
     local old_pid old_port new_port master old_workers w
     old_pid=$(cat "$dir/server$i.pid")
     old_port=$(state_get "server$i")
-    new_port=$(free_port)
-    start_server "$i" "$new_port"
+    start_server "$i"
+    new_port=$started_port
     server_ready "$i" "$new_port"
     master=$(cat "$dir/nginx/nginx.pid")
     old_workers=$(ps -o pid= --ppid "$master")

@@ -413,7 +413,7 @@ TEST_F(ClusterTest, KillingOneProcessLosesNoAcknowledgedWrite) {
         });
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    ASSERT_EQ(::kill(ServerPid(1), SIGKILL), 0);
+    EXPECT_EQ(::kill(ServerPid(1), SIGKILL), 0) << "server 1 was gone before the signal"; // no ASSERT: threads run
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     const int before = [&] {
         int sum = 0;
@@ -472,7 +472,8 @@ TEST_F(ClusterTest, SigtermAnswersTheRequestsInFlightBeforeExit) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     const pid_t pid = ServerPid(1);
-    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    // No ASSERT while the writers run: a return here would leave their threads joinable.
+    EXPECT_EQ(::kill(pid, SIGTERM), 0) << "server 1 (pid " << pid << ") was gone before the signal";
     for (int i = 0; i < 100 && ::kill(pid, 0) == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     stop = true;
     for (auto& t : threads) t.join();
