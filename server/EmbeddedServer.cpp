@@ -73,7 +73,7 @@ EmbeddedServer::EmbeddedServer(Options options) : options_(std::move(options)) {
         const auto t = clock ? clock() : std::chrono::system_clock::now();
         return std::chrono::time_point_cast<std::chrono::microseconds>(t);
     };
-    context_ = std::make_unique<ServerContext>(ServerContext{*store_, *master_, *accounts_, now});
+    context_ = std::make_unique<ServerContext>(*store_, *master_, *accounts_, now);
     hitWriter_ = std::make_unique<AnalyticsHitWriter>(*store_);
     hitWriter_->SetErrorLog([log = log_.get()](const std::string& line) {
         log->Failure("analytics hits not stored", {}, line);
@@ -130,7 +130,7 @@ EmbeddedServer::EmbeddedServer(Options options) : options_(std::move(options)) {
     std::vector<std::string> paths = listener_->Paths();
     paths.push_back("/healthz");
     metrics_ = std::make_unique<ServerMetrics>(paths);
-    context_->counters = &metrics_->Counters();
+    context_->turn.CountIn(&metrics_->Counters());
     listener_->SetMeter(metrics_.get());
     if (options_.adminPort >= 0) {
         AdminServer::Hooks hooks;

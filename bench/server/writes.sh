@@ -4,7 +4,7 @@
 # Each round runs, in an order that flips every round: nginx; then for each server binary given (e.g. main's and
 # a branch's, to compare them in one run) UpdateUserPropertyData from one account and from 64 (the shared
 # wrk_writes_lua: each wrk thread walks the accounts from its own offset), each request new values, on a fresh
-# database.
+# database; then GetUserData of the one account, the read beside the writes.
 # wrk -t4 -c64 -d5s. Prints every round, then per series the median, the lowest and
 # the highest rate, and the median's share of nginx's median. The machine's load is printed before and after.
 set -euo pipefail
@@ -59,6 +59,8 @@ writes() {  # $1 = series label, $2 = binary
   wrk_writes_lua "$WORK/many.lua" 16 "${ids[@]}"
   record "$1 one account" "$(rate -s "$WORK/one.lua" "$BASE/UserProperty/UpdateUserPropertyData")"
   record "$1 64 accounts" "$(rate -s "$WORK/many.lua" "$BASE/UserProperty/UpdateUserPropertyData")"
+  wrk_read_lua "$WORK/read.lua" "$one"
+  record "$1 GetUserData" "$(rate -s "$WORK/read.lua" "$BASE/User/GetUserData")"
 }
 
 echo "load before: $(uptime)"

@@ -1,10 +1,8 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
-#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -19,21 +17,12 @@
 namespace TosswayServer {
 
 // Loaded accounts, keyed by the hash of their id. The requests of one account run one at a time (see
-// ServerContext::WithUser) while other accounts proceed in parallel.
+// AccountTurn) while other accounts proceed in parallel.
 // At most `capacity` accounts stay in memory: past it, the least recently used accounts that no request holds are
 // dropped (their state is what the store holds, so the next request loads them again).
 class AccountRegistry {
 public:
-    // One request waiting to run against an account's state.
-    struct PendingChange {
-        std::function<Answer(UserState&, UserChange&, TimePoint)> fn;
-        std::string key;         // its Idempotency-Key, empty when it has none
-        std::string fingerprint; // what it asks, when it has a key
-        Answer answer;
-        std::exception_ptr error;
-        bool done = false;
-        std::condition_variable wake; // with the account's mutex: done, or the account is free for this request
-    };
+    struct PendingChange; // a request waiting in the account's turn (AccountTurn)
     struct Account {
         std::mutex mutex;
         UserState state;                       // guarded by mutex; always equal to what the store holds

@@ -1,30 +1,19 @@
 #include "server/store/PostgresSchema.h"
 
+#include <string>
+
+#include "server/store/SharedSchema.h"
+
 namespace TosswayServer {
 
 // Times are microseconds since the Unix epoch (BIGINT), exactly as the server's clock gives them. Owned-item
 // tables keep a `seq` identity so that lists come back in the order their rows were first added.
 const std::vector<Migration>& PostgresMigrations() {
-    static const std::vector<Migration> migrations = {
-        {1, R"sql(
-CREATE TABLE users (
-  user_id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
-  id_hash TEXT NOT NULL UNIQUE,
-  language TEXT, app_ver TEXT, os TEXT, model TEXT,
-  game_point TEXT NOT NULL,
-  diamond INTEGER NOT NULL CHECK (diamond >= 0),
-  memory_point INTEGER NOT NULL CHECK (memory_point >= 0),
-  video_skip_ticket INTEGER NOT NULL CHECK (video_skip_ticket >= 0),
-  time_ticket_short INTEGER NOT NULL CHECK (time_ticket_short >= 0),
-  time_ticket_midium INTEGER NOT NULL CHECK (time_ticket_midium >= 0),
-  time_ticket_long INTEGER NOT NULL CHECK (time_ticket_long >= 0),
-  debug INTEGER NOT NULL DEFAULT 0,
-  insert_time BIGINT NOT NULL,
-  game_out_time BIGINT, use_air_flow_time BIGINT, use_boost_time BIGINT,
-  point_get_video_time BIGINT, diamond_get_video_time BIGINT,
-  ad_diamond_grant_time BIGINT, last_login_time BIGINT
-);
-CREATE TABLE user_cups (seq BIGINT GENERATED ALWAYS AS IDENTITY, user_id BIGINT NOT NULL REFERENCES users,
+    // Migration n is the text at n - 1.
+    static const std::vector<std::string> texts = {
+        // 1: the first schema, as it shipped
+        "\n" + SharedSchema::Users(kPostgresDialect) +
+            R"sql(CREATE TABLE user_cups (seq BIGINT GENERATED ALWAYS AS IDENTITY, user_id BIGINT NOT NULL REFERENCES users,
   cup_id INTEGER NOT NULL, level INTEGER NOT NULL, PRIMARY KEY (user_id, cup_id));
 CREATE TABLE user_stage_objes (seq BIGINT GENERATED ALWAYS AS IDENTITY, user_id BIGINT NOT NULL REFERENCES users,
   obje_id INTEGER NOT NULL, PRIMARY KEY (user_id, obje_id));
@@ -50,28 +39,23 @@ CREATE TABLE install_referrer (id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KE
   install_begin_datetime TEXT NOT NULL, created_at BIGINT NOT NULL);
 CREATE TABLE analytics_hits (id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY, hit_type TEXT NOT NULL,
   query TEXT NOT NULL, received_at BIGINT NOT NULL);
-)sql"},
-        // Answers kept under their Idempotency-Key for a day, so a repeated request is answered, not applied.
-        {2, R"sql(
-CREATE TABLE kept_answers (user_id BIGINT NOT NULL REFERENCES users, key TEXT NOT NULL, fingerprint TEXT NOT NULL,
-  status INTEGER NOT NULL, body BYTEA NOT NULL, content_type TEXT NOT NULL, created_at BIGINT NOT NULL,
-  PRIMARY KEY (user_id, key));
-CREATE INDEX kept_answers_created ON kept_answers (created_at);
-)sql"},
-        // Rate-limit buckets of client addresses, one per scope and address, shared by every process. Times are
+)sql",
+        // 2: Answers kept under their Idempotency-Key for a day, so a repeated request is answered, not applied.
+        SharedSchema::KeptAnswers(kPostgresDialect),
+        // 3: Rate-limit buckets of client addresses, one per scope and address, shared by every process. Times are
         // the database's clock (the processes' clocks may differ); full_at is when the bucket is full again, after
         // which its row means nothing and is dropped. Unlogged: after a crash every address starts full.
-        {3, R"sql(
+        R"sql(
 CREATE UNLOGGED TABLE rate_buckets (scope TEXT NOT NULL, address TEXT NOT NULL, tokens DOUBLE PRECISION NOT NULL,
   updated BIGINT NOT NULL, full_at BIGINT NOT NULL, PRIMARY KEY (scope, address));
 CREATE INDEX rate_buckets_full ON rate_buckets (full_at);
-)sql"},
-        // A packed copy of the owned lists in the account's row ("cups|stage objes|deco objes|throw positions|balls|
+)sql",
+        // 4: A packed copy of the owned lists in the account's row ("cups|stage objes|deco objes|throw positions|balls|
         // skills|missions", each list as "a:b,c" in the order its rows were added), so a read is one row. A server
         // writes it in the transaction of every change of the lists and says so in its session; a list row written
         // by any other writer (a server of an older build during a rolling upgrade, an operator's SQL) clears the
         // copy, and the lists are read from their tables until the next change packs them again.
-        {4, R"sql(
+        R"sql(
 ALTER TABLE users ADD COLUMN owned TEXT;
 CREATE FUNCTION owned_lists_changed() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
@@ -95,20 +79,15 @@ CREATE TRIGGER user_skills_owned AFTER INSERT OR UPDATE OR DELETE ON user_skills
   FOR EACH ROW EXECUTE FUNCTION owned_lists_changed();
 CREATE TRIGGER user_missions_owned AFTER INSERT OR UPDATE OR DELETE ON user_missions
   FOR EACH ROW EXECUTE FUNCTION owned_lists_changed();
-)sql"},
-        // Moving an account to another device: its one transfer code (hashed), and the id hashes it had before it
+)sql",
+        // 5: Moving an account to another device: its one transfer code (hashed), and the id hashes it had before it
         // moved, so a device still using one is told why it is refused.
-        {5, R"sql(
-CREATE TABLE transfer_codes (user_id BIGINT PRIMARY KEY REFERENCES users, code_hash TEXT NOT NULL,
-  expires_at BIGINT NOT NULL);
-CREATE TABLE moved_ids (id_hash TEXT PRIMARY KEY, user_id BIGINT NOT NULL REFERENCES users, moved_at BIGINT NOT NULL);
-)sql"},
-        // A used transfer code stays, marked with the id hash it moved the account to, so the device that chose
+        SharedSchema::TransferCodes(kPostgresDialect),
+        // 6: A used transfer code stays, marked with the id hash it moved the account to, so the device that chose
         // that id can ask again when the first answer was lost.
-        {6, R"sql(
-ALTER TABLE transfer_codes ADD COLUMN redeemed_id_hash TEXT;
-)sql"},
+        SharedSchema::kRedeemedTransferCodes,
     };
+    static const std::vector<Migration> migrations = NumberedMigrations(texts);
     return migrations;
 }
 

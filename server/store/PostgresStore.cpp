@@ -18,6 +18,7 @@
 
 #include "server/store/PostgresPipeline.h"
 #include "server/store/PostgresSchema.h"
+#include "server/store/SharedSchema.h"
 #include "server/store/StoreErrors.h"
 
 namespace TosswayServer {
@@ -659,10 +660,11 @@ std::int64_t PostgresStore::CreateUser(const std::string& idHash, const Register
     return InTransaction(
         counters_, [this] { return Acquire(); },
         [&](Connection& c) {
-            PgResult r = c.Run("INSERT INTO users (id_hash, language, app_ver, os, model, game_point, diamond, "
-                               "memory_point, video_skip_ticket, time_ticket_short, time_ticket_midium, "
-                               "time_ticket_long, debug, insert_time) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, "
-                               "$11, $12, $13, $14) ON CONFLICT (id_hash) DO NOTHING RETURNING user_id",
+            static const std::string insert =
+                std::string("INSERT INTO users (") + SharedSchema::kNewUserColumns +
+                ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14) "
+                "ON CONFLICT (id_hash) DO NOTHING RETURNING user_id";
+            PgResult r = c.Run(insert.c_str(),
                                {P(idHash), P(info.language), P(info.appVer), P(info.os), P(info.model),
                                 P(initial.gamePoint), P(initial.diamond), P(initial.memoryPoint),
                                 P(initial.videoSkipTicket), P(initial.timeTicketShort), P(initial.timeTicketMidium),
@@ -670,17 +672,8 @@ std::int64_t PostgresStore::CreateUser(const std::string& idHash, const Register
             if (r.Rows() == 0) throw AccountIdTaken(); // the hash has an account: nothing written, roll back
             UserState withId = initial;
             withId.userId = r.Int(0, 0);
-            UserChange rows;
-            rows.cupUpserts = initial.cups;
-            rows.stageObjeInserts = initial.stageObjes;
-            rows.decoObjeInserts = initial.decoObjes;
-            rows.throwPositionUpserts = initial.throwPositions;
-            rows.ballInserts = initial.balls;
-            rows.skillUpserts = initial.skills;
-            rows.missionInserts = initial.missions;
-            if (initial.diamond > 0) rows.diamondMovements.push_back({0, initial.diamond, "Register", 0});
             c.QueueWrites();
-            WriteUserRows(c, withId, rows, initial.insertTime);
+            WriteUserRows(c, withId, StartingRows(initial), initial.insertTime);
             return withId.userId;
         });
 }

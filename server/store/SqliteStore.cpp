@@ -1,5 +1,6 @@
 #include "server/store/SqliteStore.h"
 
+#include "server/store/SharedSchema.h"
 #include "server/store/SqliteSchema.h"
 
 #include <fcntl.h>
@@ -206,9 +207,9 @@ std::int64_t SqliteStore::CreateUser(const std::string& idHash, const RegisterIn
         const bool taken = existing.Step();
         existing.Done();
         if (taken) throw AccountIdTaken();
-        Prepare("INSERT INTO users (id_hash, language, app_ver, os, model, game_point, diamond, memory_point, "
-                "video_skip_ticket, time_ticket_short, time_ticket_midium, time_ticket_long, debug, insert_time) "
-                "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)")
+        static const std::string insert = std::string("INSERT INTO users (") + SharedSchema::kNewUserColumns +
+                                          ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)";
+        Prepare(insert.c_str())
             .Bind(1, idHash)
             .Bind(2, info.language)
             .Bind(3, info.appVer)
@@ -226,16 +227,7 @@ std::int64_t SqliteStore::CreateUser(const std::string& idHash, const RegisterIn
             .Run();
         UserState withId = initial;
         withId.userId = sqlite3_last_insert_rowid(db_);
-        UserChange rows;
-        rows.cupUpserts = initial.cups;
-        rows.stageObjeInserts = initial.stageObjes;
-        rows.decoObjeInserts = initial.decoObjes;
-        rows.throwPositionUpserts = initial.throwPositions;
-        rows.ballInserts = initial.balls;
-        rows.skillUpserts = initial.skills;
-        rows.missionInserts = initial.missions;
-        if (initial.diamond > 0) rows.diamondMovements.push_back({0, initial.diamond, "Register", 0});
-        WriteRows(withId, rows, initial.insertTime);
+        WriteRows(withId, StartingRows(initial), initial.insertTime);
         Exec("COMMIT");
         return withId.userId;
     } catch (...) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "server/store/UserState.h"
@@ -28,6 +29,23 @@ struct StoredTransferCode {
     TimePoint expiresAt;
     std::string redeemedIdHash; // the id hash the code moved the account to; empty while it is unused
 };
+
+// The rows a new account starts with beside its own row: its owned lists, and the movement of its starting diamonds.
+inline UserChange StartingRows(const UserState& initial) {
+    std::vector<DiamondMovement> diamonds;
+    if (initial.diamond > 0) diamonds.push_back({0, initial.diamond, "Register", 0});
+    return UserChange{.cupUpserts = initial.cups,
+                      .stageObjeInserts = initial.stageObjes,
+                      .decoObjeInserts = initial.decoObjes,
+                      .throwPositionUpserts = initial.throwPositions,
+                      .ballInserts = initial.balls,
+                      .skillUpserts = initial.skills,
+                      .missionInserts = initial.missions,
+                      .diamondMovements = std::move(diamonds),
+                      .histories = {},
+                      .installReferrer = {},
+                      .keptAnswers = {}};
+}
 
 // What MoveAccount did.
 enum class AccountMove {

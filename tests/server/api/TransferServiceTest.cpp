@@ -5,6 +5,7 @@
 #include <random>
 
 #include "server/api/PlayerNumber.h"
+#include "server/util/Sha256.h"
 #include "tests/server/ServerTestSupport.h"
 
 namespace TosswayServerTest {
