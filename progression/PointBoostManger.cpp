@@ -4,4 +4,7 @@
 
 PointBoostManger::PointBoostManger()
     : SkillOfferBase(1, BoostLastUseTime,
-                     {&GameController::AutoThrowBoostVideoShow, &GameController::AutoThrowBoostVideoResultCheck}) {}
+                     {[](GameController& c) { c.AutoThrowBoostVideoShow(); },
+                      [](GameController& c, bool useTicket, bool videoCheck, int skillSec) {
+                          return c.AutoThrowBoostVideoResultCheck(useTicket, videoCheck, skillSec);
+                      }}) {}

@@ -10,10 +10,10 @@ SkillOfferBase::SkillOfferBase(int skillId, Engine::DateTime& lastUseTime, Reque
     this->skillId = skillId;
 }
 
-void SkillOfferBase::ShowVideo() { (gameController->*requests_.videoShow)(); }
+void SkillOfferBase::ShowVideo() { requests_.videoShow(*gameController); }
 
 void SkillOfferBase::Reward(bool useTicket, bool videoCheck) {
-    (gameController->*requests_.resultCheck)(useTicket, videoCheck, SkillSecond).Forget();
+    requests_.resultCheck(*gameController, useTicket, videoCheck, SkillSecond).Forget();
 }
 
 void SkillOfferBase::CheckTime() { SkillUseLayout::CheckTime(*this, lastUseTime_, GameController::NowTime()); }

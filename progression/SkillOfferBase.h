@@ -26,8 +26,8 @@ public:
 protected:
     // The game controller's two calls for one skill.
     struct Requests {
-        void (GameController::*videoShow)();
-        Engine::Task<void> (GameController::*resultCheck)(bool useTicket, bool videoCheck, int skillSec);
+        void (*videoShow)(GameController& controller);
+        Engine::Task<void> (*resultCheck)(GameController& controller, bool useTicket, bool videoCheck, int skillSec);
     };
     // lastUseTime: the subclass's process-wide last free use, which outlives every dialog.
     SkillOfferBase(int skillId, Engine::DateTime& lastUseTime, Requests requests);
