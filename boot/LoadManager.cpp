@@ -5,6 +5,7 @@
 #include "boot/LoadDataConverter.h"
 #include "boot/MainManager.h"
 #include "boot/SceneChange.h"
+#include "boot/TransferManager.h"
 #include "data/MstData.h"
 #include "data/SaveData.h"
 #include "data/UserData.h"
@@ -19,15 +20,15 @@
 #include "net/controllers/ShopController.h"
 #include "net/controllers/UserController.h"
 #include "play/GameController.h"
-#include "play/PointGetVideoManager.h"
 #include "presentation/MarketInduction.h"
 #include "presentation/RateDialog.h"
 #include "presentation/SoundManager.h"
-#include "presentation/TransferManager.h"
 #include "progression/AirFlowManager.h"
 #include "progression/DiamondShopManager.h"
 #include "progression/PointBoostManger.h"
+#include "progression/PointGetVideoManager.h"
 #include "progression/TutorialManager.h"
+#include "state/Wallet.h"
 
 namespace {
 
@@ -256,7 +257,7 @@ Engine::Task<void> LoadManager::UserDataLoad() {
         }
         if (failed) LoadOwnedListsFromDevice();
     }
-    GameController::MemoryPoint = SaveData::UserMemoryPoint();
+    Wallet::MemoryPoint = SaveData::UserMemoryPoint();
     // A store that was lost (the account came back from the account-id file) or an account taken over from another
     // device has no seen flags for what the player already did: they come from the account's progress instead.
     TutorialManager::MarkSeenFromProgress();

@@ -15,10 +15,11 @@
 #include "net/Url.h"
 #include "net/controllers/HistoryController.h"
 #include "net/controllers/UserPropertyController.h"
-#include "play/GameController.h"
+#include "presentation/DoubleExtensions.h"
 #include "presentation/Localization.h"
 #include "progression/DiamondShopManager.h"
-#include "progression/DoubleExtensions.h"
+#include "state/LoadingState.h"
+#include "state/Wallet.h"
 
 namespace {
 
@@ -49,13 +50,13 @@ const KindTexts& TextsOf(const TicketNode& row) { return row.IsTimeTicket() ? Ti
 int& TicketNode::HeldCount(TimeLength length) {
     switch (length) {
     case TimeLength::Midium:
-        return GameController::TimeTicket_Midium;
+        return Wallet::TimeTicket_Midium;
     case TimeLength::Long:
-        return GameController::TimeTicket_Long;
+        return Wallet::TimeTicket_Long;
     case TimeLength::Short:
         break;
     }
-    return GameController::TimeTicket_Short;
+    return Wallet::TimeTicket_Short;
 }
 
 TimeLength TicketNode::LengthOf(int ticketId) {
@@ -127,17 +128,17 @@ void TicketNode::Redraw() {
     SetActive(useTicketButton, false);
     SetActive(priceButton, true);
     priceText->text = std::to_string(setTicketMst.price);
-    const bool covered = GameController::Diamond >= setTicketMst.price;
+    const bool covered = Wallet::Diamond >= setTicketMst.price;
     priceText->color = covered ? priceNormalColor : notBuyColor;
     priceIcon->sprite = covered ? normalPriceSprite : notBuyPriceSprite;
     priceButton->interactable = covered;
 }
 
 void TicketNode::GetPoint() {
-    if (!getFree && GameController::Diamond < setTicketMst.price) return;
+    if (!getFree && Wallet::Diamond < setTicketMst.price) return;
     std::string name = LabelText();
     if (IsTimeTicket()) {
-        getValue = RewardPoints(GameController::SecondGamePoint, setTicketMst);
+        getValue = RewardPoints(Wallet::SecondGamePoint, setTicketMst);
         name = DoubleExtensions::ToReadableString(getValue);
     }
     Engine::Handle<TicketNode> self(this);
@@ -150,10 +151,10 @@ void TicketNode::GetPoint() {
 void TicketNode::GetCheck() { Exchange().Forget(); }
 
 Engine::Task<void> TicketNode::Exchange() {
-    GameController::Loading(true, 30);
+    LoadingState::Loading(true, 30);
     if (!co_await DiamondShopManager::PendingAdDiamondSend()) {
         SetActive(failureDialog, true);
-        GameController::Loading(false, 0);
+        LoadingState::Loading(false, 0);
         co_return;
     }
     const std::string id = SaveData::GenerateId();
@@ -171,7 +172,7 @@ Engine::Task<void> TicketNode::Exchange() {
         SetActive(failureDialog, true);
         Engine::Log::Error(Engine::Format::String("チケット獲得通信失敗\n{0}", *failure));
     }
-    GameController::Loading(false, 0);
+    LoadingState::Loading(false, 0);
 }
 
 Engine::Task<void> TicketNode::UseHeld(const std::string& id, const std::string& url) {
@@ -182,9 +183,9 @@ Engine::Task<void> TicketNode::UseHeld(const std::string& id, const std::string&
         SetActive(failureDialog, true);
         co_return;
     }
-    GameController::TimeTicket_Short = answer.time_ticket_short;
-    GameController::TimeTicket_Midium = answer.time_ticket_midium;
-    GameController::TimeTicket_Long = answer.time_ticket_long;
+    Wallet::TimeTicket_Short = answer.time_ticket_short;
+    Wallet::TimeTicket_Midium = answer.time_ticket_midium;
+    Wallet::TimeTicket_Long = answer.time_ticket_long;
     GetAction(true);
 }
 
@@ -199,8 +200,8 @@ Engine::Task<TicketNode::Payment> TicketNode::Pay(const std::string& id, const s
 }
 
 void TicketNode::ApplyBalances(const Payment& payment) const {
-    GameController::Diamond = payment.diamond;
-    if (!IsTimeTicket()) GameController::AddVidelTicket(payment.videoSkipTicket); // the server's count replaces ours
+    Wallet::Diamond = payment.diamond;
+    if (!IsTimeTicket()) Wallet::AddVidelTicket(payment.videoSkipTicket); // the server's count replaces ours
 }
 
 Engine::Task<void> TicketNode::Buy(const std::string& id, const std::string& url) {
@@ -214,9 +215,9 @@ Engine::Task<void> TicketNode::Buy(const std::string& id, const std::string& url
     // A time ticket pays out before the server's new total is applied, so its ticket history reports the total
     // from before; a video-skip ticket's history reports the server's new counts.
     if (IsTimeTicket()) GetAction(false);
-    const int before = GameController::Diamond;
+    const int before = Wallet::Diamond;
     ApplyBalances(payment);
-    const int after = GameController::Diamond;
+    const int after = Wallet::Diamond;
     if (IsTimeTicket())
         TicketDataSetAll();
     else
@@ -235,7 +236,7 @@ Engine::Task<void> TicketNode::Buy(const std::string& id, const std::string& url
 void TicketNode::TicketDataSetAll() { diamondShopManager->TicketDataSet(); }
 
 void TicketNode::GetAction(bool usedHeld) {
-    if (IsTimeTicket()) GameController::AddGamePoint(getValue);
+    if (IsTimeTicket()) Wallet::AddGamePoint(getValue);
     if (usedHeld) PlayTally::Claim("timeTicket");
     else PlayTally::Purchase("ticket");
     SendTicketHistory(usedHeld);
@@ -264,7 +265,7 @@ void TicketNode::SendTicketHistory(bool usedHeld) const {
             Engine::Log::Error(Engine::Format::String("ヒストリー送信失敗\n{0}", e.what()));
         }
     }(time, SaveData::GenerateId(), usedHeld ? 1 : 0, setTicketMst.ticketId, setTicketMst.value,
-      time ? HeldCount(timeLength) : GameController::VideoTicket, usedHeld ? 0 : setTicketMst.price,
-      GameController::Diamond, DiamondShopManager::DebugFlag())
+      time ? HeldCount(timeLength) : Wallet::VideoTicket, usedHeld ? 0 : setTicketMst.price,
+      Wallet::Diamond, DiamondShopManager::DebugFlag())
         .Forget();
 }

@@ -27,8 +27,8 @@ class PostgresPipeline : public std::enable_shared_from_this<PostgresPipeline> {
 public:
     // result: the statement's rows (freed after the call), null when it failed; error: why it failed, empty when it
     // did not; lost: it failed because the connection is gone (the pipeline is then no longer Healthy).
-    using Done = std::function<void(PostgresPipeline& pipeline, const PGresult* result, const std::string& error,
-                                    bool lost)>;
+    using Done =
+        std::function<void(PostgresPipeline& pipeline, const PGresult* result, const std::string& error, bool lost)>;
 
     // Connects (blocking, once; at most 2 s unless the URI's connect_timeout says otherwise) and prepares
     // statements[i] as statement i. Throws StoreUnavailable when the database

@@ -20,10 +20,8 @@
 #include "presentation/RateDialog.h"
 #include "presentation/SettingManager.h"
 #include "presentation/SoundManager.h"
-#include "progression/AirFlowManager.h"
-#include "progression/DiamondShopManager.h"
-#include "progression/PointBoostManger.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/GameProcessState.h"
 
 namespace {
 
@@ -48,12 +46,6 @@ protected:
         EngineFixture::SetUp();
         Engine::KeyValueStore::Instance().Close();
         Engine::KeyValueStore::Instance().DeleteAll();
-        PointBoostManger::ResetToBuiltIn();
-        AirFlowManager::ResetToBuiltIn();
-        MarketInduction::ResetToBuiltIn();
-        RateDialog::ResetToBuiltIn();
-        DiamondShopManager::ResetToBuiltIn();
-        MarketInduction::ShowFlg = false;
         SwitchTo(Language::LANGUAGE::Japanese);
     }
     void TearDown() override {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -340,13 +341,28 @@ TEST_P(FailureLogTest, AFullDiskIsLoggedOnceWithTheRequestIdThenCounted) {
     for (const auto& line : log_) {
         if (line.find("full") != std::string::npos) full.push_back(line);
     }
-    ASSERT_EQ(full.size(), 2u) << ::testing::PrintToString(log_);
-    EXPECT_NE(full[0].find(" error req=probe-"), std::string::npos) << full[0];
-    EXPECT_NE(full[0].find("/Android/User/Register: "), std::string::npos) << full[0];
-    EXPECT_NE(full[1].find(" error req=- "), std::string::npos) << full[1];
-    EXPECT_NE(full[1].find("\xE2\x80\xA6 " + std::to_string(failed - 1) + " more in the last 300 ms"),
-              std::string::npos)
-        << full[1];
+    // Each 300 ms window writes its first failure in full, with the request's id, and one line with how many
+    // followed; a loaded machine may spread the 40 requests over more than one window. Every failure is in a
+    // line or a count, and the lines are far fewer than the failures.
+    ASSERT_GE(full.size(), 2u) << ::testing::PrintToString(log_);
+    EXPECT_LT(full.size(), static_cast<std::size_t>(failed)) << ::testing::PrintToString(log_);
+    const std::regex summary(" error req=- .*\xE2\x80\xA6 (\\d+) more in the last 300 ms$");
+    int accounted = 0;
+    bool afterFirst = false; // a count follows the first failure of its window
+    for (const auto& line : full) {
+        std::smatch m;
+        if (std::regex_search(line, m, summary)) {
+            EXPECT_TRUE(afterFirst) << "a count without its window's first failure: " << line;
+            accounted += std::stoi(m[1].str());
+            afterFirst = false;
+        } else {
+            EXPECT_NE(line.find(" error req=probe-"), std::string::npos) << line;
+            EXPECT_NE(line.find("/Android/User/Register: "), std::string::npos) << line;
+            ++accounted;
+            afterFirst = true;
+        }
+    }
+    EXPECT_EQ(accounted, failed) << ::testing::PrintToString(log_);
 }
 
 INSTANTIATE_STORES(AdminServerTest);
