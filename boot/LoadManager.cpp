@@ -3,7 +3,6 @@
 #include <stdexcept>
 
 #include "boot/LoadDataConverter.h"
-#include "boot/LoadTargets.h"
 #include "boot/MainManager.h"
 #include "boot/SceneChange.h"
 #include "boot/TransferManager.h"
@@ -21,8 +20,12 @@
 #include "net/controllers/ShopController.h"
 #include "net/controllers/UserController.h"
 #include "play/GameController.h"
+#include "presentation/MarketInduction.h"
+#include "presentation/RateDialog.h"
 #include "presentation/SoundManager.h"
+#include "progression/AirFlowManager.h"
 #include "progression/DiamondShopManager.h"
+#include "progression/PointBoostManger.h"
 #include "progression/PointGetVideoManager.h"
 #include "progression/TutorialManager.h"
 #include "state/Wallet.h"
@@ -132,24 +135,24 @@ void LoadManager::ApplyGeneral(const TosswayWebAPI::ServerShared::General::Gener
         !answer.updateParameterMstMpoList->front())
         throw std::runtime_error("updateParameterMstMpoList is empty");
     const auto& update = *answer.updateParameterMstMpoList->front();
-    LoadTargets::ServerAppShow = update.active;
-    LoadTargets::ServerAppForce = update.force_update;
-    LoadTargets::ServerAppMessageEN = update.text_en.value_or("");
-    LoadTargets::ServerAppMessage = update.text_jp.value_or("");
-    LoadTargets::ServerAppVer = update.version.value_or("");
+    MarketInduction::ServerAppShow = update.active;
+    MarketInduction::ServerAppForce = update.force_update;
+    MarketInduction::ServerAppMessageEN = update.text_en.value_or("");
+    MarketInduction::ServerAppMessage = update.text_jp.value_or("");
+    MarketInduction::ServerAppVer = update.version.value_or("");
     if (!answer.reviewParameterMstMpoList || answer.reviewParameterMstMpoList->empty() ||
         !answer.reviewParameterMstMpoList->front())
         throw std::runtime_error("reviewParameterMstMpoList is empty");
     const auto& review = *answer.reviewParameterMstMpoList->front();
-    LoadTargets::ReviewAppStartCount = review.value;
-    LoadTargets::ReviewLaterLoopCount = review.loop_value;
-    LoadTargets::ReviewAppRate = review.rate;
-    LoadTargets::TitleStringJP = review.title_jp.value_or("");
-    LoadTargets::TitleStringUS = review.title_en.value_or("");
-    LoadTargets::MessageStringJP = review.content_jp.value_or("");
-    LoadTargets::MessageStringUS = review.content_en.value_or("");
-    LoadTargets::RateButtonStringJP = review.yes_text_jp.value_or("");
-    LoadTargets::RateButtonStringUS = review.yes_text_en.value_or("");
+    RateDialog::ReviewAppStartCount = review.value;
+    RateDialog::ReviewLaterLoopCount = review.loop_value;
+    RateDialog::ReviewAppRate = review.rate;
+    RateDialog::TitleStringJP = review.title_jp.value_or("");
+    RateDialog::TitleStringUS = review.title_en.value_or("");
+    RateDialog::MessageStringJP = review.content_jp.value_or("");
+    RateDialog::MessageStringUS = review.content_en.value_or("");
+    RateDialog::RateButtonStringJP = review.yes_text_jp.value_or("");
+    RateDialog::RateButtonStringUS = review.yes_text_en.value_or("");
 }
 
 Engine::Task<void> LoadManager::TimeLoad() {
@@ -166,8 +169,8 @@ Engine::Task<void> LoadManager::TimeLoad() {
 void LoadManager::ApplyUserTime(const TosswayWebAPI::ServerShared::User::UserTimeDataMpo& answer) {
     if (SaveData::IsApplicationCloseSend() == 1)
         SaveData::SetApplicationCloseTime(ToDateTime(answer.game_out_datetime).ToString());
-    LoadTargets::AirFlowLastUseTime = ToDateTime(answer.use_air_flow_datetime);
-    LoadTargets::BoostLastUseTime = ToDateTime(answer.use_boost_datetime);
+    AirFlowManager::AirFlowLastUseTime = ToDateTime(answer.use_air_flow_datetime);
+    PointBoostManger::BoostLastUseTime = ToDateTime(answer.use_boost_datetime);
     if (MainManager* m = MainManager::Instance) m->TimeSet(ToDateTime(answer.now_datetime));
     const Engine::DateTime now =
         MainManager::Instance ? MainManager::Instance->NowTime() : ToDateTime(answer.now_datetime);

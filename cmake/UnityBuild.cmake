@@ -7,7 +7,7 @@ set(TOSSWAY_UNITY_ALONE
   progression/BestRateNode.cpp
   progression/MissionManager.cpp
   progression/SkillUseLayout.cpp
-  progression/TimeTicketNode.cpp
+  progression/TicketNode.cpp
   server/site/StaticSite.cpp
   server/store/SqliteStore.cpp
   server/store/SqliteTransfer.cpp

@@ -25,9 +25,8 @@
 #include "progression/DiamondTextSet.h"
 #include "progression/LeaveAloneManager.h"
 #include "progression/PointBoostManger.h"
-#include "progression/TimeTicketNode.h"
+#include "progression/TicketNode.h"
 #include "progression/UtilityTabManager.h"
-#include "progression/VideoSkipTicketNode.h"
 #include "services/ads/AdRewardManager.h"
 
 namespace Content {
@@ -68,18 +67,24 @@ struct Shared {
     std::vector<std::string> ticketIcons;
 };
 
-Prefab TimeTicketRow(Shared shared) {
-    return [shared](GameObject* parent) {
-        GameObject* o = Picture(parent, "TimeTicketNode", {0, 0}, {RowWidth, 150}, Palette::ShopRow, "card");
-        auto* row = o->AddComponent<TimeTicketNode>();
-        row->valueImage = Icon(o, "ValueImage", {-330, 0}, 110, "", {1.0f, 0.78f, 0.35f});
+// A ticket row; a time ticket's row also has the use button and the held-ticket badge.
+Prefab TicketRow(Shared shared, bool timeTicket) {
+    return [shared, timeTicket](GameObject* parent) {
+        GameObject* o = Picture(parent, timeTicket ? "TimeTicketNode" : "VideoSkipTicketNode", {0, 0},
+                                {RowWidth, 150}, Palette::ShopRow, "card");
+        auto* row = o->AddComponent<TicketNode>();
+        row->valueImage = Icon(o, "ValueImage", {-330, 0}, 110, "",
+                               timeTicket ? Color(1.0f, 0.78f, 0.35f) : Color(0.55f, 0.82f, 0.5f));
         row->valueSpriteArray = shared.ticketIcons;
-        row->timeValueText = Label(o, "TimeValueText", {-90, 0}, {340, 100}, 44, "", TextAnchor::MiddleLeft);
-        row->possession = Picture(o, "Possession", {110, 0}, {130, 80}, {0.98f, 0.8f, 0.35f}, "badge");
-        Label(row->possession.Get(), "Label", {-28, 0}, {70, 60}, 26, "diamondshop.held");
-        row->possessionText = Label(row->possession.Get(), "PossessionText", {34, 0}, {60, 60}, 34, "");
-        row->useTicketButton =
-            MakeButton(o, "UseTicketButton", {290, 0}, {220, 110}, "diamondshop.use", ShopLook(Palette::Use));
+        row->valueText = Label(o, timeTicket ? "TimeValueText" : "TicketValueText", {-90, 0}, {340, 100}, 44, "",
+                               TextAnchor::MiddleLeft);
+        if (timeTicket) {
+            row->possession = Picture(o, "Possession", {110, 0}, {130, 80}, {0.98f, 0.8f, 0.35f}, "badge");
+            Label(row->possession.Get(), "Label", {-28, 0}, {70, 60}, 26, "diamondshop.held");
+            row->possessionText = Label(row->possession.Get(), "PossessionText", {34, 0}, {60, 60}, 34, "");
+            row->useTicketButton =
+                MakeButton(o, "UseTicketButton", {290, 0}, {220, 110}, "diamondshop.use", ShopLook(Palette::Use));
+        }
         row->priceButton = MakeButton(o, "PriceButton", {290, 0}, {220, 110}, "", ShopLook(Palette::Price, false));
         GameObject* priceObject = row->priceButton->GetGameObject();
         row->priceIcon = Icon(priceObject, "PriceIcon", {-60, 0}, 60, "diamond", Palette::DiamondIcon);
@@ -92,35 +97,10 @@ Prefab TimeTicketRow(Shared shared) {
         row->successItemNameImage = shared.successImage;
         row->successItemNameText = shared.successText;
         row->failureDialog = shared.failureDialog;
-        Handle<TimeTicketNode> self(row);
-        auto tap = Bind(self, &TimeTicketNode::GetPoint);
-        row->useTicketButton->onClick.AddListener(tap);
+        Handle<TicketNode> self(row);
+        auto tap = Bind(self, &TicketNode::GetPoint);
+        if (row->useTicketButton) row->useTicketButton->onClick.AddListener(tap);
         row->priceButton->onClick.AddListener(tap);
-        return o;
-    };
-}
-
-Prefab VideoSkipTicketRow(Shared shared) {
-    return [shared](GameObject* parent) {
-        GameObject* o = Picture(parent, "VideoSkipTicketNode", {0, 0}, {RowWidth, 150}, Palette::ShopRow, "card");
-        auto* row = o->AddComponent<VideoSkipTicketNode>();
-        row->valueImage = Icon(o, "ValueImage", {-330, 0}, 110, "", {0.55f, 0.82f, 0.5f});
-        row->valueSpriteArray = shared.ticketIcons;
-        row->ticketValueText = Label(o, "TicketValueText", {-90, 0}, {340, 100}, 44, "", TextAnchor::MiddleLeft);
-        row->priceButton = MakeButton(o, "PriceButton", {290, 0}, {220, 110}, "", ShopLook(Palette::Price, false));
-        GameObject* priceObject = row->priceButton->GetGameObject();
-        row->priceIcon = Icon(priceObject, "PriceIcon", {-60, 0}, 60, "diamond", Palette::DiamondIcon);
-        row->normalPriceSprite = row->notBuyPriceSprite = "diamond";
-        row->priceText = priceObject->FindChild("Label")->GetComponent<Text>();
-        row->priceText->GetGameObject()->GetComponent<RectTransform>()->anchoredPosition = {30, 0};
-        row->priceNormalColor = Palette::White;
-        row->notBuyColor = Color(0.55f, 0.02f, 0.02f); // a dark red that reads on the grey button
-        row->successDialog = shared.successDialog;
-        row->successItemNameImage = shared.successImage;
-        row->successItemNameText = shared.successText;
-        row->failureDialog = shared.failureDialog;
-        Handle<VideoSkipTicketNode> self(row);
-        row->priceButton->onClick.AddListener(Bind(self, &VideoSkipTicketNode::GetVideoTicket));
         return o;
     };
 }
@@ -286,8 +266,8 @@ void BuildDiamondShopScreen(GameSceneParts& s) {
     manager->timeTicketShop = timeSection;
     manager->videoSkipTicketShop = videoSection;
     manager->diamondShop = refs.dialog;
-    manager->timeTicketNode = TimeTicketRow(shared);
-    manager->videoSkipTicketNode = VideoSkipTicketRow(shared);
+    manager->timeTicketNode = TicketRow(shared, true);
+    manager->videoSkipTicketNode = TicketRow(shared, false);
     manager->timeTicketParent = timeSection;
     manager->videoSkipTicketParent = videoSection;
     manager->buyCheck = buyCheck;

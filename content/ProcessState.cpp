@@ -1,6 +1,5 @@
 #include "content/ProcessState.h"
 
-#include "boot/LoadTargets.h"
 #include "boot/MainManager.h"
 #include "boot/SceneLoaderThread.h"
 #include "boot/TransferManager.h"
@@ -21,6 +20,9 @@
 #include "presentation/RateDialog.h"
 #include "presentation/SoundManager.h"
 #include "presentation/StoreRecoveryNotice.h"
+#include "progression/AirFlowManager.h"
+#include "progression/DiamondShopManager.h"
+#include "progression/PointBoostManger.h"
 #include "progression/PointGetVideoManager.h"
 #include "progression/StageSelectManager.h"
 #include "progression/TimeToString.h"
@@ -84,13 +86,8 @@ const Owner Owners[] = {
      }},
     {"AppLinks", &AppLinks::ResetForTests},
     {"SoundManager", [] { SoundManager::NowBgmName.clear(); }},
-    {"RateDialog",
-     [] {
-         RateDialog::TitleString.clear();
-         RateDialog::MessageString.clear();
-         RateDialog::RateButtonString.clear();
-     }},
-    {"MarketInduction", [] { MarketInduction::ShowFlg = false; }},
+    {"RateDialog", &RateDialog::ResetToBuiltIn},           // the review parameters and the joined texts
+    {"MarketInduction", &MarketInduction::ResetToBuiltIn}, // the update parameters and ShowFlg
     {"StoreRecoveryNotice", [] { StoreRecoveryNotice::Shown = false; }},
     // play/
     {"GameController", &GameController::ResetCounters}, // the counters, the instance and the save gate
@@ -100,10 +97,12 @@ const Owner Owners[] = {
     {"CupParamChange", [] { CupParamChange::IsEditing = false; }},
     // progression/
     {"PointGetVideoManager", [] { PointGetVideoManager::LastPointGetVideoCheckTime = {}; }},
+    {"PointBoostManger", &PointBoostManger::ResetToBuiltIn},
+    {"AirFlowManager", &AirFlowManager::ResetToBuiltIn},
+    {"DiamondShopManager", &DiamondShopManager::ResetToBuiltIn},
     {"StageSelectManager", [] { StageSelectManager::StageId = 1; }},
     {"TimeToString", [] { TimeToString::SetTextSource({}); }},
     // boot/
-    {"LoadTargets", &LoadTargets::ResetToBuiltIn}, // with the skills' last uses and the diamond shop's values
     {"TransferManager", [] { TransferManager::MovedAway = false; }},
     {"MainManager", [] { MainManager::Instance = nullptr; }},
     {"SceneLoaderThread", [] { SceneLoaderThread::EndAction = nullptr; }},

@@ -65,8 +65,8 @@ void BuildSkillUse(GameSceneParts& s, SkillManagerBase* skill, GameObject* dialo
     video->SetActive(false);
 }
 
-template <class T>
-std::function<void()> Call(T* target, void (T::*action)()) {
+template <class T, class Owner>
+std::function<void()> Call(T* target, void (Owner::*action)()) {
     Handle<T> h(target);
     return [h, action] {
         if (T* t = h.Get()) (t->*action)();

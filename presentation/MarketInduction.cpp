@@ -1,6 +1,5 @@
 #include "presentation/MarketInduction.h"
 
-#include "boot/LoadTargets.h"
 #include "engine/base/Log.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Application.h"
@@ -11,20 +10,28 @@
 #include "presentation/Language.h"
 #include "presentation/Localization.h"
 
+void MarketInduction::ResetToBuiltIn() {
+    ShowFlg = false;
+    ServerAppMessage = "更新があります";
+    ServerAppMessageEN = "There is update data on Google Play.";
+    ServerAppVer = "1.0.0";
+    ServerAppShow = ServerAppForce = 0;
+}
+
 void MarketInduction::SetMessage() {
     // Japanese shows the Japanese message, every other language the English one, unless the message is still
     // the built-in one, which the table has in every language; registered, so a language switch while the
     // prompt is open redraws it.
-    Localization::SetServerText("update.message", LoadTargets::ServerAppMessage, LoadTargets::ServerAppMessageEN,
+    Localization::SetServerText("update.message", ServerAppMessage, ServerAppMessageEN,
                                 titleSubText.Get(), true);
 }
 
 void MarketInduction::DialogCheck() {
     SetMessage();
-    if (LoadTargets::ServerAppForce == 1) ShowFlg = false;
+    if (ServerAppForce == 1) ShowFlg = false;
     const std::string& ours = Engine::Application::Instance().Version();
-    if (!ShowFlg && LoadTargets::ServerAppShow == 1 &&
-        ApplicationExtensions::CompareVersion(LoadTargets::ServerAppVer, ours) == 1) {
+    if (!ShowFlg && ServerAppShow == 1 &&
+        ApplicationExtensions::CompareVersion(ServerAppVer, ours) == 1) {
         if (Engine::GameObject* d = dialogObject.Get()) d->SetActive(true);
         ShowFlg = true;
         SetMessage();
@@ -32,16 +39,16 @@ void MarketInduction::DialogCheck() {
     } else {
         Engine::Log::Debug("【アプリ情報】 最新版");
     }
-    if (Engine::GameObject* c = closeButton.Get()) c->SetActive(LoadTargets::ServerAppForce != 1);
+    if (Engine::GameObject* c = closeButton.Get()) c->SetActive(ServerAppForce != 1);
 }
 
 void MarketInduction::DataSet(std::string serverAppVer, std::string serverAppMessage, std::string serverAppMessageEN,
                               int serverAppShow, int serverAppForce) {
-    LoadTargets::ServerAppVer = std::move(serverAppVer);
-    LoadTargets::ServerAppMessage = std::move(serverAppMessage);
-    LoadTargets::ServerAppMessageEN = std::move(serverAppMessageEN);
-    LoadTargets::ServerAppShow = serverAppShow;
-    LoadTargets::ServerAppForce = serverAppForce;
+    ServerAppVer = std::move(serverAppVer);
+    ServerAppMessage = std::move(serverAppMessage);
+    ServerAppMessageEN = std::move(serverAppMessageEN);
+    ServerAppShow = serverAppShow;
+    ServerAppForce = serverAppForce;
     DialogCheck();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The update prompt, checked when the Game scene starts: when the server names a newer version than ours and
 // asks for the prompt, it shows once per process — or at every Game start, without a way to close it, when
-// the update is forced. "Update" opens the store page. The five server values live in LoadTargets (filled at
-// load; DataSet replaces them). Main thread only.
+// the update is forced. "Update" opens the store page. The five server values are process-wide: built-in until
+// the loading flow sets them from the server's update parameters; DataSet replaces them. Main thread only.
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
@@ -21,6 +21,12 @@ public:
     Engine::Handle<Engine::Text> yesButtonText;
 
     static inline bool ShowFlg = false; // shown in this process
+    static inline std::string ServerAppMessage = "更新があります";
+    static inline std::string ServerAppMessageEN = "There is update data on Google Play.";
+    static inline std::string ServerAppVer = "1.0.0";
+    static inline int ServerAppShow = 0;
+    static inline int ServerAppForce = 0; // 1: the prompt cannot be closed
+    static void ResetToBuiltIn();         // the values of a fresh process, ShowFlg included
 
     void DialogCheck();
     void DataSet(std::string serverAppVer, std::string serverAppMessage, std::string serverAppMessageEN,

@@ -1,6 +1,5 @@
 #include "presentation/RateDialog.h"
 
-#include "boot/LoadTargets.h"
 #include "data/SaveData.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RequiredFields.h"
@@ -9,20 +8,36 @@
 #include "presentation/DialogOpenClose.h"
 #include "presentation/Localization.h"
 
+void RateDialog::ResetToBuiltIn() {
+    ReviewAppStartCount = 150;
+    ReviewLaterLoopCount = 400;
+    ReviewAppRate = 0;
+    TitleStringJP = "レビューのお願い";
+    TitleStringUS = "Review";
+    MessageStringJP =
+        "少しでもよいアプリになるように\n日々改善をおこなっております。\n★５レビューで応援して頂けると\n開発者一同、大変励みになります";
+    MessageStringUS = "Are you playing to enjoy?\nPlease give an evaluation if it is good.";
+    RateButtonStringJP = "評価";
+    RateButtonStringUS = "Rate";
+    TitleString.clear();
+    MessageString.clear();
+    RateButtonString.clear();
+}
+
 bool RateDialog::CountUp() {
     if (SaveData::AppRateFlg() == 1) return false;
     const int count = SaveData::AppRateCount() + 1;
     SaveData::SetAppRateCount(count);
-    if (SaveData::AppRateLaterFlg() == 0) return count >= LoadTargets::ReviewAppStartCount;
-    if (SaveData::AppRateLaterFlg() == 1) return count >= LoadTargets::ReviewLaterLoopCount;
+    if (SaveData::AppRateLaterFlg() == 0) return count >= ReviewAppStartCount;
+    if (SaveData::AppRateLaterFlg() == 1) return count >= ReviewLaterLoopCount;
     return false;
 }
 
 void RateDialog::Initialize() {
     if (!ENGINE_REQUIRE_FIELDS(titleText, messageText, rateButtonText)) return;
-    TitleString = LoadTargets::TitleStringJP + "φ" + LoadTargets::TitleStringUS;
-    MessageString = LoadTargets::MessageStringJP + "φ" + LoadTargets::MessageStringUS;
-    RateButtonString = LoadTargets::RateButtonStringJP + "φ" + LoadTargets::RateButtonStringUS;
+    TitleString = TitleStringJP + "φ" + TitleStringUS;
+    MessageString = MessageStringJP + "φ" + MessageStringUS;
+    RateButtonString = RateButtonStringJP + "φ" + RateButtonStringUS;
     ChangeText();
 }
 
@@ -30,13 +45,13 @@ void RateDialog::ChangeText() {
     // Registered, so a later language switch redraws them too. Texts the server left at their built-in values
     // are the table's, in every language.
     if (!TitleString.empty())
-        Localization::SetServerText("rate.title", LoadTargets::TitleStringJP, LoadTargets::TitleStringUS,
+        Localization::SetServerText("rate.title", TitleStringJP, TitleStringUS,
                                     titleText.Get());
     if (!MessageString.empty())
-        Localization::SetServerText("rate.message", LoadTargets::MessageStringJP, LoadTargets::MessageStringUS,
+        Localization::SetServerText("rate.message", MessageStringJP, MessageStringUS,
                                     messageText.Get());
     if (!RateButtonString.empty())
-        Localization::SetServerText("rate.button", LoadTargets::RateButtonStringJP, LoadTargets::RateButtonStringUS,
+        Localization::SetServerText("rate.button", RateButtonStringJP, RateButtonStringUS,
                                     rateButtonText.Get());
 }
 

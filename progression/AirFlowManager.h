@@ -1,29 +1,16 @@
 #pragma once
-// The air flow skill (skill 2): level, duration and level-up cost come from SkillManagerBase. Using the air
-// flow (AirFlowManager.cpp): its dialog offers a free use once every 600 s of the server's clock, otherwise a
-// rewarded video or a video-skip ticket; the game controller sends the requests and starts the effect (every
-// cup draws balls in for SkillSecond) from the server's answer.
-#include "boot/LoadTargets.h"
+// The air flow skill (skill 2): every cup draws balls in for SkillSecond. How it is offered and used is
+// SkillOfferBase's.
 #include "engine/core/DateTime.h"
-#include "progression/SkillManagerBase.h"
+#include "progression/SkillOfferBase.h"
 
-class AirFlowManager : public SkillManagerBase {
+class AirFlowManager final : public SkillOfferBase {
 public:
-    static constexpr int AirFlowSkillId = 2;
     // The last free use (process-wide): the boot's user-time answer, then every free use's answer.
-    static inline Engine::DateTime& AirFlowLastUseTime = LoadTargets::AirFlowLastUseTime;
+    static inline Engine::DateTime AirFlowLastUseTime{};
+    static void ResetToBuiltIn() { AirFlowLastUseTime = {}; } // never used
 
-    AirFlowManager() { skillId = AirFlowSkillId; }
-    void Initialize() override { SkillManagerBase::Initialize(); }
-
-    void OnEnable() override { CheckTime(); }
-    void Update() override { SkillUpdate(); }
-    void SkillUpdate() override { CheckTime(); } // every frame while the dialog is open
-
-    void CheckTime();                                    // lays out the free-use or the video group and the count-down
-    void ShowVideo();                                    // the video button
-    void UseTicket();                                    // the use-ticket button
-    void StartAirFlow();                                 // the free-use button
-    void AirFlowReward(bool useTicket, bool videoCheck); // to the controller, with SkillSecond
-    void ShopMove(); // closes the dialog and opens the ticket section of the diamond shop
+    AirFlowManager();
+    void StartAirFlow() { StartFree(); }
+    void AirFlowReward(bool useTicket, bool videoCheck) { Reward(useTicket, videoCheck); }
 };

@@ -28,9 +28,8 @@
 #include "presentation/ScrollSet.h"
 #include "progression/BuyCheck.h"
 #include "progression/DiamondItemShopManager.h"
-#include "progression/TimeTicketNode.h"
+#include "progression/TicketNode.h"
 #include "progression/TimeToString.h"
-#include "progression/VideoSkipTicketNode.h"
 #include "services/ads/AdRewardManager.h"
 #include "state/GameClock.h"
 #include "state/Wallet.h"
@@ -50,6 +49,11 @@ std::string AdDiamondText() {
 
 constexpr const char* PendingKeyName = "AdDiamondRequestKey"; // the Idempotency-Key of the pending grant
 
+void DiamondShopManager::ResetToBuiltIn() {
+    AdDiamondGetValue = AdDiamondIntervalTime = 0;
+    AdDiamondLastUseTime = Engine::DateTime{};
+}
+
 int DiamondShopManager::DebugFlag() { return GameController::IsDebug ? 1 : 0; }
 
 Lumo4::Network::IdempotencyKey DiamondShopManager::PendingAdDiamondKey() {
@@ -64,15 +68,14 @@ void DiamondShopManager::PendingAdDiamondConfirmed() {
 
 // ---- set-up --------------------------------------------------------------------------------------------------
 
-template <class Node>
-void DiamondShopManager::BuildRows(const Engine::Prefab& prefab, Engine::GameObject* parent, std::vector<Node*>& rows,
-                                   const std::vector<TicketMst>& msts) {
-    for (Node* row : rows)
+void DiamondShopManager::BuildRows(const Engine::Prefab& prefab, Engine::GameObject* parent,
+                                   std::vector<TicketNode*>& rows, const std::vector<TicketMst>& msts) {
+    for (TicketNode* row : rows)
         if (row) Engine::GameObject::Destroy(row->GetGameObject());
     rows.clear();
     for (std::size_t i = 0; i < msts.size(); ++i) {
         Engine::GameObject* copy = Engine::Instantiate(prefab, parent);
-        Node* row = copy ? copy->GetComponent<Node>() : nullptr;
+        TicketNode* row = copy ? copy->GetComponent<TicketNode>() : nullptr;
         if (!row) continue;
         copy->SetName(copy->GetName() + std::to_string(msts[i].ticketId)); // a path a script can click
         row->Initialize(this, static_cast<int>(i), msts[i]);
@@ -227,9 +230,9 @@ Engine::Task<bool> DiamondShopManager::PendingAdDiamondSend() {
 // ---- rows, confirmation, page move ----------------------------------------------------------------------------
 
 void DiamondShopManager::TicketDataSet() {
-    for (TimeTicketNode* row : timeTicketNodeList)
+    for (TicketNode* row : timeTicketNodeList)
         if (row) row->TicketDataSet();
-    for (VideoSkipTicketNode* row : videoSkipTicketNodeList)
+    for (TicketNode* row : videoSkipTicketNodeList)
         if (row) row->TicketDataSet();
 }
 

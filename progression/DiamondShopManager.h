@@ -32,8 +32,7 @@ class AdRewardManager;
 class BuyCheck;
 class DiamondItemShopManager;
 class GameController;
-class TimeTicketNode;
-class VideoSkipTicketNode;
+class TicketNode;
 
 class DiamondShopManager final : public Engine::Component {
 public:
@@ -41,6 +40,7 @@ public:
     static inline int AdDiamondGetValue = 0;
     static inline int AdDiamondIntervalTime = 0; // seconds
     static inline Engine::DateTime AdDiamondLastUseTime{}; // the zero date-time: never used
+    static void ResetToBuiltIn();                          // the three back to a fresh process's values
 
     Engine::Handle<GameController> gameController;
     Engine::Handle<DiamondItemShopManager> diamondItemShopManager;
@@ -50,12 +50,12 @@ public:
     Engine::Handle<Engine::GameObject> videoSkipTicketShop;
     Engine::Handle<Engine::GameObject> diamondShop; // the shop's dialog object
     float scrollSpeed = 1;                     // ×100 canvas units per second of the scroll to a section
-    Engine::Prefab timeTicketNode; // row builders: an object with a TimeTicketNode / VideoSkipTicketNode
+    Engine::Prefab timeTicketNode; // row builders: an object with a TicketNode
     Engine::Prefab videoSkipTicketNode;
     Engine::Handle<Engine::GameObject> timeTicketParent; // the rows' containers
     Engine::Handle<Engine::GameObject> videoSkipTicketParent;
-    std::vector<TimeTicketNode*> timeTicketNodeList;
-    std::vector<VideoSkipTicketNode*> videoSkipTicketNodeList;
+    std::vector<TicketNode*> timeTicketNodeList;
+    std::vector<TicketNode*> videoSkipTicketNodeList;
     std::vector<TicketMst> timeTicketMstList;
     std::vector<TicketMst> videoSkipTicketMstList;
     Engine::Handle<BuyCheck> buyCheck;
@@ -93,8 +93,7 @@ public:
     static int DebugFlag(); // 1 on debug accounts, for the history records
 
 private:
-    template <class Node>
-    void BuildRows(const Engine::Prefab& prefab, Engine::GameObject* parent, std::vector<Node*>& rows,
+    void BuildRows(const Engine::Prefab& prefab, Engine::GameObject* parent, std::vector<TicketNode*>& rows,
                    const std::vector<TicketMst>& msts);
     bool initialized_ = false;
     bool requesting_ = false; // a grant is on its way to the server

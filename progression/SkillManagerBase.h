@@ -1,7 +1,8 @@
 #pragma once
 // What every timed skill shares: its level from the player's server data, the duration and the level-up cost
 // from the skill master table, and buying the next level with game points, recorded on the server first.
-// PointBoostManger (skill 1) and AirFlowManager (skill 2) derive from it and add how the skill is used.
+// PointBoostManger (skill 1) and AirFlowManager (skill 2) derive from it through SkillOfferBase, which adds how
+// a skill is used.
 //
 // Subclasses override the three hooks: OnEnable (empty here), Initialize (call this one first) and SkillUpdate
 // (the per-frame hook, empty here). Main thread only.

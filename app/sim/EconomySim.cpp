@@ -19,7 +19,7 @@
 #include "progression/PointGetVideoManager.h"
 #include "progression/SkillManagerBase.h"
 #include "progression/SkillUseLayout.h"
-#include "progression/TimeTicketNode.h"
+#include "progression/TicketNode.h"
 #include "server/master/MasterData.h"
 
 namespace {
@@ -415,8 +415,8 @@ private:
             const TicketMst* use = nullptr;
             bool held = false;
             for (const TicketMst& t : tickets) {
-                if (t.ticketType != 1 || TimeTicketNode::RewardPoints(income, t) < shortfall) continue;
-                const bool have = timeTickets_[static_cast<int>(TimeTicketNode::LengthOf(t.ticketId))] > 0;
+                if (t.ticketType != 1 || TicketNode::RewardPoints(income, t) < shortfall) continue;
+                const bool have = timeTickets_[static_cast<int>(TicketNode::LengthOf(t.ticketId))] > 0;
                 const bool buy = !have && wait > BuyTicketWait && diamond_ - reserve >= t.price;
                 if (!(have && wait > TicketWait) && !buy) continue;
                 if (!use || t.value < use->value) {
@@ -425,9 +425,9 @@ private:
                 }
             }
             if (use) {
-                if (held) --timeTickets_[static_cast<int>(TimeTicketNode::LengthOf(use->ticketId))];
+                if (held) --timeTickets_[static_cast<int>(TicketNode::LengthOf(use->ticketId))];
                 else diamond_ -= use->price;
-                points_ += TimeTicketNode::RewardPoints(income, *use);
+                points_ += TicketNode::RewardPoints(income, *use);
                 paid = true;
                 Event("ticket", "time ticket " + std::to_string(use->value / 3600) + " h" +
                                     (held ? " (held)" : " (" + std::to_string(use->price) + " diamonds)"),

@@ -22,7 +22,7 @@ namespace Engine {
 using StateReset = void (*)();
 
 namespace ProcessState {
-// Adds a reset under a name ("GameController", "LoadTargets"); a name already registered keeps its first reset.
+// Adds a reset under a name ("GameController", "RateDialog"); a name already registered keeps its first reset.
 void Register(const std::string& name, StateReset reset);
 std::vector<std::string> Names(); // the engine's names, then the registered ones, in the order they run
 } // namespace ProcessState

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "boot/LoadDataConverter.h"
-#include "boot/LoadTargets.h"
 #include "boot/MainManager.h"
 #include "data/MstData.h"
 #include "data/SaveData.h"
@@ -13,7 +12,11 @@
 #include "engine/platform/Application.h"
 #include "engine/storage/KeyValueStore.h"
 #include "play/GameController.h"
+#include "presentation/MarketInduction.h"
+#include "presentation/RateDialog.h"
+#include "progression/AirFlowManager.h"
 #include "progression/DiamondShopManager.h"
+#include "progression/PointBoostManger.h"
 #include "progression/PointGetVideoManager.h"
 #include "state/Wallet.h"
 #include "tests/support/EngineFixture.h"
@@ -80,8 +83,8 @@ TEST_F(LoadManagerTest, ServerClockAnswerSetsTheTimesAndDropsALastYearsDiamondVi
     SaveData::SetIsApplicationCloseSend(1);
     LoadManager::ApplyUserTime(t);
     EXPECT_EQ(SaveData::ApplicationCloseTime(), "02/28/2026 09:00:00");
-    EXPECT_EQ(LoadTargets::AirFlowLastUseTime, DateTime(2026, 2, 1));
-    EXPECT_EQ(LoadTargets::BoostLastUseTime, DateTime(2026, 2, 2));
+    EXPECT_EQ(AirFlowManager::AirFlowLastUseTime, DateTime(2026, 2, 1));
+    EXPECT_EQ(PointBoostManger::BoostLastUseTime, DateTime(2026, 2, 2));
     EXPECT_EQ(DiamondShopManager::AdDiamondLastUseTime, DateTime()) << "an earlier calendar year is the zero date-time";
     EXPECT_EQ(PointGetVideoManager::LastPointGetVideoCheckTime, DateTime(2026, 2, 3));
     EXPECT_TRUE(GameController::IsTimeCommunicationSuccess);
@@ -105,10 +108,10 @@ TEST_F(LoadManagerTest, AnUnsentPointVideoTimeWinsAndABadOneFailsAfterTheEarlier
     EXPECT_EQ(PointGetVideoManager::LastPointGetVideoCheckTime, DateTime(2026, 2, 20, 8, 30, 0));
 
     GameController::IsTimeCommunicationSuccess = false;
-    LoadTargets::BoostLastUseTime = {};
+    PointBoostManger::BoostLastUseTime = {};
     SaveData::SetLastPointGetVideoTime("someday");
     EXPECT_THROW(LoadManager::ApplyUserTime(t), std::runtime_error);
-    EXPECT_EQ(LoadTargets::BoostLastUseTime, DateTime(2026, 2, 2)) << "steps before the failure stay";
+    EXPECT_EQ(PointBoostManger::BoostLastUseTime, DateTime(2026, 2, 2)) << "steps before the failure stay";
     EXPECT_FALSE(GameController::IsTimeCommunicationSuccess);
 }
 
@@ -124,14 +127,14 @@ TEST_F(LoadManagerTest, GeneralParametersApplyByIdAndAnEmptyUpdateListStopsTheRe
     EXPECT_EQ(SaverSaveData::AdInterstitialWaitSecond(), 90);
     EXPECT_EQ(DiamondShopManager::AdDiamondGetValue, 15);
     EXPECT_EQ(DiamondShopManager::AdDiamondIntervalTime, 600);
-    EXPECT_EQ(LoadTargets::ReviewAppStartCount, 150) << "not reached: the built-in value stays";
+    EXPECT_EQ(RateDialog::ReviewAppStartCount, 150) << "not reached: the built-in value stays";
 
     g.updateParameterMstMpoList = L({R::General::UpdateParameterMstMpo{1, 0, "2.0.0", "更新", "Update"}});
     LoadManager::ApplyGeneral(g);
-    EXPECT_EQ(LoadTargets::ServerAppShow, 1);
-    EXPECT_EQ(LoadTargets::ServerAppVer, "2.0.0");
-    EXPECT_EQ(LoadTargets::ServerAppMessageEN, "Update");
-    EXPECT_EQ(LoadTargets::ReviewAppStartCount, 7);
+    EXPECT_EQ(MarketInduction::ServerAppShow, 1);
+    EXPECT_EQ(MarketInduction::ServerAppVer, "2.0.0");
+    EXPECT_EQ(MarketInduction::ServerAppMessageEN, "Update");
+    EXPECT_EQ(RateDialog::ReviewAppStartCount, 7);
 }
 
 TEST_F(LoadManagerTest, WithoutServerOrDeviceCopyLoadingStopsAtTheFailureDialogAfterFiveSeconds) {

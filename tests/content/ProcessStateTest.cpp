@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <functional>
 
-#include "boot/LoadTargets.h"
 #include "boot/TransferManager.h"
 #include "content/ProcessState.h"
 #include "data/MstData.h"
@@ -16,6 +15,7 @@
 #include "play/GameController.h"
 #include "play/PlayTally.h"
 #include "presentation/Language.h"
+#include "presentation/MarketInduction.h"
 #include "progression/DiamondShopManager.h"
 #include "progression/StageSelectManager.h"
 #include "state/Wallet.h"
@@ -52,10 +52,10 @@ TEST_F(ProcessStateTest, OneCallBringsBackEveryKindOfProcessWideState) {
          [&] { return MstData::CupMsts.size() == builtInCups; }},
         {"what the loading flow fetched",
          [] {
-             LoadTargets::ServerAppVer = "9.9.9";
+             MarketInduction::ServerAppVer = "9.9.9";
              DiamondShopManager::AdDiamondIntervalTime = 1800;
          },
-         [] { return LoadTargets::ServerAppVer == "1.0.0" && DiamondShopManager::AdDiamondIntervalTime == 0; }},
+         [] { return MarketInduction::ServerAppVer == "1.0.0" && DiamondShopManager::AdDiamondIntervalTime == 0; }},
         {"the room and the language",
          [] {
              StageSelectManager::StageId = 3;
@@ -85,7 +85,7 @@ TEST_F(ProcessStateTest, EveryOwnerIsRegisteredOnceAfterTheEnginesOwn) {
     ASSERT_LT(at("GameController"), static_cast<long>(names.size()));
     EXPECT_LT(at("Engine::Log"), at("MstData")) << "the engine's state is reset first";
     EXPECT_LT(at("MstData"), at("GameController")) << "lower layers first";
-    EXPECT_LT(at("GameController"), at("LoadTargets"));
+    EXPECT_LT(at("GameController"), at("PointBoostManger"));
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 #include <atomic>
 #include <thread>
 
-#include "boot/LoadTargets.h"
 #include "engine/base/Log.h"
 #include "presentation/SoundManager.h"
 #include "progression/AirFlowManager.h"
@@ -199,7 +198,7 @@ TEST_F(GameControllerOffersTest, FreeBoostFollowsTheServersClockAndAtOnceAgainIs
     s.controller->AutoThrowBoostVideoResultCheck(false, false, 30).Forget();
     s.controller->AutoThrowBoostVideoResultCheck(false, false, 30).Forget(); // double tap
     Settle();
-    EXPECT_EQ(LoadTargets::BoostLastUseTime, DateTime(2026, 1, 1, 12, 0, 0));
+    EXPECT_EQ(PointBoostManger::BoostLastUseTime, DateTime(2026, 1, 1, 12, 0, 0));
     EXPECT_NEAR(s.autoPointGet->BoostTime, 30, 0.5);
     EXPECT_EQ(Count("User/UpdateUserTimeData"), 1);
     EXPECT_FALSE(s.controller->pointBoostVidelDialog->GetGameObject()->GetActiveSelf());
@@ -231,13 +230,13 @@ TEST_F(GameControllerOffersTest, BoostAfterAVideoIsRecordedThenRunsAndAFailedFre
     EXPECT_NEAR(s.autoPointGet->BoostTime, 45, 0.5);
 
     const float before = s.autoPointGet->BoostTime;
-    const DateTime lastUse = LoadTargets::BoostLastUseTime;
+    const DateTime lastUse = PointBoostManger::BoostLastUseTime;
     UseServer("http://127.0.0.1:9");
     s.controller->AutoThrowBoostVideoResultCheck(false, false, 45).Forget();
     Settle();
     EXPECT_TRUE(failureDialog->GetActiveSelf());
     EXPECT_LE(s.autoPointGet->BoostTime, before);
-    EXPECT_EQ(LoadTargets::BoostLastUseTime, lastUse);
+    EXPECT_EQ(PointBoostManger::BoostLastUseTime, lastUse);
 
     failureDialog->SetActive(false);
     Wallet::VideoTicket = 1;

@@ -26,10 +26,9 @@
 #include "progression/SkillLevelUpNode.h"
 #include "progression/StageObjePurchase.h"
 #include "progression/StageSelectManager.h"
-#include "progression/TimeTicketNode.h"
+#include "progression/TicketNode.h"
 #include "progression/TutorialManager.h"
 #include "progression/UtilityTabManager.h"
-#include "progression/VideoSkipTicketNode.h"
 
 namespace PlayTest {
 
@@ -190,9 +189,9 @@ inline void WireScreenStandIns(GameController& c, Engine::GameObject* root) {
     diamondShop->timeTicketNode = [wireTicketRow](Engine::GameObject* parent) {
         Engine::GameObject* row = Engine::GameObject::Create("TimeTicketRow", parent);
         ScreenPieces q(row);
-        auto* n = row->AddComponent<TimeTicketNode>();
+        auto* n = row->AddComponent<TicketNode>();
         wireTicketRow(n, q);
-        n->timeValueText = q.Text("Hours");
+        n->valueText = q.Text("Hours");
         n->useTicketButton = q.Button("Use");
         n->possession = q.Object("Held");
         n->possessionText = q.Text("HeldCount");
@@ -201,9 +200,9 @@ inline void WireScreenStandIns(GameController& c, Engine::GameObject* root) {
     diamondShop->videoSkipTicketNode = [wireTicketRow](Engine::GameObject* parent) {
         Engine::GameObject* row = Engine::GameObject::Create("VideoSkipTicketRow", parent);
         ScreenPieces q(row);
-        auto* n = row->AddComponent<VideoSkipTicketNode>();
+        auto* n = row->AddComponent<TicketNode>();
         wireTicketRow(n, q);
-        n->ticketValueText = q.Text("Count");
+        n->valueText = q.Text("Count");
         return row;
     };
     WireSkillDialog(*c.airFlowGetVideoDialog, p, &c, diamondShop);

@@ -1,7 +1,6 @@
 // The settings screen, the review and update prompts, the version comparison and the ticket help.
 #include <gtest/gtest.h>
 
-#include "boot/LoadTargets.h"
 #include "data/SaveData.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/base/Log.h"
@@ -91,7 +90,7 @@ TEST_F(PromptsTest, TheReviewPromptAsksAtTheStartCountThenAfterTheLaterLoopAndNe
     EXPECT_EQ(Throws(2000), 0) << "declined: never again";
 
     Engine::KeyValueStore::Instance().DeleteAll();
-    LoadTargets::ReviewAppStartCount = 3; // the server's parameters replace the built-in ones
+    RateDialog::ReviewAppStartCount = 3; // the server's parameters replace the built-in ones
     EXPECT_EQ(Throws(2), 0);
     EXPECT_TRUE(RateDialog::CountUp());
     Engine::LogCapture log;
@@ -108,7 +107,7 @@ TEST_F(PromptsTest, TheReviewTextsComeFromTheParametersAndFollowTheLanguage) {
     rate->titleText = NewLabel("Title");
     rate->messageText = NewLabel("Message");
     rate->rateButtonText = NewLabel("Rate");
-    LoadTargets::TitleStringUS = "Please review";
+    RateDialog::TitleStringUS = "Please review";
     rate->Initialize();
     EXPECT_EQ(rate->titleText->text, "レビューのお願い");
     SwitchTo(Language::LANGUAGE::English);

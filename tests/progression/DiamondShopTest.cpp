@@ -26,9 +26,8 @@
 #include "progression/DiamondItemShopManager.h"
 #include "progression/DiamondShopManager.h"
 #include "progression/LeaveAloneManager.h"
-#include "progression/TimeTicketNode.h"
+#include "progression/TicketNode.h"
 #include "progression/UtilityTabManager.h"
-#include "progression/VideoSkipTicketNode.h"
 #include "state/GameClock.h"
 #include "state/Wallet.h"
 #include "tests/progression/ShopTestSupport.h"
@@ -69,8 +68,7 @@ protected:
         Wallet::Diamond = 30;
     }
     void TearDown() override {
-        DiamondShopManager::AdDiamondLastUseTime = {};
-        DiamondShopManager::AdDiamondIntervalTime = DiamondShopManager::AdDiamondGetValue = 0;
+        DiamondShopManager::ResetToBuiltIn();
         ShopFixture::TearDown();
     }
 
@@ -183,8 +181,8 @@ protected:
         GameObject* successDialog = success;
         shop->timeTicketNode = [=](GameObject* parent) {
             GameObject* o = GameObject::Create("TimeTicketNode", parent);
-            auto* n = o->AddComponent<TimeTicketNode>();
-            n->timeValueText = AddText(o, "TimeValueText");
+            auto* n = o->AddComponent<TicketNode>();
+            n->valueText = AddText(o, "TimeValueText");
             n->priceText = AddText(o, "PriceText");
             n->priceButton = GameObject::Create("PriceButton", o)->AddComponent<Button>();
             n->useTicketButton = GameObject::Create("UseTicketButton", o)->AddComponent<Button>();
@@ -200,8 +198,8 @@ protected:
         };
         shop->videoSkipTicketNode = [=](GameObject* parent) {
             GameObject* o = GameObject::Create("VideoSkipTicketNode", parent);
-            auto* n = o->AddComponent<VideoSkipTicketNode>();
-            n->ticketValueText = AddText(o, "TicketValueText");
+            auto* n = o->AddComponent<TicketNode>();
+            n->valueText = AddText(o, "TicketValueText");
             n->priceText = AddText(o, "PriceText");
             n->priceButton = GameObject::Create("PriceButton", o)->AddComponent<Button>();
             n->valueImage = GameObject::Create("ValueImage", o)->AddComponent<Image>();
@@ -375,7 +373,7 @@ TEST_F(DiamondShopTest, TicketRowsSplitByKindAndShowWholeHours) {
     BuildDiamondPage(Tickets);
     ASSERT_EQ(shop->timeTicketNodeList.size(), 3u);
     ASSERT_EQ(shop->videoSkipTicketNodeList.size(), 2u) << "other kinds are dropped";
-    EXPECT_EQ(shop->timeTicketNodeList[1]->timeValueText->text, Format::String(Localization::GetText("87"), 1))
+    EXPECT_EQ(shop->timeTicketNodeList[1]->valueText->text, Format::String(Localization::GetText("87"), 1))
         << "5,400 s is one whole hour";
     EXPECT_EQ(shop->timeTicketNodeList[2]->timeLength, TimeLength::Long);
     EXPECT_EQ(shop->timeTicketNodeList[0]->GetGameObject()->GetName(), "TimeTicketNode1");
@@ -390,7 +388,7 @@ TEST_F(DiamondShopTest, TheLastHeldShortTicketUsedTurnsTheRowToBuying) {
     Wallet::SecondGamePoint = 2;
     Wallet::GamePoint = 0;
     BuildDiamondPage(Tickets);
-    TimeTicketNode* row = shop->timeTicketNodeList[0];
+    TicketNode* row = shop->timeTicketNodeList[0];
     EXPECT_TRUE(row->useTicketButton->GetGameObject()->GetActiveSelf());
     EXPECT_EQ(row->possessionText->text, "1");
     UP::TimeTicketMpo answer;
@@ -467,7 +465,7 @@ TEST_F(DiamondShopTest, AVideoSkipPurchaseTakesTheServersCount) {
     answer.diamond = 15;
     answer.video_skip_ticket = 4; // not 7 + 3: the server's count wins
     Answer("UserProperty/VideoTicketUpdate", answer);
-    shop->videoSkipTicketNodeList[0]->GetVideoTicket();
+    shop->videoSkipTicketNodeList[0]->GetPoint();
     buyCheck->BuyPush();
     Settle();
     EXPECT_EQ(Wallet::VideoTicket, 4);
@@ -478,8 +476,45 @@ TEST_F(DiamondShopTest, AVideoSkipPurchaseTakesTheServersCount) {
     EXPECT_EQ(Field(FormOf(server, "History/GetVideoSkipTicket"), "rest_ticket_num"), "4");
     EXPECT_EQ(Field(FormOf(server, "History/HstDiamond"), "type_id"), "4");
     // 15 left: the 40 pack is not covered; its row asks nothing.
-    shop->videoSkipTicketNodeList[1]->GetVideoTicket();
+    shop->videoSkipTicketNodeList[1]->GetPoint();
     EXPECT_FALSE(buyCheck->dialog->GetActiveSelf());
+}
+
+TEST_F(DiamondShopTest, ARefusedVideoSkipOrHeldTicketExchangeTakesOnlyTheServersCounts) {
+    Wallet::SecondGamePoint = 1;
+    Wallet::GamePoint = 0;
+    Wallet::VideoTicket = 7;
+    Wallet::TimeTicket_Long = 1;
+    BuildDiamondPage(Tickets);
+    ASSERT_TRUE(shop->timeTicketNodeList[1]->priceButton->interactable) << "30 diamonds cover its 30";
+
+    UP::VideoSkipTicketMpo refusedPack;
+    refusedPack.diamond = 25;
+    refusedPack.video_skip_ticket = 2; // what the server holds, not what we thought
+    Answer("UserProperty/VideoTicketUpdate", refusedPack);
+    shop->videoSkipTicketNodeList[0]->GetPoint();
+    buyCheck->BuyPush();
+    Settle();
+    EXPECT_TRUE(failure->GetActiveSelf());
+    EXPECT_FALSE(success->GetActiveSelf());
+    EXPECT_EQ(Wallet::Diamond, 25);
+    EXPECT_EQ(Wallet::VideoTicket, 2);
+    EXPECT_FALSE(shop->timeTicketNodeList[1]->priceButton->interactable) << "every row redrawn for the 25 left";
+
+    failure->SetActive(false);
+    UP::TimeTicketMpo refusedUse; // success 0: the held long ticket stays held
+    Answer("UserProperty/TimeTicketUpdate", refusedUse);
+    TicketNode* longRow = shop->timeTicketNodeList[2];
+    ASSERT_TRUE(longRow->getFree);
+    longRow->GetPoint();
+    buyCheck->BuyPush();
+    Settle();
+    EXPECT_TRUE(failure->GetActiveSelf());
+    EXPECT_EQ(Wallet::TimeTicket_Long, 1);
+    EXPECT_EQ(Wallet::GamePoint, 0);
+    EXPECT_EQ(Calls("UserProperty/DiamondUseCheck"), 0) << "a held ticket never buys";
+    for (const char* history : {"History/GetVideoSkipTicket", "History/UseTimeTicket", "History/HstDiamond"})
+        EXPECT_EQ(Calls(history), 0) << history;
 }
 
 // ---- free diamonds -----------------------------------------------------------------------------------------

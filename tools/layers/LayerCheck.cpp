@@ -132,14 +132,8 @@ std::string AllowedText(const std::string& layer) {
 }
 
 const std::vector<Allowance>& Pending() {
-    // boot/LoadTargets holds values the loading flow fetches for classes that do not hold them yet (the two
-    // skills, the update and review prompts); it is being retired into those owners.
-    static const std::vector<Allowance> pending = {
-        {"presentation/MarketInduction.cpp", "boot/LoadTargets.h"},
-        {"presentation/RateDialog.cpp", "boot/LoadTargets.h"},
-        {"progression/AirFlowManager.h", "boot/LoadTargets.h"},
-        {"progression/PointBoostManger.h", "boot/LoadTargets.h"},
-    };
+    // Includes that climb and are being moved away, each with the file that may still hold it: none left.
+    static const std::vector<Allowance> pending = {};
     return pending;
 }
 
