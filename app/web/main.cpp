@@ -225,7 +225,7 @@ EMSCRIPTEN_KEEPALIVE const char* tossway_busy() {
         if (gc->ballThrow)
             for (const auto& handle : gc->ballThrow->BallCloneList)
                 if (const Ball* ball = handle.Get(); ball && ball->IsMove) ++balls;
-        if (const OperationCheck* player = gc->player) loaded = player->throwWaitTime >= player->throwWaitMax;
+        if (const OperationCheck* player = gc->player.Get()) loaded = player->throwWaitTime >= player->throwWaitMax;
     }
     dumpText = nlohmann::json{{"requests", Lumo4::Network::WebRequest::InFlightCount()},
                               {"balls", balls},
