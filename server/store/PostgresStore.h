@@ -55,6 +55,15 @@ public:
     // connection throws StoreUnavailable; a serialisation failure or deadlock is retried a few times.
     bool Transact(const std::string& idHash, const Transaction& fn, TimePoint now) override;
     std::optional<KeptAnswer> FindKeptAnswer(std::int64_t userId, const std::string& key, TimePoint notBefore) override;
+    // On an event loop: the account read without a lock, fn run on it, and its change written by one statement that
+    // applies only while the account's version is still the one read (every change of the account's row bumps it);
+    // when another change came between, fn runs again on the newer state. The statements go over the loop's
+    // pipelined connections, the writes of one commit's time in one transaction.
+    bool TransactsLater() const override { return true; }
+    void TransactLater(const std::string& idHash, const std::string& repeatKey, TimePoint notBefore, Transaction fn,
+                       TimePoint now, Transacted done) override;
+    // How often a write on the loop reads the account again because another change came first, before it fails.
+    static constexpr int kMaxWriteAttempts = 1000;
     bool SharedAcrossProcesses() const override { return true; }
     bool Ping() override; // true when the database answers a query now (health check)
     std::string QueryText(const std::string& sql) override;
@@ -78,6 +87,13 @@ private:
     std::unique_ptr<Connection> Connect();
     Lease Acquire();
     void Release(std::unique_ptr<Connection> c);
+
+    struct LoopWrite;
+    struct LoopConnections;
+    LoopConnections& OnThisLoop();
+    void StartWrite(const std::shared_ptr<LoopWrite>& w);
+    void WriteRead(const std::shared_ptr<LoopWrite>& w, const void* result);
+    void FinishWrite(const std::shared_ptr<LoopWrite>& w, std::exception_ptr failure, bool found, bool moved);
 
     void PurgeLoop();          // the purge thread: drops what has expired, once per kPurgeInterval
     void PurgeDue(TimePoint now); // a commit at the server's time now: wakes the purge thread when it is due
