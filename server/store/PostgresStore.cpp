@@ -428,13 +428,17 @@ constexpr const char* kSelectUserToWrite =
 // The whole change of an account in one statement, written only while the account's version is still $2: the row
 // (every column a change may set, and the packed lists), then each list's new rows, the histories and the kept
 // answers from arrays, each joined to the row's update so that nothing is written when the version moved on.
-// Answers 1 when written, 0 when another change came first.
-constexpr const char* kWriteChecked =
-    "WITH g AS (UPDATE users SET game_point = $3, diamond = $4, memory_point = $5, video_skip_ticket = $6, "
+// Answers 1 when written, 0 when another change came first. One form locks the row without waiting (SKIP LOCKED:
+// another transaction that holds it also answers 0), so a write does not hold up the others of its commit behind
+// another process's commit, and the account is read again instead.
+std::string WriteChecked(bool skipLocked) {
+    return std::string("WITH l AS (SELECT user_id FROM users WHERE user_id = $1 AND version = $2 FOR NO KEY UPDATE") +
+           (skipLocked ? " SKIP LOCKED), " : "), ") +
+    "g AS (UPDATE users u SET game_point = $3, diamond = $4, memory_point = $5, video_skip_ticket = $6, "
     "time_ticket_short = $7, time_ticket_midium = $8, time_ticket_long = $9, game_out_time = $10, "
     "use_air_flow_time = $11, use_boost_time = $12, point_get_video_time = $13, diamond_get_video_time = $14, "
-    "ad_diamond_grant_time = $15, last_login_time = $16, owned = $17 WHERE user_id = $1 AND version = $2 "
-    "RETURNING user_id), "
+    "ad_diamond_grant_time = $15, last_login_time = $16, owned = $17 FROM l WHERE u.user_id = l.user_id "
+    "RETURNING u.user_id), "
     "w1 AS (INSERT INTO user_cups (user_id, cup_id, level) SELECT g.user_id, x.a, x.b FROM g, "
     "unnest($18::int[], $19::int[]) AS x(a, b) ON CONFLICT (user_id, cup_id) DO UPDATE SET level = excluded.level), "
     "w2 AS (INSERT INTO user_stage_objes (user_id, obje_id) SELECT g.user_id, x.a FROM g, unnest($20::int[]) AS x(a) "
@@ -463,6 +467,10 @@ constexpr const char* kWriteChecked =
     "w11 AS (INSERT INTO install_referrer (user_id, referrer, click_datetime, install_begin_datetime, created_at) "
     "SELECT g.user_id, $40::text, $41::text, $42::text, $33::bigint FROM g WHERE $40::text IS NOT NULL) "
     "SELECT count(*) FROM g";
+}
+// The first writes of a request skip a row another transaction holds; later ones wait for it, so a lock held long
+// (an operator's transaction) is waited for instead of read around again and again.
+constexpr int kSkippingWrites = 3;
 // With the account's row lock. Under READ COMMITTED a statement that waited for the lock returns the newest version
 // of the locked row, but whatever else it reads comes from the snapshot it began with: the packed copy is part of
 // the row and so current, while lists aggregated from their tables may be older. Without a copy the account is
@@ -776,7 +784,8 @@ struct PostgresStore::LoopConnections {
         }
         try {
             if (writes) {
-                pipeline = PostgresPipeline::Open(loop, uri, {kWriteChecked}, true, {"SET tossway.packs_owned = on"});
+                pipeline = PostgresPipeline::Open(loop, uri, {WriteChecked(true), WriteChecked(false)}, true,
+                                                  {"SET tossway.packs_owned = on"});
             } else {
                 pipeline = PostgresPipeline::Open(
                     loop, uri, {kSelectUser, "SELECT 1 FROM moved_ids WHERE id_hash = $1", kSelectUserToWrite});
@@ -893,7 +902,7 @@ std::vector<T> Distinct(const std::vector<T>& values) {
     return out;
 }
 
-// kWriteChecked's parameters for the account's state a after ch, written over version.
+// The checked write's parameters for the account's state a after ch, written over version.
 std::vector<Param> CheckedWriteParams(const UserState& a, const UserChange& ch, std::int64_t version, TimePoint now) {
     std::vector<Param> p = {P(a.userId),
                             P(version),
@@ -1045,7 +1054,7 @@ void PostgresStore::WriteRead(const std::shared_ptr<LoopWrite>& w, const void* r
     if (!writer) return FinishWrite(w, refused, false, false);
     ++counters_.transactions;
     writer->Send(
-        0, CheckedWriteParams(*state, change, version, w->now),
+        w->attempts < kSkippingWrites ? 0 : 1, CheckedWriteParams(*state, change, version, w->now),
         [this, w](PostgresPipeline&, const PGresult* r, const std::string& error, bool lost) {
             if (!r) return FinishWrite(w, PipelineFailure(error, lost), false, false);
             if (PQntuples(r) == 1 && std::string(PQgetvalue(r, 0, 0)) == "1") {

@@ -1,10 +1,12 @@
 #pragma once
-// The store on PostgreSQL, for several server processes sharing one database. Every request of an account runs
+// The store on PostgreSQL, for several server processes sharing one database. The database, not a process's
+// memory, puts an account's requests one after another, in one of two ways. On a worker (Transact) a request runs
 // in one transaction that holds the account's row lock (SELECT ... FOR UPDATE) and reads its state as the previous
-// holder left it (the lists from the row's packed copy, or read again once the lock is held), so the database, not
-// a process's memory, puts an account's requests one after another; requests of different accounts run in
-// parallel on the connections of the pool. Statements are prepared once per connection; all SQL is
-// parameterised.
+// holder left it (the lists from the row's packed copy, or read again once the lock is held). On an event loop
+// (TransactLater) it reads the account without a lock and writes its change in one statement that applies only
+// while the row's version is still the one it read, and runs again when it is not; every update of the row counts
+// the version up, so the two ways exclude each other too. Requests of different accounts run in parallel.
+// Statements are prepared once per connection; all SQL is parameterised.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
