@@ -431,14 +431,18 @@ constexpr const char* kSelectUserToWrite =
 // Answers 1 when written, 0 when another change came first. One form locks the row without waiting (SKIP LOCKED:
 // another transaction that holds it also answers 0), so a write does not hold up the others of its commit behind
 // another process's commit, and the account is read again instead.
-std::string WriteChecked(bool skipLocked) {
-    return std::string("WITH l AS (SELECT user_id FROM users WHERE user_id = $1 AND version = $2 FOR NO KEY UPDATE") +
-           (skipLocked ? " SKIP LOCKED), " : "), ") +
-    "g AS (UPDATE users u SET game_point = $3, diamond = $4, memory_point = $5, video_skip_ticket = $6, "
-    "time_ticket_short = $7, time_ticket_midium = $8, time_ticket_long = $9, game_out_time = $10, "
-    "use_air_flow_time = $11, use_boost_time = $12, point_get_video_time = $13, diamond_get_video_time = $14, "
-    "ad_diamond_grant_time = $15, last_login_time = $16, owned = $17 FROM l WHERE u.user_id = l.user_id "
-    "RETURNING u.user_id), "
+// rowOnly: the form of a change that writes the account's row alone (its first 17 parameters).
+std::string WriteChecked(bool skipLocked, bool rowOnly) {
+    const std::string row =
+        std::string("WITH l AS (SELECT user_id FROM users WHERE user_id = $1 AND version = $2 FOR NO KEY UPDATE") +
+        (skipLocked ? " SKIP LOCKED), " : "), ") +
+        "g AS (UPDATE users u SET game_point = $3, diamond = $4, memory_point = $5, video_skip_ticket = $6, "
+        "time_ticket_short = $7, time_ticket_midium = $8, time_ticket_long = $9, game_out_time = $10, "
+        "use_air_flow_time = $11, use_boost_time = $12, point_get_video_time = $13, diamond_get_video_time = $14, "
+        "ad_diamond_grant_time = $15, last_login_time = $16, owned = $17 FROM l WHERE u.user_id = l.user_id "
+        "RETURNING u.user_id) ";
+    if (rowOnly) return row + "SELECT count(*) FROM g";
+    return row + ", " +
     "w1 AS (INSERT INTO user_cups (user_id, cup_id, level) SELECT g.user_id, x.a, x.b FROM g, "
     "unnest($18::int[], $19::int[]) AS x(a, b) ON CONFLICT (user_id, cup_id) DO UPDATE SET level = excluded.level), "
     "w2 AS (INSERT INTO user_stage_objes (user_id, obje_id) SELECT g.user_id, x.a FROM g, unnest($20::int[]) AS x(a) "
@@ -784,7 +788,8 @@ struct PostgresStore::LoopConnections {
         }
         try {
             if (writes) {
-                pipeline = PostgresPipeline::Open(loop, uri, {WriteChecked(true), WriteChecked(false)}, true,
+                pipeline = PostgresPipeline::Open(loop, uri, {WriteChecked(true, false), WriteChecked(false, false), WriteChecked(true, true),
+                                                   WriteChecked(false, true)}, true,
                                                   {"SET tossway.packs_owned = on"});
             } else {
                 pipeline = PostgresPipeline::Open(
@@ -1053,8 +1058,12 @@ void PostgresStore::WriteRead(const std::shared_ptr<LoopWrite>& w, const void* r
     const auto writer = OnThisLoop().Get(true, *EventLoop::Current(), uri_, refused);
     if (!writer) return FinishWrite(w, refused, false, false);
     ++counters_.transactions;
+    const bool rowOnly = !ListsChange(change) && change.diamondMovements.empty() && change.histories.empty() &&
+                         change.keptAnswers.empty() && !change.installReferrer;
+    std::vector<Param> params = CheckedWriteParams(*state, change, version, w->now);
+    if (rowOnly) params.resize(17);
     writer->Send(
-        w->attempts < kSkippingWrites ? 0 : 1, CheckedWriteParams(*state, change, version, w->now),
+        (w->attempts < kSkippingWrites ? 0 : 1) + (rowOnly ? 2 : 0), params,
         [this, w](PostgresPipeline&, const PGresult* r, const std::string& error, bool lost) {
             if (!r) return FinishWrite(w, PipelineFailure(error, lost), false, false);
             if (PQntuples(r) == 1 && std::string(PQgetvalue(r, 0, 0)) == "1") {
