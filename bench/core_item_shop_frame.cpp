@@ -16,6 +16,7 @@
 #include "play/GameController.h"
 #include "progression/CoreItemShopManager.h"
 #include "progression/CupLevelUpManager.h"
+#include "state/Wallet.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ void StartGame() {
     Content::RegisterGameScene();
     SceneManager::LoadSceneImmediate("Game");
     for (int i = 0; i < 3; ++i) Runtime::Frame(1.0 / 60);
-    GameController::GamePoint = 1e12;
+    Wallet::GamePoint = 1e12;
 }
 
 void BM_CoreItemShopFrame(benchmark::State& state) {
@@ -65,7 +66,7 @@ void BM_CupLevelUp(benchmark::State& state) {
     CupLevelUpManager* levelUp = GameController::instance->cupLevelUpManager;
     for (auto _ : state) {
         UserData::CupLevelList[0].level = 1; // the same real level-up every time
-        GameController::GamePoint = 1e12;
+        Wallet::GamePoint = 1e12;
         levelUp->CupLevelUp(1);
         state.PauseTiming(); // the effect's run ends (as it does 0.6 s later in play), so the pool reuses it
         for (EffectBase* e : levelUp->levelUpEffectList) e->GetGameObject()->SetActive(false);

@@ -16,6 +16,7 @@
 #include "play/GameController.h"
 #include "progression/DiamondItemShopManager.h"
 #include "progression/DiamondShopManager.h"
+#include "state/Wallet.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ void BM_DiamondShopFrame(benchmark::State& state) {
     UserData::ResetToStart();
     UserData::SetNewPlayerItems();
     GameController::ResetCounters();
-    GameController::Diamond = 30;
+    Wallet::Diamond = 30;
     DiamondShopManager::AdDiamondIntervalTime = 1800;
     DiamondShopManager::AdDiamondLastUseTime = DateTime(2026, 1, 1, 11, 50, 0); // waiting: counting down
     SaveData::SetIsObjePurChaseSale(1);

@@ -6,9 +6,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"
 #include "play/GameController.h"
-#include "play/PointGetVideoManager.h"
 #include "progression/PointBoostManger.h"
+#include "progression/PointGetVideoManager.h"
 #include "progression/SkillUseLayout.h"
+#include "state/GameClock.h"
+#include "state/Wallet.h"
 #include "tests/play/PlaySceneBuilder.h"
 
 namespace {
@@ -30,7 +32,7 @@ void BM_PointGetTimeCheck(benchmark::State& state) {
     m->useTicketButton = GameObject::Create("Ticket", dialog);
     m->ticketValueText = GameObject::Create("Count", m->useTicketButton)->AddComponent<Text>();
     m->Initialize();
-    PointGetVideoManager::LastPointGetVideoCheckTime = GameController::NowTime();
+    PointGetVideoManager::LastPointGetVideoCheckTime = GameClock::NowTime();
     m->TimeCheck = state.range(0) == 1;
     for (auto _ : state) {
         m->TimeCheckUpdate();
@@ -55,7 +57,7 @@ void BM_SkillCheckTime(benchmark::State& state) {
     boost->useTicketButton = GameObject::Create("Ticket", boost->videoCheckButtonParent);
     boost->ticketValueText = GameObject::Create("Count", boost->useTicketButton)->AddComponent<Text>();
     boost->timeCountText = GameObject::Create("Time", boost->videoCheckButtonParent)->AddComponent<Text>();
-    GameController::VideoTicket = 3;
+    Wallet::VideoTicket = 3;
     const DateTime start(2026, 1, 1, 12, 0, 0);
     const DateTime lastUse = state.range(0) == 1 ? start : start.AddSeconds(-700);
     DateTime now = start;

@@ -1,6 +1,6 @@
 // ToReadableString over amounts spread from 1 to 1E308, beside one snprintf("%.4E") of the same amounts.
 // The readable text should cost no more than three such snprintf calls.
-#include "progression/DoubleExtensions.h"
+#include "presentation/DoubleExtensions.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,6 +10,7 @@
 #include "data/UserData.h"
 #include "engine/base/Log.h"
 #include "play/GameController.h"
+#include "state/Wallet.h"
 
 namespace {
 
@@ -167,10 +168,10 @@ void LoadDataConverter::ApplyUserData(const UserDataMpo& record) {
 void LoadDataConverter::ApplyServerCounters(const UserDataMpo& record) {
     if (!record.propertyData) throw std::runtime_error("propertyData is nil");
     const auto& property = *record.propertyData;
-    GameController::Diamond = property.diamond;
-    GameController::VideoTicket = property.video_skip_ticket;
-    GameController::TimeTicket_Short = property.time_ticket_short;
-    GameController::TimeTicket_Midium = property.time_ticket_midium;
-    GameController::TimeTicket_Long = property.time_ticket_long;
+    Wallet::Diamond = property.diamond;
+    Wallet::VideoTicket = property.video_skip_ticket;
+    Wallet::TimeTicket_Short = property.time_ticket_short;
+    Wallet::TimeTicket_Midium = property.time_ticket_midium;
+    Wallet::TimeTicket_Long = property.time_ticket_long;
     GameController::IsDebug = property.debug == 1;
 }

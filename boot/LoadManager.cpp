@@ -6,9 +6,9 @@
 #include "boot/LoadTargets.h"
 #include "boot/MainManager.h"
 #include "boot/SceneChange.h"
+#include "boot/TransferManager.h"
 #include "data/MstData.h"
 #include "data/SaveData.h"
-#include "presentation/TransferManager.h"
 #include "data/UserData.h"
 #include "engine/base/Log.h"
 #include "engine/base/Time.h"
@@ -21,10 +21,11 @@
 #include "net/controllers/ShopController.h"
 #include "net/controllers/UserController.h"
 #include "play/GameController.h"
-#include "play/PointGetVideoManager.h"
 #include "presentation/SoundManager.h"
 #include "progression/DiamondShopManager.h"
+#include "progression/PointGetVideoManager.h"
 #include "progression/TutorialManager.h"
+#include "state/Wallet.h"
 
 namespace {
 
@@ -253,7 +254,7 @@ Engine::Task<void> LoadManager::UserDataLoad() {
         }
         if (failed) LoadOwnedListsFromDevice();
     }
-    GameController::MemoryPoint = SaveData::UserMemoryPoint();
+    Wallet::MemoryPoint = SaveData::UserMemoryPoint();
     // A store that was lost (the account came back from the account-id file) or an account taken over from another
     // device has no seen flags for what the player already did: they come from the account's progress instead.
     TutorialManager::MarkSeenFromProgress();

@@ -17,6 +17,7 @@
 #include "services/analytics/AnalyticsSdk.h"
 #include "services/analytics/ContinuousMeasurement.h"
 #include "services/analytics/InstallReferrerManager.h"
+#include "state/LoadingState.h"
 
 namespace {
 
@@ -50,6 +51,8 @@ void MainManager::Start() {
         return;
     }
     Instance = this;
+    GameClock::SetSource(this);
+    LoadingState::Subscribe([](bool active, float timeOut) { Loading(active, timeOut); });
     Engine::GameObject* root = GetGameObject();
     while (root->GetParent()) root = root->GetParent();
     Engine::GameObject::DontDestroyOnLoad(root);
@@ -151,7 +154,10 @@ void MainManager::OnApplicationPause(bool paused) {
 
 void MainManager::OnDestroy() {
     if (Lumo4::Ad::AdManager::Current() == adManager.get()) Lumo4::Ad::AdManager::SetCurrent(nullptr);
-    if (Instance == this) Instance = nullptr;
+    if (Instance != this) return;
+    Instance = nullptr;
+    GameClock::ClearSource(this);
+    LoadingState::Subscribe({});
 }
 
 void MainManager::Loading(bool active, float timeOut) {

@@ -5,7 +5,8 @@
 // spent paused, as a phone counts it: Clock::Uptime) and owns the loading overlay.
 //
 // Start runs the boot as one task in the persistent scene's scope, ending in the change to Load. Update
-// advances the clock and the upload timer. OnApplicationPause(false) sends the resume Login.
+// advances the clock and the upload timer. OnApplicationPause(false) sends the resume Login. From its Start to its
+// destruction it is the game clock's source and the loading state's overlay.
 #include <memory>
 #include <string>
 
@@ -16,8 +17,9 @@
 #include "engine/routine/Routine.h"
 #include "engine/routine/Task.h"
 #include "services/ads/AdManager.h"
+#include "state/GameClock.h"
 
-class MainManager final : public Engine::Component {
+class MainManager final : public Engine::Component, public GameClock::Source {
 public:
     static inline MainManager* Instance = nullptr; // null until Start, and after its object is destroyed
 
@@ -38,8 +40,9 @@ public:
 
     // getTimeCheck + the device time elapsed since TimeSet, read now: right after a resume (before any Update)
     // it already counts the time spent away.
-    Engine::DateTime NowTime() const;
-    void TimeSet(Engine::DateTime nowTime);
+    Engine::DateTime NowTime() const override;
+    void TimeSet(Engine::DateTime nowTime) override;
+    float& ServerSaveSeconds() override { return SaveTimeCheck; }
 
     // Shows (after OverlayImageDelay the image too, and hides it all timeOut seconds later) or hides the
     // overlay. A second call replaces the first's routine. Without an instance: an error line, nothing shown.

@@ -1,5 +1,5 @@
 #pragma once
-#include "boot/SceneName.h"
+#include "state/SceneName.h"
 
 class SceneChange {
 public:

@@ -1,10 +1,10 @@
 #pragma once
 // On a button: a click changes to sceneName with a fade. The handler is added only when the scene set up no
 // click handler of its own, and only once however often the object is enabled.
-#include "boot/SceneName.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Button.h"
+#include "state/SceneName.h"
 
 class SceneChangeButton final : public Engine::Component {
 public:

@@ -6,7 +6,7 @@
 #include "content/HouseAdScreen.h"
 #include "content/LoadScene.h"
 #include "content/MainScene.h"
-#include "play/PlayDump.h"
+#include "progression/PlayDump.h"
 #include "services/ads/HouseAdProvider.h"
 
 namespace Content {

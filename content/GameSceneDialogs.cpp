@@ -6,13 +6,13 @@
 #include "engine/ui/InputField.h"
 #include "play/BallThrow.h"
 #include "play/GameController.h"
-#include "play/PointGetVideoManager.h"
+#include "presentation/CommunicationFailureDialog.h"
 #include "progression/AirFlowManager.h"
 #include "progression/BestRateDialog.h"
 #include "progression/LeaveAloneManager.h"
 #include "progression/PointBoostManger.h"
+#include "progression/PointGetVideoManager.h"
 #include "progression/UtilityTabManager.h"
-#include "presentation/CommunicationFailureDialog.h"
 
 namespace Content {
 

@@ -10,9 +10,9 @@
 #include "play/Cup.h"
 #include "play/GameController.h"
 #include "play/StageManager.h"
+#include "presentation/DoubleExtensions.h"
 #include "presentation/Language.h"
 #include "presentation/Localization.h"
-#include "progression/DoubleExtensions.h"
 
 namespace Content {
 namespace {

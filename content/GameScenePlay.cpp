@@ -16,22 +16,23 @@
 #include "play/BallThrow.h"
 #include "play/CameraMove.h"
 #include "play/Cup.h"
+#include "play/DecorationObje.h"
 #include "play/GameController.h"
 #include "play/HighJumpPlate.h"
 #include "play/InhaleSkill.h"
 #include "play/OperationCheck.h"
 #include "play/Stage.h"
 #include "play/StageManager.h"
+#include "play/StageObje.h"
 #include "play/ThrowScreenModeManager.h"
 #include "play/WindArea.h"
 #include "play/WorldEffectManager.h"
 #include "presentation/ProvisionalAdjustAspect.h"
 #include "progression/CoreItemShopManager.h"
 #include "progression/CupLevelUpManager.h"
-#include "progression/DecorationObje.h"
 #include "progression/DiamondItemShopManager.h"
+#include "progression/GameProgressSteps.h"
 #include "progression/MissionManager.h"
-#include "progression/StageObje.h"
 #include "progression/StageObjePurchase.h"
 #include "progression/StageSelectManager.h"
 #include "progression/TutorialManager.h"
@@ -181,6 +182,7 @@ void BuildControllerObject(GameSceneParts& s) {
     // The controller and its managers share one object; the dialogs carry the dialog managers.
     s.controllerObject = GameObject::Create("GameController");
     s.controller = s.controllerObject->AddComponent<GameController>();
+    s.controller->progress = &GameProgressSteps::Instance();
     s.player = s.controllerObject->AddComponent<OperationCheck>();
     s.ballThrow = s.controllerObject->AddComponent<BallThrow>();
     s.autoPoint = s.controllerObject->AddComponent<AutoPointGet>();

@@ -6,20 +6,20 @@
 #include "engine/core/NumberFormat.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "play/GameController.h"
+#include "presentation/DoubleExtensions.h"
 #include "presentation/Language.h"
 #include "presentation/Localization.h"
-#include "progression/DoubleExtensions.h"
+#include "state/Wallet.h"
 
 namespace Content {
 
 using namespace Engine;
 
 void HeaderView::Redraw() {
-    shownGamePoint_ = GameController::GamePoint;
-    shownSecondGamePoint_ = GameController::SecondGamePoint;
-    shownMemoryPoint_ = GameController::MemoryPoint;
-    shownDiamond_ = GameController::Diamond;
+    shownGamePoint_ = Wallet::GamePoint;
+    shownSecondGamePoint_ = Wallet::SecondGamePoint;
+    shownMemoryPoint_ = Wallet::MemoryPoint;
+    shownDiamond_ = Wallet::Diamond;
     shownLanguage_ = static_cast<int>(Language::NowLanguage);
     if (gamePointText) gamePointText->text = DoubleExtensions::ToReadableString(shownGamePoint_);
     // "{0} / 秒": the automatic income per second.
@@ -32,8 +32,8 @@ void HeaderView::Redraw() {
 
 void HeaderView::Update() {
     // Exact comparisons: a counter that changed at all is redrawn; one that did not costs four compares.
-    if (GameController::GamePoint != shownGamePoint_ || GameController::SecondGamePoint != shownSecondGamePoint_ ||
-        GameController::MemoryPoint != shownMemoryPoint_ || GameController::Diamond != shownDiamond_ ||
+    if (Wallet::GamePoint != shownGamePoint_ || Wallet::SecondGamePoint != shownSecondGamePoint_ ||
+        Wallet::MemoryPoint != shownMemoryPoint_ || Wallet::Diamond != shownDiamond_ ||
         static_cast<int>(Language::NowLanguage) != shownLanguage_)
         Redraw();
 }

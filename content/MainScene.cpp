@@ -4,10 +4,9 @@
 
 #include "boot/LoadManager.h"
 #include "boot/MainManager.h"
-#include "content/SceneAnalytics.h"
-#include "services/ads/AdLoadingEffect.h"
 #include "boot/SceneLoader.h"
 #include "boot/SceneLoaderThread.h"
+#include "content/SceneAnalytics.h"
 #include "data/MstData.h"
 #include "data/UserData.h"
 #include "engine/backend/headless/HeadlessRunner.h"
@@ -20,6 +19,8 @@
 #include "play/GameController.h"
 #include "presentation/FontManager.h"
 #include "presentation/Language.h"
+#include "services/ads/AdLoadingEffect.h"
+#include "state/Wallet.h"
 
 namespace Content {
 namespace {
@@ -80,8 +81,8 @@ std::optional<nlohmann::ordered_json> BootSection() {
     boot["bootFinished"] = manager->BootFinished();
     boot["masters"] = MasterSummary();
     boot["account"] = {{"IsTimeCommunicationSuccess", GameController::IsTimeCommunicationSuccess},
-                       {"Diamond", GameController::Diamond},
-                       {"MemoryPoint", GameController::MemoryPoint},
+                       {"Diamond", Wallet::Diamond},
+                       {"MemoryPoint", Wallet::MemoryPoint},
                        {"CupLevelList", UserData::CupLevelList.size()},
                        {"BallGetList", UserData::BallGetList.size()},
                        {"ThrowPositionDataList", UserData::ThrowPositionDataList.size()}};

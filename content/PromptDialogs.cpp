@@ -1,5 +1,6 @@
 #include "content/PromptDialogs.h"
 
+#include "boot/TransferManager.h"
 #include "content/DialogFrame.h"
 #include "content/UiKit.h"
 #include "play/GameController.h"
@@ -8,7 +9,6 @@
 #include "presentation/MarketInduction.h"
 #include "presentation/RateDialog.h"
 #include "presentation/StoreRecoveryNotice.h"
-#include "presentation/TransferManager.h"
 
 namespace Content {
 

@@ -1,5 +1,6 @@
 #include "content/SettingScreen.h"
 
+#include "boot/TransferManager.h"
 #include "content/DialogFrame.h"
 #include "content/UiKit.h"
 #include "engine/ui/Image.h"
@@ -10,7 +11,6 @@
 #include "presentation/Localization.h"
 #include "presentation/LocalizationImage.h"
 #include "presentation/SettingManager.h"
-#include "presentation/TransferManager.h"
 
 namespace Content {
 namespace {
@@ -129,7 +129,9 @@ void BuildSettingScreen(GameSceneParts& s) {
 
     AnimatedDialog d = AddAnimatedDialog(s.dialogs, "SettingDialog", "settings.title", {900, 1500});
     auto* settings = d.root->AddComponent<SettingManager>();
-    settings->gameController = s.controller;
+    settings->languageSwitched = [controller = Engine::Handle<GameController>(s.controller)] {
+        if (GameController* c = controller.Get()) c->UILocalizeReset();
+    };
     settings->contactManager = contact;
     GameObject* f = d.frame;
 

@@ -7,10 +7,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "play/GameController.h"
-#include "play/PointGetVideoManager.h"
 #include "progression/AirFlowManager.h"
 #include "progression/DiamondItemShopManager.h"
 #include "progression/PointBoostManger.h"
+#include "progression/PointGetVideoManager.h"
 
 namespace Content {
 

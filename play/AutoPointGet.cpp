@@ -4,8 +4,8 @@
 
 #include "engine/base/Time.h"
 #include "play/Cup.h"
-#include "play/GameController.h"
 #include "play/StageManager.h"
+#include "state/Wallet.h"
 
 void AutoPointGet::Start() { ENGINE_REQUIRE_FIELDS(stageManager); }
 
@@ -40,4 +40,4 @@ double AutoPointGet::SecondPoint() const {
     return BoostTime > 0 ? sum * ThrowBoostValue : sum;
 }
 
-void AutoPointGet::SecondPointSet() { GameController::SecondGamePoint = SecondPoint(); }
+void AutoPointGet::SecondPointSet() { Wallet::SecondGamePoint = SecondPoint(); }

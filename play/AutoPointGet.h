@@ -1,6 +1,7 @@
 #pragma once
 // Runs the automatic income of every cup and the point boost (double rate for BoostTime game seconds).
 #include "engine/core/Component.h"
+#include "state/Wallet.h"
 
 class StageManager;
 
@@ -16,5 +17,5 @@ public:
     void BoostDouble(float addTime); // starts the boost or extends a running one
     void BoostReset();
     double SecondPoint() const; // automatic income per second over all cups with income
-    void SecondPointSet();      // stores SecondPoint() as GameController::SecondGamePoint
+    void SecondPointSet();      // stores SecondPoint() as Wallet::SecondGamePoint
 };

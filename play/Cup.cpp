@@ -18,12 +18,13 @@
 #include "engine/ui/Text.h"
 #include "play/CameraMove.h"
 #include "play/GameController.h"
+#include "play/GameProgress.h"
 #include "play/InhaleSkill.h"
 #include "play/PointGetEffect.h"
 #include "play/StageManager.h"
 #include "play/WorldEffectManager.h"
-#include "progression/DoubleExtensions.h"
-#include "progression/MissionManager.h"
+#include "presentation/DoubleExtensions.h"
+#include "state/Wallet.h"
 
 namespace {
 
@@ -129,7 +130,7 @@ void Cup::PlaceGauge() {
 }
 
 void Cup::AutoGetPoint(double getValue) {
-    GameController::AddGamePoint(getValue);
+    Wallet::AddGamePoint(getValue);
     if (!autoGetEf) return;
     if (payoutRoutine_) StopCoroutine(payoutRoutine_);
     payoutRoutine_ = {};
@@ -152,7 +153,7 @@ Engine::Routine Cup::AutoGetEffectRoutine() {
 }
 
 void Cup::GetPoint(double getValue, int boundCount) {
-    GameController::AddGamePoint(getValue);
+    Wallet::AddGamePoint(getValue);
     PointGetEffect(getValue, boundCount);
 }
 
@@ -235,7 +236,7 @@ void Cup::CupLevelUp() {
         Engine::Log::Debug("レベル上限 or null");
         return;
     }
-    if (!GameController::IsUseGamePoint(cost)) {
+    if (!Wallet::IsUseGamePoint(cost)) {
         Engine::Log::Debug("足りない");
         return;
     }
@@ -246,7 +247,7 @@ void Cup::CupLevelUp() {
     }
     record->level += 1;
     const int newLevel = record->level;
-    GameController::SubGamePoint(cost);
+    Wallet::SubGamePoint(cost);
     PlayTally::Purchase("cupLevel");
     for (ThrowPosition& p : throwPositionList_) {
         if (p.Unlocked() == 1 || !p.Mst() || p.Mst()->UnlockLevel > newLevel) continue;
@@ -254,7 +255,7 @@ void Cup::CupLevelUp() {
         cameraMove->ButtonActiveSet();
         gameController->TutorialSet(4);
     }
-    missionManager->CheckCupSet(0);
+    gameController->progress->CheckCupSet(*missionManager, 0);
     CupInPointCheck();
 }
 

@@ -24,30 +24,19 @@
 #include "play/BallThrow.h"
 #include "play/CameraMove.h"
 #include "play/Cup.h"
-#include "play/GameControllerBoot.h"
+#include "play/GameProgress.h"
 #include "play/OperationCheck.h"
-#include "play/PointGetVideoManager.h"
 #include "play/StageManager.h"
 #include "play/ThrowScreenModeManager.h"
 #include "play/WorldEffectManager.h"
 #include "presentation/MarketInduction.h"
 #include "presentation/RateDialog.h"
-#include "progression/AirFlowManager.h"
-#include "progression/BestRateDialog.h"
-#include "progression/CoreItemShopManager.h"
-#include "progression/CupLevelUpManager.h"
-#include "progression/DiamondItemShopManager.h"
-#include "progression/LeaveAloneManager.h"
-#include "progression/MissionManager.h"
-#include "progression/PointBoostManger.h"
-#include "progression/StageSelectManager.h"
-#include "progression/TutorialManager.h"
-#include "progression/UtilityTabManager.h"
 #include "services/ads/AdRewardManager.h"
+#include "state/GameClock.h"
+#include "state/LoadingState.h"
+#include "state/Wallet.h"
 
 namespace {
-
-constexpr const char* PointFormat = "0.00000000E000";
 
 void SetActive(Engine::GameObject* object, bool active) {
     if (object) object->SetActive(active);
@@ -56,23 +45,6 @@ void SetActive(Engine::GameObject* object, bool active) {
 } // namespace
 
 // ---- point accounting -------------------------------------------------------------------------------------------
-
-void GameController::AddGamePoint(double addValue) {
-    if (!(addValue > 0)) return;
-    GamePoint += addValue;
-    levelUpCheclFlag = true;
-}
-
-void GameController::SubGamePoint(double subValue) {
-    const double cost = std::floor(subValue);
-    if (!IsUseGamePoint(cost)) return;
-    GamePoint -= cost;
-    Engine::Log::Debug("GamePoint : " + Engine::Format::Double(GamePoint));
-}
-
-bool GameController::IsUseGamePoint(double usePoint) { return !(usePoint > GamePoint); }
-
-void GameController::AddVidelTicket(int newValue) { VideoTicket = newValue; }
 
 double GameController::CupInPoint(double inCupValue, float cupPointRate, int CupLevel, double ballPointRate,
                                   float highScoreRate) {
@@ -89,17 +61,17 @@ double GameController::GetCupInPoint(double inCupValue, float cupPointRate, int 
 void GameController::SecondPointSet() { ballThrow->ballAutoThrow->SecondPointSet(); }
 
 void GameController::MissionValueAdd(MissionType missionType, int value) {
-    missionManager->MissionValueAdd(missionType, value);
+    progress->MissionValueAdd(*this, {missionType}, value);
 }
 
 void GameController::MissionValueAdd(std::initializer_list<MissionType> missionTypes, int value) {
-    missionManager->MissionValueAdd(missionTypes, value);
+    progress->MissionValueAdd(*this, missionTypes, value);
 }
 
-void GameController::TutorialSet(int tutorialId) { tutorialManager->TutorialOpenOnly(tutorialId); }
+void GameController::TutorialSet(int tutorialId) { progress->TutorialSet(*this, tutorialId); }
 
 void GameController::LeaveAloneSet(int objectCount, int payObjectCount) {
-    leaveAloneManager->LeaveAloneSet(objectCount, payObjectCount);
+    progress->LeaveAloneSet(*this, objectCount, payObjectCount);
 }
 
 void GameController::TimeCommuicationCheck(bool check) {
@@ -121,17 +93,16 @@ void GameController::ShowThrowScreenPanels() {
 
 bool GameController::GetCameraMode() const { return cameraMove->GetCameraMode(); }
 
-void GameController::ResetStageSelectDialog() { stageSelectManager->SetStageSelectDialog(); }
+void GameController::ResetStageSelectDialog() { progress->ResetStageSelectDialog(*this); }
 
-void GameController::RedrawBestRateDialog() { bestRateDialog->Redraw(); }
+void GameController::RedrawBestRateDialog() { progress->RedrawBestRateDialog(*this); }
 
 void GameController::ReviewCountUp() {
     if (rateDialog && rateDialogManager && rateDialogManager->CountUp()) rateDialog->SetActive(true);
 }
 
 void GameController::UILocalizeReset() {
-    diamondItemShopManager->AdDiamondButtonSet();
-    bestRateDialog->Redraw();
+    progress->LocalizeReset(*this);
     if (rateDialogManager) rateDialogManager->ChangeText();
 }
 
@@ -139,8 +110,8 @@ void GameController::UILocalizeReset() {
 
 void GameController::Awake() {
     instance = this;
-    GamePoint = SaveData::LoadUserGamePoint(); // an unreadable text logs, is kept aside and reads as 1
-    MemoryPoint = SaveData::UserMemoryPoint();
+    Wallet::GamePoint = SaveData::LoadUserGamePoint(); // an unreadable text logs, is kept aside and reads as 1
+    Wallet::MemoryPoint = SaveData::UserMemoryPoint();
 }
 
 void GameController::OnDestroy() {
@@ -153,7 +124,8 @@ void GameController::Start() {
     if (!ENGINE_REQUIRE_FIELDS(mainCamera, player, ballThrow, tutorialManager, stageManager, cameraMove, missionManager,
                                worldEffectManager, coreItemShopManager, diamondItemShopManager, diamondItemShopTab,
                                memoryPointItemShopTab, stageSelectManager, bestRateDialog, cupLevelUpManager,
-                               stageObjePurchase, airFlowGetVideoDialog, pointBoostVidelDialog, leaveAloneManager))
+                               stageObjePurchase, airFlowGetVideoDialog, pointBoostVidelDialog, leaveAloneManager,
+                               progress))
         return;
     if (marketInduction) marketInduction->DialogCheck();
     if (rateDialogManager) rateDialogManager->Initialize();
@@ -182,20 +154,11 @@ void GameController::Start() {
 
     player->Initialize();
     ballThrow->Initialize();
-    airFlowGetVideoDialog->Initialize();
-    pointBoostVidelDialog->Initialize();
+    progress->StartSkills(*this);
     stageManager->Initialize(this, missionManager, stageObjePurchase, ballThrow, cameraMove);
-    cupLevelUpManager->Initialize(this, stageManager);
-    stageSelectManager->Initialize(stageManager);
-    bestRateDialog->Initialize(this, stageManager);
+    progress->StartStageDialogs(*this);
     cameraMove->Initialize();
-    leaveAloneManager->leaveAloneMaxTime = leaveAloneManager->defaultTime;
-    LeaveAloneSet(stageManager->ActiveObjectCount(), stageManager->ActiveDecorationObjectCount());
-    diamondItemShopManager->Initialize(this, stageManager);
-    diamondItemShopManager->TabChange(1);
-    coreItemShopManager->ShopManagerStart(stageManager);
-    memoryPointItemShopTab->Initialize();
-    diamondItemShopTab->Initialize();
+    progress->StartShops(*this);
     if (throwScreenModeManager) throwScreenModeManager->Initialize();
 
     const float carried = SaveData::AutoThrowBoostSecond();
@@ -204,13 +167,12 @@ void GameController::Start() {
         SaveData::SetAutoThrowBoostSecond(0);
     }
 
-    missionManager->Initialize();
+    progress->StartMissions(*this);
     if (adRewardManager) adRewardManager->Initialize();
     TimeCommuicationCheck(IsTimeCommunicationSuccess);
-    if (pointGetVideoDialog) pointGetVideoDialog->Initialize();
-    tutorialManager->Initialize();
-    TutorialSet(1);
-    leaveAloneManager->IsGetCheck(NowTime());
+    progress->PointGetVideoStart(*this);
+    progress->StartTutorial(*this);
+    progress->IdleEarningsCheck(*this);
     IsStart = true;
 }
 
@@ -219,12 +181,7 @@ void GameController::Update() {
     ballThrow->BallThrowUpdate();
     stageManager->StageUpdate();
     cameraMove->CameraMoveUpdate();
-    diamondItemShopManager->DiamondItemShopUpdate();
-    coreItemShopManager->CoreItemShopUpdate();
-    cupLevelUpManager->CupLevelUpManagerUpdate();
-    stageSelectManager->StageSelectUpdate();
-    memoryPointItemShopTab->TabUpdate();
-    diamondItemShopTab->TabUpdate();
+    progress->UpdateShops(*this);
     if (throwScreenModeManager) throwScreenModeManager->ThrowScreenModeUpdate();
 
     saveTime += Engine::Time::DeltaTime();
@@ -233,16 +190,12 @@ void GameController::Update() {
         GamePointSave();
     }
 
-    missionManager->MissionUpdate();
-    if (levelUpCheclFlag) {
-        cupLevelUpManager->LevelUpPointCheck();
-        levelUpCheclFlag = false;
-    }
+    progress->UpdateMissions(*this);
     if (!isTimeCommuicationCheck && IsTimeCommunicationSuccess) TimeCommuicationCheck(true);
-    if (pointGetVideoDialog) pointGetVideoDialog->TimeCheckUpdate();
+    progress->PointGetVideoUpdate(*this);
     if (adRewardManager) adRewardManager->AdRewardUpdate();
     worldEffectManager->EffectUpdate();
-    GameControllerBoot::FrameTick(Engine::Time::DeltaTime());
+    GameClock::FrameTick(Engine::Time::DeltaTime());
 }
 
 // ---- saves ------------------------------------------------------------------------------------------------------
@@ -260,7 +213,7 @@ void SaveLocalLists() {
 } // namespace
 
 void GameController::GamePointSave() {
-    SaveData::SaveUserGamePoint(GamePoint);
+    SaveData::SaveUserGamePoint(Wallet::GamePoint);
     SaveData::MarkDeviceAhead(); // these points are newer than the server's until the next upload is answered
 }
 
@@ -269,8 +222,8 @@ void GameController::OnApplicationPause(bool paused) {
     if (paused) {
         DataSave();
     } else {
-        leaveAloneManager->IsGetCheck(NowTime());
-        leaveAloneManager->ServerCheck().Forget(); // the server's time narrows what the device clock offered
+        progress->IdleEarningsCheck(*this);
+        progress->IdleEarningsServerCheck(*this); // the server's time narrows what the device clock offered
     }
 }
 
@@ -279,11 +232,11 @@ void GameController::OnApplicationQuit() {
 }
 
 void GameController::DataSave() {
-    SaveData::SaveUserGamePoint(GamePoint);
+    SaveData::SaveUserGamePoint(Wallet::GamePoint);
     const float boostLeft = ballThrow->ballAutoThrow->BoostTime;
     SaveData::SetAutoThrowBoostSecond(boostLeft);
     SaveData::SetIsApplicationCloseSend(0);
-    SaveData::SetApplicationCloseTime(NowTime().ToString());
+    SaveData::SetApplicationCloseTime(GameClock::NowTime().ToString());
     // The device copy is complete and marked newer before anything is sent: a page that is left, a process that
     // is killed or an upload skipped by the interval below leaves a start that trusts these copies, and only an
     // answered upload hands the lead back to the server.
@@ -292,7 +245,7 @@ void GameController::DataSave() {
     SaveData::Flush();
     // Inside the upload interval nothing is sent: the copies written and marked above stay ahead until an upload
     // that carries them is answered.
-    if (!GameControllerBoot::TakeServerSaveSlot(ServerSaveInterval)) return;
+    if (!GameClock::TakeServerSaveSlot(ServerSaveInterval)) return;
     UserPlayDataSave().Forget();
     GameOutSend().Forget();
 }
@@ -335,7 +288,7 @@ Engine::Task<void> GameController::UserPlayDataSave() {
         co_await WebAPI::StageObjeController(url).UpdateCupTbl(id, cupText);
         co_await WebAPI::StageObjeController(url).UpdateAllThrowPosition(id, positionText);
         co_await WebAPI::UserPropertyController(url).UpdateUserPropertyData(
-            id, Engine::Format::Double(GamePoint, PointFormat), MemoryPoint);
+            id, Engine::Format::Double(Wallet::GamePoint, UploadPointFormat), Wallet::MemoryPoint);
     } catch (const std::exception& e) {
         failure = e.what();
     }
@@ -360,14 +313,10 @@ Engine::Task<void> GameController::GameOutSend() {
     }
     if (failure) {
         SaveData::SetIsApplicationCloseSend(0);
-        SaveData::SetApplicationCloseTime(NowTime().ToString());
+        SaveData::SetApplicationCloseTime(GameClock::NowTime().ToString());
         Engine::Log::Error(Engine::Format::String("サーバーのゲーム退出時間取得失敗\n{0}", *failure));
     }
 }
-
-Engine::DateTime GameController::NowTime() { return GameControllerBoot::NowTime(); }
-
-void GameController::Loading(bool active, float timeOut) { GameControllerBoot::Loading(active, timeOut); }
 
 // ---- debug panel ------------------------------------------------------------------------------------------------
 
@@ -380,11 +329,11 @@ void GameController::DebugOff() {
     SetActive(debugParent, false);
 }
 
-void GameController::DebugGamePointAdd() { AddGamePoint(1.3e15); }
+void GameController::DebugGamePointAdd() { Wallet::AddGamePoint(1.3e15); }
 
 void GameController::DebugGamePointReset() {
     SaveData::SetUserGamePoint("0.00E000");
-    GamePoint = 0;
+    Wallet::GamePoint = 0;
 }
 
 void GameController::DebugCupStateReset() {
@@ -393,7 +342,7 @@ void GameController::DebugCupStateReset() {
 }
 
 void GameController::DebugAllReset() {
-    GamePoint = 0;
+    Wallet::GamePoint = 0;
     Engine::KeyValueStore::Instance().DeleteAll();
     IsStart = false;
     Engine::Runtime::RequestQuit();
@@ -401,25 +350,17 @@ void GameController::DebugAllReset() {
 
 void GameController::DebugLeaveAloneGet() {
     const std::optional<Engine::DateTime> closed = Engine::DateTime::TryParse(SaveData::ApplicationCloseTime());
-    const Engine::DateTime base = closed ? *closed : NowTime();
+    const Engine::DateTime base = closed ? *closed : GameClock::NowTime();
     SaveData::SetApplicationCloseTime(base.AddDays(-1).ToString());
-    leaveAloneManager->IsGetCheck(NowTime());
+    progress->IdleEarningsCheck(*this);
 }
 
 void GameController::ResetCounters() {
     instance = nullptr;
-    GamePoint = 0;
-    SecondGamePoint = 0;
-    Diamond = 0;
-    MemoryPoint = 0;
-    VideoTicket = 0;
-    TimeTicket_Short = 0;
-    TimeTicket_Midium = 0;
-    TimeTicket_Long = 0;
+    Wallet::Reset();
     ChoiseCupId = 0;
     IsStart = false;
     IsDebug = false;
     IsTimeCommunicationSuccess = false;
-    levelUpCheclFlag = false;
-    GameControllerBoot::Reset();
+    GameClock::Reset();
 }

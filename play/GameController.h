@@ -1,6 +1,6 @@
 #pragma once
-// The orchestrator of the Game scene. Owns the process-wide counters of the economy, is the only place where
-// points are added and spent, initialises every manager of the scene in a fixed order at scene start, drives
+// The orchestrator of the Game scene. Adds the points of the play field to the wallet (state/Wallet.h),
+// initialises every manager of the scene in a fixed order at scene start, drives
 // them from one per-frame update in a fixed order, saves the points every 60 s of play and the whole play state
 // on pause and quit.
 //
@@ -46,27 +46,21 @@ class TutorialManager;
 class UtilityTabManager;
 class WorldEffectManager;
 
+class GameProgress;
+
 class GameController final : public Engine::Component {
 public:
     // Process-wide; alive across scene changes. instance is cleared when its object is destroyed.
     static inline GameController* instance = nullptr;
-    static inline double GamePoint = 0;
-    static inline double SecondGamePoint = 0;
-    static inline int Diamond = 0;
-    static inline int MemoryPoint = 0;
-    static inline int VideoTicket = 0;
-    static inline int TimeTicket_Short = 0;
-    static inline int TimeTicket_Midium = 0;
-    static inline int TimeTicket_Long = 0;
     static inline int ChoiseCupId = 0;
     static inline bool IsStart = false;
     static inline bool IsDebug = false;
     static inline bool IsTimeCommunicationSuccess = false;
-    static inline bool levelUpCheclFlag = false;
 
     static constexpr float PointSaveInterval = 60;  // game seconds between periodic point saves
     static constexpr double PointGetVideoSeconds = 3600; // the point-get video pays this many seconds of income
-    static constexpr float ServerSaveInterval = 10; // seconds of MainManager::SaveTimeCheck between uploads
+    static constexpr const char* UploadPointFormat = "0.00000000E000"; // the points' text in uploads
+    static constexpr float ServerSaveInterval = 10;      // seconds of the game clock's upload gate between uploads
 
     float saveTime = 0;
     double videoGetPoint = 0;
@@ -116,12 +110,9 @@ public:
     RateDialog* rateDialogManager = nullptr;    // optional
     Engine::GameObject* debugParent = nullptr;
     Engine::GameObject* debugUis = nullptr;
-
-    // Point accounting; callable without the scene object.
-    static void AddGamePoint(double addValue); // ignores 0 and less
-    static void SubGamePoint(double subValue); // spends floor(subValue) when affordable, else nothing
-    static bool IsUseGamePoint(double usePoint);
-    static void AddVidelTicket(int newValue); // sets, does not add
+    // The steps of the shops, missions, stage select, tutorial, idle earnings and skills, run at the loop's fixed
+    // points; the managers above are this controller's references that those steps use.
+    const GameProgress* progress = nullptr;
 
     double GetCupInPoint(double inCupValue, float cupPointRate, int CupLevel, float highScoreRate) const;
     // The same with an explicit ball point rate (the controller's form reads it from ballThrow).
@@ -184,11 +175,6 @@ public:
     // The two texts of the upload.
     static std::string CupTblMpoStr();
     std::string ThrowPositionTblMpoStr() const;
-
-    // The server-synchronised clock (MainManager), or the device clock before the boot manager exists.
-    static Engine::DateTime NowTime();
-    // The boot manager's loading overlay; nothing is shown while there is no boot manager.
-    static void Loading(bool active, float timeOut);
 
     // Debug panel.
     void DebugActiveChange();

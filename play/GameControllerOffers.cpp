@@ -29,21 +29,19 @@
 #include "play/BallThrow.h"
 #include "play/Cup.h"
 #include "play/GameController.h"
+#include "play/GameProgress.h"
 #include "play/PlayTally.h"
-#include "play/GameControllerBoot.h"
-#include "play/PointGetVideoManager.h"
 #include "play/StageManager.h"
 #include "presentation/SoundManager.h"
-#include "progression/AirFlowManager.h"
-#include "progression/PointBoostManger.h"
-#include "progression/SkillUseLayout.h"
 #include "services/ads/AdInterstitial.h"
 #include "services/ads/AdRewardManager.h"
+#include "state/GameClock.h"
+#include "state/LoadingState.h"
+#include "state/Wallet.h"
 
 namespace {
 
 constexpr float OverlayTimeOut = 30;
-constexpr const char* PointFormat = "0.00000000E000";
 
 using UserTimeDataMpo = TosswayWebAPI::ServerShared::User::UserTimeDataMpo;
 
@@ -53,10 +51,6 @@ Engine::DateTime ToDateTime(const TosswayWebAPI::ServerShared::Instant& instant)
 
 void Show(Engine::GameObject* object) {
     if (object) object->SetActive(true);
-}
-
-void HideObjectOf(Engine::Component* component) {
-    if (component) component->GetGameObject()->SetActive(false);
 }
 
 // The pending key of a slot, made on first use.
@@ -85,10 +79,6 @@ SkillOffer OfferOf(int slot) {
     return slot == GameController::BoostOffer ? SkillOffer{2, 1, "ブースト動画"} : SkillOffer{1, 2, "エアフロー動画"};
 }
 
-Engine::DateTime& LastUseTime(int slot) {
-    return slot == GameController::BoostOffer ? PointBoostManger::BoostLastUseTime : AirFlowManager::AirFlowLastUseTime;
-}
-
 const TosswayWebAPI::ServerShared::Instant& StampOf(const UserTimeDataMpo& t, int slot) {
     return slot == GameController::BoostOffer ? t.use_boost_datetime : t.use_air_flow_datetime;
 }
@@ -98,9 +88,9 @@ const TosswayWebAPI::ServerShared::Instant& StampOf(const UserTimeDataMpo& t, in
 // ---- point-get video --------------------------------------------------------------------------------------------
 
 void GameController::PointGetVidelDialogActive() {
-    videoGetPoint = SecondGamePoint * PointGetVideoSeconds;
+    videoGetPoint = Wallet::SecondGamePoint * PointGetVideoSeconds;
     Engine::Log::Debug(Engine::Format::String("貰えるポイント：{0}", Engine::Format::Double(videoGetPoint)));
-    if (pointGetVideoDialog) pointGetVideoDialog->DialogActive(videoGetPoint);
+    progress->PointGetVideoDialogActive(*this, videoGetPoint);
 }
 
 void GameController::PointGetVideoShow() {
@@ -147,8 +137,9 @@ void GameController::PointGetVideoReward(bool useTicket) {
 Engine::Task<void> GameController::UpdatePointGetTime() {
     if (offerBusy[PointGetOffer]) co_return;
     offerBusy[PointGetOffer] = true;
-    Loading(true, OverlayTimeOut);
+    LoadingState::Loading(true, OverlayTimeOut);
     Engine::Handle<GameController> self(this);
+    const GameProgress& steps = *progress; // process-wide: still there when this controller is gone
     std::optional<UserTimeDataMpo> answer;
     std::exception_ptr error;
     try {
@@ -157,7 +148,7 @@ Engine::Task<void> GameController::UpdatePointGetTime() {
     } catch (...) {
         error = std::current_exception();
     }
-    Loading(false, 0);
+    LoadingState::Loading(false, 0);
     GameController* c = self.Get();
     if (!c) co_return;
     c->offerBusy[PointGetOffer] = false;
@@ -170,34 +161,29 @@ Engine::Task<void> GameController::UpdatePointGetTime() {
     }
     c->offerKey[PointGetOffer].clear();
     if (answer) {
-        GameControllerBoot::SyncClock(ToDateTime(answer->now_datetime));
-        PointGetVideoManager::LastPointGetVideoCheckTime = ToDateTime(answer->point_get_video_datetime);
+        GameClock::SyncClock(ToDateTime(answer->now_datetime));
+        steps.PointGetVideoLastTime() = ToDateTime(answer->point_get_video_datetime);
         SaveData::SetLastPointGetVideoSendFiler(0);
     } else {
         // Game points are the device's: without the server the reward is paid at the device's time, which the
         // next start sends (and prefers) in place of the server's stamp, so the offer is taken once.
         Engine::Log::Error("ポイント動画の時間更新失敗\n" + FailureText(error));
-        PointGetVideoManager::LastPointGetVideoCheckTime = NowTime();
+        steps.PointGetVideoLastTime() = GameClock::NowTime();
         SaveData::SetLastPointGetVideoSendFiler(1);
     }
-    SaveData::SetLastPointGetVideoTime(PointGetVideoManager::LastPointGetVideoCheckTime.ToString());
+    SaveData::SetLastPointGetVideoTime(steps.PointGetVideoLastTime().ToString());
     c->offerPaid[PointGetOffer] = false;
-    if (c->pointGetVideoDialog) c->pointGetVideoDialog->ActiveReset();
-    AddGamePoint(c->videoGetPoint);
+    steps.PointGetVideoReset(*c);
+    Wallet::AddGamePoint(c->videoGetPoint);
     PlayTally::Claim("pointVideo");
-    if (PointGetVideoManager* m = c->pointGetVideoDialog) {
-        if (m->myDialog)
-            m->myDialog->SetActive(false);
-        else
-            HideObjectOf(m);
-    }
+    steps.PointGetVideoClose(*c);
 }
 
 // ---- point boost and air flow -----------------------------------------------------------------------------------
 
-void GameController::AirFlowVidelDialogActive() { airFlowGetVideoDialog->GetGameObject()->SetActive(true); }
+void GameController::AirFlowVidelDialogActive() { progress->SkillDialog(*this, AirFlowOffer)->SetActive(true); }
 
-void GameController::AutoThrowBoostVideoDialogActive() { pointBoostVidelDialog->GetGameObject()->SetActive(true); }
+void GameController::AutoThrowBoostVideoDialogActive() { progress->SkillDialog(*this, BoostOffer)->SetActive(true); }
 
 void GameController::AirFlowVideoShow() { SkillVideoShow(AirFlowOffer); }
 
@@ -209,16 +195,13 @@ void GameController::SkillVideoShow(int slot) {
     auto reward = [self, slot] {
         GameController* c = self.Get();
         if (!c) return;
-        if (slot == BoostOffer)
-            c->pointBoostVidelDialog->BoostReward(false, true);
-        else
-            c->airFlowGetVideoDialog->AirFlowReward(false, true);
+        c->progress->SkillVideoReward(*c, slot);
     };
     if (offerPaid[slot]) { // watched already; only the record (and with it the effect) is missing
         reward();
         return;
     }
-    Loading(true, OverlayTimeOut);
+    LoadingState::Loading(true, OverlayTimeOut);
     StartRewardedVideo(slot, reward);
 }
 
@@ -234,8 +217,9 @@ Engine::Task<void> GameController::SkillResultCheck(int slot, bool useTicket, bo
     if (offerBusy[slot]) co_return;
     offerBusy[slot] = true;
     if (videoCheck) offerPaid[slot] = true;
-    Loading(true, OverlayTimeOut);
+    LoadingState::Loading(true, OverlayTimeOut);
     Engine::Handle<GameController> self(this);
+    const GameProgress& steps = *progress; // process-wide: still there when this controller is gone
     const SkillOffer offer = OfferOf(slot);
     const std::string id = SaveData::GenerateId();
 
@@ -264,22 +248,22 @@ Engine::Task<void> GameController::SkillResultCheck(int slot, bool useTicket, bo
             const bool repeat = !offerKey[slot].empty();
             if (!repeat) {
                 const UserTimeDataMpo before = co_await WebAPI::UserController(url).GetUserTimeData(id);
-                GameControllerBoot::SyncClock(ToDateTime(before.now_datetime));
-                LastUseTime(slot) = ToDateTime(StampOf(before, slot));
-                notYet = !SkillUseLayout::IsFree(LastUseTime(slot), ToDateTime(before.now_datetime));
+                GameClock::SyncClock(ToDateTime(before.now_datetime));
+                steps.SkillLastUseTime(slot) = ToDateTime(StampOf(before, slot));
+                notYet = !steps.SkillIsFree(steps.SkillLastUseTime(slot), ToDateTime(before.now_datetime));
             }
             if (!notYet) {
                 const UserTimeDataMpo after =
                     co_await WebAPI::UserController(url).UpdateUserTimeData(id, offer.timeKind, KeyOf(offerKey[slot]));
-                GameControllerBoot::SyncClock(ToDateTime(after.now_datetime));
-                LastUseTime(slot) = ToDateTime(StampOf(after, slot));
+                GameClock::SyncClock(ToDateTime(after.now_datetime));
+                steps.SkillLastUseTime(slot) = ToDateTime(StampOf(after, slot));
                 granted = true;
             }
         } catch (...) {
             error = std::current_exception();
         }
     }
-    Loading(false, 0);
+    LoadingState::Loading(false, 0);
     GameController* c = self.Get();
     if (!c) co_return;
     c->offerBusy[slot] = false;
@@ -307,20 +291,20 @@ void GameController::SkillEffect(int slot, int skillSec) {
 void GameController::AirFlowReward(int skillSec) {
     for (Cup* cup : stageManager->cupList) cup->InhaleSkillStart(skillSec);
     MissionValueAdd({MissionType::UseSkill, MissionType::UseAirFlow}, 1);
-    airFlowGetVideoDialog->GetGameObject()->SetActive(false);
+    progress->SkillDialog(*this, AirFlowOffer)->SetActive(false);
 }
 
 void GameController::BoostReward(int skillSec) {
     ballThrow->ballAutoThrow->BoostDouble(static_cast<float>(skillSec));
     MissionValueAdd({MissionType::UseSkill, MissionType::UseBoost}, 1);
-    pointBoostVidelDialog->GetGameObject()->SetActive(false);
+    progress->SkillDialog(*this, BoostOffer)->SetActive(false);
 }
 
 // ---- video-skip tickets and history records ---------------------------------------------------------------------
 
 Engine::Task<void> GameController::IsUseVideoTicket(std::function<void()> successAction,
                                                     std::function<void()> failuerAction, int useType, int useValue) {
-    Loading(true, OverlayTimeOut);
+    LoadingState::Loading(true, OverlayTimeOut);
     Engine::Handle<GameController> self(this);
     std::optional<WebAPI::UserPropertyController::VideoSkipTicketMpo> answer;
     std::exception_ptr error;
@@ -333,11 +317,11 @@ Engine::Task<void> GameController::IsUseVideoTicket(std::function<void()> succes
     } catch (...) {
         error = std::current_exception();
     }
-    Loading(false, 0);
+    LoadingState::Loading(false, 0);
     GameController* c = self.Get();
     if (c && answer && useType >= 0 && useType < 3) c->ticketKey[useType].clear();
     if (answer && answer->success == 1) {
-        AddVidelTicket(answer->video_skip_ticket);
+        Wallet::AddVidelTicket(answer->video_skip_ticket);
         if (c) c->SendUseVideoSkipTicket(useValue, useType).Forget();
         if (successAction) successAction();
     } else if (answer) {
@@ -353,7 +337,7 @@ Engine::Task<void> GameController::IsUseVideoTicket(std::function<void()> succes
 Engine::Task<void> GameController::SendUseVideoSkipTicket(int useTicketValue, int useType) {
     try {
         co_await WebAPI::HistoryController(Url::WebAPI())
-            .UseVideoSkipTicket(SaveData::GenerateId(), useType, useTicketValue, VideoTicket, IsDebug ? 1 : 0,
+            .UseVideoSkipTicket(SaveData::GenerateId(), useType, useTicketValue, Wallet::VideoTicket, IsDebug ? 1 : 0,
                                 Engine::Application::Instance().Version());
     } catch (const std::exception& e) {
         Engine::Log::Error(Engine::Format::String("ヒストリー送信失敗\n{0}", std::string(e.what())));
@@ -380,7 +364,7 @@ Engine::Task<bool> GameController::VideoHistorySend(int typeId, std::string type
 void GameController::StartRewardedVideo(int slot, std::function<void()> reward) {
     if (!adRewardManager) {
         Engine::Log::Error("動画広告がない: adRewardManager 未設定");
-        Loading(false, 0);
+        LoadingState::Loading(false, 0);
         Show(failureDialog);
         return;
     }
@@ -394,20 +378,20 @@ void GameController::StartRewardedVideo(int slot, std::function<void()> reward) 
             if (GameController* c = self.Get()) c->VideoCloseAction();
         },
         [self] {
-            Loading(false, 0);
+            LoadingState::Loading(false, 0);
             if (GameController* c = self.Get()) Show(c->failureDialog);
         });
 }
 
 void GameController::VideoStartAction() {
     SoundMuteSet();
-    Loading(true, OverlayTimeOut);
+    LoadingState::Loading(true, OverlayTimeOut);
     Engine::Log::Debug("広告読み込み開始");
 }
 
 void GameController::VideoCloseAction() {
     SoundMuteRelease();
-    Loading(false, 0);
+    LoadingState::Loading(false, 0);
     Engine::Log::Debug("広告再生終了");
 }
 
@@ -453,20 +437,20 @@ void GameController::AdRewardPoints() {
     adRewardManager->RewardStart(
         BoostOffer,
         [self] {
-            if (GameController* c = self.Get()) c->AdRewardUpload(GamePoint, 0).Forget();
+            if (GameController* c = self.Get()) c->AdRewardUpload(Wallet::GamePoint, 0).Forget();
         },
         nullptr, nullptr);
 }
 
 Engine::Task<void> GameController::AdRewardUpload(double addPoint, int addMemoryPoint) {
     // The balances with the reward go to the server; the device takes what the server answers.
-    const double points = GamePoint + addPoint;
+    const double points = Wallet::GamePoint + addPoint;
     std::optional<WebAPI::UserPropertyController::PropertyDataMpo> answer;
     std::exception_ptr error;
     try {
         answer = co_await WebAPI::UserPropertyController(Url::WebAPI())
-                     .UpdateUserPropertyData(SaveData::GenerateId(), Engine::Format::Double(points, PointFormat),
-                                             MemoryPoint + addMemoryPoint);
+                     .UpdateUserPropertyData(SaveData::GenerateId(), Engine::Format::Double(points, UploadPointFormat),
+                                             Wallet::MemoryPoint + addMemoryPoint);
     } catch (...) {
         error = std::current_exception();
     }
@@ -477,13 +461,13 @@ Engine::Task<void> GameController::AdRewardUpload(double addPoint, int addMemory
     }
     if (addMemoryPoint > 0) {
         SaveData::SetUserMemoryPoint(answer->memory_point);
-        MemoryPoint = SaveData::UserMemoryPoint();
+        Wallet::MemoryPoint = SaveData::UserMemoryPoint();
         Engine::Log::Debug("リワード再生終了 記憶値+10");
     }
     if (addPoint > 0) {
         // Directly, not through AddGamePoint: the doubling raises no level-up check. What the cups earned while
         // the request ran stays.
-        GamePoint += addPoint;
+        Wallet::GamePoint += addPoint;
         Engine::Log::Debug("リワード再生終了 ポイント2倍");
     }
 }

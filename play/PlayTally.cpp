@@ -23,3 +23,10 @@ nlohmann::ordered_json PlayTally::Section() {
     for (const auto& [kind, count] : claims_) claims[kind] = count;
     return {{"throws", throws_}, {"cupIns", cups}, {"purchases", purchases}, {"claims", claims}};
 }
+
+void PlayTally::Reset() {
+    throws_ = 0;
+    cupIns_.clear();
+    purchases_.clear();
+    claims_.clear();
+}

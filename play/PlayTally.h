@@ -24,6 +24,7 @@ public:
     // {"throws", "cupIns": [{"cupId", "count"}], "purchases": {kind: n}, "claims": {kind: n}}; the adverts are
     // added by the dump, which reads the advert layer's own counts.
     static nlohmann::ordered_json Section();
+    static void Reset(); // nothing done yet, as at process start (tests)
 
 private:
     static inline int throws_ = 0;

@@ -4,7 +4,7 @@
 #include "engine/core/RequiredFields.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "progression/DoubleExtensions.h"
+#include "presentation/DoubleExtensions.h"
 
 void PointGetEffect::PointGetEffectSet(double getValue, int boundCount) {
     // A pooled copy is checked at its first use (a prefab builds it hidden, so it has not started yet).

@@ -18,14 +18,16 @@
 #include "net/controllers/StageObjeController.h"
 #include "net/controllers/UserPropertyController.h"
 #include "play/Cup.h"
+#include "play/DecorationObje.h"
 #include "play/GameController.h"
+#include "play/GameProgress.h"
 #include "play/HighJumpPlate.h"
 #include "play/Stage.h"
+#include "play/StageObje.h"
 #include "play/WindArea.h"
 #include "presentation/CommunicationFailureDialog.h"
-#include "progression/DecorationObje.h"
-#include "progression/StageObje.h"
-#include "progression/StageObjePurchase.h"
+#include "state/LoadingState.h"
+#include "state/Wallet.h"
 
 void StageManager::Initialize(GameController* gc, MissionManager* mm, StageObjePurchase* purchase, BallThrow* ballThrow,
                               CameraMove* cm) {
@@ -150,31 +152,31 @@ Stage* StageManager::StageAtIndex(int index) const {
 }
 
 void StageManager::MemoryPointAdd(int add) {
-    GameController::MemoryPoint += add;
+    Wallet::MemoryPoint += add;
     MemoryPointTextRedraw();
-    SaveData::SetUserMemoryPoint(GameController::MemoryPoint);
-    if (stageObjePurchase) stageObjePurchase->TextColorSet();
+    SaveData::SetUserMemoryPoint(Wallet::MemoryPoint);
+    if (stageObjePurchase) gameController->progress->PurchaseTextColorSet(*stageObjePurchase);
 }
 
 void StageManager::MemoryPointGet(int num) {
-    GameController::MemoryPoint += num;
+    Wallet::MemoryPoint += num;
     MemoryPointTextRedraw();
-    if (stageObjePurchase) stageObjePurchase->TextColorSet();
-    SaveData::SetUserMemoryPoint(GameController::MemoryPoint);
+    if (stageObjePurchase) gameController->progress->PurchaseTextColorSet(*stageObjePurchase);
+    SaveData::SetUserMemoryPoint(Wallet::MemoryPoint);
 }
 
 Engine::Task<void> StageManager::MemoryPointUse(int num) {
-    GameController::Loading(true, 30);
+    LoadingState::Loading(true, 30);
     const std::string id = SaveData::GenerateId();
     if (id.empty()) {
-        GameController::Loading(false, 30);
+        LoadingState::Loading(false, 30);
         co_return;
     }
     Engine::Handle<StageManager> self(this);
     // The spend of a purchase the server already made: it is asked for again on Retry with the same key and
     // values; given up, the device spends it alone and the next play-data upload carries the balance.
     const std::string url = Url::WebAPI();
-    const std::string points = Engine::Format::Double(GameController::GamePoint, "0.00000000E000");
+    const std::string points = Engine::Format::Double(Wallet::GamePoint, "0.00000000E000");
     const int left = SaveData::UserMemoryPoint() - num;
     const auto key = Lumo4::Network::IdempotencyKey::New();
     try {
@@ -182,7 +184,7 @@ Engine::Task<void> StageManager::MemoryPointUse(int num) {
         std::function<Engine::Task<WebAPI::UserPropertyController::PropertyDataMpo>()> send = [=] {
             return WebAPI::UserPropertyController(url).UpdateUserPropertyData(id, points, left, key);
         };
-        std::function<void(bool)> overlay = [](bool on) { GameController::Loading(on, 30); };
+        std::function<void(bool)> overlay = [](bool on) { LoadingState::Loading(on, 30); };
         const auto answer = co_await CommunicationFailureDialog::WithRetry(std::move(send), std::move(overlay));
         SaveData::SetUserMemoryPoint(answer.memory_point);
     } catch (const std::exception& e) {
@@ -190,16 +192,16 @@ Engine::Task<void> StageManager::MemoryPointUse(int num) {
         SaveData::SetUserMemoryPoint(left);
         SaveData::MarkDeviceAhead();
     }
-    GameController::MemoryPoint = SaveData::UserMemoryPoint();
+    Wallet::MemoryPoint = SaveData::UserMemoryPoint();
     if (StageManager* sm = self.Get()) {
         sm->MemoryPointTextRedraw();
-        if (sm->stageObjePurchase) sm->stageObjePurchase->TextColorSet();
+        if (sm->stageObjePurchase) sm->gameController->progress->PurchaseTextColorSet(*sm->stageObjePurchase);
     }
-    GameController::Loading(false, 30);
+    LoadingState::Loading(false, 30);
 }
 
 void StageManager::MemoryPointTextRedraw() {
-    if (memoryPointText) memoryPointText->text = std::to_string(GameController::MemoryPoint);
+    if (memoryPointText) memoryPointText->text = std::to_string(Wallet::MemoryPoint);
 }
 
 void StageManager::ChoiseCupSetting() {

@@ -7,7 +7,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "play/GameController.h"
 #include "presentation/AppLinks.h"
 #include "presentation/ContactManager.h"
 #include "presentation/Localization.h"
@@ -96,7 +95,7 @@ void SettingManager::SwitchLanguage() {
     SaveData::SetLanguageKey(static_cast<int>(Language::NowLanguage));
     SaveData::Flush();
     Localization::Initialize(Language::LanguageName(Language::NowLanguage));
-    if (GameController* c = gameController.Get()) c->UILocalizeReset();
+    if (languageSwitched) languageSwitched();
     Refresh();
 }
 

@@ -5,6 +5,7 @@
 //
 // The language switch steps Japanese → English → Chinese → Japanese, so every language can be reached and
 // left again; the choice is stored (LanguageKey) and applied at once to every registered label.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,11 +20,11 @@ class Button;
 class Text;
 } // namespace Engine
 class ContactManager;
-class GameController;
 
 class SettingManager final : public Engine::Component {
 public:
-    Engine::Handle<GameController> gameController; // asked to redraw its code-set texts after a switch
+    // Optional: run after a switch, so the scene redraws the texts it set in code (the Game scene's controller).
+    std::function<void()> languageSwitched;
     Engine::Handle<Engine::Button> bgmButton;
     Engine::Handle<Engine::Button> seButton;
     std::vector<std::string> spriteList{"toggle off", "toggle on"}; // [0] off, [1] on

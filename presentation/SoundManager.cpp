@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "boot/SceneName.h"
 #include "data/SaveData.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/base/Log.h"
@@ -11,6 +10,7 @@
 #include "engine/core/Scene.h"
 #include "engine/storage/KeyValueStore.h"
 #include "presentation/SoundPool.h"
+#include "state/SceneName.h"
 
 using Engine::AudioSource;
 using Engine::GameObject;

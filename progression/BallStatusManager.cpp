@@ -21,10 +21,12 @@
 #include "play/Cup.h"
 #include "play/GameController.h"
 #include "play/StageManager.h"
+#include "presentation/DoubleExtensions.h"
 #include "presentation/Localization.h"
 #include "presentation/ModelInfomation.h"
 #include "progression/BuyCheck.h"
-#include "progression/DoubleExtensions.h"
+#include "state/LoadingState.h"
+#include "state/Wallet.h"
 
 namespace {
 
@@ -104,7 +106,7 @@ void BallStatusManager::ConfirmPurchase(BallPurchaseNode* node) {
         BallPurchaseNode* n = row.Get();
         if (m && n) m->BallPurchaceEnd(n->ballMst, n, n->price);
     };
-    if (!buyCheck || node->price > GameController::GamePoint) {
+    if (!buyCheck || node->price > Wallet::GamePoint) {
         buy(); // nothing to confirm when the points do not cover it: it only logs
         return;
     }
@@ -114,7 +116,7 @@ void BallStatusManager::ConfirmPurchase(BallPurchaseNode* node) {
 }
 
 void BallStatusManager::BallPurchaceEnd(const BallMst& mst, BallPurchaseNode* node, double usePoint) {
-    if (usePoint > GameController::GamePoint) {
+    if (usePoint > Wallet::GamePoint) {
         Engine::Log::Debug("ポイント足りない");
         return;
     }
@@ -140,7 +142,7 @@ Engine::Task<void> BallStatusManager::BallDataIndert(int ballid, std::function<v
     }
     Engine::Handle<BallStatusManager> self(this);
     purchasing_ = true;
-    GameController::Loading(true, 30);
+    LoadingState::Loading(true, 30);
     bool bought = false;
     try {
         // Named, not temporaries of the co_await: this compiler destroys a closure temporary there twice.
@@ -149,7 +151,7 @@ Engine::Task<void> BallStatusManager::BallDataIndert(int ballid, std::function<v
         std::function<Engine::Task<WebAPI::BallController::BallTblListMpo>()> send = [=] {
             return WebAPI::BallController(url).InsertBallTbl(generateId, ballid, key);
         };
-        std::function<void(bool)> overlay = [](bool on) { GameController::Loading(on, 30); };
+        std::function<void(bool)> overlay = [](bool on) { LoadingState::Loading(on, 30); };
         const auto answer = co_await CommunicationFailureDialog::WithRetry(std::move(send), std::move(overlay));
         std::vector<BallData> balls;
         if (answer.ballTblDataList)
@@ -172,7 +174,7 @@ Engine::Task<void> BallStatusManager::BallDataIndert(int ballid, std::function<v
         }
         if (filerAction) filerAction();
     }
-    GameController::Loading(false, 30);
+    LoadingState::Loading(false, 30);
 }
 
 void BallStatusManager::PurchaseSucceeded(BallPurchaseNode* node, int ballId, double usePoint) {
@@ -191,7 +193,7 @@ void BallStatusManager::PurchaseSucceeded(BallPurchaseNode* node, int ballId, do
     for (BallPurchaseNode* n : ballPurchaceButtonList)
         if (n) n->IsGet = Owns(n->ballId);
     BallDataReset();
-    GameController::SubGamePoint(usePoint);
+    Wallet::SubGamePoint(usePoint);
     for (Cup* cup : stageManager->cupList)
         if (cup->GetActive()) cup->CupInPointCheck();
     SaveData::SaveBallListLocal();
@@ -280,7 +282,7 @@ void BallPurchaseNode::DataCheck(bool forSale, int nowSetBallId) {
 
 void BallPurchaseNode::PriceCheck() {
     if (!nextGetBall) return;
-    priceText->color = price <= GameController::GamePoint ? priceNormalColor : priceNotEnoughColor;
+    priceText->color = price <= Wallet::GamePoint ? priceNormalColor : priceNotEnoughColor;
 }
 
 void BallPurchaseNode::Purchase() {

@@ -8,9 +8,9 @@
 #include "play/Cup.h"
 #include "play/GameController.h"
 #include "play/StageManager.h"
+#include "presentation/DoubleExtensions.h"
 #include "presentation/Localization.h"
 #include "progression/BestRateNode.h"
-#include "progression/DoubleExtensions.h"
 
 namespace {
 

@@ -15,10 +15,11 @@
 #include "play/EffectBase.h"
 #include "play/GameController.h"
 #include "play/StageManager.h"
+#include "presentation/DoubleExtensions.h"
 #include "presentation/Localization.h"
 #include "presentation/SoundManager.h"
 #include "presentation/SoundName.h"
-#include "progression/DoubleExtensions.h"
+#include "state/Wallet.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ int CupLevelUpManager::SearchLowCostCup() {
         }
     }
     if (!taken) return -1;
-    if (!GameController::IsUseGamePoint(cost)) return -id;
+    if (!Wallet::IsUseGamePoint(cost)) return -id;
     lowestCost = cost;
     return id;
 }
@@ -204,7 +205,7 @@ void LevelUpNode::RedrawNode() {
     if (levelText)
         levelText->text = Engine::Format::String(Localization::GetText("levelup.level"), thisCup->GetThisLevel());
     if (nameText) nameText->text = Localization::ChangeText(thisCup->GetName);
-    const bool enabled = !max && !(cost > GameController::GamePoint);
+    const bool enabled = !max && !(cost > Wallet::GamePoint);
     SetFace(upButtonImage, upButtonSpriteList, enabled);
     if (upButton) upButton->interactable = !max; // an unaffordable tap still searches, redraws and plays the effect
 }

@@ -17,12 +17,13 @@
 #include "net/Url.h"
 #include "net/controllers/HistoryController.h"
 #include "net/controllers/UserPropertyController.h"
-#include "play/GameController.h"
+#include "play/DecorationObje.h"
 #include "presentation/Localization.h"
 #include "progression/BuyCheck.h"
-#include "progression/DecorationObje.h"
 #include "progression/DecorationObjePurchase.h"
 #include "progression/DiamondShopManager.h"
+#include "state/LoadingState.h"
+#include "state/Wallet.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ void DecorationObjePurchaseNode::Initialize(DecorationObje* obje, bool notOnSale
 
 void DecorationObjePurchaseNode::TextColorSet() {
     if (!wired_) return; // a row whose wiring check failed (the test's assert handler returned)
-    const bool covered = GameController::Diamond >= price;
+    const bool covered = Wallet::Diamond >= price;
     priceText->color = covered ? getablePriceColor : rackPriceColor;
     if (plusSpriteList.size() >= 2) plusImage->sprite = plusSpriteList[covered ? 1 : 0];
 }
@@ -122,23 +123,23 @@ void DecorationObjePurchaseNode::BuyCheckOpen() {
 
 void DecorationObjePurchaseNode::Purchase() {
     if (IsSoldOut == 1 || !Obje) return;
-    if (GameController::Diamond < Obje->Price()) return;
+    if (Wallet::Diamond < Obje->Price()) return;
     Save().Forget();
 }
 
 Engine::Task<void> DecorationObjePurchaseNode::Save() {
-    GameController::Loading(true, 30);
+    LoadingState::Loading(true, 30);
     if (!co_await DiamondShopManager::PendingAdDiamondSend()) {
-        GameController::Loading(false, 0);
+        LoadingState::Loading(false, 0);
         co_return;
     }
     const std::string id = SaveData::GenerateId();
     if (id.empty()) {
-        GameController::Loading(false, 0);
+        LoadingState::Loading(false, 0);
         co_return;
     }
     const int objeId = Obje->GetObjeId();
-    const int before = GameController::Diamond;
+    const int before = Wallet::Diamond;
     WebAPI::UserPropertyController::DecorationObjeMpo answer;
     try {
         // Named, not temporaries of the co_await: this compiler destroys a closure temporary there twice.
@@ -148,17 +149,17 @@ Engine::Task<void> DecorationObjePurchaseNode::Save() {
         std::function<Engine::Task<WebAPI::UserPropertyController::DecorationObjeMpo>()> send = [=] {
             return WebAPI::UserPropertyController(url).DecoObjeInsert(id, objeId, price, key);
         };
-        std::function<void(bool)> overlay = [](bool on) { GameController::Loading(on, 30); };
+        std::function<void(bool)> overlay = [](bool on) { LoadingState::Loading(on, 30); };
         answer = co_await CommunicationFailureDialog::WithRetry(std::move(send), std::move(overlay));
     } catch (const std::exception& e) {
         Engine::Log::Error(std::string("通信エラー :　エラーメッセージ出す\n") + e.what());
-        GameController::Loading(false, 0);
+        LoadingState::Loading(false, 0);
         co_return;
     }
-    GameController::Diamond = answer.diamond;
+    Wallet::Diamond = answer.diamond;
     if (answer.success != 1) {
         decorationObjePurchase->TextColorSet();
-        GameController::Loading(false, 0);
+        LoadingState::Loading(false, 0);
         co_return;
     }
     IsSoldOut = 1;
@@ -174,8 +175,8 @@ Engine::Task<void> DecorationObjePurchaseNode::Save() {
     for (const DecorationObjeData& d : owned) listed = listed || d.id == objeId;
     if (!listed) owned.emplace_back(objeId);
     decorationObjePurchase->Purchased(*this, std::move(owned));
-    GameController::Loading(false, 0);
-    const int after = GameController::Diamond;
+    LoadingState::Loading(false, 0);
+    const int after = Wallet::Diamond;
     try {
         co_await WebAPI::HistoryController(Url::WebAPI())
             .HstDiamond(id, 3, "オブジェクト購入", before, after - before, after,

@@ -32,6 +32,8 @@
 #include "progression/TimeToString.h"
 #include "progression/VideoSkipTicketNode.h"
 #include "services/ads/AdRewardManager.h"
+#include "state/GameClock.h"
+#include "state/Wallet.h"
 
 namespace {
 
@@ -98,7 +100,7 @@ void DiamondShopManager::Initialize() {
     AdDiamondButtonSet();
     const Engine::DateTime zero{};
     const bool available = AdDiamondLastUseTime == zero ||
-                           !(AdDiamondLastUseTime.AddSeconds(AdDiamondIntervalTime) > GameController::NowTime());
+                           !(AdDiamondLastUseTime.AddSeconds(AdDiamondIntervalTime) > GameClock::NowTime());
     AdDiamondButtonSetActive(available);
     initialized_ = true;
 }
@@ -119,7 +121,7 @@ void DiamondShopManager::AdDiamondTimeUpdate() {
     // While a grant is owed the button cannot start another video (AdDiamondGet refuses it).
     if (adDiamondButton)
         adDiamondButton->interactable = IsAdDiamondUseable && !requesting_ && SaveData::AdDiamondRequestFlag() != 1;
-    const float elapsed = static_cast<float>((GameController::NowTime() - AdDiamondLastUseTime).TotalSeconds());
+    const float elapsed = static_cast<float>((GameClock::NowTime() - AdDiamondLastUseTime).TotalSeconds());
     const float remaining = static_cast<float>(AdDiamondIntervalTime) - elapsed;
     if (IsAdDiamondUseable) {
         // A grant confirmed elsewhere (the repeat before a spending) starts the wait here too.
@@ -162,12 +164,12 @@ Engine::Task<void> DiamondShopManager::AdDiamondRequest() {
     const std::string url = Url::WebAPI();
     std::optional<std::string> failure;
     bool confirmed = false;
-    int before = GameController::Diamond;
+    int before = Wallet::Diamond;
     try {
         const auto property = co_await WebAPI::ShopController(url).AdDiamondGet(id, 2, key);
         // The server's answer is the grant: the total is taken from it at once, whatever happens next.
-        before = GameController::Diamond;
-        GameController::Diamond = property.diamond;
+        before = Wallet::Diamond;
+        Wallet::Diamond = property.diamond;
         PendingAdDiamondConfirmed();
         confirmed = true;
         PlayTally::Claim("freeDiamond");
@@ -185,8 +187,8 @@ Engine::Task<void> DiamondShopManager::AdDiamondRequest() {
         co_return;
     }
     // Without the server's stamp the wait runs from now: the server stamped the grant itself.
-    if (failure) AdDiamondLastUseTime = GameController::NowTime();
-    const int after = GameController::Diamond;
+    if (failure) AdDiamondLastUseTime = GameClock::NowTime();
+    const int after = Wallet::Diamond;
     purchaseSuccessItemNameText->text = AdDiamondText();
     purchaseSuccessDialog->SetActive(true);
     const std::string version = Engine::Application::Instance().Version();
@@ -211,10 +213,10 @@ Engine::Task<bool> DiamondShopManager::PendingAdDiamondSend() {
     try {
         const auto property = co_await WebAPI::ShopController(Url::WebAPI())
                                   .AdDiamondGet(SaveData::GenerateId(), 2, PendingAdDiamondKey());
-        GameController::Diamond = property.diamond;
+        Wallet::Diamond = property.diamond;
         PendingAdDiamondConfirmed();
         // The server stamped the grant when it paid it; waiting from now never offers a video it would refuse.
-        AdDiamondLastUseTime = GameController::NowTime();
+        AdDiamondLastUseTime = GameClock::NowTime();
         co_return true;
     } catch (const std::exception& e) {
         Engine::Log::Error(Engine::Format::String("未付与のリワード課金通貨の通信失敗\n{0}", e.what()));

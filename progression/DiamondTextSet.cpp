@@ -7,19 +7,19 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/NumberFormat.h"
 #include "engine/ui/Text.h"
-#include "play/GameController.h"
-#include "progression/DoubleExtensions.h"
+#include "presentation/DoubleExtensions.h"
+#include "state/Wallet.h"
 
 double DiamondTextSet::Value() const {
     switch (itemType) {
     case ItemType::Diamond:
-        return GameController::Diamond;
+        return Wallet::Diamond;
     case ItemType::GamePoint:
-        return GameController::GamePoint;
+        return Wallet::GamePoint;
     case ItemType::UserMemoryPoint:
         return SaveData::UserMemoryPoint();
     case ItemType::SecondGamePoint:
-        return GameController::SecondGamePoint * 60;
+        return Wallet::SecondGamePoint * 60;
     }
     return 0;
 }

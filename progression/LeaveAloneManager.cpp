@@ -16,9 +16,11 @@
 #include "net/WebRequest.h"
 #include "net/controllers/UserController.h"
 #include "play/GameController.h"
-#include "play/GameControllerBoot.h"
-#include "progression/DoubleExtensions.h"
+#include "presentation/DoubleExtensions.h"
 #include "progression/TimeToString.h"
+#include "state/GameClock.h"
+#include "state/LoadingState.h"
+#include "state/Wallet.h"
 
 namespace {
 
@@ -48,7 +50,7 @@ void LeaveAloneManager::IsGetCheck(Engine::DateTime nowTime) {
     const std::optional<Engine::DateTime> closed = Engine::DateTime::TryParse(stored);
     if (!closed || *closed == Engine::DateTime{}) return;
     closeTime_ = *closed;
-    rate_ = GameController::SecondGamePoint;
+    rate_ = Wallet::SecondGamePoint;
     Offer((nowTime - *closed).TotalSeconds());
 }
 
@@ -92,7 +94,7 @@ Engine::Task<void> LeaveAloneManager::ServerCheck() {
     try {
         const auto answer = co_await WebAPI::UserController(Url::WebAPI()).GetUserTimeData(SaveData::GenerateId());
         const Engine::DateTime serverNow = Engine::DateTime::FromTicks(answer.now_datetime.ToTicks());
-        GameControllerBoot::SyncClock(serverNow);
+        GameClock::SyncClock(serverNow);
         if (LeaveAloneManager* m = self.Get(); m && !m->claiming_) m->Bound(serverNow);
     } catch (const std::exception& e) {
         Engine::Log::Error(std::string("時間の取得失敗\n") + e.what());
@@ -107,7 +109,7 @@ void LeaveAloneManager::LeaveAloneGetPoint() {
 Engine::Task<void> LeaveAloneManager::Claim() {
     if (!offerOpen_ || claiming_) co_return;
     claiming_ = true;
-    GameController::Loading(true, 30);
+    LoadingState::Loading(true, 30);
     Engine::Handle<LeaveAloneManager> self(this);
     std::optional<TosswayWebAPI::ServerShared::User::UserTimeDataMpo> answer;
     std::string failure;
@@ -122,7 +124,7 @@ Engine::Task<void> LeaveAloneManager::Claim() {
     } catch (const std::exception& e) {
         failure = e.what();
     }
-    GameController::Loading(false, 0);
+    LoadingState::Loading(false, 0);
     LeaveAloneManager* m = self.Get();
     if (!m) co_return;
     m->claiming_ = false;
@@ -132,10 +134,10 @@ Engine::Task<void> LeaveAloneManager::Claim() {
         // stop), so the same absence is not offered again.
         Engine::Log::Error("放置報酬: サーバーに繋がらないため端末で支払い\n" + failure);
         m->claimKey_.clear();
-        GameController::AddGamePoint(m->getLeaveAlonePoint);
+        Wallet::AddGamePoint(m->getLeaveAlonePoint);
         m->offerOpen_ = false;
         if (m->leaveAloneDialog) m->leaveAloneDialog->SetActive(false);
-        SaveData::SetApplicationCloseTime(GameController::NowTime().ToString());
+        SaveData::SetApplicationCloseTime(GameClock::NowTime().ToString());
         SaveData::SetIsApplicationCloseSend(0);
         co_return;
     }
@@ -147,11 +149,11 @@ Engine::Task<void> LeaveAloneManager::Claim() {
     }
     m->claimKey_.clear();
     const Engine::DateTime serverNow = Engine::DateTime::FromTicks(answer->now_datetime.ToTicks());
-    GameControllerBoot::SyncClock(serverNow);
+    GameClock::SyncClock(serverNow);
     m->Bound(serverNow); // a device clock that ran ahead of the server's is not paid for
     const double pay = m->offerOpen_ ? m->getLeaveAlonePoint : 0;
     m->getLeaveAlonePoint = pay;
-    GameController::AddGamePoint(pay);
+    Wallet::AddGamePoint(pay);
     PlayTally::Claim("idleEarnings");
     m->offerOpen_ = false;
     if (m->leaveAloneDialog) m->leaveAloneDialog->SetActive(false);

@@ -27,6 +27,8 @@
 #include "play/StageManager.h"
 #include "presentation/CommunicationFailureDialog.h"
 #include "presentation/Localization.h"
+#include "state/LoadingState.h"
+#include "state/Wallet.h"
 
 namespace {
 
@@ -204,7 +206,7 @@ Engine::Task<void> MissionManager::MissionClearSend(int missionId) {
     rewardGetButton->interactable = false;
     const bool cupLevelGoal = nowMissionType == static_cast<int>(MissionType::CupLevel);
     Engine::Handle<MissionManager> self(this);
-    GameController::Loading(true, 30);
+    LoadingState::Loading(true, 30);
     std::optional<std::string> failure;
     bool recorded = false, declined = false;
     try {
@@ -216,7 +218,7 @@ Engine::Task<void> MissionManager::MissionClearSend(int missionId) {
         std::function<Engine::Task<MissionTblListMpo>()> send = [=] {
             return SendClaim(url, id, cupText, cupKey, missionId, missionKey);
         };
-        std::function<void(bool)> overlay = [](bool on) { GameController::Loading(on, 30); };
+        std::function<void(bool)> overlay = [](bool on) { LoadingState::Loading(on, 30); };
         const auto answer = co_await CommunicationFailureDialog::WithRetry(std::move(send), std::move(overlay));
         if (!answer.missionDataList) throw std::runtime_error("InsertClearMission: missionDataList is nil");
         std::vector<UserData::MissionTblDataMpo> cleared;
@@ -233,7 +235,7 @@ Engine::Task<void> MissionManager::MissionClearSend(int missionId) {
     } catch (const std::exception& e) {
         failure = e.what();
     }
-    GameController::Loading(false, 30);
+    LoadingState::Loading(false, 30);
     MissionManager* m = self.Get();
     if (!m) co_return; // the scene is gone; the cleared list is already the server's
     m->claiming_ = false;
@@ -252,8 +254,8 @@ void MissionManager::SuccessStep() {
     if (stageManager) {
         stageManager->MemoryPointAdd(reward);
     } else {
-        GameController::MemoryPoint += reward;
-        SaveData::SetUserMemoryPoint(GameController::MemoryPoint);
+        Wallet::MemoryPoint += reward;
+        SaveData::SetUserMemoryPoint(Wallet::MemoryPoint);
     }
     SaveData::SetMissionValue(0);
     MissionSet();
@@ -267,14 +269,13 @@ void MissionManager::FailureStep() { SetActive(communicationFailureDialog, true)
 
 void MissionManager::MissionDialogOpen() {
     DrawTexts();
-    checkMemoryPoint = GameController::MemoryPoint;
+    checkMemoryPoint = Wallet::MemoryPoint;
     SetActive(missionDialog, true);
 }
 
 void MissionManager::MissionDialogClose() {
     SetActive(missionDialog, false);
-    if (GameController::MemoryPoint > checkMemoryPoint && moveMemoryPointEffect &&
-        GetGameObject()->GetActiveInHierarchy())
+    if (Wallet::MemoryPoint > checkMemoryPoint && moveMemoryPointEffect && GetGameObject()->GetActiveInHierarchy())
         StartCoroutine(MoveMemoryPointEffect());
 }
 

@@ -4,20 +4,22 @@
 #include "play/GameController.h"
 #include "progression/DiamondShopManager.h"
 #include "progression/SkillUseLayout.h"
+#include "state/GameClock.h"
+#include "state/Wallet.h"
 
-void PointBoostManger::CheckTime() { SkillUseLayout::CheckTime(*this, BoostLastUseTime, GameController::NowTime()); }
+void PointBoostManger::CheckTime() { SkillUseLayout::CheckTime(*this, BoostLastUseTime, GameClock::NowTime()); }
 
 void PointBoostManger::ShowVideo() { gameController->AutoThrowBoostVideoShow(); }
 
 void PointBoostManger::UseTicket() {
-    if (GameController::VideoTicket < 1) return; // the button is hidden then; a stale tap sends nothing
+    if (Wallet::VideoTicket < 1) return; // the button is hidden then; a stale tap sends nothing
     BoostReward(true, false);
 }
 
 void PointBoostManger::StartBoost() {
     // The dialog may still show the free button for a frame after the span was used; the controller asks the
     // server's clock again before it stamps anything.
-    if (!SkillUseLayout::IsFree(BoostLastUseTime, GameController::NowTime())) return;
+    if (!SkillUseLayout::IsFree(BoostLastUseTime, GameClock::NowTime())) return;
     BoostReward(false, false);
 }
 

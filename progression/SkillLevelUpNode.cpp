@@ -6,12 +6,12 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "play/GameController.h"
+#include "presentation/DoubleExtensions.h"
 #include "presentation/Localization.h"
 #include "presentation/SoundManager.h"
 #include "presentation/SoundName.h"
-#include "progression/DoubleExtensions.h"
 #include "progression/SkillManagerBase.h"
+#include "state/Wallet.h"
 
 void SkillLevelUpNode::Initialize() {
     // The button's face and the price badge are optional.
@@ -35,7 +35,7 @@ void SkillLevelUpNode::UiSet() {
 
 void SkillLevelUpNode::DataCheckUpdate() {
     if (!skillManager || !GetGameObject()->GetActiveInHierarchy() || skillManager->LevelMax) return;
-    const bool affordable = skillManager->LevelUpPoint <= GameController::GamePoint;
+    const bool affordable = skillManager->LevelUpPoint <= Wallet::GamePoint;
     levelUpButton->interactable = affordable && !skillManager->IsLevelUpRequesting();
     ApplySprite(levelUpButtonImage, affordable ? pointNormalSprite : pointNotEnoughSprite);
     usePointText->color = affordable ? pointNormalColor : pointNotEnoughColor;
@@ -46,12 +46,12 @@ void SkillLevelUpNode::LevelUp() {
     GetGameObject()->SetActive(true);
     if (!skillManager || skillManager->LevelMax || skillManager->IsLevelUpRequesting()) return;
     const double price = skillManager->LevelUpPoint;
-    if (price > GameController::GamePoint) return;
+    if (price > Wallet::GamePoint) return;
     Engine::Handle<SkillLevelUpNode> self(this);
     skillManager
         ->SkillLevelUp(
             [self, price] {
-                GameController::SubGamePoint(price);
+                Wallet::SubGamePoint(price);
                 SoundManager::Instance().PlaySe(SoundName::Se::SE_LevelUp);
                 if (SkillLevelUpNode* node = self.Get()) node->UiSet();
             },

@@ -4,9 +4,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"
-#include "play/GameController.h"
 #include "progression/SkillManagerBase.h"
 #include "progression/TimeToString.h"
+#include "state/Wallet.h"
 
 namespace {
 
@@ -35,11 +35,11 @@ void SkillUseLayout::CheckTime(SkillManagerBase& skill, Engine::DateTime lastUse
         SetText(skill.timeCountText, TimeToString::GetTimeString(static_cast<float>(FreeUseSpan - elapsed), true));
     SetActive(skill.useServisButtonParent, false);
     SetActive(skill.videoCheckButtonParent, true);
-    const bool hasTicket = GameController::VideoTicket >= 1;
+    const bool hasTicket = Wallet::VideoTicket >= 1;
     SetActive(skill.shopMoveButton, !hasTicket);
     SetActive(skill.useTicketButton, hasTicket);
     if (hasTicket && skill.ticketValueText) {
         SetActive(skill.ticketValueText->GetGameObject(), true);
-        SetText(skill.ticketValueText, std::to_string(GameController::VideoTicket));
+        SetText(skill.ticketValueText, std::to_string(Wallet::VideoTicket));
     }
 }

@@ -20,13 +20,15 @@
 #include "play/Cup.h"
 #include "play/GameController.h"
 #include "play/StageManager.h"
+#include "play/StageObje.h"
 #include "presentation/CommunicationFailureDialog.h"
 #include "presentation/Localization.h"
 #include "progression/BuyCheck.h"
 #include "progression/CupLevelUpManager.h"
 #include "progression/LeaveAloneManager.h"
-#include "progression/StageObje.h"
 #include "progression/TimeToString.h"
+#include "state/LoadingState.h"
+#include "state/Wallet.h"
 
 namespace {
 
@@ -215,7 +217,7 @@ void StageObjePurchase::AddObjeStageChange(int stageId) {
 
 void StageObjePurchase::ConfirmObjePurchase(StageObjePurchaseNode* node) {
     if (!node || node->IsSoldOut == 1 || !node->ObjeState || purchasing_) return;
-    if (!buyCheck || GameController::MemoryPoint < node->ObjeState->GetPrice()) {
+    if (!buyCheck || Wallet::MemoryPoint < node->ObjeState->GetPrice()) {
         ObjePurchase(node); // nothing to confirm when the points do not cover it: it only logs
         return;
     }
@@ -232,7 +234,7 @@ void StageObjePurchase::ConfirmObjePurchase(StageObjePurchaseNode* node) {
 void StageObjePurchase::ObjePurchase(StageObjePurchaseNode* node) {
     if (!node || node->IsSoldOut == 1 || !node->ObjeState || purchasing_) return;
     const int price = node->ObjeState->GetPrice();
-    if (GameController::MemoryPoint < price) {
+    if (Wallet::MemoryPoint < price) {
         Engine::Log::Debug("ポイント足りない");
         return; // the row stays for sale: nothing was bought
     }
@@ -247,7 +249,7 @@ using Key = Lumo4::Network::IdempotencyKey;
 using Keys = std::array<Key, 3>;
 
 std::function<void(bool)> Overlay() {
-    return [](bool on) { GameController::Loading(on, 30); };
+    return [](bool on) { LoadingState::Loading(on, 30); };
 }
 
 // The cup purchase's requests; a retry sends them again as they were, keys and texts included.
@@ -266,7 +268,7 @@ Engine::Task<void> StageObjePurchase::ObjeSave(StageObjePurchaseNode* node, int 
     Engine::Handle<StageObjePurchase> self(this);
     Engine::Handle<StageObjePurchaseNode> row(node);
     purchasing_ = true;
-    GameController::Loading(true, 30);
+    LoadingState::Loading(true, 30);
     bool bought = false;
     try {
         const std::string url = Url::WebAPI(), id = SaveData::GenerateId();
@@ -290,7 +292,7 @@ Engine::Task<void> StageObjePurchase::ObjeSave(StageObjePurchaseNode* node, int 
     } catch (const std::exception& e) {
         Engine::Log::Error(std::string("通信エラー: 記憶値オブジェクト購入失敗\n") + e.what());
     }
-    GameController::Loading(false, 30);
+    LoadingState::Loading(false, 30);
     StageObjePurchase* p = self.Get();
     if (!p) co_return;
     p->purchasing_ = false;
@@ -318,7 +320,7 @@ Engine::Task<void> StageObjePurchase::ObjeSave(StageObjePurchaseNode* node, int 
 
 void StageObjePurchase::ConfirmCupPurchase(CupReleaseButton* button) {
     if (!button || !button->isOnSale || !button->cup || purchasing_) return;
-    if (!buyCheck || GameController::MemoryPoint < button->cup->GetPrice) {
+    if (!buyCheck || Wallet::MemoryPoint < button->cup->GetPrice) {
         CupPurchase(button);
         return;
     }
@@ -335,7 +337,7 @@ void StageObjePurchase::ConfirmCupPurchase(CupReleaseButton* button) {
 void StageObjePurchase::CupPurchase(CupReleaseButton* button) {
     if (!button || !button->isOnSale || !button->cup || purchasing_) return;
     const int price = button->cup->GetPrice;
-    if (GameController::MemoryPoint < price) {
+    if (Wallet::MemoryPoint < price) {
         Engine::Log::Debug("ポイント足りない");
         return;
     }
@@ -346,7 +348,7 @@ void StageObjePurchase::CupPurchase(CupReleaseButton* button) {
 Engine::Task<void> StageObjePurchase::CupSave(int cupId, int price) {
     Engine::Handle<StageObjePurchase> self(this);
     purchasing_ = true;
-    GameController::Loading(true, 30);
+    LoadingState::Loading(true, 30);
     bool bought = false;
     // The answer carries every owned cup at the server's level, and the server keeps what the last upload gave
     // it: the levels and rates earned since go up first, in texts built now (the scene may be gone later).
@@ -371,7 +373,7 @@ Engine::Task<void> StageObjePurchase::CupSave(int cupId, int price) {
     } catch (const std::exception& e) {
         Engine::Log::Error(std::string("通信エラー :　エラーメッセージ出す\n") + e.what());
     }
-    GameController::Loading(false, 30);
+    LoadingState::Loading(false, 30);
     StageObjePurchase* p = self.Get();
     if (!p) co_return;
     p->purchasing_ = false;
@@ -432,7 +434,7 @@ void StageObjePurchaseNode::Initialize(StageObje* obje, int sortOrder, bool acti
 
 void StageObjePurchaseNode::TextColorSet() {
     if (!ObjeState) return;
-    const bool affordable = GameController::MemoryPoint >= ObjeState->GetPrice();
+    const bool affordable = Wallet::MemoryPoint >= ObjeState->GetPrice();
     priceText->color = affordable ? getablePriceColor : rackPriceColor;
     SetMark(plusImage, plusSpriteList, affordable);
 }
@@ -475,7 +477,7 @@ void CupReleaseButton::ConditionTextSet() {
 
 void CupReleaseButton::TextColorSet() {
     if (!cup) return;
-    const bool affordable = GameController::MemoryPoint >= cup->GetPrice;
+    const bool affordable = Wallet::MemoryPoint >= cup->GetPrice;
     priceText->color = affordable ? getablePriceColor : rackPriceColor;
     SetMark(plusImage, plusSpriteList, affordable);
 }

@@ -13,8 +13,8 @@
 #include "engine/ui/Text.h"
 #include "play/CameraMove.h"
 #include "play/GameController.h"
-#include "play/PointGetVideoManager.h"
 #include "play/StageManager.h"
+#include "progression/PointGetVideoManager.h"
 #include "progression/StageSelectButton.h"
 
 void StageSelectManager::Initialize(StageManager* stageManager) {

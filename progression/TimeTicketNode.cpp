@@ -15,10 +15,11 @@
 #include "net/Url.h"
 #include "net/controllers/HistoryController.h"
 #include "net/controllers/UserPropertyController.h"
-#include "play/GameController.h"
+#include "presentation/DoubleExtensions.h"
 #include "presentation/Localization.h"
 #include "progression/DiamondShopManager.h"
-#include "progression/DoubleExtensions.h"
+#include "state/LoadingState.h"
+#include "state/Wallet.h"
 
 namespace {
 
@@ -35,13 +36,13 @@ void SetActive(Engine::Button* b, bool active) {
 int& TimeTicketNode::HeldCount(TimeLength length) {
     switch (length) {
     case TimeLength::Midium:
-        return GameController::TimeTicket_Midium;
+        return Wallet::TimeTicket_Midium;
     case TimeLength::Long:
-        return GameController::TimeTicket_Long;
+        return Wallet::TimeTicket_Long;
     case TimeLength::Short:
         break;
     }
-    return GameController::TimeTicket_Short;
+    return Wallet::TimeTicket_Short;
 }
 
 std::string TimeTicketNode::IconSprite() const {
@@ -103,15 +104,15 @@ void TimeTicketNode::Redraw() {
     SetActive(useTicketButton, false);
     SetActive(priceButton, true);
     priceText->text = std::to_string(setTicketMst.price);
-    const bool covered = GameController::Diamond >= setTicketMst.price;
+    const bool covered = Wallet::Diamond >= setTicketMst.price;
     priceText->color = covered ? priceNormalColor : notBuyColor;
     priceIcon->sprite = covered ? normalPriceSprite : notBuyPriceSprite;
     priceButton->interactable = covered;
 }
 
 void TimeTicketNode::GetPoint() {
-    if (!getFree && GameController::Diamond < setTicketMst.price) return;
-    getValue = RewardPoints(GameController::SecondGamePoint, setTicketMst);
+    if (!getFree && Wallet::Diamond < setTicketMst.price) return;
+    getValue = RewardPoints(Wallet::SecondGamePoint, setTicketMst);
     Engine::Handle<TimeTicketNode> self(this);
     diamondShopManager->BuyRewardSet(IconSprite(), DoubleExtensions::ToReadableString(getValue),
                                      getFree ? std::string() : std::to_string(setTicketMst.price), [self] {
@@ -122,10 +123,10 @@ void TimeTicketNode::GetPoint() {
 void TimeTicketNode::GetCheck() { Exchange().Forget(); }
 
 Engine::Task<void> TimeTicketNode::Exchange() {
-    GameController::Loading(true, 30);
+    LoadingState::Loading(true, 30);
     if (!co_await DiamondShopManager::PendingAdDiamondSend()) {
         SetActive(failureDialog, true);
-        GameController::Loading(false, 0);
+        LoadingState::Loading(false, 0);
         co_return;
     }
     const std::string id = SaveData::GenerateId();
@@ -139,9 +140,9 @@ Engine::Task<void> TimeTicketNode::Exchange() {
             const auto answer =
                 co_await WebAPI::UserPropertyController(url).TimeTicketUpdate(id, moves[0], moves[1], moves[2]);
             if (answer.success == 1) {
-                GameController::TimeTicket_Short = answer.time_ticket_short;
-                GameController::TimeTicket_Midium = answer.time_ticket_midium;
-                GameController::TimeTicket_Long = answer.time_ticket_long;
+                Wallet::TimeTicket_Short = answer.time_ticket_short;
+                Wallet::TimeTicket_Midium = answer.time_ticket_midium;
+                Wallet::TimeTicket_Long = answer.time_ticket_long;
                 GetAction(true);
             } else {
                 SetActive(failureDialog, true);
@@ -150,14 +151,14 @@ Engine::Task<void> TimeTicketNode::Exchange() {
             const auto answer = co_await WebAPI::UserPropertyController(url).DiamondUseCheck(id, price);
             if (answer.success != 1) {
                 // The refusal still tells the balance the server holds.
-                GameController::Diamond = answer.diamond;
+                Wallet::Diamond = answer.diamond;
                 SetActive(failureDialog, true);
                 TicketDataSetAll();
             } else {
                 GetAction(false);
-                const int before = GameController::Diamond;
-                GameController::Diamond = answer.diamond;
-                const int after = GameController::Diamond;
+                const int before = Wallet::Diamond;
+                Wallet::Diamond = answer.diamond;
+                const int after = Wallet::Diamond;
                 TicketDataSetAll();
                 try {
                     co_await WebAPI::HistoryController(url).HstDiamond(id, 5, "タイムチケット", before, after - before,
@@ -176,13 +177,13 @@ Engine::Task<void> TimeTicketNode::Exchange() {
         SetActive(failureDialog, true);
         Engine::Log::Error(Engine::Format::String("チケット獲得通信失敗\n{0}", *failure));
     }
-    GameController::Loading(false, 0);
+    LoadingState::Loading(false, 0);
 }
 
 void TimeTicketNode::TicketDataSetAll() { diamondShopManager->TicketDataSet(); }
 
 void TimeTicketNode::GetAction(bool usedHeld) {
-    GameController::AddGamePoint(getValue);
+    Wallet::AddGamePoint(getValue);
     if (usedHeld) PlayTally::Claim("timeTicket");
     else PlayTally::Purchase("ticket");
     const std::string id = SaveData::GenerateId();
@@ -196,7 +197,7 @@ void TimeTicketNode::GetAction(bool usedHeld) {
             Engine::Log::Error(Engine::Format::String("ヒストリー送信失敗\n{0}", e.what()));
         }
     }(id, usedHeld ? 1 : 0, setTicketMst.ticketId, setTicketMst.value, HeldCount(timeLength),
-      usedHeld ? 0 : setTicketMst.price, GameController::Diamond, DiamondShopManager::DebugFlag())
+      usedHeld ? 0 : setTicketMst.price, Wallet::Diamond, DiamondShopManager::DebugFlag())
                          .Forget();
     TicketDataSet();
     successItemNameImage->sprite = IconSprite();

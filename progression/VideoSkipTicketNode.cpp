@@ -15,9 +15,10 @@
 #include "net/Url.h"
 #include "net/controllers/HistoryController.h"
 #include "net/controllers/UserPropertyController.h"
-#include "play/GameController.h"
 #include "presentation/Localization.h"
 #include "progression/DiamondShopManager.h"
+#include "state/LoadingState.h"
+#include "state/Wallet.h"
 
 namespace {
 
@@ -59,14 +60,14 @@ void VideoSkipTicketNode::TicketDataSet() {
     if (id >= 1 && static_cast<std::size_t>(id) <= valueSpriteArray.size())
         valueImage->sprite = valueSpriteArray[static_cast<std::size_t>(id) - 1];
     priceText->text = std::to_string(setTicketMst.price);
-    const bool covered = GameController::Diamond >= setTicketMst.price;
+    const bool covered = Wallet::Diamond >= setTicketMst.price;
     priceText->color = covered ? priceNormalColor : notBuyColor;
     priceIcon->sprite = covered ? normalPriceSprite : notBuyPriceSprite;
     priceButton->interactable = covered;
 }
 
 void VideoSkipTicketNode::GetVideoTicket() {
-    if (GameController::Diamond < setTicketMst.price) return;
+    if (Wallet::Diamond < setTicketMst.price) return;
     Engine::Handle<VideoSkipTicketNode> self(this);
     diamondShopManager->BuyRewardSet(IconSprite(), CountText(setTicketMst.value), std::to_string(setTicketMst.price),
                                      [self] {
@@ -77,10 +78,10 @@ void VideoSkipTicketNode::GetVideoTicket() {
 void VideoSkipTicketNode::GetCheck() { Exchange().Forget(); }
 
 Engine::Task<void> VideoSkipTicketNode::Exchange() {
-    GameController::Loading(true, 30);
+    LoadingState::Loading(true, 30);
     if (!co_await DiamondShopManager::PendingAdDiamondSend()) {
         SetActive(failureDialog, true);
-        GameController::Loading(false, 0);
+        LoadingState::Loading(false, 0);
         co_return;
     }
     const std::string id = SaveData::GenerateId();
@@ -93,15 +94,15 @@ Engine::Task<void> VideoSkipTicketNode::Exchange() {
             co_await WebAPI::UserPropertyController(url).VideoTicketUpdate(id, setTicketMst.value, setTicketMst.price);
         if (answer.success != 1) {
             // The refusal still tells the balances the server holds.
-            GameController::Diamond = answer.diamond;
-            GameController::AddVidelTicket(answer.video_skip_ticket);
+            Wallet::Diamond = answer.diamond;
+            Wallet::AddVidelTicket(answer.video_skip_ticket);
             SetActive(failureDialog, true);
             diamondShopManager->TicketDataSet();
         } else {
-            const int before = GameController::Diamond;
-            GameController::Diamond = answer.diamond;
-            GameController::AddVidelTicket(answer.video_skip_ticket); // the server's count replaces ours
-            const int after = GameController::Diamond;
+            const int before = Wallet::Diamond;
+            Wallet::Diamond = answer.diamond;
+            Wallet::AddVidelTicket(answer.video_skip_ticket); // the server's count replaces ours
+            const int after = Wallet::Diamond;
             [](std::string id, int ticketId, int count, int rest, int useDiamond, int restDiamond, int debug,
                std::string version) -> Engine::Task<void> {
                 try {
@@ -110,8 +111,8 @@ Engine::Task<void> VideoSkipTicketNode::Exchange() {
                 } catch (const std::exception& e) {
                     Engine::Log::Error(Engine::Format::String("ヒストリー送信失敗\n{0}", e.what()));
                 }
-            }(id, setTicketMst.ticketId, setTicketMst.value, GameController::VideoTicket, setTicketMst.price,
-              GameController::Diamond, debug, version)
+            }(id, setTicketMst.ticketId, setTicketMst.value, Wallet::VideoTicket, setTicketMst.price, Wallet::Diamond,
+              debug, version)
                                            .Forget();
             successItemNameImage->sprite = IconSprite();
             successItemNameText->text = CountText(setTicketMst.value);
@@ -133,5 +134,5 @@ Engine::Task<void> VideoSkipTicketNode::Exchange() {
         SetActive(failureDialog, true);
         Engine::Log::Error(Engine::Format::String("チケット獲得通信失敗\n{0}", *failure));
     }
-    GameController::Loading(false, 0);
+    LoadingState::Loading(false, 0);
 }

@@ -58,6 +58,10 @@ GoogleAnalytics& GoogleAnalytics::Instance() {
 }
 
 void GoogleAnalytics::SetInstance(GoogleAnalytics value) { Cached() = std::move(value); }
+void GoogleAnalytics::ResetInstance() {
+    Cached().reset();
+    sent = 0;
+}
 
 GoogleAnalytics GoogleAnalytics::FromJson(std::string_view json) {
     nlohmann::json j;

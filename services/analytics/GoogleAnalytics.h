@@ -30,6 +30,7 @@ public:
     // leaves the tracking ids empty (the hits are still sent; the collector refuses them without a tid).
     static GoogleAnalytics& Instance();
     static void SetInstance(GoogleAnalytics value); // tests
+    static void ResetInstance();                    // tests: the next Instance loads the asset again; no hit sent
     // {"trackingId": {"editor", "android", "ios"}}; throws std::runtime_error for another shape.
     static GoogleAnalytics FromJson(std::string_view json);
 

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "content/ProcessState.h"
 #include "data/MstData.h"
 #include "data/SaveData.h"
 #include "data/UserData.h"
 #include "engine/base/Log.h"
 #include "engine/storage/KeyValueStore.h"
 #include "play/GameController.h"
+#include "state/Wallet.h"
 
 namespace {
 
@@ -50,9 +52,7 @@ protected:
     void SetUp() override {
         Engine::KeyValueStore::Instance().Close();
         Engine::KeyValueStore::Instance().DeleteAll();
-        MstData::ResetToBuiltIn();
-        UserData::ResetToStart();
-        GameController::ResetCounters();
+        Content::ResetProcessState();
     }
     void TearDown() override { SetUp(); }
 };
@@ -139,11 +139,11 @@ TEST_F(LoadDataConverterTest, UserDataReplacesTheListsAndCountersWithTheServersC
     ASSERT_EQ(UserData::MissionClearList.size(), 1u);
     EXPECT_EQ(SaveData::UserMemoryPoint(), 12);
     EXPECT_EQ(SaveData::UserGamePoint(), "1.23400000E+005") << "the text as received";
-    EXPECT_EQ(GameController::Diamond, 40);
-    EXPECT_EQ(GameController::VideoTicket, 2);
-    EXPECT_EQ(GameController::TimeTicket_Short, 3);
-    EXPECT_EQ(GameController::TimeTicket_Midium, 4);
-    EXPECT_EQ(GameController::TimeTicket_Long, 5);
+    EXPECT_EQ(Wallet::Diamond, 40);
+    EXPECT_EQ(Wallet::VideoTicket, 2);
+    EXPECT_EQ(Wallet::TimeTicket_Short, 3);
+    EXPECT_EQ(Wallet::TimeTicket_Midium, 4);
+    EXPECT_EQ(Wallet::TimeTicket_Long, 5);
     EXPECT_TRUE(GameController::IsDebug);
 }
 
@@ -164,7 +164,7 @@ TEST_F(LoadDataConverterTest, UserDataThatDoesNotConvertChangesNothing) {
         EXPECT_THROW(LoadDataConverter::ApplyUserData(record), std::runtime_error);
         EXPECT_TRUE(UserData::CupLevelList.empty());
         EXPECT_EQ(UserData::DecorationObjeGetList, UserData::StartDecorationObjeGetList());
-        EXPECT_EQ(GameController::Diamond, 0);
+        EXPECT_EQ(Wallet::Diamond, 0);
         EXPECT_EQ(SaveData::UserMemoryPoint(), 0);
     }
 }

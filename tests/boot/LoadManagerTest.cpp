@@ -13,9 +13,11 @@
 #include "engine/platform/Application.h"
 #include "engine/storage/KeyValueStore.h"
 #include "play/GameController.h"
-#include "play/PointGetVideoManager.h"
 #include "progression/DiamondShopManager.h"
+#include "progression/PointGetVideoManager.h"
+#include "state/Wallet.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/GameProcessState.h"
 
 namespace {
 
@@ -43,14 +45,9 @@ R::Instant At(const DateTime& t) { return R::Instant::FromTicks(t.Ticks()); }
 class LoadManagerTest : public TestSupport::EngineFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        EngineFixture::SetUp(); // the process state as at process start
         KeyValueStore::Instance().Close();
         KeyValueStore::Instance().DeleteAll();
-        MstData::ResetToBuiltIn();
-        UserData::ResetToStart();
-        GameController::ResetCounters();
-        LoadTargets::ResetToBuiltIn();
-        PointGetVideoManager::LastPointGetVideoCheckTime = {};
         Clock::UseVirtualClock(DateTime(2026, 3, 1));
         Application::Instance().SetForcedNotReachable(true);
         SceneManager::RegisterScene("Game", [](Scene&) { GameObject::Create("GameStandIn"); });
@@ -66,8 +63,6 @@ protected:
         EngineFixture::TearDown();
         Application::Instance().SetForcedNotReachable(false);
         KeyValueStore::Instance().DeleteAll();
-        MstData::ResetToBuiltIn();
-        UserData::ResetToStart();
     }
     static std::string Active() { return SceneManager::GetActiveScene()->GetName(); }
 
@@ -199,7 +194,7 @@ TEST_F(LoadManagerTest, ReturningOfflineStartPlaysOnTheDeviceCopiesAfterOneSecon
     EXPECT_GT(gameFrame, 60u) << "no earlier than FixTime";
     EXPECT_EQ(MstData::CupMsts, cups);
     EXPECT_EQ(UserData::CupLevelList, (std::vector<CupLevelMpo>{CupLevelMpo(1, 4), CupLevelMpo(2, 2)}));
-    EXPECT_EQ(GameController::MemoryPoint, 33);
+    EXPECT_EQ(Wallet::MemoryPoint, 33);
     EXPECT_TRUE(MstData::TimeTicketMsts.empty());
     EXPECT_FALSE(GameController::IsTimeCommunicationSuccess);
     EXPECT_TRUE(log.Contains("generate_id 空 : セーブデータをローカルからロード"));

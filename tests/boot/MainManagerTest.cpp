@@ -12,6 +12,7 @@
 #include "services/ads/AdvertisingSdk.h"
 #include "services/analytics/AnalyticsSdk.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/GameProcessState.h"
 
 namespace {
 
@@ -25,8 +26,6 @@ protected:
         KeyValueStore::Instance().Close();
         KeyValueStore::Instance().DeleteAll();
         Application::Instance().SetForcedNotReachable(true);
-        AnalyticsSdk::ResetForTests();
-        AdvertisingSdk::ResetForTests();
         Clock::UseVirtualClock(DateTime(2026, 1, 1));
         SceneManager::RegisterScene("Load", [](Scene&) { GameObject::Create("LoadStandIn"); });
         GameObject* root = GameObject::Create("MainManager");

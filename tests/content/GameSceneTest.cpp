@@ -27,11 +27,12 @@
 #include "play/GameController.h"
 #include "play/InhaleSkill.h"
 #include "play/PointGetEffect.h"
-#include "play/PointGetVideoManager.h"
 #include "play/StageManager.h"
 #include "play/ThrowPosition.h"
 #include "play/WorldEffectManager.h"
-#include "progression/DoubleExtensions.h"
+#include "presentation/DoubleExtensions.h"
+#include "progression/PointGetVideoManager.h"
+#include "state/Wallet.h"
 #include "tests/content/ThrowSandbox.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/NewPlayer.h"
@@ -109,7 +110,7 @@ protected:
 TEST_F(GameSceneTest, TheTunedSwipeScoresRatesThePositionAndStartsAutomaticIncome) {
     LogCapture log;
     ASSERT_FALSE(cup1->isAuto);
-    const double before = GameController::GamePoint;
+    const double before = Wallet::GamePoint;
 
     Swipe(Tuned);
     int frames = 0;
@@ -124,17 +125,17 @@ TEST_F(GameSceneTest, TheTunedSwipeScoresRatesThePositionAndStartsAutomaticIncom
     // A first cup-in always improves the position: 1.2 + 0.1 x flight seconds (+ 1 per 20 bounces).
     EXPECT_NEAR(rate, 1.2f + 0.1f * static_cast<float>(frames) / 60.0f, 0.03f);
     // The points grow by exactly what the ball asks for: one addition to the counter.
-    EXPECT_EQ(GameController::GamePoint,
+    EXPECT_EQ(Wallet::GamePoint,
               before + controller->GetCupInPoint(cup1->defaultPoint, cup1->PointRate, cup1->GetThisLevel(), rate));
     EXPECT_TRUE(cup1->isAuto);
     EXPECT_EQ(cup1->highScoreRate, rate);
 
     // Automatic income: one payout of getPointValue every autoTimeMax seconds, and nothing else comes in.
-    const double afterCupIn = GameController::GamePoint;
+    const double afterCupIn = Wallet::GamePoint;
     const int interval = cup1->autoTimeMax;
     Frames(60 * interval * 3 + 30);
     EXPECT_GT(cup1->getPointValue, 0);
-    EXPECT_EQ(GameController::GamePoint, afterCupIn + cup1->getPointValue + cup1->getPointValue + cup1->getPointValue);
+    EXPECT_EQ(Wallet::GamePoint, afterCupIn + cup1->getPointValue + cup1->getPointValue + cup1->getPointValue);
     EXPECT_TRUE(log.errors().empty()) << log.errors().front();
 }
 
@@ -228,8 +229,8 @@ TEST_F(GameSceneTest, SkillEffectsOffersFailureDialogAndDebugPanelHaveTheirConte
     PointGetVideoManager* offer = controller->pointGetVideoDialog;
     ASSERT_NE(offer, nullptr);
     ASSERT_EQ(offer->modelTrackingUis.size(), controller->stageManager->GetCupList().size());
-    GameController::SecondGamePoint = 2;
-    GameController::VideoTicket = 1;
+    Wallet::SecondGamePoint = 2;
+    Wallet::VideoTicket = 1;
     offer->modelTrackingUis[0]->GetComponent<Button>()->onClick.Invoke();
     EXPECT_TRUE(offer->myDialog->GetActiveSelf());
     EXPECT_EQ(offer->getPointText->text, DoubleExtensions::ToReadableString(7200));
@@ -249,9 +250,9 @@ TEST_F(GameSceneTest, SkillEffectsOffersFailureDialogAndDebugPanelHaveTheirConte
     EXPECT_FALSE(controller->debugUis->GetActiveSelf());
     GameObject::Find("Canvas/DebugParent/DebugButton")->GetComponent<Button>()->onClick.Invoke();
     EXPECT_TRUE(controller->debugUis->GetActiveSelf());
-    const double before = GameController::GamePoint;
+    const double before = Wallet::GamePoint;
     GameObject::Find("Canvas/DebugParent/DebugUis/GamePointAddButton")->GetComponent<Button>()->onClick.Invoke();
-    EXPECT_EQ(GameController::GamePoint, before + 1.3e15);
+    EXPECT_EQ(Wallet::GamePoint, before + 1.3e15);
     ASSERT_NE(controller->ballThrow->powerChangeInputField, nullptr);
     controller->ballThrow->powerChangeInputField->SetText("6");
     GameObject::Find("Canvas/DebugParent/DebugUis/ThrowPower/PowerApplyButton")

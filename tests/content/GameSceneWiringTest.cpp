@@ -12,6 +12,7 @@
 #include "engine/storage/KeyValueStore.h"
 #include "play/GameController.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/GameProcessState.h"
 
 namespace {
 
@@ -24,9 +25,6 @@ protected:
         Input::Install();
         Input::Reset();
         KeyValueStore::Instance().DeleteAll();
-        MstData::ResetToBuiltIn();
-        UserData::ResetToStart();
-        GameController::ResetCounters();
         SetAssertHandler([this](std::string_view m, std::string_view, int) { messages.emplace_back(m); });
     }
     void TearDown() override {
@@ -34,7 +32,6 @@ protected:
         Input::Reset();
         EngineFixture::TearDown();
         KeyValueStore::Instance().DeleteAll();
-        GameController::ResetCounters();
     }
     std::vector<std::string> messages;
 };

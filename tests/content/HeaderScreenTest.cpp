@@ -15,8 +15,9 @@
 #include "play/Cup.h"
 #include "play/GameController.h"
 #include "play/StageManager.h"
+#include "presentation/DoubleExtensions.h"
 #include "presentation/Localization.h"
-#include "progression/DoubleExtensions.h"
+#include "state/Wallet.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/NewPlayer.h"
 
@@ -55,18 +56,18 @@ TEST_F(HeaderScreenTest, EveryCounterIsShownAfterWhatChangesIt) {
 
     cup->SetAutoGetPoint(cup->BasePoint); // the first rating starts the cup's automatic income
     Frames(1);
-    ASSERT_GT(GameController::SecondGamePoint, 0);
-    EXPECT_EQ(Shown("SecondPointText"), PerSecond(GameController::SecondGamePoint));
+    ASSERT_GT(Wallet::SecondGamePoint, 0);
+    EXPECT_EQ(Shown("SecondPointText"), PerSecond(Wallet::SecondGamePoint));
 
-    const double before = GameController::SecondGamePoint;
+    const double before = Wallet::SecondGamePoint;
     cup->CupLevelUp();
     Frames(1);
-    ASSERT_GT(GameController::SecondGamePoint, before) << "a level pays more per second";
-    EXPECT_EQ(Shown("SecondPointText"), PerSecond(GameController::SecondGamePoint));
-    EXPECT_EQ(Shown("GamePointText"), DoubleExtensions::ToReadableString(GameController::GamePoint));
+    ASSERT_GT(Wallet::SecondGamePoint, before) << "a level pays more per second";
+    EXPECT_EQ(Shown("SecondPointText"), PerSecond(Wallet::SecondGamePoint));
+    EXPECT_EQ(Shown("GamePointText"), DoubleExtensions::ToReadableString(Wallet::GamePoint));
 
     GameController::instance->stageManager->MemoryPointAdd(4); // what a claim's success pays
-    GameController::Diamond = 35;                              // what a server answer sets
+    Wallet::Diamond = 35;                                      // what a server answer sets
     Frames(1);
     EXPECT_EQ(Shown("MemoryPointText"), "4");
     EXPECT_EQ(Shown("DiamondText"), "35");

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/Headless.h"
+#include "tests/e2e/Harness.h"
 
 namespace {
 
@@ -41,19 +41,16 @@ std::string Param(const std::string& query, const std::string& name) {
     return "(absent)";
 }
 
-json Dump(const fs::path& file) { return json::parse(E2E::ReadFile(file)); }
-
 TEST(AnalyticsFlowTest, AFirstStartDeliversEveryScenesViewAndTheBootsEventsWithTheStoredClientId) {
-    const fs::path dir = E2E::TempDir("analytics-first");
-    const auto r = E2E::RunGame({"--frames", "300", "--data-dir", (dir / "data").string(), "--dump-state",
-                                 (dir / "dump.json").string()});
-    ASSERT_EQ(r.exitCode, 0) << r.output;
-    const json dump = Dump(dir / "dump.json");
+    const E2E::Device device(E2E::TempDir("analytics-first"));
+    const E2E::GameRun r = device.Run(300);
+    ASSERT_EQ(r.result.exitCode, 0) << r.result.output;
+    const json& dump = r.dump;
     ASSERT_EQ(dump["scene"], "Game");
     const std::string cid = dump["store"]["Lumo.GoogleAnalytics.DeviceUniqueIdentifier"];
     ASSERT_EQ(cid.size(), 32u);
 
-    const fs::path db = dir / "data" / "server.sqlite3";
+    const fs::path db = device.Data() / "server.sqlite3";
     std::vector<std::string> screens, events;
     for (const std::string& q : Column(db, "SELECT query FROM analytics_hits ORDER BY id")) {
         EXPECT_EQ(Param(q, "cid"), cid);
@@ -75,26 +72,24 @@ TEST(AnalyticsFlowTest, AFirstStartDeliversEveryScenesViewAndTheBootsEventsWithT
 }
 
 TEST(AnalyticsFlowTest, OfflineEveryHitFailsOnceAndThePlayGoesOn) {
-    const fs::path dir = E2E::TempDir("analytics-offline");
-    const auto r = E2E::RunGame({"--frames", "400", "--offline", "--data-dir", (dir / "data").string(),
-                                 "--dump-state", (dir / "dump.json").string()});
-    ASSERT_EQ(r.exitCode, 0) << r.output;
-    const json dump = Dump(dir / "dump.json");
-    EXPECT_EQ(dump["frame"], 400) << "every frame ran";
+    const E2E::GameRun r = E2E::Device(E2E::TempDir("analytics-offline")).Run(400, {.flags = {"--offline"}});
+    ASSERT_EQ(r.result.exitCode, 0) << r.result.output;
+    EXPECT_EQ(r.dump["frame"], 400) << "every frame ran";
     std::size_t failures = 0;
-    for (std::size_t at = 0; (at = r.output.find("ScreenName:Load", at)) != std::string::npos; ++at) ++failures;
+    for (std::size_t at = 0; (at = r.result.output.find("ScreenName:Load", at)) != std::string::npos; ++at) ++failures;
     EXPECT_EQ(failures, 1u) << "the Load screen view failed once and was not sent again";
 }
 
 TEST(AnalyticsFlowTest, TheDesktopsStandInReferrerIsRecordedOnTheServerOnceThroughTheReceiver) {
     const fs::path dir = E2E::TempDir("analytics-referrer");
-    const fs::path data = dir / "data", db = data / "server.sqlite3";
+    const E2E::Device device(dir), plainDevice(dir, "plain");
+    const fs::path db = device.Data() / "server.sqlite3";
     const char* FlagKey = "Rf3LqX8zNc5WtK2vHb7MsJ4dPg9YeA6u";
     for (int start = 0; start < 2; ++start) {
-        const auto r = E2E::RunGame({"--frames", "200", "--install-referrer", "utm_source=desk,1600000000,1600000100",
-                                     "--data-dir", data.string(), "--dump-state", (dir / "dump.json").string()});
-        ASSERT_EQ(r.exitCode, 0) << r.output;
-        EXPECT_EQ(Dump(dir / "dump.json")["store"][FlagKey], 1);
+        const E2E::GameRun r =
+            device.Run(200, {.flags = {"--install-referrer", "utm_source=desk,1600000000,1600000100"}});
+        ASSERT_EQ(r.result.exitCode, 0) << r.result.output;
+        EXPECT_EQ(r.dump["store"][FlagKey], 1);
     }
     EXPECT_EQ(Column(db, "SELECT referrer || ' ' || click_datetime || ' ' || install_begin_datetime "
                          "FROM install_referrer"),
@@ -102,11 +97,10 @@ TEST(AnalyticsFlowTest, TheDesktopsStandInReferrerIsRecordedOnTheServerOnceThrou
         << "recorded once, by the first start";
 
     // Without a stand-in the desktop has no referrer: nothing is recorded and the report is done all the same.
-    const auto plain = E2E::RunGame({"--frames", "200", "--data-dir", (dir / "plain").string(), "--dump-state",
-                                     (dir / "plain.json").string()});
-    ASSERT_EQ(plain.exitCode, 0) << plain.output;
-    EXPECT_EQ(Dump(dir / "plain.json")["store"][FlagKey], 1);
-    EXPECT_EQ(Column(dir / "plain" / "server.sqlite3", "SELECT count(*) FROM install_referrer").at(0), "0");
+    const E2E::GameRun plain = plainDevice.Run(200);
+    ASSERT_EQ(plain.result.exitCode, 0) << plain.result.output;
+    EXPECT_EQ(plain.dump["store"][FlagKey], 1);
+    EXPECT_EQ(Column(plainDevice.Data() / "server.sqlite3", "SELECT count(*) FROM install_referrer").at(0), "0");
 }
 
 } // namespace

@@ -5,67 +5,29 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <netinet/in.h>
-#include <regex>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 
-#include "tests/e2e/Headless.h"
-#include "tests/support/Pattern.h"
+#include "tests/e2e/Harness.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using E2E::GameRun;
+using E2E::IdKey;
 using nlohmann::json;
 
-struct GameRun {
-    E2E::RunResult result;
-    json dump;
-    int Frame(const std::string& scene, int nth = 1) const { // frame of the nth load of the scene, or -1
-        const std::regex line = TestSupport::Pattern("scene loaded: " + scene + " at frame ([0-9]+)");
-        int seen = 0;
-        for (auto it = std::sregex_iterator(result.output.begin(), result.output.end(), line);
-             it != std::sregex_iterator(); ++it)
-            if (++seen == nth) return std::stoi((*it)[1]);
-        return -1;
-    }
-    bool Logged(const std::string& text) const { return result.output.find(text) != std::string::npos; }
-    std::vector<std::string> Requests() const {
-        if (!dump.contains("server")) return {};
-        return dump["server"]["requests"].get<std::vector<std::string>>();
-    }
-};
-
-GameRun Play(const fs::path& dir, const fs::path& data, int frames, std::vector<std::string> extra = {}) {
-    static int n = 0;
-    const fs::path dump = dir / ("dump" + std::to_string(++n) + ".json");
-    std::vector<std::string> args{"--frames",    std::to_string(frames), "--data-dir",
-                                  data.string(), "--dump-state",         dump.string()};
-    args.insert(args.end(), extra.begin(), extra.end());
-    GameRun r;
-    r.result = E2E::RunGame(args);
-    const std::string text = E2E::ReadFile(dump);
-    if (!text.empty()) r.dump = json::parse(text);
-    return r;
-}
-
-bool Contains(const std::vector<std::string>& v, const std::string& s) {
-    return std::find(v.begin(), v.end(), s) != v.end();
-}
-
-const char* IdKey = "Lumo.User.GenerateId.Key";
-
 TEST(BootFlowTest, FirstStartWithTheServerRegistersLoadsEverythingAndPlays) {
-    const fs::path dir = E2E::TempDir("boot-first");
-    GameRun r = Play(dir, dir / "data", 200);
+    const E2E::Device device(E2E::TempDir("boot-first"));
+    GameRun r = device.Run(200);
     ASSERT_EQ(r.result.exitCode, 0) << r.result.output;
     EXPECT_EQ(r.dump["scene"], "Game");
     ASSERT_TRUE(r.dump["store"].contains(IdKey));
     EXPECT_EQ(r.dump["store"][IdKey].get<std::string>().size(), 32u);
-    const auto requests = r.Requests();
     for (const char* f : {"User/Register", "MstData/GetGameMst", "User/GetUserData", "Shop/GetTicketMst",
                           "General/GetGeneral", "User/GetUserTimeData", "Ad/GetAdList"})
-        EXPECT_TRUE(Contains(requests, f)) << f;
+        EXPECT_GT(r.Requests(f), 0) << f;
     // The masters are the server's (assets/server/master.json), and the new account's state is loaded.
     const json& boot = r.dump["boot"];
     EXPECT_EQ(boot["masters"]["CupMsts"], 5);
@@ -78,16 +40,16 @@ TEST(BootFlowTest, FirstStartWithTheServerRegistersLoadsEverythingAndPlays) {
     ASSERT_GT(load, 0);
     EXPECT_GE(game - load, 60) << "the Load scene is shown for at least one second";
 
-    GameRun again = Play(dir, dir / "data", 200);
+    GameRun again = device.Run(200);
     ASSERT_EQ(again.result.exitCode, 0) << again.result.output;
-    EXPECT_FALSE(Contains(again.Requests(), "User/Register")) << "the stored id is used";
+    EXPECT_EQ(again.Requests("User/Register"), 0) << "the stored id is used";
     EXPECT_EQ(again.dump["store"][IdKey], r.dump["store"][IdKey]);
     EXPECT_EQ(again.dump["scene"], "Game");
 }
 
 TEST(BootFlowTest, FirstStartOfflineStopsAtTheFailureDialogAndALaterStartRegisters) {
-    const fs::path dir = E2E::TempDir("boot-offline-first");
-    GameRun off = Play(dir, dir / "data", 60 * 5, {"--offline"});
+    const E2E::Device device(E2E::TempDir("boot-offline-first"));
+    GameRun off = device.Run(60 * 5, {.flags = {"--offline"}});
     ASSERT_EQ(off.result.exitCode, 0) << off.result.output;
     EXPECT_EQ(off.dump["scene"], "Load");
     EXPECT_FALSE(off.dump["store"].contains(IdKey));
@@ -95,22 +57,22 @@ TEST(BootFlowTest, FirstStartOfflineStopsAtTheFailureDialogAndALaterStartRegiste
     EXPECT_EQ(off.dump["boot"]["load"]["communicationFailureDialogOpenFlag"], true);
     EXPECT_EQ(off.dump["boot"]["load"]["failureDialogOpen"], false) << "not before five seconds in Load";
 
-    GameRun later = Play(dir, dir / "data", 60 * 8, {"--offline"});
+    GameRun later = device.Run(60 * 8, {.flags = {"--offline"}});
     EXPECT_EQ(later.dump["boot"]["load"]["failureDialogOpen"], true);
     EXPECT_EQ(later.dump["activeDialogs"], json::array({"CommunicationFailureDialog"}));
     EXPECT_EQ(off.dump["activeDialogs"], json::array()) << "present before any dialog opens";
     EXPECT_EQ(later.dump["scene"], "Load");
 
-    GameRun online = Play(dir, dir / "data", 200);
+    GameRun online = device.Run(200);
     ASSERT_EQ(online.result.exitCode, 0) << online.result.output;
-    EXPECT_TRUE(Contains(online.Requests(), "User/Register"));
+    EXPECT_GT(online.Requests("User/Register"), 0);
     EXPECT_EQ(online.dump["scene"], "Game");
 }
 
 TEST(BootFlowTest, ReturningOfflineStartPlaysOnTheDeviceCopies) {
-    const fs::path dir = E2E::TempDir("boot-offline-return");
-    ASSERT_EQ(Play(dir, dir / "data", 200).dump["scene"], "Game");
-    GameRun off = Play(dir, dir / "data", 200, {"--offline"});
+    const E2E::Device device(E2E::TempDir("boot-offline-return"));
+    ASSERT_EQ(device.Run(200).dump["scene"], "Game");
+    GameRun off = device.Run(200, {.flags = {"--offline"}});
     ASSERT_EQ(off.result.exitCode, 0) << off.result.output;
     EXPECT_EQ(off.dump["scene"], "Game");
     const json& boot = off.dump["boot"];
@@ -127,20 +89,19 @@ TEST(BootFlowTest, ReturningOfflineStartPlaysOnTheDeviceCopies) {
 // device's lists and points are played, while diamonds and tickets, which only the server's answers change,
 // still come from the server.
 TEST(BootFlowTest, ADeviceAheadOfTheServerKeepsItsListsAndPointsAndTakesTheServersDiamonds) {
-    const fs::path dir = E2E::TempDir("boot-comm-error");
-    const GameRun first = Play(dir, dir / "data", 200);
+    const E2E::Device device(E2E::TempDir("boot-comm-error"));
+    const GameRun first = device.Run(200);
     ASSERT_EQ(first.dump["scene"], "Game");
     const std::string sql = "INSERT OR REPLACE INTO kv (key, type, value) VALUES ('CommunicationErrorSaveKey', 0, 1);"
                             "INSERT OR REPLACE INTO kv (key, type, value) VALUES ('CupPlayDataSaveKey', 2, '1_3');"
                             "INSERT OR REPLACE INTO kv (key, type, value) VALUES ('UserGamePointSave', 2, "
                             "'1.23450000E004');";
-    ASSERT_EQ(std::system(("sqlite3 '" + (dir / "data" / "prefs.sqlite3").string() + "' \"" + sql + "\"").c_str()), 0);
-    GameRun r = Play(dir, dir / "data", 200);
+    ASSERT_TRUE(device.Sql(sql));
+    GameRun r = device.Run(200);
     ASSERT_EQ(r.result.exitCode, 0) << r.result.output;
     EXPECT_EQ(r.dump["scene"], "Game");
-    const auto requests = r.Requests();
-    EXPECT_TRUE(Contains(requests, "MstData/GetGameMst"));
-    EXPECT_TRUE(Contains(requests, "User/GetUserData")) << "for the server's counters";
+    EXPECT_GT(r.Requests("MstData/GetGameMst"), 0);
+    EXPECT_GT(r.Requests("User/GetUserData"), 0) << "for the server's counters";
     EXPECT_EQ(r.dump["userData"]["CupLevelList"], json::parse(R"([{"cupId": 1, "level": 3}])")) << "the device's";
     EXPECT_GE(r.dump["counters"]["GamePoint"].get<double>(), 12345.0) << "the device's points";
     EXPECT_EQ(r.dump["counters"]["Diamond"], first.dump["counters"]["Diamond"]) << "the server's diamonds";
@@ -211,8 +172,9 @@ TEST(BootFlowTest, ABadServerAtEveryStepLeavesAWorkingGameOrTheFailureDialog) {
         SCOPED_TRACE(c.name);
         BadServer server(c.mode);
         const fs::path dir = E2E::TempDir(std::string("boot-bad-") + std::to_string(static_cast<int>(c.mode)));
+        const E2E::Device freshDevice(dir, "fresh"), playedDevice(dir, "played");
         // Fresh device: no copy, so the failure dialog.
-        GameRun fresh = Play(dir, dir / "fresh", 60 * 7, {"--server", server.Url()});
+        GameRun fresh = freshDevice.Run(60 * 7, {.flags = {"--server", server.Url()}});
         ASSERT_EQ(fresh.result.exitCode, 0) << fresh.result.output;
         EXPECT_EQ(fresh.dump["scene"], "Load");
         EXPECT_EQ(fresh.dump["boot"]["load"]["failureDialogOpen"], true);
@@ -224,10 +186,9 @@ TEST(BootFlowTest, ABadServerAtEveryStepLeavesAWorkingGameOrTheFailureDialog) {
         EXPECT_GT(server.Requests(), 4);
 
         // A device that played before: the game runs on its copies.
-        ASSERT_EQ(Play(dir, dir / "played", 200).dump["scene"], "Game");
-        GameRun returning = Play(
-            dir, dir / "played", 6000,
-            {"--server", server.Url()}); // no lockstep with a remote server: frames are cheap, answers take real time
+        ASSERT_EQ(playedDevice.Run(200).dump["scene"], "Game");
+        // No lockstep with a remote server: frames are cheap, answers take real time.
+        GameRun returning = playedDevice.Run(6000, {.flags = {"--server", server.Url()}});
         ASSERT_EQ(returning.result.exitCode, 0) << returning.result.output;
         EXPECT_EQ(returning.dump["scene"], "Game");
         EXPECT_EQ(returning.dump["boot"]["masters"]["CupMsts"], 5);

@@ -6,19 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "tests/e2e/Headless.h"
+#include "tests/e2e/Harness.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-const char* IdKey = "Lumo.User.GenerateId.Key";
-
-json Dump(const fs::path& file) {
-    const std::string text = E2E::ReadFile(file);
-    return text.empty() ? json() : json::parse(text);
-}
+using E2E::IdKey;
 
 std::vector<fs::path> MovedAside(const fs::path& dir) {
     std::vector<fs::path> out;
@@ -40,8 +35,14 @@ struct Damage {
 };
 
 const Damage Damages[] = {
-    {"one bad page", [](std::string& b) { for (size_t i = 4096; i < std::min<size_t>(b.size(), 8192); ++i) b[i] = char(0x5a ^ i); }},
-    {"random bytes", [](std::string& b) { for (size_t i = 0; i < b.size(); ++i) b[i] = char((i * 2654435761u) >> 13); }},
+    {"one bad page",
+     [](std::string& b) {
+         for (size_t i = 4096; i < std::min<size_t>(b.size(), 8192); ++i) b[i] = char(0x5a ^ i);
+     }},
+    {"random bytes",
+     [](std::string& b) {
+         for (size_t i = 0; i < b.size(); ++i) b[i] = char((i * 2654435761u) >> 13);
+     }},
     {"truncated", [](std::string& b) { b.resize(b.size() / 3); }},
     {"emptied", [](std::string& b) { b.clear(); }},
     {"header only", [](std::string& b) { b.resize(100); }},
@@ -51,11 +52,11 @@ TEST(DeviceStoreTest, ADamagedStoreKeepsTheAccountAndWhatCouldBeRead) {
     for (const Damage& damage : Damages) {
         SCOPED_TRACE(damage.name);
         const fs::path dir = E2E::TempDir(std::string("store-damaged-") + std::to_string(&damage - Damages));
-        const fs::path data = dir / "data";
-        auto first =
-            E2E::RunGame({"--frames", "200", "--data-dir", data.string(), "--dump-state", (dir / "1.json").string()});
-        ASSERT_EQ(first.exitCode, 0) << first.output;
-        const std::string firstId = Dump(dir / "1.json")["store"][IdKey];
+        const E2E::Device device(dir);
+        const fs::path data = device.Data();
+        const E2E::GameRun first = device.Run(200);
+        ASSERT_EQ(first.result.exitCode, 0) << first.result.output;
+        const std::string firstId = first.dump["store"][IdKey];
         ASSERT_FALSE(firstId.empty());
         struct stat st {};
         ASSERT_EQ(::stat((data / "account-id").c_str(), &st), 0) << "the id's own file";
@@ -66,10 +67,9 @@ TEST(DeviceStoreTest, ADamagedStoreKeepsTheAccountAndWhatCouldBeRead) {
         E2E::WriteFile(data / "prefs.sqlite3", bytes);
         fs::remove(data / "prefs.sqlite3-wal");
         fs::remove(data / "prefs.sqlite3-shm");
-        auto again =
-            E2E::RunGame({"--frames", "200", "--data-dir", data.string(), "--dump-state", (dir / "2.json").string()});
-        ASSERT_EQ(again.exitCode, 0) << again.output;
-        const json j = Dump(dir / "2.json");
+        const E2E::GameRun again = device.Run(200);
+        ASSERT_EQ(again.result.exitCode, 0) << again.result.output;
+        const json& j = again.dump;
         EXPECT_EQ(j["scene"], "Game");
         EXPECT_EQ(j["store"][IdKey], firstId) << "the same account";
         EXPECT_EQ(Accounts(data / "server.sqlite3"), 1) << "no second account was registered";
@@ -81,15 +81,16 @@ TEST(DeviceStoreTest, ADamagedStoreKeepsTheAccountAndWhatCouldBeRead) {
         for (const json& l : j["ui"]["labels"])
             if (l["path"] == "Canvas/Dialogs/StoreRecoveryDialog/Frame/MessageText") message = l["text"];
         EXPECT_NE(message.find("account"), std::string::npos) << message;
-        EXPECT_EQ(again.output.find("error: 500"), std::string::npos) << again.output;
+        EXPECT_FALSE(again.Logged("error: 500")) << again.result.output;
     }
 }
 
 // Run as another user when the test runs as root, who may open anything.
 TEST(DeviceStoreTest, AStoreTheGameMayNotOpenStopsItWithExitTwoAndIsLeftAsItWas) {
     const fs::path dir = E2E::TempDir("store-denied");
-    const fs::path data = dir / "data";
-    ASSERT_EQ(E2E::RunGame({"--frames", "200", "--data-dir", data.string()}).exitCode, 0);
+    const E2E::Device device(dir);
+    const fs::path data = device.Data();
+    ASSERT_EQ(device.Run(200).result.exitCode, 0);
     const fs::path file = data / "prefs.sqlite3";
     const std::string before = E2E::ReadFile(file);
     std::vector<std::string> args{"--frames", "60", "--data-dir", data.string(), "--offline"};
@@ -114,36 +115,25 @@ TEST(DeviceStoreTest, AStoreTheGameMayNotOpenStopsItWithExitTwoAndIsLeftAsItWas)
 // tutorial pages that its progress shows were seen are not shown again over the game (page 1 at the start, 2 and 3
 // after the level-up and the mission); the state is reported to the server's history again.
 TEST(DeviceStoreTest, ALostStoreDoesNotReplayTheTutorialOfAnAccountWithProgress) {
-    const fs::path dir = E2E::TempDir("store-tutorial");
-    const fs::path data = dir / "data";
-    const std::string close = "Canvas/Dialogs/TutorialDialog/Body/CloseButton";
-    const auto click = [](int frame, const std::string& path) {
-        return "at " + std::to_string(frame) + " click " + path + "\n";
-    };
-    std::string script = click(199, close) + E2E::LandingSwipe(220) + click(300, close);
-    for (int k = 0; k < 4; ++k) script += E2E::LandingSwipe(560 + 330 * k);
-    script += click(1880, close) + click(1930, "Canvas/Footer/MissionButton") +
-              click(1940, "Canvas/Dialogs/MissionDialog/Body/RewardGetButton") +
-              click(1960, "Canvas/Dialogs/MissionDialog/Body/CloseButton") + click(2000, "Canvas/Footer/LevelUpButton") +
-              click(2010, "Canvas/Dialogs/ShopDialog/Body/Pages/LevelUpPage/QuickLevelUpButton") + "at 2100 quit\n";
-    E2E::WriteFile(dir / "play.txt", script);
-    auto first = E2E::RunGame({"--frames", "2200", "--data-dir", data.string(), "--script", (dir / "play.txt").string(),
-                               "--dump-state", (dir / "1.json").string()});
-    ASSERT_EQ(first.exitCode, 0) << first.output;
-    const json played = Dump(dir / "1.json");
-    ASSERT_EQ(played["userData"]["MissionClearList"], json::array({1})) << first.output;
+    const E2E::Device device(E2E::TempDir("store-tutorial"));
+    const fs::path data = device.Data();
+    const E2E::GameRun first = device.Play(E2E::FirstMissionAndLevelUp() + E2E::At(2100, "quit"), 2200);
+    ASSERT_EQ(first.result.exitCode, 0) << first.result.output;
+    const json& played = first.dump;
+    ASSERT_EQ(played["userData"]["MissionClearList"], json::array({1})) << first.result.output;
 
     E2E::WriteFile(data / "prefs.sqlite3", ""); // emptied: nothing to salvage
     fs::remove(data / "prefs.sqlite3-wal");
     fs::remove(data / "prefs.sqlite3-shm");
-    auto again = E2E::RunGame({"--frames", "300", "--data-dir", data.string(), "--dump-state", (dir / "2.json").string()});
-    ASSERT_EQ(again.exitCode, 0) << again.output;
-    const json j = Dump(dir / "2.json");
+    const E2E::GameRun again = device.Run(300);
+    ASSERT_EQ(again.result.exitCode, 0) << again.result.output;
+    const json& j = again.dump;
     EXPECT_EQ(j["store"][IdKey], played["store"][IdKey]) << "the same account";
     EXPECT_EQ(j["userData"]["CupLevelList"], played["userData"]["CupLevelList"]);
     for (const char* key : {"TutorialCheckSave1", "TutorialCheckSave2", "TutorialCheckSave3"})
         EXPECT_EQ(j["store"].value(key, 0), 1) << key;
-    EXPECT_EQ(std::find(j["activeDialogs"].begin(), j["activeDialogs"].end(), "TutorialDialog"), j["activeDialogs"].end())
+    EXPECT_EQ(std::find(j["activeDialogs"].begin(), j["activeDialogs"].end(), "TutorialDialog"),
+              j["activeDialogs"].end())
         << j["activeDialogs"];
     EXPECT_EQ(j["store"].value("TutorialSendFailureSave", -1), 0) << "the state reached the server's history";
     const auto requests = j["server"]["requests"].get<std::vector<std::string>>();

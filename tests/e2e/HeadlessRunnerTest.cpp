@@ -3,7 +3,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/e2e/Headless.h"
+#include "tests/e2e/Harness.h"
 
 namespace {
 

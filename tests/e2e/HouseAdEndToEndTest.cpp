@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/Headless.h"
+#include "tests/e2e/Harness.h"
 
 namespace {
 
@@ -19,17 +19,11 @@ const char* OpenShop =
 const char* AskForVideo =
     "at 240 click Canvas/Dialogs/DiamondShopDialog/Body/ShopParent/Viewport/Content/DiamondShop/AdDiamondButton\n";
 
-// One headless run from a fresh data dir (dir/name) unless data is given.
-json Play(const fs::path& dir, const std::string& name, const std::string& script, int frames,
-         const std::string& ads = "house", fs::path data = {}) {
-    const fs::path scriptFile = dir / (name + ".txt"), dump = dir / (name + ".json");
-    if (data.empty()) data = dir / name;
-    E2E::WriteFile(scriptFile, E2E::CloseFirstTutorial(data) + script);
-    const auto r = E2E::RunGame({"--ads", ads, "--frames", std::to_string(frames), "--script", scriptFile.string(),
-                                 "--data-dir", data.string(), "--dump-state", dump.string()});
-    EXPECT_EQ(r.exitCode, 0) << r.output;
-    const std::string text = E2E::ReadFile(dump);
-    return text.empty() ? json::object() : json::parse(text);
+// One headless run on the device with this advert provider; its dump (an empty object when it wrote none).
+json Play(const E2E::Device& device, const std::string& script, int frames, const std::string& ads = "house") {
+    const E2E::GameRun r = device.Play(script, frames, {.flags = {"--ads", ads}});
+    EXPECT_EQ(r.result.exitCode, 0) << r.result.output;
+    return r.dump.is_null() ? json::object() : r.dump;
 }
 
 int Count(const json& dump, const std::string& request) {
@@ -42,11 +36,12 @@ const json& DiamondSlot(const json& dump) { return dump["ads"]["slots"][3]; }
 TEST(HouseAdEndToEndTest, AWatchedHouseAdvertGrantsTheFreeDiamondsOnceAndTheServerKeepsThem) {
     const fs::path dir = E2E::TempDir("house-ad");
     // The advert lasts at most 15 s (900 frames); the player closes it well after the end.
-    const json watched =
-        Play(dir, "watched", std::string(OpenShop) + AskForVideo + "at 1250 click HouseAd/HouseAdCanvas/CloseButton\n",
-            1300);
-    const json early = Play(dir, "early", std::string(OpenShop) + AskForVideo +
-                                             "at 400 click HouseAd/HouseAdCanvas/CloseButton\n", 1300);
+    const E2E::Device watchedDevice(dir, "watched");
+    const json watched = Play(
+        watchedDevice, std::string(OpenShop) + AskForVideo + "at 1250 click HouseAd/HouseAdCanvas/CloseButton\n", 1300);
+    const json early =
+        Play(E2E::Device(dir, "early"),
+             std::string(OpenShop) + AskForVideo + "at 400 click HouseAd/HouseAdCanvas/CloseButton\n", 1300);
 
     EXPECT_EQ(watched["ads"]["provider"], "house");
     EXPECT_GE(Count(watched, "Ad/GetHouseAdList"), 5) << "every slot loads its advert from the server";
@@ -62,13 +57,13 @@ TEST(HouseAdEndToEndTest, AWatchedHouseAdvertGrantsTheFreeDiamondsOnceAndTheServ
     EXPECT_EQ(watched["counters"]["Diamond"].get<int>(), before + 10) << "the server's grant, once";
 
     // A second process on the same data dir finds the diamonds on the server.
-    const json again = Play(dir, "again", "at 1 move 540 960\n", 200, "house", dir / "watched");
+    const json again = Play(watchedDevice, "at 1 move 540 960\n", 200);
     EXPECT_EQ(again["counters"]["Diamond"], watched["counters"]["Diamond"]);
 }
 
 TEST(HouseAdEndToEndTest, WhileShownTheAdvertCountsDownAndARewardedOneCanBeLeftEarly) {
     const fs::path dir = E2E::TempDir("house-ad-showing");
-    const json showing = Play(dir, "showing", std::string(OpenShop) + AskForVideo, 540);
+    const json showing = Play(E2E::Device(dir, "showing"), std::string(OpenShop) + AskForVideo, 540);
     ASSERT_TRUE(showing["ads"].contains("onScreen"));
     const json& ad = showing["ads"]["onScreen"];
     EXPECT_EQ(ad["format"], "rewarded");
@@ -83,7 +78,7 @@ TEST(HouseAdEndToEndTest, WhileShownTheAdvertCountsDownAndARewardedOneCanBeLeftE
 
 TEST(HouseAdEndToEndTest, AFailedLoadRunsTheCallersFailurePathAndAnUnknownProviderIsRefused) {
     const fs::path dir = E2E::TempDir("house-ad-fail");
-    const json failed = Play(dir, "fail", std::string(OpenShop) + AskForVideo, 400, "fail");
+    const json failed = Play(E2E::Device(dir, "fail"), std::string(OpenShop) + AskForVideo, 400, "fail");
     EXPECT_EQ(failed["ads"]["provider"], "fail");
     EXPECT_EQ(DiamondSlot(failed)["failures"], 1);
     EXPECT_EQ(DiamondSlot(failed)["rewards"], 0);

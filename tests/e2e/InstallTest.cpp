@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "tests/e2e/Headless.h"
+#include "tests/e2e/Harness.h"
 
 namespace {
 

@@ -6,49 +6,16 @@
 
 #include <cmath>
 
-#include "tests/e2e/Headless.h"
+#include "tests/e2e/Harness.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using E2E::Click;
+using E2E::GameRun;
 using nlohmann::json;
 
-const std::string Idle = "Canvas/Dialogs/LeaveAloneDialog/Body/";
+const std::string& Idle = E2E::IdleBody;
 const std::string Boost = "Canvas/Dialogs/PointBoostDialog/Body/";
-
-struct GameRun {
-    E2E::RunResult result;
-    json dump;
-    double Points() const { return dump["counters"]["GamePoint"].get<double>(); }
-    double Income() const { return dump["counters"]["SecondGamePoint"].get<double>(); }
-    const json& Offer() const { return dump["offers"]["leaveAlone"]; }
-    bool DialogOpen(const std::string& name) const {
-        for (const json& d : dump["activeDialogs"])
-            if (d == name) return true;
-        return false;
-    }
-    bool ButtonShown(const std::string& path) const {
-        for (const json& b : dump["ui"]["buttons"])
-            if (b["path"] == path) return true;
-        return false;
-    }
-};
-
-// A run of 'frames' frames with the script from the data dir, with its dump; 'clock' starts the virtual clock.
-GameRun Play(const fs::path& dir, const std::string& script, int frames, const std::string& clock = {}) {
-    static int n = 0;
-    const fs::path scriptFile = dir / ("script" + std::to_string(++n) + ".txt");
-    const fs::path dump = dir / ("dump" + std::to_string(n) + ".json");
-    E2E::WriteFile(scriptFile, E2E::CloseFirstTutorial(dir / "data") + script);
-    std::vector<std::string> args{"--frames", std::to_string(frames), "--data-dir",   (dir / "data").string(),
-                                  "--script", scriptFile.string(),    "--dump-state", dump.string()};
-    if (!clock.empty()) args.insert(args.end(), {"--clock", clock});
-    GameRun r;
-    r.result = E2E::RunGame(args);
-    const std::string text = E2E::ReadFile(dump);
-    if (!text.empty()) r.dump = json::parse(text);
-    return r;
-}
 
 // Eight landing swipes from the first throw position, 90 frames apart: those during the reload throw nothing, the
 // others land, and the cup starts paying automatically. The side panel is back from frame 1100 on.
@@ -59,18 +26,14 @@ std::string Throws() {
     return s + "at 1090 click Canvas/Dialogs/TutorialDialog/Body/CloseButton\n";
 }
 
-std::string Click(int frame, const std::string& path) {
-    return "at " + std::to_string(frame) + " click " + path + "\n";
-}
-
-fs::path Fresh(const std::string& name) { return E2E::TempDir("offers-" + name); }
+E2E::Device Fresh(const std::string& name) { return E2E::Device(E2E::TempDir("offers-" + name)); }
 
 TEST(OffersFlowTest, AnHourPausedOffersTheCountedSecondsTimesTheIncomeAndTheClaimPaysThatOnce) {
     const std::string away = Throws() + "at 1095 pause\nat 1096 advance 3600\nat 1097 resume\n";
-    const GameRun open = Play(Fresh("idle-open"), away, 1300);
+    const GameRun open = Fresh("idle-open").Play(away, 1300);
     const GameRun claimed =
-        Play(Fresh("idle-claimed"), away + Click(1150, Idle + "GetPointButton") + Click(1151, Idle + "GetPointButton"),
-             1300);
+        Fresh("idle-claimed")
+            .Play(away + Click(1150, Idle + "GetPointButton") + Click(1151, Idle + "GetPointButton"), 1300);
     ASSERT_EQ(open.result.exitCode, 0) << open.result.output;
     ASSERT_EQ(claimed.result.exitCode, 0) << claimed.result.output;
     ASSERT_GT(open.Income(), 0) << "no throw landed: nothing pays automatically";
@@ -88,16 +51,16 @@ TEST(OffersFlowTest, AnHourPausedOffersTheCountedSecondsTimesTheIncomeAndTheClai
 }
 
 TEST(OffersFlowTest, ARestartAnHourLaterOffersTheHourOnceAndTheServerKeepsTheClaim) {
-    const fs::path claimedDir = Fresh("restart-claimed");
-    const fs::path openDir = Fresh("restart-open");
-    for (const fs::path& dir : {claimedDir, openDir}) {
-        const GameRun first = Play(dir, Throws(), 1100); // quits at 00:00:18.3 of the virtual clock
+    const E2E::Device claimedDevice = Fresh("restart-claimed");
+    const E2E::Device openDevice = Fresh("restart-open");
+    for (const E2E::Device* device : {&claimedDevice, &openDevice}) {
+        const GameRun first = device->Play(Throws(), 1100); // quits at 00:00:18.3 of the virtual clock
         ASSERT_EQ(first.result.exitCode, 0) << first.result.output;
         ASSERT_GT(first.Income(), 0);
     }
     const std::string later = "2026-01-01T01:00:19Z";
-    const GameRun open = Play(openDir, "", 400, later);
-    const GameRun claimed = Play(claimedDir, Click(300, Idle + "GetPointButton"), 400, later);
+    const GameRun open = openDevice.Play("", 400, {.clock = later});
+    const GameRun claimed = claimedDevice.Play(Click(300, Idle + "GetPointButton"), 400, {.clock = later});
     ASSERT_TRUE(open.DialogOpen("LeaveAloneDialog")) << open.result.output;
     const int counted = open.Offer()["countedSeconds"].get<int>();
     EXPECT_GE(counted, 3600);
@@ -108,7 +71,7 @@ TEST(OffersFlowTest, ARestartAnHourLaterOffersTheHourOnceAndTheServerKeepsTheCla
     EXPECT_FALSE(claimed.DialogOpen("LeaveAloneDialog"));
 
     // The claim moved the server's stamp: the next start, half a minute on, offers nothing.
-    const GameRun next = Play(claimedDir, "", 300, "2026-01-01T01:00:42Z");
+    const GameRun next = claimedDevice.Play("", 300, {.clock = "2026-01-01T01:00:42Z"});
     ASSERT_EQ(next.result.exitCode, 0) << next.result.output;
     EXPECT_FALSE(next.DialogOpen("LeaveAloneDialog"));
     EXPECT_GE(next.Points(), claimed.Points()) << "the claimed points were kept";
@@ -123,7 +86,7 @@ TEST(OffersFlowTest, TheBoostIsFreeThenAVideoThenATicketHeldOnTheServer) {
     const std::string ticket =
         video + Click(1300, openBoost) + Click(1310, Boost + "VideoCheckButtonParent/UseTicketButton");
 
-    const GameRun afterFree = Play(Fresh("boost-free"), free + Click(1200, openBoost), 1205);
+    const GameRun afterFree = Fresh("boost-free").Play(free + Click(1200, openBoost), 1205);
     ASSERT_EQ(afterFree.result.exitCode, 0) << afterFree.result.output;
     const float boostSeconds = afterFree.dump["offers"]["boostTime"].get<float>();
     EXPECT_GT(boostSeconds, 50.0f) << "the level-1 boost runs 60 s";
@@ -133,16 +96,16 @@ TEST(OffersFlowTest, TheBoostIsFreeThenAVideoThenATicketHeldOnTheServer) {
     EXPECT_TRUE(afterFree.ButtonShown(Boost + "VideoCheckButtonParent/VideoButton"));
     EXPECT_TRUE(afterFree.ButtonShown(Boost + "VideoCheckButtonParent/UseTicketButton"));
 
-    const GameRun afterVideo = Play(Fresh("boost-video"), video, 1250);
+    const GameRun afterVideo = Fresh("boost-video").Play(video, 1250);
     EXPECT_GT(afterVideo.dump["offers"]["boostTime"].get<float>(), 100.0f) << "the video's 60 s added";
     EXPECT_EQ(afterVideo.dump["counters"]["VideoTicket"], 1);
     EXPECT_EQ(afterVideo.dump["play"]["advertsWatched"]["rewarded"], 1);
 
-    const fs::path ticketDir = Fresh("boost-ticket");
-    const GameRun afterTicket = Play(ticketDir, ticket, 1350);
+    const E2E::Device ticketDevice = Fresh("boost-ticket");
+    const GameRun afterTicket = ticketDevice.Play(ticket, 1350);
     EXPECT_GT(afterTicket.dump["offers"]["boostTime"].get<float>(), 150.0f);
     EXPECT_EQ(afterTicket.dump["counters"]["VideoTicket"], 0);
-    const GameRun reload = Play(ticketDir, "", 200, "2026-01-01T00:01:00Z");
+    const GameRun reload = ticketDevice.Play("", 200, {.clock = "2026-01-01T00:01:00Z"});
     EXPECT_EQ(reload.dump["counters"]["VideoTicket"], 0) << "the spent ticket is gone on the server";
 }
 
@@ -150,8 +113,8 @@ TEST(OffersFlowTest, TheBoostDoublesAutomaticEarningsWhileItRuns) {
     const std::string boost = Throws() + Click(1100, "Canvas/Side/PointBoostButton") +
                               Click(1110, Boost + "UseServisButtonParent/UseServisButton");
     const int end = 1110 + 30 * 60; // 30 s of the 60 s boost
-    const GameRun with = Play(Fresh("double-with"), boost, end);
-    const GameRun without = Play(Fresh("double-without"), Throws() + Click(1100, "Canvas/Side/PointBoostButton"), end);
+    const GameRun with = Fresh("double-with").Play(boost, end);
+    const GameRun without = Fresh("double-without").Play(Throws() + Click(1100, "Canvas/Side/PointBoostButton"), end);
     ASSERT_GT(without.Income(), 0);
     const double extra = with.Points() - without.Points();
     const double payout = with.dump["cups"][0]["getPointValue"].get<double>();

@@ -7,49 +7,33 @@
 #include <cstdlib>
 #include <regex>
 
-#include "tests/e2e/Headless.h"
+#include "tests/e2e/Harness.h"
 #include "tests/support/Pattern.h"
 
 namespace {
 
-struct Played {
-    E2E::RunResult result;
-    nlohmann::json dump;
-};
+using E2E::GameRun;
 
-Played Play(const std::filesystem::path& dir, const std::string& locale, const std::string& script, int frames) {
-    setenv("LC_ALL", locale.c_str(), 1);
-    E2E::WriteFile(dir / "script.txt", script);
-    Played r;
-    r.result = E2E::RunGame({"--data-dir", (dir / "data").string(), "--script", (dir / "script.txt").string(),
-                             "--frames", std::to_string(frames), "--dump-state", (dir / "dump.json").string()});
-    unsetenv("LC_ALL");
-    r.dump = nlohmann::json::parse(E2E::ReadFile(dir / "dump.json"), nullptr, false);
-    return r;
-}
-
-std::string LabelText(const nlohmann::json& dump, const std::string& path) {
-    for (const auto& l : dump["ui"]["labels"])
-        if (l["path"] == path) return l["text"];
-    return "(not shown)";
+// A run on a desktop whose language is this locale's.
+GameRun Play(const E2E::Device& device, const std::string& locale, const std::string& script, int frames) {
+    return device.Play(script, frames, {.prefix = "env LC_ALL=" + locale});
 }
 
 constexpr const char* Frame = "Canvas/Dialogs/SettingDialog/Frame/";
 
 TEST(SettingsFlowTest, TheLanguageLeavesChineseAndThePlayerNumberIsTheServersAcrossProcesses) {
     const auto dir = E2E::TempDir("settings");
+    const E2E::Device device(dir);
     const std::string open = "at 230 click Canvas/Header/SettingButton\n";
-    Played first = Play(dir, "zh_TW.UTF-8",
-                     E2E::CloseFirstTutorial(dir / "data") + open + "at 240 click " + Frame + "BgmButton\n",
-                     260);
+    GameRun first = Play(device, "zh_TW.UTF-8", open + "at 240 click " + Frame + "BgmButton\n", 260);
     ASSERT_EQ(first.result.exitCode, 0) << first.result.output;
     ASSERT_TRUE(first.dump.is_object());
     EXPECT_EQ(first.dump["store"]["LanguageKeySave"], 2) << "the first start follows the desktop's Chinese";
-    EXPECT_EQ(LabelText(first.dump, std::string(Frame) + "Title"), "设置");
-    EXPECT_EQ(LabelText(first.dump, std::string(Frame) + "BgmButton/Label"), "关");
+    EXPECT_EQ(first.LabelText(std::string(Frame) + "Title"), "设置");
+    EXPECT_EQ(first.LabelText(std::string(Frame) + "BgmButton/Label"), "关");
     EXPECT_EQ(first.dump["store"]["ConfigBGMSave"], 0);
     EXPECT_EQ(first.dump["store"]["SoundManager.Mute.BgmKey"], 1);
-    const std::string shown = LabelText(first.dump, std::string(Frame) + "PlayerNumberText");
+    const std::string shown = first.LabelText(std::string(Frame) + "PlayerNumberText");
     std::smatch m;
     ASSERT_TRUE(std::regex_match(shown, m, TestSupport::Pattern("玩家编号 ([0-9]{4} [0-9]{4} [0-9]{3})"))) << shown;
     const std::string number = m[1];
@@ -57,22 +41,21 @@ TEST(SettingsFlowTest, TheLanguageLeavesChineseAndThePlayerNumberIsTheServersAcr
     EXPECT_EQ(first.result.output.find("UserID"), std::string::npos);
 
     // Later, on an English desktop: the stored choice stays; the switch then leaves Chinese for Japanese.
-    Played second = Play(dir, "en_US.UTF-8",
-                      open + "at 240 click " + Frame + "LanguageButton\nat 250 click " + Frame +
-                          "PrivacyPolicyButton\n",
-                      270);
+    GameRun second =
+        Play(device, "en_US.UTF-8",
+             open + "at 240 click " + Frame + "LanguageButton\nat 250 click " + Frame + "PrivacyPolicyButton\n", 270);
     ASSERT_EQ(second.result.exitCode, 0) << second.result.output;
     EXPECT_EQ(second.dump["store"]["LanguageKeySave"], 0) << "Chinese was left";
-    EXPECT_EQ(LabelText(second.dump, std::string(Frame) + "Title"), "設定");
-    EXPECT_EQ(LabelText(second.dump, "Canvas/Footer/ShopButton/Label"), "ショップ");
-    EXPECT_EQ(LabelText(second.dump, std::string(Frame) + "PlayerNumberText"), "プレイヤー番号 " + number)
+    EXPECT_EQ(second.LabelText(std::string(Frame) + "Title"), "設定");
+    EXPECT_EQ(second.LabelText("Canvas/Footer/ShopButton/Label"), "ショップ");
+    EXPECT_EQ(second.LabelText(std::string(Frame) + "PlayerNumberText"), "プレイヤー番号 " + number)
         << "the same account's number from the server";
     EXPECT_NE(second.result.output.find("open link: https://tossway.example/privacy"), std::string::npos);
 
 #ifdef TOSSWAY_SERVER_EXE
-    const std::string facts = E2E::RunCommand(std::string("'") + TOSSWAY_SERVER_EXE + "' --db 'sqlite:" +
-                                              (dir / "data" / "server.sqlite3").string() + "' --find-player '" +
-                                              number + "'");
+    const std::string facts = E2E::RunCommand(std::string("'") + TOSSWAY_SERVER_EXE +
+                                              "' --db 'sqlite:" + (dir / "data" / "server.sqlite3").string() +
+                                              "' --find-player '" + number + "'");
     EXPECT_NE(facts.find("\"playerNumber\":\"" + number + "\""), std::string::npos) << facts;
     EXPECT_EQ(facts.find(id), std::string::npos) << "never the account id";
 #endif

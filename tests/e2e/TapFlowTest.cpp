@@ -3,54 +3,23 @@
 // prompt throws nothing and counts toward nothing. The dump's "play" section counts the throws.
 #include <gtest/gtest.h>
 
-#include "tests/e2e/Headless.h"
+#include "tests/e2e/Harness.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using E2E::At;
+using E2E::Click;
+using E2E::GameRun;
+using E2E::Tap;
+using E2E::TutorialClose;
 using nlohmann::json;
-
-const std::string TutorialClose = "Canvas/Dialogs/TutorialDialog/Body/CloseButton";
-
-struct GameRun {
-    E2E::RunResult result;
-    json dump;
-    int Throws() const { return dump["play"]["throws"].get<int>(); }
-    int Store(const std::string& key) const { return dump["store"][key].get<int>(); }
-    bool DialogOpen(const std::string& name) const {
-        for (const json& d : dump["activeDialogs"])
-            if (d == name) return true;
-        return false;
-    }
-};
-
-GameRun Play(const fs::path& dir, const std::string& script, int frames) {
-    static int n = 0;
-    const fs::path scriptFile = dir / ("script" + std::to_string(++n) + ".txt");
-    const fs::path dump = dir / ("dump" + std::to_string(n) + ".json");
-    E2E::WriteFile(scriptFile, E2E::CloseFirstTutorial(dir / "data") + script);
-    GameRun r;
-    r.result = E2E::RunGame({"--frames", std::to_string(frames), "--data-dir", (dir / "data").string(), "--script",
-                             scriptFile.string(), "--dump-state", dump.string()});
-    const std::string text = E2E::ReadFile(dump);
-    if (!text.empty()) r.dump = json::parse(text);
-    return r;
-}
-
-std::string At(int frame, const std::string& what) { return "at " + std::to_string(frame) + " " + what + "\n"; }
-std::string Click(int frame, const std::string& path) { return At(frame, "click " + path); }
-// A finger that goes down and comes up a frame later where it went down.
-std::string Tap(int frame, int x, int y) {
-    const std::string at = " " + std::to_string(x) + " " + std::to_string(y);
-    return At(frame, "down" + at) + At(frame + 1, "up" + at);
-}
 
 // The footer's buttons on the 1080 x 1920 screen (content/GameSceneHud.cpp): Shop, Stage, Mission.
 constexpr int FooterY = 1820;
 constexpr int ShopX = 140, StageX = 540, MissionX = 940;
 
 TEST(TapFlowTest, TapsOnTheFieldAndOnSlidingPanelsThrowNothing) {
-    const fs::path dir = E2E::TempDir("tap-field");
+    const E2E::Device device(E2E::TempDir("tap-field"));
     // A swipe that lands (released at 228), the level-up page it opens closed; a tap on the field while the
     // panels are away after it. A second swipe (released at 608) and a tap on the Shop button's place while its
     // panels slide back in; a press held still for half a second; then, the panels in place, a tap on Shop.
@@ -58,7 +27,7 @@ TEST(TapFlowTest, TapsOnTheFieldAndOnSlidingPanelsThrowNothing) {
     s += E2E::LandingSwipe(600) + Tap(608 + 300 + 8, ShopX, FooterY);
     s += At(1000, "down 540 1000") + At(1030, "up 540 1000");
     s += Tap(1100, ShopX, FooterY);
-    GameRun r = Play(dir, s, 1150);
+    GameRun r = device.Play(s, 1150);
     ASSERT_EQ(r.result.exitCode, 0) << r.result.output;
     EXPECT_EQ(r.Throws(), 2) << r.result.output;
     EXPECT_EQ(r.Store("AppRateCountSave"), 2) << "only throws count toward the review prompt";
@@ -68,14 +37,13 @@ TEST(TapFlowTest, TapsOnTheFieldAndOnSlidingPanelsThrowNothing) {
 }
 
 TEST(TapFlowTest, TheReviewPromptOpensAtThe150thThrowAndItsFooterTakesNoTapOrClick) {
-    const fs::path dir = E2E::TempDir("tap-review");
-    GameRun first = Play(dir, E2E::LandingSwipe(220) + Click(270, TutorialClose), 300);
+    const E2E::Device device(E2E::TempDir("tap-review"));
+    GameRun first = device.Play(E2E::LandingSwipe(220) + Click(270, TutorialClose), 300);
     ASSERT_EQ(first.result.exitCode, 0) << first.result.output;
     EXPECT_FALSE(first.DialogOpen("RateDialog"));
 
     // 148 throws later (as if played): the next one is the 150th counted.
-    const std::string sql = "UPDATE kv SET value = 149 WHERE key = 'AppRateCountSave';";
-    ASSERT_EQ(std::system(("sqlite3 '" + (dir / "data" / "prefs.sqlite3").string() + "' \"" + sql + "\"").c_str()), 0);
+    ASSERT_TRUE(device.Sql("UPDATE kv SET value = 149 WHERE key = 'AppRateCountSave';"));
 
     // The 150th throw opens the prompt; taps on the footer's places while the panels are away, then clicks on
     // the footer's buttons once they are back, all land on the prompt's backdrop.
@@ -83,7 +51,7 @@ TEST(TapFlowTest, TheReviewPromptOpensAtThe150thThrowAndItsFooterTakesNoTapOrCli
     s += Tap(300, ShopX, FooterY) + Tap(310, StageX, FooterY) + Tap(320, MissionX, FooterY) + Tap(330, 540, 1000);
     s += Click(620, "Canvas/Footer/ShopButton") + Click(630, "Canvas/Footer/StageSelectButton") +
          Click(640, "Canvas/Footer/MissionButton");
-    GameRun prompt = Play(dir, s, 700);
+    GameRun prompt = device.Play(s, 700);
     ASSERT_EQ(prompt.result.exitCode, 0) << prompt.result.output;
     EXPECT_TRUE(prompt.DialogOpen("RateDialog")) << prompt.result.output;
     EXPECT_EQ(prompt.Throws(), 1);
@@ -93,10 +61,9 @@ TEST(TapFlowTest, TheReviewPromptOpensAtThe150thThrowAndItsFooterTakesNoTapOrCli
     EXPECT_FALSE(prompt.DialogOpen("MissionDialog"));
 
     // "Later": the count starts again and the prompt waits for 400 more throws; the footer answers again.
-    GameRun later = Play(dir,
-                         E2E::LandingSwipe(220) + Click(600, "Canvas/Dialogs/RateDialog/Frame/LaterButton") +
-                             Tap(620, 540, 1000) + Click(640, "Canvas/Footer/MissionButton"),
-                         700);
+    GameRun later = device.Play(E2E::LandingSwipe(220) + Click(600, "Canvas/Dialogs/RateDialog/Frame/LaterButton") +
+                                    Tap(620, 540, 1000) + Click(640, "Canvas/Footer/MissionButton"),
+                                700);
     ASSERT_EQ(later.result.exitCode, 0) << later.result.output;
     EXPECT_EQ(later.Throws(), 1);
     EXPECT_EQ(later.Store("AppRateLaterFlgSave"), 1) << later.result.output;

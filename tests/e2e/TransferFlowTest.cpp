@@ -14,7 +14,7 @@
 #include <regex>
 #include <thread>
 
-#include "tests/e2e/Headless.h"
+#include "tests/e2e/Harness.h"
 #include "tests/support/Pattern.h"
 
 #ifdef TOSSWAY_SERVER_EXE
@@ -96,93 +96,67 @@ private:
     std::thread thread_;
 };
 
-struct Played {
-    E2E::RunResult result;
-    json dump;
-};
+using E2E::At;
+using E2E::Click;
+using E2E::GameRun;
+using E2E::IdKey;
+using E2E::TutorialClose;
 
-Played Play(const fs::path& dir, const std::string& name, const std::string& server, const std::string& script,
-            int frames) {
-    E2E::WriteFile(dir / (name + ".txt"), script);
-    Played r;
-    r.result = E2E::RunGame({"--data-dir", (dir / name).string(), "--server", server, "--script",
-                             (dir / (name + ".txt")).string(), "--frames", std::to_string(frames), "--dump-state",
-                             (dir / (name + ".json")).string()});
-    r.dump = json::parse(E2E::ReadFile(dir / (name + ".json")), nullptr, false);
-    return r;
+// A run against this server. Every script here says itself when the first tutorial page is closed: a device
+// against a remote server reaches the Game scene when the answers come, not at a fixed frame.
+GameRun Play(const E2E::Device& device, const std::string& server, const std::string& script, int frames) {
+    return device.Play(script, frames, {.flags = {"--server", server}, .closeFirstTutorial = false});
 }
 
-std::string LabelText(const json& dump, const std::string& path) {
-    for (const auto& l : dump["ui"]["labels"])
-        if (l["path"] == path) return l["text"];
-    return "(not shown)";
-}
-
-const char* IdKey = "Lumo.User.GenerateId.Key";
-const std::string TutorialClose = "Canvas/Dialogs/TutorialDialog/Body/CloseButton";
-const std::string MissionBody = "Canvas/Dialogs/MissionDialog/Body/";
-const std::string Shop = "Canvas/Dialogs/ShopDialog/Body/";
-const std::string Confirm = "Canvas/Dialogs/MemoryPointBuyCheckDialog/Body/BuyButton";
 const std::string Redeem = "Canvas/Dialogs/TransferRedeemDialog/Frame/";
 
-std::string At(int frame, const std::string& what) { return "at " + std::to_string(frame) + " " + what + "\n"; }
-std::string Click(int frame, const std::string& path) { return At(frame, "click " + path); }
-std::string Claim(int frame) {
-    return Click(frame, "Canvas/Footer/MissionButton") + Click(frame + 10, MissionBody + "RewardGetButton") +
-           Click(frame + 30, MissionBody + "CloseButton");
+// A fresh device's first start, then the transfer dialog of its settings: the player number and the code typed,
+// and the request sent at frame 520.
+std::string TypeTheCodeAndRedeem(const std::string& number, const std::string& code) {
+    return "at 400 click Canvas/Dialogs/TutorialDialog/Body/CloseButton\n"
+           "at 430 click Canvas/Header/SettingButton\n"
+           "at 460 click Canvas/Dialogs/SettingDialog/Frame/TransferRedeemButton\n"
+           "at 490 click " + Redeem + "NumberInput\n"
+           "at 495 type " + number + "\n"
+           "at 500 click " + Redeem + "CodeInput\n"
+           "at 505 type " + code + "\n"
+           "at 520 click " + Redeem + "RedeemButton\n";
+}
+
+// The code and the player number (digits only) the transfer-code dialog of this run shows.
+void ReadTransferCode(const GameRun& run, std::string& code, std::string& number) {
+    const std::string shown = run.LabelText("Canvas/Dialogs/TransferCodeDialog/Frame/CodeText");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(shown, m, TestSupport::Pattern("([0-9A-Z]{4}-[0-9A-Z]{4}-[0-9A-Z]{4})"))) << shown;
+    code = m[1];
+    ASSERT_TRUE(std::regex_search(shown, m, TestSupport::Pattern("([0-9]{4}) ([0-9]{4}) ([0-9]{3})"))) << shown;
+    number = std::string(m[1]) + std::string(m[2]) + std::string(m[3]);
 }
 
 // What the first device plays before it moves, in three starts: throws and two quick level-ups of the mug (to
 // Lv.3), the second ball, ninety throws, then room 1's six stage objects and the second cup, and a throw in room 2.
 // The four missions it clears pay the memory points.
 std::vector<std::string> EarnAndBuyThroughRoom2() {
-    std::string a = Click(199, TutorialClose) + E2E::LandingSwipe(220) + Click(300, TutorialClose);
-    for (int k = 0; k < 4; ++k) a += E2E::LandingSwipe(560 + 330 * k);
-    a += Click(1880, TutorialClose) + Claim(1930) + Click(2000, "Canvas/Footer/LevelUpButton") +
-         Click(2010, Shop + "Pages/LevelUpPage/QuickLevelUpButton") +
-         Click(2020, Shop + "Pages/LevelUpPage/QuickLevelUpButton") + Click(2040, Shop + "CloseButton") +
-         Claim(2100) + At(2200, "quit");
-    std::string b = Click(200, "Canvas/Footer/ShopButton") + Click(210, Shop + "Tabs/BallTab") +
-                    Click(230, TutorialClose) +
-                    Click(250, Shop + "Pages/BallPage/Scroll/Viewport/Content/BallPurchaseNode2/BuyButton") +
-                    Click(260, Confirm) + Click(290, Shop + "CloseButton") + Claim(350);
-    int frame = 450;
-    for (int k = 0; k < 90; ++k, frame += 330) b += E2E::LandingSwipe(frame);
-    b += Claim(frame + 340) + At(frame + 440, "quit");
-    const std::string objes = Shop + "Pages/StageObjePage/Scroll/Viewport/Content/";
-    std::string c = Click(200, "Canvas/Footer/ShopButton") + Click(210, Shop + "Tabs/StageObjeTab");
-    frame = 230;
-    for (int n = 1; n <= 6; ++n, frame += 30)
-        c += Click(frame, objes + "NodeParent/StageObjePurchaseNode" + std::to_string(n)) + Click(frame + 10, Confirm);
-    c += Click(frame, objes + "CupReleaseArea/CupReleaseButton/BuyButton") + Click(frame + 10, Confirm);
-    c += Click(frame + 40, "Canvas/Dialogs/NewRoomDialog/Body/GoButton") + E2E::LandingSwipe(frame + 140) +
-         At(frame + 240, "quit");
-    return {a, b, c};
+    return {Click(199, TutorialClose) + E2E::TwoMissions() + At(2200, "quit"),
+            E2E::SecondBallAndNinetyThrows() + At(E2E::NinetyThrowsEnd + 440, "quit"),
+            E2E::BuyRoomTwo() + E2E::LandingSwipe(E2E::RoomTwoGo + 100) + At(E2E::RoomTwoGo + 200, "quit")};
 }
-
-int CupLevel(const json& dump, int cupId) {
-    for (const json& c : dump["userData"]["CupLevelList"])
-        if (c["cupId"] == cupId) return c["level"];
-    return -1;
-}
-
-double Points(const json& dump) { return dump["counters"]["GamePoint"].get<double>(); }
 
 TEST(TransferFlowTest, AFreshDeviceContinuesTheAccountWithEverythingBoughtAndTheOldOneIsToldItMoved) {
     const fs::path dir = E2E::TempDir("transfer");
+    const E2E::Device firstDevice(dir, "first"), secondDevice(dir, "second");
     StandaloneServer server(dir);
     ASSERT_FALSE(server.Url().empty()) << "the server did not start";
 
     // The first device earns and buys, then asks for a code in the settings.
     int start = 0;
     for (const std::string& script : EarnAndBuyThroughRoom2()) {
-        Played run = Play(dir, "first", server.Url(), script, 40000);
+        GameRun run = Play(firstDevice, server.Url(), script, 40000);
         ASSERT_EQ(run.result.exitCode, 0) << run.result.output;
-        EXPECT_EQ(run.result.output.find("nothing to click"), std::string::npos) << "start " << start
-                                                                                 << run.result.output;
+        EXPECT_TRUE(run.Misclicks().empty()) << "start " << start << run.result.output;
         ++start;
     }
-    Played first = Play(dir, "first", server.Url(),
+    GameRun first = Play(firstDevice, server.Url(),
                         "at 200 click Canvas/Header/SettingButton\n"
                         "at 230 click Canvas/Dialogs/SettingDialog/Frame/TransferCodeButton\n",
                         300);
@@ -190,34 +164,21 @@ TEST(TransferFlowTest, AFreshDeviceContinuesTheAccountWithEverythingBoughtAndThe
     ASSERT_TRUE(first.dump.is_object());
     ASSERT_EQ(first.dump["scene"], "Game");
     // What was bought: the mug's levels, the second ball, the six objects and room 2, where the player now is.
-    EXPECT_EQ(CupLevel(first.dump, 1), 3);
-    EXPECT_EQ(CupLevel(first.dump, 2), 1);
+    EXPECT_EQ(first.CupLevel(1), 3);
+    EXPECT_EQ(first.CupLevel(2), 1);
     EXPECT_EQ(first.dump["userData"]["BallGetList"], json::array({1, 2}));
     EXPECT_EQ(first.dump["userData"]["StageObjeList"], json::array({1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(first.dump["counters"]["ChoiseCupId"], 2);
     EXPECT_EQ(first.dump["counters"]["MemoryPoint"], 1);
-    const std::string shown = LabelText(first.dump, "Canvas/Dialogs/TransferCodeDialog/Frame/CodeText");
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(shown, m, TestSupport::Pattern("([0-9A-Z]{4}-[0-9A-Z]{4}-[0-9A-Z]{4})"))) << shown;
-    const std::string code = m[1];
-    ASSERT_TRUE(std::regex_search(shown, m, TestSupport::Pattern("([0-9]{4}) ([0-9]{4}) ([0-9]{3})"))) << shown;
-    const std::string number = std::string(m[1]) + std::string(m[2]) + std::string(m[3]);
+    std::string code, number;
+    ASSERT_NO_FATAL_FAILURE(ReadTransferCode(first, code, number));
     const std::string oldId = first.dump["store"][IdKey];
 
     // A fresh device: its own new account at first, then the transfer dialog of its settings. The server's first
     // answer is lost on the way; the player reads that the server could not be reached and sends again.
     LosesFirstRedeemAnswer lossy(server.Url());
-    Played second = Play(dir, "second", lossy.Url(),
-                         "at 400 click Canvas/Dialogs/TutorialDialog/Body/CloseButton\n"
-                         "at 430 click Canvas/Header/SettingButton\n"
-                         "at 460 click Canvas/Dialogs/SettingDialog/Frame/TransferRedeemButton\n"
-                         "at 490 click " + Redeem + "NumberInput\n"
-                         "at 495 type " + number + "\n"
-                         "at 500 click " + Redeem + "CodeInput\n"
-                         "at 505 type " + code + "\n"
-                         "at 520 click " + Redeem + "RedeemButton\n"
-                         "at 560 click " + Redeem + "RedeemButton\n",
-                         1400);
+    GameRun second =
+        Play(secondDevice, lossy.Url(), TypeTheCodeAndRedeem(number, code) + Click(560, Redeem + "RedeemButton"), 1400);
     ASSERT_EQ(second.result.exitCode, 0) << second.result.output;
     ASSERT_TRUE(second.dump.is_object());
     EXPECT_EQ(lossy.redeems, 2);
@@ -234,9 +195,9 @@ TEST(TransferFlowTest, AFreshDeviceContinuesTheAccountWithEverythingBoughtAndThe
         EXPECT_EQ(b["path"].get<std::string>().find("TutorialDialog"), std::string::npos) << "no tutorial over the game";
 
     // The same points, rooms and purchases after the move, and again after a restart of the new device.
-    Played restarted = Play(dir, "second", server.Url(), "", 300);
+    GameRun restarted = Play(secondDevice, server.Url(), "", 300);
     ASSERT_EQ(restarted.result.exitCode, 0) << restarted.result.output;
-    for (const Played* p : {&second, &restarted}) {
+    for (const GameRun* p : {&second, &restarted}) {
         const json& d = p->dump;
         SCOPED_TRACE(p == &second ? "after the move" : "after a restart");
         EXPECT_EQ(d["store"][IdKey], newId);
@@ -248,16 +209,16 @@ TEST(TransferFlowTest, AFreshDeviceContinuesTheAccountWithEverythingBoughtAndThe
         EXPECT_EQ(d["counters"]["MemoryPoint"], first.dump["counters"]["MemoryPoint"]);
         EXPECT_EQ(d["cups"], first.dump["cups"]) << "both rooms' cups, their levels, rates and open positions";
         // The points the first device left, plus what the new device earned by itself since it loaded them.
-        EXPECT_GE(Points(d), Points(first.dump));
-        EXPECT_LE(Points(d), Points(first.dump) + 2 * 1400 / 60.0 * d["counters"]["SecondGamePoint"].get<double>() + 1);
+        EXPECT_GE(p->Points(), first.Points());
+        EXPECT_LE(p->Points(), first.Points() + 2 * 1400 / 60.0 * d["counters"]["SecondGamePoint"].get<double>() + 1);
     }
-    EXPECT_GT(Points(first.dump), 1.0) << "the throws earned";
+    EXPECT_GT(first.Points(), 1.0) << "the throws earned";
 
     // The first device again: refused, and it says why.
-    Played again = Play(dir, "first", server.Url(), "", 600);
+    GameRun again = Play(firstDevice, server.Url(), "", 600);
     ASSERT_EQ(again.result.exitCode, 0) << again.result.output;
     EXPECT_NE(again.result.output.find("410"), std::string::npos) << again.result.output;
-    EXPECT_NE(LabelText(again.dump, "Canvas/Dialogs/MovedAwayDialog/Frame/MessageText").find("another device"),
+    EXPECT_NE(again.LabelText("Canvas/Dialogs/MovedAwayDialog/Frame/MessageText").find("another device"),
               std::string::npos);
 }
 
@@ -265,43 +226,30 @@ TEST(TransferFlowTest, AFreshDeviceContinuesTheAccountWithEverythingBoughtAndThe
 // the id the device kept pending and takes it, without the code.
 TEST(TransferFlowTest, ADeviceClosedAfterALostAnswerTakesTheAccountAtItsNextStart) {
     const fs::path dir = E2E::TempDir("transfer-closed");
+    const E2E::Device firstDevice(dir, "first"), secondDevice(dir, "second");
     StandaloneServer server(dir);
     ASSERT_FALSE(server.Url().empty()) << "the server did not start";
     std::string script = Click(400, TutorialClose);
     for (int i = 0; i < 3; ++i) script += E2E::LandingSwipe(450 + 200 * i);
     script += Click(1080, TutorialClose) + Click(1100, "Canvas/Header/SettingButton") +
               Click(1130, "Canvas/Dialogs/SettingDialog/Frame/TransferCodeButton");
-    Played first = Play(dir, "first", server.Url(), script, 1400);
+    GameRun first = Play(firstDevice, server.Url(), script, 1400);
     ASSERT_EQ(first.result.exitCode, 0) << first.result.output;
-    const std::string shown = LabelText(first.dump, "Canvas/Dialogs/TransferCodeDialog/Frame/CodeText");
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(shown, m, TestSupport::Pattern("([0-9A-Z]{4}-[0-9A-Z]{4}-[0-9A-Z]{4})"))) << shown;
-    const std::string code = m[1];
-    ASSERT_TRUE(std::regex_search(shown, m, TestSupport::Pattern("([0-9]{4}) ([0-9]{4}) ([0-9]{3})"))) << shown;
-    const std::string number = std::string(m[1]) + std::string(m[2]) + std::string(m[3]);
+    std::string code, number;
+    ASSERT_NO_FATAL_FAILURE(ReadTransferCode(first, code, number));
 
     LosesFirstRedeemAnswer lossy(server.Url());
-    Played lost = Play(dir, "second", lossy.Url(),
-                       "at 400 click Canvas/Dialogs/TutorialDialog/Body/CloseButton\n"
-                       "at 430 click Canvas/Header/SettingButton\n"
-                       "at 460 click Canvas/Dialogs/SettingDialog/Frame/TransferRedeemButton\n"
-                       "at 490 click " + Redeem + "NumberInput\n"
-                       "at 495 type " + number + "\n"
-                       "at 500 click " + Redeem + "CodeInput\n"
-                       "at 505 type " + code + "\n"
-                       "at 520 click " + Redeem + "RedeemButton\n"
-                       "at 600 quit\n",
-                       700);
+    GameRun lost = Play(secondDevice, lossy.Url(), TypeTheCodeAndRedeem(number, code) + "at 600 quit\n", 700);
     ASSERT_EQ(lost.result.exitCode, 0) << lost.result.output;
     EXPECT_EQ(lossy.redeems, 1);
-    EXPECT_NE(LabelText(lost.dump, Redeem + "StatusText").find("could not be reached"), std::string::npos)
-        << LabelText(lost.dump, Redeem + "StatusText");
+    EXPECT_NE(lost.LabelText(Redeem + "StatusText").find("could not be reached"), std::string::npos)
+        << lost.LabelText(Redeem + "StatusText");
     const std::string pending = lost.dump["store"].value("TransferPendingIdSave", "");
     ASSERT_EQ(pending.size(), 32u) << "kept pending";
     EXPECT_NE(lost.dump["store"][IdKey], pending) << "not taken before the server said so";
     EXPECT_EQ(E2E::ReadFile(dir / "second" / "account-id.pending"), pending + "\n");
 
-    Played next = Play(dir, "second", server.Url(), "", 900);
+    GameRun next = Play(secondDevice, server.Url(), "", 900);
     ASSERT_EQ(next.result.exitCode, 0) << next.result.output;
     EXPECT_EQ(next.dump["scene"], "Game");
     EXPECT_EQ(next.dump["store"][IdKey], pending);
@@ -309,7 +257,7 @@ TEST(TransferFlowTest, ADeviceClosedAfterALostAnswerTakesTheAccountAtItsNextStar
     EXPECT_FALSE(fs::exists(dir / "second" / "account-id.pending"));
     EXPECT_EQ(next.dump["store"]["PlayerNumberSave"], number);
     EXPECT_EQ(next.dump["userData"]["CupLevelList"], first.dump["userData"]["CupLevelList"]);
-    EXPECT_GE(Points(next.dump), Points(first.dump));
+    EXPECT_GE(next.Points(), first.Points());
 }
 
 } // namespace

@@ -1,71 +1,83 @@
-// The engine's folders stand on each other in one direction: base (log, asserts, frame time) under routine
-// (coroutines, tasks, waits) under core (objects, scenes, the frame loop) under the rest. An include that points
-// the other way brings back a loop; this reads the sources and names every such include by file and line.
+// The product's folders stand on each other in one order, and the build stops on an include that climbs it
+// (tools/layers). These read the real tree, and a small tree written here that breaks each kind of rule once.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "tools/layers/LayerCheck.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Layer {
-    std::string folder;               // below the source root
-    std::vector<std::string> allowed; // prefixes a quoted include of this folder may start with
-};
-
-const std::vector<Layer> kLayers = {
-    {"engine", {"engine/"}}, // the engine knows nothing of the game
-    {"engine/base", {"engine/base/"}},
-    {"engine/routine", {"engine/base/", "engine/routine/"}},
-    {"engine/core", {"engine/base/", "engine/routine/", "engine/core/"}},
-};
-
-// Every quoted include of the folder's sources (not below it) that starts with none of the allowed prefixes.
-std::vector<std::string> ForbiddenIncludes(const Layer& layer) {
-    std::vector<std::string> found;
-    const fs::path root(TOSSWAY_SOURCE_DIR);
-    const fs::path dir = root / layer.folder;
-    const bool recurse = layer.folder == "engine";
-    auto check = [&](const fs::path& file) {
-        const std::string ext = file.extension().string();
-        if (ext != ".h" && ext != ".cpp") return;
-        std::ifstream in(file);
-        std::string line;
-        for (int n = 1; std::getline(in, line); ++n) {
-            const auto start = line.find_first_not_of(" \t");
-            if (start == std::string::npos || line.compare(start, 8, "#include") != 0) continue;
-            const auto open = line.find('"', start);
-            if (open == std::string::npos) continue; // <system> headers
-            const std::string target = line.substr(open + 1, line.find('"', open + 1) - open - 1);
-            bool ok = false;
-            for (const auto& prefix : layer.allowed) ok = ok || target.rfind(prefix, 0) == 0;
-            if (!ok)
-                found.push_back(fs::relative(file, root).string() + ":" + std::to_string(n) + " includes \"" + target +
-                                "\"");
-        }
-    };
-    if (recurse) {
-        for (const auto& e : fs::recursive_directory_iterator(dir))
-            if (e.is_regular_file()) check(e.path());
-    } else {
-        for (const auto& e : fs::directory_iterator(dir))
-            if (e.is_regular_file()) check(e.path());
-    }
-    return found;
+TEST(LayersTest, NoIncludeOfTheProductClimbs) {
+    for (const char* folder : {"engine", "net/records", "data", "net", "services", "state", "presentation", "play",
+                               "progression", "boot", "content", "app", "server"})
+        ASSERT_TRUE(fs::is_directory(fs::path(TOSSWAY_SOURCE_DIR) / folder)) << folder;
+    for (const Layers::Climb& c : Layers::FindClimbs(TOSSWAY_SOURCE_DIR))
+        ADD_FAILURE() << c.Text() << ": " << c.layer << "/ may include only " << Layers::AllowedText(c.layer);
 }
 
-TEST(EngineLayersTest, EachFolderIncludesOnlyWhatItStandsOn) {
-    for (const auto& layer : kLayers) {
-        ASSERT_TRUE(fs::is_directory(fs::path(TOSSWAY_SOURCE_DIR) / layer.folder)) << layer.folder;
-        std::string allowed;
-        for (const auto& prefix : layer.allowed) allowed += " " + prefix;
-        for (const auto& include : ForbiddenIncludes(layer))
-            ADD_FAILURE() << include << ": " << layer.folder << "/ may include only" << allowed;
+TEST(LayersTest, EveryIncludeLetThroughForNowStillOccurs) {
+    for (const Layers::Allowance& a : Layers::StalePending(TOSSWAY_SOURCE_DIR))
+        ADD_FAILURE() << a.file << " no longer includes \"" << a.target
+                      << "\": remove its entry from Layers::Pending (tools/layers/LayerCheck.cpp)";
+}
+
+TEST(LayersTest, ATreeWithClimbingIncludesHasEachNamedByFileAndLine) {
+    struct Case {
+        const char* file;
+        const char* include;  // written on line 3
+        const char* expected; // the climb reported, or nullptr when the include is allowed
+    };
+    const Case cases[] = {
+        {"play/Cup.cpp", "progression/MissionManager.h", "play/Cup.cpp:3: play/ includes \"progression/MissionManager.h\""},
+        {"play/Ball.cpp", "state/Wallet.h", nullptr},
+        {"play/Ball.h", "presentation/Sound.h", nullptr},
+        {"progression/Shop.cpp", "play/Ball.h", nullptr},
+        {"presentation/Settings.cpp", "boot/SceneChange.h",
+         "presentation/Settings.cpp:3: presentation/ includes \"boot/SceneChange.h\""},
+        {"state/Wallet.h", "data/SaveData.h", "state/Wallet.h:3: state/ includes \"data/SaveData.h\""},
+        {"boot/Main.cpp", "content/MainScene.h", "boot/Main.cpp:3: boot/ includes \"content/MainScene.h\""},
+        {"engine/core/Object.cpp", "engine/ui/Text.h",
+         "engine/core/Object.cpp:3: engine/core/ includes \"engine/ui/Text.h\""},
+        {"engine/ui/Text.cpp", "engine/core/Object.h", nullptr},
+        {"engine/ui/Button.cpp", "play/Ball.h", "engine/ui/Button.cpp:3: engine/ includes \"play/Ball.h\""},
+        {"net/records/Record.h", "net/Url.h", "net/records/Record.h:3: net/records/ includes \"net/Url.h\""},
+        {"server/Store.cpp", "net/records/Record.h", nullptr},
+        {"server/Site.cpp", "engine/platform/AssetRoot.h", nullptr},
+        {"server/Api.cpp", "engine/core/Object.h", "server/Api.cpp:3: server/ includes \"engine/core/Object.h\""},
+        {"content/Scene.cpp", "tests/play/Builder.h", "content/Scene.cpp:3: content/ includes \"tests/play/Builder.h\""},
+        {"app/Main.cpp", "server/Store.h", nullptr},
+        {"data/Save.cpp", "nlohmann/json.hpp", nullptr}, // a library's header in quotes
+        {"play/Stage.cpp", "Stage.h", nullptr},         // beside the file, judged where it lands
+        {"play/Cup.h", "../boot/Main.h", "play/Cup.h:3: play/ includes \"../boot/Main.h\""},
+    };
+    const fs::path root = fs::temp_directory_path() / ("tossway-layers-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    for (const Case& c : cases) {
+        fs::create_directories((root / c.file).parent_path());
+        std::ofstream(root / c.file) << "// a source\n#include <vector>\n  #  include \"" << c.include << "\"\n";
     }
+    std::ofstream(root / "play/Stage.h") << "#pragma once\n";
+    std::ofstream(root / "boot/Main.h") << "#pragma once\n";
+
+    std::vector<std::string> found;
+    for (const Layers::Climb& c : Layers::FindClimbs(root)) found.push_back(c.Text());
+    fs::remove_all(root);
+
+    std::vector<std::string> expected;
+    for (const Case& c : cases)
+        if (c.expected) expected.push_back(c.expected);
+    std::sort(found.begin(), found.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(found, expected);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "play/AutoPointGet.h"
 
+#include "state/Wallet.h"
 #include "tests/play/PlaySceneFixture.h"
 
 namespace {
@@ -10,10 +11,10 @@ TEST_F(AutoPointGetTest, ABoostExtendedWhileRunningLastsTheSumAndDoublesTheIncom
     PlayTest::OwnCups(2, 1, 1.5f);
     auto scene = PlayTest::BuildPlayScene(2);
     Frames(1);
-    const double income = GameController::SecondGamePoint;
+    const double income = Wallet::SecondGamePoint;
     ASSERT_GT(income, 0);
     scene.autoPointGet->BoostDouble(20);
-    EXPECT_DOUBLE_EQ(GameController::SecondGamePoint, income * 2);
+    EXPECT_DOUBLE_EQ(Wallet::SecondGamePoint, income * 2);
     Frames(600); // 10 s left
     EXPECT_NEAR(scene.autoPointGet->BoostTime, 10, 1e-3);
     scene.autoPointGet->BoostDouble(30);
@@ -22,7 +23,7 @@ TEST_F(AutoPointGetTest, ABoostExtendedWhileRunningLastsTheSumAndDoublesTheIncom
     Frames(3);
     EXPECT_FLOAT_EQ(scene.autoPointGet->ThrowBoostValue, 1);
     EXPECT_EQ(scene.autoPointGet->BoostTime, 0);
-    EXPECT_DOUBLE_EQ(GameController::SecondGamePoint, income);
+    EXPECT_DOUBLE_EQ(Wallet::SecondGamePoint, income);
 }
 
 TEST_F(AutoPointGetTest, SecondPointSumsOnlyCupsWithIncome) {

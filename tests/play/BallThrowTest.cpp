@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "state/Wallet.h"
 #include "tests/play/PlaySceneFixture.h"
 #include "tests/support/ParamName.h"
 
@@ -122,14 +123,14 @@ TEST_F(BallThrowTest, CupInRatesFlightAndBouncesAndPaysTheCupInPoint) {
     ball->OnTriggerEnter(*windCollider); // a gimmick is no bounce
     EXPECT_EQ(ball->boundCount, 25);
     ball->BallMoveTime = 2;
-    const double before = GameController::GamePoint;
+    const double before = Wallet::GamePoint;
     ball->OnTriggerEnter(*cup->collider);
     EXPECT_FLOAT_EQ(cup->ThrowPositionList()[0].BestRate(), 2.4f);
     EXPECT_FALSE(ball->IsMove);
-    EXPECT_DOUBLE_EQ(GameController::GamePoint - before, GameController::CupInPoint(10, 1.1f, 1, 1, 2.4f));
+    EXPECT_DOUBLE_EQ(Wallet::GamePoint - before, GameController::CupInPoint(10, 1.1f, 1, 1, 2.4f));
     // Contacts after the cup-in change nothing.
     ball->OnTriggerEnter(*cup->collider);
-    EXPECT_DOUBLE_EQ(GameController::GamePoint - before, GameController::CupInPoint(10, 1.1f, 1, 1, 2.4f));
+    EXPECT_DOUBLE_EQ(Wallet::GamePoint - before, GameController::CupInPoint(10, 1.1f, 1, 1, 2.4f));
 }
 
 // Pointer-driven throws: the interface camera maps the screen height to 10 units, so 1920 px is a full swipe.
@@ -242,12 +243,12 @@ INSTANTIATE_TEST_SUITE_P(Releases, BallThrowTapTest,
 
 TEST_F(BallThrowInputTest, ASwipeThatMissesPaysNothing) {
     auto scene = Start();
-    const double before = GameController::GamePoint;
+    const double before = Wallet::GamePoint;
     scene.mainCamera->GetTransform().SetEulerAngles({0, 180, 0}); // throw away from the cup
     Swipe(1500, 600, 6);
     Frames(330); // the flight times out
     EXPECT_EQ(InFlight(*scene.ballThrow), 0);
-    EXPECT_DOUBLE_EQ(GameController::GamePoint, before);
+    EXPECT_DOUBLE_EQ(Wallet::GamePoint, before);
     EXPECT_FALSE(scene.cups[0]->isAuto);
 }
 

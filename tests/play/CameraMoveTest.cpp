@@ -6,6 +6,7 @@
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "progression/GameProgressSteps.h"
 #include "tests/play/PlaySceneFixture.h"
 #include "tests/support/ParamName.h"
 
@@ -41,6 +42,7 @@ protected:
         GameObject* controllerObject = GameObject::Create("GameController");
         controllerObject->SetActive(false);
         auto* controller = controllerObject->AddComponent<GameController>();
+        controller->progress = &GameProgressSteps::Instance();
         controller->bestRateDialog = controllerObject->AddComponent<BestRateDialog>();
         controller->bestRateDialog->gameController = controller;
         controller->bestRateDialog->stageManager = stageManager;

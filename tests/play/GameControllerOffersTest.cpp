@@ -5,11 +5,12 @@
 #include <thread>
 
 #include "boot/LoadTargets.h"
-#include "play/GameControllerBoot.h"
 #include "engine/base/Log.h"
 #include "presentation/SoundManager.h"
 #include "progression/AirFlowManager.h"
 #include "progression/PointBoostManger.h"
+#include "state/GameClock.h"
+#include "state/Wallet.h"
 #include "tests/play/OfferFixture.h"
 
 namespace {
@@ -57,10 +58,8 @@ class GameControllerOffersTest : public PlayTest::OfferFixture {
 protected:
     void SetUp() override {
         OfferFixture::SetUp();
-        LoadTargets::ResetToBuiltIn();
     }
     void TearDown() override {
-        LoadTargets::ResetToBuiltIn();
         OfferFixture::TearDown();
     }
     PointBoostManger* AddBoost(PlayTest::PlayScene& s, int seconds) {
@@ -100,15 +99,15 @@ TEST_P(PointGetVideoPayTest, OneHourWithTheServersStampOnceAndZeroIncomeStillCon
     GameController::ChoiseCupId = 1;
     Frames(2);
     server->ClearRequestLog();
-    GameController::SecondGamePoint = c.income;
-    GameController::GamePoint = 10;
+    Wallet::SecondGamePoint = c.income;
+    Wallet::GamePoint = 10;
     serverSeconds += 90; // the server's clock runs apart from the device's
     s.controller->PointGetVidelDialogActive();
     EXPECT_TRUE(pointVideo->myDialog->GetActiveSelf());
     s.controller->PointGetVideoShow();
     s.controller->PointGetVideoShow(); // a second tap: one video, one grant
     Settle();
-    EXPECT_DOUBLE_EQ(GameController::GamePoint, 10 + c.paid);
+    EXPECT_DOUBLE_EQ(Wallet::GamePoint, 10 + c.paid);
     EXPECT_EQ(Count("User/UpdateUserTimeData"), 1);
     EXPECT_EQ(Count("History/UseVideo"), 1);
     EXPECT_EQ(PointGetVideoManager::LastPointGetVideoCheckTime, DateTime(2026, 1, 1, 12, 1, 30));
@@ -127,17 +126,17 @@ TEST_F(GameControllerOffersTest, AnUnansweredPointGetStampIsPaidOnTheDeviceOnce)
     PlayTest::OwnCups(1, 1);
     auto s = BuildScene(1);
     Frames(2);
-    GameController::SecondGamePoint = 1;
-    GameController::GamePoint = 0;
+    Wallet::SecondGamePoint = 1;
+    Wallet::GamePoint = 0;
     s.controller->PointGetVidelDialogActive();
     UseServer("http://127.0.0.1:9"); // nobody answers
     s.controller->PointGetVideoShow();
     s.controller->PointGetVideoShow();
     Settle();
-    EXPECT_DOUBLE_EQ(GameController::GamePoint, 3600);
+    EXPECT_DOUBLE_EQ(Wallet::GamePoint, 3600);
     EXPECT_FALSE(failureDialog->GetActiveSelf());
     EXPECT_FALSE(pointVideo->myDialog->GetActiveSelf());
-    EXPECT_EQ(PointGetVideoManager::LastPointGetVideoCheckTime, GameController::NowTime());
+    EXPECT_EQ(PointGetVideoManager::LastPointGetVideoCheckTime, GameClock::NowTime());
     EXPECT_EQ(SaveData::LastPointGetVideoSendFiler(), 1);
 }
 
@@ -145,14 +144,14 @@ TEST_F(GameControllerOffersTest, ARefusedPointGetStampGrantsNothingAndTheRetryDo
     PlayTest::OwnCups(1, 1);
     auto s = BuildScene(1);
     Frames(2);
-    GameController::SecondGamePoint = 1;
-    GameController::GamePoint = 0;
+    Wallet::SecondGamePoint = 1;
+    Wallet::GamePoint = 0;
     s.controller->PointGetVidelDialogActive();
     const std::string id = SaveData::GenerateId();
     SaveData::SetGenerateId("0123456789abcdef0123456789abcdef"); // an account the server does not know: 403
     s.controller->PointGetVideoShow();
     Settle();
-    EXPECT_EQ(GameController::GamePoint, 0);
+    EXPECT_EQ(Wallet::GamePoint, 0);
     EXPECT_TRUE(failureDialog->GetActiveSelf());
     EXPECT_TRUE(pointVideo->myDialog->GetActiveSelf()) << "the offer stays open";
     EXPECT_EQ(PointGetVideoManager::LastPointGetVideoCheckTime, DateTime{});
@@ -162,7 +161,7 @@ TEST_F(GameControllerOffersTest, ARefusedPointGetStampGrantsNothingAndTheRetryDo
     s.controller->PointGetVideoShow();
     Settle();
     EXPECT_EQ(provider->ShowCount(), shows) << "the watched video is not asked for again";
-    EXPECT_DOUBLE_EQ(GameController::GamePoint, 3600);
+    EXPECT_DOUBLE_EQ(Wallet::GamePoint, 3600);
     EXPECT_EQ(SaveData::LastPointGetVideoSendFiler(), 0);
 }
 
@@ -170,25 +169,25 @@ TEST_F(GameControllerOffersTest, TicketsAreSpentOnTheServerAndARefusedSpendingCh
     PlayTest::OwnCups(1, 1);
     auto s = BuildScene(1);
     Frames(2);
-    GameController::SecondGamePoint = 1;
-    GameController::GamePoint = 0;
-    GameController::VideoTicket = 1; // a new player holds one ticket on the server
+    Wallet::SecondGamePoint = 1;
+    Wallet::GamePoint = 0;
+    Wallet::VideoTicket = 1; // a new player holds one ticket on the server
     s.controller->PointGetVidelDialogActive();
     s.controller->PointGetVideoReward(true);
     Settle();
-    EXPECT_EQ(GameController::VideoTicket, 0) << "the server's count after the spending";
-    EXPECT_DOUBLE_EQ(GameController::GamePoint, 3600);
+    EXPECT_EQ(Wallet::VideoTicket, 0) << "the server's count after the spending";
+    EXPECT_DOUBLE_EQ(Wallet::GamePoint, 3600);
     EXPECT_EQ(Count("History/UseVideoSkipTicket"), 1);
     EXPECT_EQ(Count("History/UseVideo"), 0);
 
     // The server holds none now: success 0.
-    GameController::VideoTicket = 5;
+    Wallet::VideoTicket = 5;
     s.controller->PointGetVidelDialogActive();
     s.controller->PointGetVideoReward(true);
     Settle();
-    EXPECT_EQ(GameController::VideoTicket, 5) << "a refused spending leaves the count as it was";
+    EXPECT_EQ(Wallet::VideoTicket, 5) << "a refused spending leaves the count as it was";
     EXPECT_EQ(Count("History/UseVideoSkipTicket"), 1) << "and sends no ticket history";
-    EXPECT_DOUBLE_EQ(GameController::GamePoint, 3600);
+    EXPECT_DOUBLE_EQ(Wallet::GamePoint, 3600);
     EXPECT_TRUE(failureDialog->GetActiveSelf());
 }
 
@@ -241,11 +240,11 @@ TEST_F(GameControllerOffersTest, BoostAfterAVideoIsRecordedThenRunsAndAFailedFre
     EXPECT_EQ(LoadTargets::BoostLastUseTime, lastUse);
 
     failureDialog->SetActive(false);
-    GameController::VideoTicket = 1;
+    Wallet::VideoTicket = 1;
     UseServer(server->BaseUrl());
     s.controller->AutoThrowBoostVideoResultCheck(true, false, 45).Forget();
     Settle();
-    EXPECT_EQ(GameController::VideoTicket, 0);
+    EXPECT_EQ(Wallet::VideoTicket, 0);
     EXPECT_GT(s.autoPointGet->BoostTime, 80.0f);
     EXPECT_EQ(Count("History/UseVideoSkipTicket"), 1);
 }
@@ -257,7 +256,7 @@ TEST_F(GameControllerOffersTest, ATicketSpendingWhoseAnswerWasLostIsRepeatedWith
     Frames(2);
     LossyProxy proxy(server->BaseUrl());
     UseServer(proxy.BaseUrl());
-    GameController::VideoTicket = 1; // the server holds the new player's one ticket
+    Wallet::VideoTicket = 1; // the server holds the new player's one ticket
     proxy.loseAnswers = true;
     s.controller->AutoThrowBoostVideoResultCheck(true, false, 30).Forget();
     Settle(30);
@@ -272,7 +271,7 @@ TEST_F(GameControllerOffersTest, ATicketSpendingWhoseAnswerWasLostIsRepeatedWith
     // A fresh spending would be refused (no ticket left); the repeat gets the first answer: success, 0 left.
     EXPECT_FALSE(failureDialog->GetActiveSelf());
     EXPECT_NEAR(s.autoPointGet->BoostTime, 30, 0.6);
-    EXPECT_EQ(GameController::VideoTicket, 0);
+    EXPECT_EQ(Wallet::VideoTicket, 0);
     EXPECT_EQ(Count("History/UseVideoSkipTicket"), 1);
 }
 
@@ -305,15 +304,15 @@ TEST_F(GameControllerOffersTest, PointDoublingAdvertDoublesWithoutALevelUpCheckA
     PlayTest::OwnCups(1, 1);
     auto s = BuildScene(1);
     Frames(2);
-    GameController::GamePoint = 1234;
-    GameController::levelUpCheclFlag = false;
+    Wallet::GamePoint = 1234;
+    Wallet::levelUpCheclFlag = false;
     bool raised = false;
     s.controller->AdRewardPoints();
     for (int i = 0; i < 12; ++i) {
         Frames(1);
-        raised = raised || GameController::levelUpCheclFlag;
+        raised = raised || Wallet::levelUpCheclFlag;
     }
-    EXPECT_DOUBLE_EQ(GameController::GamePoint, 2468);
+    EXPECT_DOUBLE_EQ(Wallet::GamePoint, 2468);
     EXPECT_FALSE(raised);
     EXPECT_EQ(Count("UserProperty/UpdateUserPropertyData"), 1);
 
@@ -351,7 +350,7 @@ TEST_F(GameControllerOffersTest, ASaveInsideTheUploadIntervalKeepsTheDeviceCopie
     PlayTest::OwnCups(1, 3);
     auto s = BuildScene(1);
     Frames(2);
-    GameControllerBoot::Reset(); // the interval is free
+    GameClock::Reset(); // the interval is free
     server->ClearRequestLog();
     s.controller->DataSave(); // takes the interval; its upload's answers come in later frames
     UserData::CupLevelList[0].level = 30;

@@ -5,6 +5,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/Clock.h"
+#include "state/Wallet.h"
 #include "tests/play/PlaySceneFixture.h"
 #include "tests/support/ParamName.h"
 
@@ -20,14 +21,14 @@ struct SpendCase {
 
 class GameControllerPointsTest : public ::testing::TestWithParam<SpendCase> {
 protected:
-    void SetUp() override { GameController::ResetCounters(); }
-    void TearDown() override { GameController::ResetCounters(); }
+    void SetUp() override { Content::ResetProcessState(); }
+    void TearDown() override { Content::ResetProcessState(); }
 };
 
 TEST_P(GameControllerPointsTest, SubGamePointSpendsTheFloorOnlyWhenAffordable) {
-    GameController::GamePoint = GetParam().held;
-    GameController::SubGamePoint(GetParam().cost);
-    EXPECT_DOUBLE_EQ(GameController::GamePoint, GetParam().left);
+    Wallet::GamePoint = GetParam().held;
+    Wallet::SubGamePoint(GetParam().cost);
+    EXPECT_DOUBLE_EQ(Wallet::GamePoint, GetParam().left);
 }
 
 INSTANTIATE_TEST_SUITE_P(Spending, GameControllerPointsTest,
@@ -43,13 +44,13 @@ INSTANTIATE_TEST_SUITE_P(Spending, GameControllerPointsTest,
 TEST(GameControllerTest, AddGamePointIgnoresZeroAndNegativeWithoutRaisingTheFlag) {
     GameController::ResetCounters();
     for (double v : {0.0, -3.0, std::nan("")}) {
-        GameController::AddGamePoint(v);
-        EXPECT_EQ(GameController::GamePoint, 0);
-        EXPECT_FALSE(GameController::levelUpCheclFlag);
+        Wallet::AddGamePoint(v);
+        EXPECT_EQ(Wallet::GamePoint, 0);
+        EXPECT_FALSE(Wallet::levelUpCheclFlag);
     }
-    GameController::AddGamePoint(2.5);
-    EXPECT_DOUBLE_EQ(GameController::GamePoint, 2.5);
-    EXPECT_TRUE(GameController::levelUpCheclFlag);
+    Wallet::AddGamePoint(2.5);
+    EXPECT_DOUBLE_EQ(Wallet::GamePoint, 2.5);
+    EXPECT_TRUE(Wallet::levelUpCheclFlag);
     GameController::ResetCounters();
 }
 
@@ -68,7 +69,7 @@ TEST_F(GameControllerSceneTest, PointsAreSavedInTheFrameSixtySecondsAreReached) 
     PlayTest::OwnCups(1, 1);
     auto scene = PlayTest::BuildPlayScene(1);
     Frames(1); // scene start
-    GameController::GamePoint = 1234.5;
+    Wallet::GamePoint = 1234.5;
     const std::string before = SaveData::UserGamePoint();
     // 59.9 s of play in 0.1 s frames: no save yet.
     for (int i = 0; i < 599; ++i) Engine::Runtime::Frame(0.1);
@@ -124,8 +125,8 @@ TEST_F(GameControllerSceneTest, CreationLoadsStoredCountersAndSurvivesUnreadable
     Engine::LogCapture log;
     PlayTest::OwnCups(1, 1);
     PlayTest::BuildPlayScene(1);
-    EXPECT_DOUBLE_EQ(GameController::GamePoint, 1); // the default, with an error line and the text kept aside
-    EXPECT_EQ(GameController::MemoryPoint, 7);
+    EXPECT_DOUBLE_EQ(Wallet::GamePoint, 1); // the default, with an error line and the text kept aside
+    EXPECT_EQ(Wallet::MemoryPoint, 7);
     EXPECT_FALSE(log.errors().empty());
     EXPECT_EQ(Engine::KeyValueStore::Instance().GetString("UserGamePointSave.bad"), "not a number");
 }

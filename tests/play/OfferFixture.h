@@ -15,7 +15,7 @@
 #include "engine/core/Random.h"
 #include "net/WebRequest.h"
 #include "net/controllers/UserController.h"
-#include "play/PointGetVideoManager.h"
+#include "progression/PointGetVideoManager.h"
 #include "server/EmbeddedServer.h"
 #include "services/ads/AdManager.h"
 #include "services/ads/AdReward.h"
@@ -71,8 +71,6 @@ protected:
         Lumo4::Ad::AdManager::SetCurrent(nullptr);
         Ad::AdProvider::SetCurrent(nullptr);
         server.reset();
-        Engine::Clock::UseSystemClock();
-        PointGetVideoManager::LastPointGetVideoCheckTime = {};
         PlayFixture::TearDown();
         folder_.reset();
     }

@@ -30,7 +30,6 @@
 #include "play/Cup.h"
 #include "play/GameController.h"
 #include "play/OperationCheck.h"
-#include "play/PointGetVideoManager.h"
 #include "play/Stage.h"
 #include "play/StageManager.h"
 #include "play/ThrowScreenModeManager.h"
@@ -42,14 +41,17 @@
 #include "progression/CoreItemShopManager.h"
 #include "progression/CupLevelUpManager.h"
 #include "progression/DiamondItemShopManager.h"
+#include "progression/GameProgressSteps.h"
 #include "progression/LeaveAloneManager.h"
 #include "progression/MissionManager.h"
 #include "progression/PointBoostManger.h"
+#include "progression/PointGetVideoManager.h"
 #include "progression/StageObjePurchase.h"
 #include "progression/StageSelectManager.h"
 #include "progression/TutorialManager.h"
 #include "progression/UtilityTabManager.h"
 #include "tests/play/PlaySceneScreens.h"
+#include "tests/support/GameProcessState.h"
 
 namespace PlayTest {
 
@@ -68,25 +70,13 @@ struct PlayScene {
     std::vector<Cup*> cups;
 };
 
+// No scene, no routine, the process-wide state as at process start and an empty device store.
 inline void ResetWorld() {
     Engine::SceneManager::Shutdown();
     Engine::RoutineScheduler::Shutdown();
-    Engine::Time::Reset();
-    Engine::Runtime::Reset();
-    // As EngineFixture: no frame system left installed by an earlier test, and the language a fresh process has.
-    Engine::EventSystem::Uninstall();
-    Engine::EventSystem::current().Reset();
-    Engine::Input::Uninstall();
-    Engine::Input::Reset();
-    Language::NowLanguage = Language::LANGUAGE::Japanese;
-    Localization::Initialize(Language::LanguageName(Language::LANGUAGE::Japanese));
+    Content::ResetProcessState();
     Engine::KeyValueStore::Instance().Close();
     Engine::KeyValueStore::Instance().DeleteAll();
-    MstData::ResetToBuiltIn();
-    UserData::ResetToStart();
-    GameController::ResetCounters();
-    PointGetVideoManager::LastPointGetVideoCheckTime = {}; // a boot test leaves the server's time of the last use
-    CameraMove::CameraRotateFlag = false;
 }
 
 // Builds the scene objects inside the active scene; the controller's Start runs at the first frame.
@@ -100,6 +90,7 @@ inline PlayScene BuildPlayScene(int cupCount) {
     Engine::GameObject* root = Engine::GameObject::Create("GameController");
     root->SetActive(false); // Awake and Start see the finished wiring
     s.controller = root->AddComponent<GameController>();
+    s.controller->progress = &GameProgressSteps::Instance();
     s.controller->mainCamera = s.mainCamera;
 
     Engine::GameObject* managers = Engine::GameObject::Create("Managers", root);

@@ -20,7 +20,6 @@ protected:
     }
     void TearDown() override {
         ResetWorld();
-        Url::ResetInstance();
     }
     static void Frames(int n, double dt = 1.0 / 60.0) {
         for (int i = 0; i < n; ++i) Engine::Runtime::Frame(dt);

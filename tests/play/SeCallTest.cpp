@@ -25,6 +25,7 @@
 #include "engine/ui/RectTransform.h"
 #include "presentation/SoundManager.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/GameProcessState.h"
 
 using Engine::GameObject;
 using Se = SoundName::Se;
@@ -38,13 +39,10 @@ protected:
         Engine::KeyValueStore::Instance().DeleteAll();
         EngineFixture::SetUp();
         Engine::AudioBackend::SetCurrent(&backend);
-        SoundManager::NowBgmName.clear();
         Engine::SceneManager::RegisterScene("Game", [](Engine::Scene&) {});
         Engine::SceneManager::LoadSceneImmediate("Game");
     }
     void TearDown() override {
-        Engine::Input::Reset();
-        Engine::EventSystem::current().Reset();
         EngineFixture::TearDown();
         Engine::AudioBackend::SetCurrent(nullptr);
     }

@@ -3,8 +3,9 @@
 #include "engine/base/Log.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "play/PointGetEffect.h"
 #include "net/records/StageObje/ThrowPositionTblListMpo.h"
+#include "play/PointGetEffect.h"
+#include "state/Wallet.h"
 #include "tests/play/PlaySceneFixture.h"
 #include "tests/progression/ShopTestSupport.h"
 
@@ -83,7 +84,7 @@ TEST_F(StageManagerTest, MemoryPointsAreAddedShownAndStored) {
     Frames(1);
     scene.stageManager->MemoryPointAdd(3);
     scene.stageManager->MemoryPointGet(2);
-    EXPECT_EQ(GameController::MemoryPoint, 5);
+    EXPECT_EQ(Wallet::MemoryPoint, 5);
     EXPECT_EQ(text->text, "5");
     EXPECT_EQ(SaveData::UserMemoryPoint(), 5);
 }
@@ -91,12 +92,12 @@ TEST_F(StageManagerTest, MemoryPointsAreAddedShownAndStored) {
 TEST_F(StageManagerTest, MemoryPointUseWithoutAccountSpendsNothing) {
     PlayTest::OwnCups(1, 1);
     SaveData::SetUserMemoryPoint(9);
-    GameController::MemoryPoint = 9;
+    Wallet::MemoryPoint = 9;
     auto scene = PlayTest::BuildPlayScene(1);
     Frames(1);
     scene.stageManager->MemoryPointUse(4).Forget();
     Frames(2);
-    EXPECT_EQ(GameController::MemoryPoint, 9);
+    EXPECT_EQ(Wallet::MemoryPoint, 9);
     EXPECT_EQ(SaveData::UserMemoryPoint(), 9);
 }
 
@@ -155,30 +156,30 @@ TEST_F(CupTest, LevelUpCostIsComputedInSinglePrecisionAndItsFloorIsSpent) {
     bool limit = true;
     EXPECT_DOUBLE_EQ(cup->LevelUpUserPoint(limit), static_cast<double>(10.0f * 1.3f));
     EXPECT_FALSE(limit);
-    GameController::GamePoint = 100;
+    Wallet::GamePoint = 100;
     cup->CupLevelUp(); // 13 points
     EXPECT_EQ(cup->GetThisLevel(), 2);
-    EXPECT_DOUBLE_EQ(GameController::GamePoint, 87);
+    EXPECT_DOUBLE_EQ(Wallet::GamePoint, 87);
     const double cost = cup->LevelUpUserPoint(limit);
     EXPECT_DOUBLE_EQ(cost, static_cast<double>(10.0f * std::pow(1.3f, 2.0f))); // 16.900002, not 16.9
     cup->CupLevelUp();
-    EXPECT_DOUBLE_EQ(GameController::GamePoint, 87 - 16);
+    EXPECT_DOUBLE_EQ(Wallet::GamePoint, 87 - 16);
 }
 
 TEST_F(CupTest, LevelUpAtTheLimitOrWithoutPointsOnlyLogs) {
     UserData::CupLevelList = {CupLevelMpo(1, 10)}; // cup 1 is limited to level 10
     auto scene = PlayTest::BuildPlayScene(1);
     Frames(1);
-    GameController::GamePoint = 1e9;
+    Wallet::GamePoint = 1e9;
     Engine::LogCapture log;
     scene.cups[0]->CupLevelUp();
     EXPECT_TRUE(log.Contains("レベル上限 or null"));
     UserData::CupLevelList = {CupLevelMpo(1, 1)};
-    GameController::GamePoint = 5;
+    Wallet::GamePoint = 5;
     scene.cups[0]->CupLevelUp();
     EXPECT_TRUE(log.Contains("足りない"));
     EXPECT_EQ(scene.cups[0]->GetThisLevel(), 1);
-    EXPECT_DOUBLE_EQ(GameController::GamePoint, 5);
+    EXPECT_DOUBLE_EQ(Wallet::GamePoint, 5);
 }
 
 TEST_F(CupTest, LevelUpUnlocksThePositionsOfTheNewLevel) {
@@ -188,7 +189,7 @@ TEST_F(CupTest, LevelUpUnlocksThePositionsOfTheNewLevel) {
     Cup* cup = scene.cups[1];
     ASSERT_EQ(cup->ThrowPositionList().size(), 2u);
     EXPECT_EQ(cup->ThrowPositionList()[1].Unlocked(), 0);
-    GameController::GamePoint = 1e6;
+    Wallet::GamePoint = 1e6;
     cup->CupLevelUp();
     EXPECT_EQ(cup->ThrowPositionList()[1].Unlocked(), 1);
     EXPECT_FLOAT_EQ(cup->ThrowPositionList()[1].BestRate(), 1);
@@ -204,7 +205,7 @@ TEST_F(CupTest, AutomaticIncomeStartsWithTheFirstRatedCupIn) {
     EXPECT_TRUE(cup->isAuto);
     EXPECT_DOUBLE_EQ(cup->defaultPoint, MstData::CupMsts[0].basePoint);
     EXPECT_DOUBLE_EQ(cup->getPointValue, GameController::CupInPoint(10, 1.1f, 1, 1, 1.2f));
-    EXPECT_DOUBLE_EQ(GameController::SecondGamePoint, cup->getPointValue / cup->autoTimeMax);
+    EXPECT_DOUBLE_EQ(Wallet::SecondGamePoint, cup->getPointValue / cup->autoTimeMax);
 }
 
 TEST_F(CupTest, APayoutComesOnceTheTimerReachesItsIntervalAndTheExcessIsDropped) {
@@ -215,17 +216,17 @@ TEST_F(CupTest, APayoutComesOnceTheTimerReachesItsIntervalAndTheExcessIsDropped)
     ASSERT_TRUE(cup->isAuto);
     cup->autoTimeMax = 5;
     cup->autoTimeCheck = 4.9f;
-    const double before = GameController::GamePoint;
+    const double before = Wallet::GamePoint;
     cup->AutoPointGetUpdate(0.2f);
-    EXPECT_DOUBLE_EQ(GameController::GamePoint, before + cup->getPointValue);
+    EXPECT_DOUBLE_EQ(Wallet::GamePoint, before + cup->getPointValue);
     EXPECT_EQ(cup->autoTimeCheck, 0);
     // Boosted frames (twice the time) pay after 2.5 s of real time.
     scene.autoPointGet->BoostDouble(100);
-    const double paid = GameController::GamePoint;
+    const double paid = Wallet::GamePoint;
     Frames(149);
-    EXPECT_DOUBLE_EQ(GameController::GamePoint, paid);
+    EXPECT_DOUBLE_EQ(Wallet::GamePoint, paid);
     Frames(2);
-    EXPECT_DOUBLE_EQ(GameController::GamePoint, paid + cup->getPointValue);
+    EXPECT_DOUBLE_EQ(Wallet::GamePoint, paid + cup->getPointValue);
 }
 
 TEST_F(CupTest, ACupInAtACupThatIsNotChosenPaysWithoutFeedback) {
@@ -245,7 +246,7 @@ TEST_F(CupTest, ACupInAtACupThatIsNotChosenPaysWithoutFeedback) {
     ASSERT_EQ(GameController::ChoiseCupId, 1);
     scene.cups[1]->GetPoint(50, 2);
     EXPECT_EQ(built, 0);
-    EXPECT_DOUBLE_EQ(GameController::GamePoint, 1 + 50);
+    EXPECT_DOUBLE_EQ(Wallet::GamePoint, 1 + 50);
     scene.cups[0]->GetPoint(50, 2);
     EXPECT_EQ(built, 1);
     EXPECT_EQ(scene.controller->worldEffectManager->cupEffectList.size(), 0u); // no template: nothing shown

@@ -1,5 +1,6 @@
 #include "play/ThrowPosition.h"
 
+#include "content/ProcessState.h"
 #include "data/MstData.h"
 #include "data/UserData.h"
 
@@ -38,10 +39,7 @@ struct RateCase {
 
 class ThrowPositionRateTest : public ::testing::TestWithParam<RateCase> {
 protected:
-    void SetUp() override {
-        MstData::ResetToBuiltIn();
-        UserData::ResetToStart();
-    }
+    void SetUp() override { Content::ResetProcessState(); }
 };
 
 TEST_P(ThrowPositionRateTest, ThrowEvaluationRatesFlightAndBouncesAndKeepsTheBest) {

@@ -16,6 +16,7 @@
 #include "presentation/Localization.h"
 #include "presentation/PlayerNumberClient.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/GameProcessState.h"
 
 namespace {
 

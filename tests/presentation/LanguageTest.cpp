@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "content/ProcessState.h"
 #include "data/SaveData.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Application.h"
@@ -19,9 +20,7 @@ protected:
     void TearDown() override {
         Engine::KeyValueStore::Instance().DeleteAll();
         Engine::Application::Instance().SetSystemLanguage("en_US.UTF-8");
-        // The language is the process's: later tests start from Japanese, as a fresh process does.
-        Language::NowLanguage = Language::LANGUAGE::Japanese;
-        Localization::Initialize(Language::LanguageName(Language::LANGUAGE::Japanese));
+        Content::ResetProcessState(); // later tests start from Japanese, as a fresh process does
     }
 };
 

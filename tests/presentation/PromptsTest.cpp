@@ -22,6 +22,7 @@
 #include "presentation/SettingManager.h"
 #include "presentation/SoundManager.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/GameProcessState.h"
 
 namespace {
 
@@ -46,8 +47,6 @@ protected:
         EngineFixture::SetUp();
         Engine::KeyValueStore::Instance().Close();
         Engine::KeyValueStore::Instance().DeleteAll();
-        LoadTargets::ResetToBuiltIn();
-        MarketInduction::ShowFlg = false;
         SwitchTo(Language::LANGUAGE::Japanese);
     }
     void TearDown() override {

@@ -19,6 +19,7 @@
 #include "presentation/PlaySound.h"
 #include "presentation/SoundName.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/GameProcessState.h"
 
 using Engine::GameObject;
 using Engine::KeyValueStore;

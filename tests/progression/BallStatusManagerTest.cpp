@@ -7,6 +7,7 @@
 #include "play/BallThrow.h"
 #include "presentation/ModelInfomation.h"
 #include "progression/BallStatusManager.h"
+#include "state/Wallet.h"
 #include "tests/progression/ShopTestSupport.h"
 
 namespace {
@@ -62,7 +63,7 @@ protected:
             return row;
         };
         m->Initialize();
-        GameController::GamePoint = points;
+        Wallet::GamePoint = points;
         return m;
     }
     static bool Buyable(const BallPurchaseNode* n) {
@@ -87,7 +88,7 @@ TEST_F(BallStatusManagerTest, OnlyTheFirstUnownedBallAfterAnOwnedOneIsForSale) {
     // The price turns from red to normal as soon as the points reach it, without another redraw.
     m->BallStatusUpdate();
     EXPECT_EQ(rows[2]->priceText->color, rows[2]->priceNotEnoughColor);
-    GameController::GamePoint = 100;
+    Wallet::GamePoint = 100;
     m->BallStatusUpdate();
     EXPECT_EQ(rows[2]->priceText->color, rows[2]->priceNormalColor);
 
@@ -140,7 +141,7 @@ TEST_F(BallStatusManagerTest, ABallIsPaidOnceTheServerHoldsItAndTheNextOneGoesOn
     rows[2]->Purchase(); // a second tap while the first is in flight
     Settle();
     EXPECT_EQ(Calls("Ball/InsertBallTbl"), 1);
-    EXPECT_DOUBLE_EQ(GameController::GamePoint, 150);
+    EXPECT_DOUBLE_EQ(Wallet::GamePoint, 150);
     EXPECT_EQ(Owned(), (std::vector<int>{1, 2, 3})) << "each ball once, so its rate counts once";
     EXPECT_NEAR(scene.ballThrow->pointRate, rateBefore * 1.5, 1e-6);
     EXPECT_TRUE(rows[3]->nextGetBall) << "ball 4 is for sale at once";
@@ -148,7 +149,7 @@ TEST_F(BallStatusManagerTest, ABallIsPaidOnceTheServerHoldsItAndTheNextOneGoesOn
     EXPECT_FALSE(rows[2]->buyButton->GetGameObject()->GetActiveSelf());
 
     // Not affordable: nothing is sent.
-    GameController::GamePoint = 99;
+    Wallet::GamePoint = 99;
     rows[3]->Purchase();
     Settle();
     EXPECT_EQ(Calls("Ball/InsertBallTbl"), 1);
@@ -164,7 +165,7 @@ TEST_F(BallStatusManagerTest, ARefusedOrFailedPurchaseShowsWhatTheServerHolds) {
     rows[2]->Purchase();
     Settle();
     EXPECT_EQ(Calls("Ball/InsertBallTbl"), 2);
-    EXPECT_DOUBLE_EQ(GameController::GamePoint, 1000);
+    EXPECT_DOUBLE_EQ(Wallet::GamePoint, 1000);
     EXPECT_EQ(Owned(), (std::vector<int>{1, 2}));
     EXPECT_TRUE(rows[2]->nextGetBall);
     EXPECT_FALSE(rows[2]->IsGet);

@@ -8,6 +8,7 @@
 #include "engine/ui/Text.h"
 #include "play/EffectBase.h"
 #include "progression/CupLevelUpManager.h"
+#include "state/Wallet.h"
 #include "tests/play/PlaySceneFixture.h"
 
 namespace {
@@ -63,7 +64,7 @@ protected:
             return o;
         };
         Frames(1);
-        GameController::GamePoint = points;
+        Wallet::GamePoint = points;
         m->Redraw();
         return m;
     }
@@ -83,13 +84,13 @@ TEST_F(CupLevelUpManagerTest, TheQuickTargetIsTheCheapestAffordableCupAndTurnsPo
     auto scene = PlayTest::BuildPlayScene(3);
     Frames(1);                                             // 1 point: not affordable
     EXPECT_EQ(scene.cupLevelUp->lowCostLevelUpId, -1 * 1); // the earlier cup on equal costs, negated
-    GameController::AddGamePoint(20);
+    Wallet::AddGamePoint(20);
     Frames(1); // the level-up check of the frame
     EXPECT_EQ(scene.cupLevelUp->lowCostLevelUpId, 1);
-    EXPECT_FALSE(GameController::levelUpCheclFlag);
+    EXPECT_FALSE(Wallet::levelUpCheclFlag);
     scene.cupLevelUp->TapQuickLevelUpButton();
     EXPECT_EQ(scene.cups[0]->GetThisLevel(), 2);
-    EXPECT_DOUBLE_EQ(GameController::GamePoint, 21 - 11);
+    EXPECT_DOUBLE_EQ(Wallet::GamePoint, 21 - 11);
     EXPECT_EQ(scene.cupLevelUp->lowCostLevelUpId, -3); // cup 3 (11) is now cheapest, 10 points are not enough
 }
 
@@ -121,7 +122,7 @@ TEST_F(CupLevelUpManagerTest, EveryCupAtItsLimitLeavesNothingToLevel) {
     Frames(30);
     EXPECT_FALSE(m->isPressed);
     EXPECT_EQ(Level(1), 10);
-    EXPECT_DOUBLE_EQ(GameController::GamePoint, 1e9);
+    EXPECT_DOUBLE_EQ(Wallet::GamePoint, 1e9);
 }
 
 TEST_F(CupLevelUpManagerTest, AnUnaffordableTargetTurnsAffordableWhenThePointsGrow) {
@@ -135,10 +136,10 @@ TEST_F(CupLevelUpManagerTest, AnUnaffordableTargetTurnsAffordableWhenThePointsGr
     // A row tap that is not affordable changes nothing, but still searches, redraws and plays the effect.
     m->levelUpNodeList[1]->LevelUpButtonTap();
     EXPECT_EQ(Level(2), 1);
-    EXPECT_DOUBLE_EQ(GameController::GamePoint, 5);
+    EXPECT_DOUBLE_EQ(Wallet::GamePoint, 5);
     EXPECT_EQ(m->levelUpEffectList.size(), 1u);
 
-    GameController::AddGamePoint(10); // the controller re-checks in its next frame
+    Wallet::AddGamePoint(10); // the controller re-checks in its next frame
     Frames(1);
     EXPECT_EQ(m->lowCostLevelUpId, 2);
     EXPECT_EQ(m->quickLevelUpButtonImage->sprite, "Button");

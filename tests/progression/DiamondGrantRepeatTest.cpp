@@ -16,9 +16,9 @@
 #include "net/controllers/ShopController.h"
 #include "net/controllers/UserController.h"
 #include "net/controllers/UserPropertyController.h"
-#include "play/GameController.h"
 #include "progression/DiamondShopManager.h"
 #include "server/EmbeddedServer.h"
+#include "state/Wallet.h"
 #include "tests/play/PlaySceneBuilder.h"
 #include "tests/support/TempDir.h"
 
@@ -47,13 +47,12 @@ protected:
             WebAPI::UserController(Url::WebAPI()).Register("Japanese", std::nullopt, "1.0.0", "Linux", "test");
         Wait(registered);
         SaveData::SetGenerateId(*registered.Result().generate_id);
-        GameController::Diamond = ServerDiamonds();
+        Wallet::Diamond = ServerDiamonds();
     }
     void TearDown() override {
         Lumo4::Network::WebRequest::AbortAll();
         Engine::Runtime::Frame(1.0 / 60.0);
         server.reset();
-        Url::ResetInstance();
         Engine::Clock::UseSystemClock();
         PlayTest::ResetWorld();
     }
@@ -79,7 +78,7 @@ protected:
 };
 
 TEST_F(DiamondGrantRepeatTest, ALostAnswerRepeatedAfterTheIntervalIsPaidOnce) {
-    ASSERT_EQ(GameController::Diamond, 30);
+    ASSERT_EQ(Wallet::Diamond, 30);
     // The video was watched: the grant is owed and sent, the server pays, and the answer never comes back.
     auto pending = DiamondShopManager::PendingAdDiamondKey();
     SaveData::SetAdDiamondRequestFlag(1);
@@ -88,13 +87,13 @@ TEST_F(DiamondGrantRepeatTest, ALostAnswerRepeatedAfterTheIntervalIsPaidOnce) {
     auto lost = WebAPI::ShopController(Url::WebAPI()).AdDiamondGet(SaveData::GenerateId(), 2, pending);
     Wait(lost);
     ASSERT_EQ(ServerDiamonds(), 40);
-    ASSERT_EQ(GameController::Diamond, 30) << "the device never saw the answer";
+    ASSERT_EQ(Wallet::Diamond, 30) << "the device never saw the answer";
 
     serverSeconds += 3600; // past the 30-minute interval: a new request would be paid
     auto repeat = DiamondShopManager::PendingAdDiamondSend();
     Wait(repeat);
     EXPECT_TRUE(repeat.Result());
-    EXPECT_EQ(GameController::Diamond, 40);
+    EXPECT_EQ(Wallet::Diamond, 40);
     EXPECT_EQ(ServerDiamonds(), 40) << "one video, one grant";
     EXPECT_EQ(SaveData::AdDiamondRequestFlag(), 0);
 

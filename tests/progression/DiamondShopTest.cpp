@@ -17,11 +17,10 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "play/Cup.h"
-#include "play/GameController.h"
+#include "play/DecorationObje.h"
 #include "play/StageManager.h"
 #include "presentation/Localization.h"
 #include "progression/BuyCheck.h"
-#include "progression/DecorationObje.h"
 #include "progression/DecorationObjePurchase.h"
 #include "progression/DecorationObjePurchaseNode.h"
 #include "progression/DiamondItemShopManager.h"
@@ -30,6 +29,8 @@
 #include "progression/TimeTicketNode.h"
 #include "progression/UtilityTabManager.h"
 #include "progression/VideoSkipTicketNode.h"
+#include "state/GameClock.h"
+#include "state/Wallet.h"
 #include "tests/progression/ShopTestSupport.h"
 
 namespace {
@@ -65,7 +66,7 @@ protected:
         Answer("History/UseTimeTicket", History::HistorySendCheckMpo{});
         Answer("History/GetVideoSkipTicket", History::HistorySendCheckMpo{});
         Answer("History/UseVideo", History::HistorySendCheckMpo{});
-        GameController::Diamond = 30;
+        Wallet::Diamond = 30;
     }
     void TearDown() override {
         DiamondShopManager::AdDiamondLastUseTime = {};
@@ -294,7 +295,7 @@ TEST_F(DiamondShopTest, ABoughtDecorationIsOwnedShownAndRaisesTheIdleCap) {
     BuildDecorations(ThreeDecorations);
     Answer("UserProperty/DecoObjeInsert", DecoAnswer(1, 5, {1}));
     Buy(1);
-    EXPECT_EQ(GameController::Diamond, 5);
+    EXPECT_EQ(Wallet::Diamond, 5);
     EXPECT_EQ(UserData::DecorationObjeGetList, std::vector<DecorationObjeData>{DecorationObjeData(1)});
     EXPECT_TRUE(Row(1)->Obje->GetGameObject()->GetActiveSelf()) << "shown in its room";
     EXPECT_EQ(leaveAlone->leaveAloneMaxTime, leaveAlone->defaultTime + 600);
@@ -321,10 +322,10 @@ TEST_F(DiamondShopTest, ARefusedOrFailedPurchaseChangesNothingButTheServersTotal
         {"not an answer", {200, "\xc1", 0}, 30},
     };
     for (const Case& c : cases) {
-        GameController::Diamond = 30;
+        Wallet::Diamond = 30;
         server.SetReplyFor("/Android/UserProperty/DecoObjeInsert", c.reply);
         Buy(1);
-        EXPECT_EQ(GameController::Diamond, c.diamonds) << c.name;
+        EXPECT_EQ(Wallet::Diamond, c.diamonds) << c.name;
         EXPECT_TRUE(UserData::DecorationObjeGetList.empty()) << c.name;
         EXPECT_FALSE(Row(1)->Obje->GetGameObject()->GetActiveSelf()) << c.name;
         EXPECT_EQ(Row(1)->IsSoldOut, 0) << c.name;
@@ -335,10 +336,10 @@ TEST_F(DiamondShopTest, ARefusedOrFailedPurchaseChangesNothingButTheServersTotal
 
 TEST_F(DiamondShopTest, AnUncoveredPriceAsksTheServerNothing) {
     BuildDecorations(ThreeDecorations);
-    GameController::Diamond = 24;
+    Wallet::Diamond = 24;
     Buy(1);
     EXPECT_EQ(Calls("UserProperty/DecoObjeInsert"), 0);
-    EXPECT_EQ(GameController::Diamond, 24);
+    EXPECT_EQ(Wallet::Diamond, 24);
 }
 
 TEST_F(DiamondShopTest, APendingVideoGrantIsRepeatedBeforeTheSpendingAndAFailedRepeatStopsIt) {
@@ -358,7 +359,7 @@ TEST_F(DiamondShopTest, APendingVideoGrantIsRepeatedBeforeTheSpendingAndAFailedR
     EXPECT_EQ(SaveData::AdDiamondRequestFlag(), 0);
     EXPECT_EQ(Field(FormOf(server, "Shop/AdDiamondGet", 1), "code"), "2");
     EXPECT_EQ(Field(FormOf(server, "History/HstDiamond"), "before_value"), "40") << "the confirmed grant counts";
-    EXPECT_EQ(GameController::Diamond, 15);
+    EXPECT_EQ(Wallet::Diamond, 15);
     const auto requests = server.Requests();
     ASSERT_GE(requests.size(), 2u);
     EXPECT_EQ(requests[requests.size() - 3].path, "/Android/Shop/AdDiamondGet");
@@ -385,9 +386,9 @@ TEST_F(DiamondShopTest, TicketRowsSplitByKindAndShowWholeHours) {
 }
 
 TEST_F(DiamondShopTest, TheLastHeldShortTicketUsedTurnsTheRowToBuying) {
-    GameController::TimeTicket_Short = 1;
-    GameController::SecondGamePoint = 2;
-    GameController::GamePoint = 0;
+    Wallet::TimeTicket_Short = 1;
+    Wallet::SecondGamePoint = 2;
+    Wallet::GamePoint = 0;
     BuildDiamondPage(Tickets);
     TimeTicketNode* row = shop->timeTicketNodeList[0];
     EXPECT_TRUE(row->useTicketButton->GetGameObject()->GetActiveSelf());
@@ -400,9 +401,9 @@ TEST_F(DiamondShopTest, TheLastHeldShortTicketUsedTurnsTheRowToBuying) {
     EXPECT_FALSE(buyCheck->priceParent && buyCheck->priceParent->GetActiveSelf());
     buyCheck->BuyPush();
     Settle();
-    EXPECT_EQ(GameController::GamePoint, 7200) << "2 a second for 3,600 s";
-    EXPECT_EQ(GameController::TimeTicket_Short, 0);
-    EXPECT_EQ(GameController::TimeTicket_Midium, 2);
+    EXPECT_EQ(Wallet::GamePoint, 7200) << "2 a second for 3,600 s";
+    EXPECT_EQ(Wallet::TimeTicket_Short, 0);
+    EXPECT_EQ(Wallet::TimeTicket_Midium, 2);
     EXPECT_FALSE(row->useTicketButton->GetGameObject()->GetActiveSelf());
     EXPECT_TRUE(row->priceButton->GetGameObject()->GetActiveSelf());
     EXPECT_TRUE(success->GetActiveSelf());
@@ -417,8 +418,8 @@ TEST_F(DiamondShopTest, TheLastHeldShortTicketUsedTurnsTheRowToBuying) {
 }
 
 TEST_F(DiamondShopTest, ABoughtTimeTicketReportsTheTotalFromBeforeTheServersNewOne) {
-    GameController::SecondGamePoint = 1;
-    GameController::GamePoint = 0;
+    Wallet::SecondGamePoint = 1;
+    Wallet::GamePoint = 0;
     BuildDiamondPage(Tickets);
     UP::DiamondJudgeMpo answer;
     answer.success = 1;
@@ -427,8 +428,8 @@ TEST_F(DiamondShopTest, ABoughtTimeTicketReportsTheTotalFromBeforeTheServersNewO
     shop->timeTicketNodeList[0]->GetPoint();
     buyCheck->BuyPush();
     Settle();
-    EXPECT_EQ(GameController::Diamond, 20);
-    EXPECT_EQ(GameController::GamePoint, 3600);
+    EXPECT_EQ(Wallet::Diamond, 20);
+    EXPECT_EQ(Wallet::GamePoint, 3600);
     EXPECT_EQ(Field(FormOf(server, "UserProperty/DiamondUseCheck"), "use_diamond"), "10");
     EXPECT_EQ(Field(FormOf(server, "History/UseTimeTicket"), "rest_diamond_num"), "30");
     const auto diamonds = FormOf(server, "History/HstDiamond");
@@ -437,8 +438,8 @@ TEST_F(DiamondShopTest, ABoughtTimeTicketReportsTheTotalFromBeforeTheServersNewO
 }
 
 TEST_F(DiamondShopTest, ARefusedOrFailedTicketExchangeOpensTheFailureDialogAndPaysNothing) {
-    GameController::SecondGamePoint = 1;
-    GameController::GamePoint = 0;
+    Wallet::SecondGamePoint = 1;
+    Wallet::GamePoint = 0;
     BuildDiamondPage(Tickets);
     UP::DiamondJudgeMpo refused;
     refused.diamond = 30;
@@ -452,14 +453,14 @@ TEST_F(DiamondShopTest, ARefusedOrFailedTicketExchangeOpensTheFailureDialogAndPa
         buyCheck->BuyPush();
         Settle();
         EXPECT_TRUE(failure->GetActiveSelf()) << fail;
-        EXPECT_EQ(GameController::GamePoint, 0) << fail;
-        EXPECT_EQ(GameController::Diamond, 30) << fail;
+        EXPECT_EQ(Wallet::GamePoint, 0) << fail;
+        EXPECT_EQ(Wallet::Diamond, 30) << fail;
     }
     EXPECT_EQ(Calls("History/UseTimeTicket"), 0);
 }
 
 TEST_F(DiamondShopTest, AVideoSkipPurchaseTakesTheServersCount) {
-    GameController::VideoTicket = 7;
+    Wallet::VideoTicket = 7;
     BuildDiamondPage(Tickets);
     UP::VideoSkipTicketMpo answer;
     answer.success = 1;
@@ -469,8 +470,8 @@ TEST_F(DiamondShopTest, AVideoSkipPurchaseTakesTheServersCount) {
     shop->videoSkipTicketNodeList[0]->GetVideoTicket();
     buyCheck->BuyPush();
     Settle();
-    EXPECT_EQ(GameController::VideoTicket, 4);
-    EXPECT_EQ(GameController::Diamond, 15);
+    EXPECT_EQ(Wallet::VideoTicket, 4);
+    EXPECT_EQ(Wallet::Diamond, 15);
     const auto form = FormOf(server, "UserProperty/VideoTicketUpdate");
     EXPECT_EQ(Field(form, "move_video_ticket_value"), "3");
     EXPECT_EQ(Field(form, "use_diamond"), "15");
@@ -488,7 +489,7 @@ TEST_F(DiamondShopTest, TheFreeDiamondsWaitTheIntervalOnTheServerClock) {
     BuildDiamondPage({});
     EXPECT_TRUE(shop->IsAdDiamondUseable) << "never used: available at once";
 
-    DiamondShopManager::AdDiamondLastUseTime = GameController::NowTime() - TimeSpan::FromSeconds(100);
+    DiamondShopManager::AdDiamondLastUseTime = GameClock::NowTime() - TimeSpan::FromSeconds(100);
     shop->Initialize();
     EXPECT_FALSE(shop->IsAdDiamondUseable);
     shop->AdDiamondTimeUpdate();
@@ -507,7 +508,7 @@ TEST_F(DiamondShopTest, AGrantIsTheServersAnswerAndAFailedOneStaysOwed) {
     Fail("Shop/AdDiamondGet");
     shop->AdDiamondRequest().Forget();
     Settle();
-    EXPECT_EQ(GameController::Diamond, 30) << "nothing is added before the server grants it";
+    EXPECT_EQ(Wallet::Diamond, 30) << "nothing is added before the server grants it";
     EXPECT_EQ(SaveData::AdDiamondRequestFlag(), 1);
     EXPECT_TRUE(failure->GetActiveSelf());
     EXPECT_TRUE(shop->IsAdDiamondUseable);
@@ -521,7 +522,7 @@ TEST_F(DiamondShopTest, AGrantIsTheServersAnswerAndAFailedOneStaysOwed) {
     Answer("User/UpdateUserTimeData", times);
     shop->AdDiamondRequest().Forget();
     Settle();
-    EXPECT_EQ(GameController::Diamond, 40);
+    EXPECT_EQ(Wallet::Diamond, 40);
     EXPECT_EQ(SaveData::AdDiamondRequestFlag(), 0);
     EXPECT_EQ(DiamondShopManager::AdDiamondLastUseTime, stamp);
     EXPECT_FALSE(shop->IsAdDiamondUseable);

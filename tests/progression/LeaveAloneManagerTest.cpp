@@ -2,6 +2,8 @@
 
 #include "engine/platform/Application.h"
 #include "engine/ui/Image.h"
+#include "state/GameClock.h"
+#include "state/Wallet.h"
 #include "tests/play/OfferFixture.h"
 
 namespace {
@@ -16,7 +18,7 @@ TEST_F(LeaveAloneManagerTest, AbsenceBelowAMinuteOffersNothingAndTheCapLimitsThe
     manager->rewardTimeImage = Engine::GameObject::Create("Gauge")->AddComponent<Engine::Image>();
     manager->LeaveAloneSet(3, 2);
     EXPECT_EQ(manager->leaveAloneMaxTime, 9300);
-    GameController::SecondGamePoint = 2;
+    Wallet::SecondGamePoint = 2;
     const Engine::DateTime closed(2026, 1, 1, 12, 0, 0);
     SaveData::SetApplicationCloseTime(closed.ToString());
 
@@ -44,12 +46,12 @@ protected:
         PlayTest::OwnCups(1, 1);
         auto s = BuildScene(1);
         Frames(1);
-        GameController::SecondGamePoint = rate;
-        GameController::GamePoint = 0;
+        Wallet::SecondGamePoint = rate;
+        Wallet::GamePoint = 0;
         SaveData::SetApplicationCloseTime(Engine::DateTime(2026, 1, 1, 12, 0, 0).ToString());
         Engine::Clock::Advance(Engine::TimeSpan::FromSeconds(static_cast<double>(deviceAway)));
         serverSeconds += serverAway;
-        s.leaveAlone->IsGetCheck(GameController::NowTime());
+        s.leaveAlone->IsGetCheck(GameClock::NowTime());
         return s;
     }
 };
@@ -61,14 +63,14 @@ TEST_F(LeaveAloneClaimTest, TheClaimPaysOnceWithTheServersStampAndADoubleTapGran
     s.leaveAlone->LeaveAloneGetPoint();
     s.leaveAlone->LeaveAloneGetPoint();
     Settle();
-    EXPECT_DOUBLE_EQ(GameController::GamePoint, 3600 * 3);
+    EXPECT_DOUBLE_EQ(Wallet::GamePoint, 3600 * 3);
     EXPECT_EQ(Count("User/UpdateUserTimeData"), 1);
     EXPECT_FALSE(s.leaveAlone->leaveAloneDialog->GetActiveSelf());
     EXPECT_EQ(SaveData::ApplicationCloseTime(), "01/01/2026 13:00:00");
     s.leaveAlone->LeaveAloneGetPoint(); // closed: nothing more
-    s.leaveAlone->IsGetCheck(GameController::NowTime());
+    s.leaveAlone->IsGetCheck(GameClock::NowTime());
     Settle();
-    EXPECT_DOUBLE_EQ(GameController::GamePoint, 3600 * 3);
+    EXPECT_DOUBLE_EQ(Wallet::GamePoint, 3600 * 3);
     EXPECT_FALSE(s.leaveAlone->leaveAloneDialog->GetActiveSelf());
 }
 
@@ -85,7 +87,7 @@ TEST_P(LeaveAloneClockTest, ADeviceClockAheadOfTheServerIsPaidOnlyForTheServersA
     auto s = Away(2, c.deviceAway, c.serverAway);
     s.leaveAlone->LeaveAloneGetPoint();
     Settle();
-    EXPECT_DOUBLE_EQ(GameController::GamePoint, c.paid);
+    EXPECT_DOUBLE_EQ(Wallet::GamePoint, c.paid);
     EXPECT_FALSE(s.leaveAlone->leaveAloneDialog->GetActiveSelf());
 }
 
@@ -106,7 +108,7 @@ TEST_F(LeaveAloneClaimTest, ARefusedClaimPaysNothingAndLeavesTheOfferOpen) {
     SaveData::SetGenerateId(""); // the server answers 403 to an unknown account
     s.leaveAlone->LeaveAloneGetPoint();
     Settle();
-    EXPECT_EQ(GameController::GamePoint, 0);
+    EXPECT_EQ(Wallet::GamePoint, 0);
     EXPECT_TRUE(s.leaveAlone->leaveAloneDialog->GetActiveSelf());
     EXPECT_TRUE(failureDialog->GetActiveSelf());
 }
@@ -130,15 +132,15 @@ TEST_P(LeaveAloneUnansweredTest, AnUnansweredClaimIsPaidOnTheDeviceOnce) {
     s.leaveAlone->LeaveAloneGetPoint();
     s.leaveAlone->LeaveAloneGetPoint();
     Settle();
-    EXPECT_DOUBLE_EQ(GameController::GamePoint, 7200 * 2) << "the cap, at the income";
+    EXPECT_DOUBLE_EQ(Wallet::GamePoint, 7200 * 2) << "the cap, at the income";
     EXPECT_FALSE(s.leaveAlone->leaveAloneDialog->GetActiveSelf());
     EXPECT_FALSE(failureDialog->GetActiveSelf());
-    EXPECT_EQ(SaveData::ApplicationCloseTime(), GameController::NowTime().ToString());
+    EXPECT_EQ(SaveData::ApplicationCloseTime(), GameClock::NowTime().ToString());
     EXPECT_EQ(SaveData::IsApplicationCloseSend(), 0) << "the stop time still has to reach the server";
-    s.leaveAlone->IsGetCheck(GameController::NowTime()); // the same absence is not offered again
+    s.leaveAlone->IsGetCheck(GameClock::NowTime()); // the same absence is not offered again
     s.leaveAlone->LeaveAloneGetPoint();
     Settle();
-    EXPECT_DOUBLE_EQ(GameController::GamePoint, 7200 * 2);
+    EXPECT_DOUBLE_EQ(Wallet::GamePoint, 7200 * 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, LeaveAloneUnansweredTest, ::testing::Values(false, true),

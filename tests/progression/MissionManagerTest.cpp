@@ -6,9 +6,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "net/records/RecordCodec.h"
 #include "net/records/Mission/MissionTblListMpo.h"
+#include "net/records/RecordCodec.h"
 #include "net/records/StageObje/CupTblListMpo.h"
+#include "state/Wallet.h"
 #include "tests/net/NetTestSupport.h"
 #include "tests/play/PlaySceneFixture.h"
 
@@ -189,7 +190,7 @@ TEST_F(MissionManagerTest, AnAcceptedClaimPaysOnceAndMovesOnTheLastHidesTheButto
     m->MissionClear(); // a double tap while the first claim travels
     WaitForClaim();
     EXPECT_EQ(server.Requests().size(), 1u);
-    EXPECT_EQ(GameController::MemoryPoint, 4);
+    EXPECT_EQ(Wallet::MemoryPoint, 4);
     EXPECT_EQ(SaveData::UserMemoryPoint(), 4);
     EXPECT_EQ(m->nowMission->id, 2);
     EXPECT_EQ(SaveData::MissionValue(), 0);
@@ -203,7 +204,7 @@ TEST_F(MissionManagerTest, AnAcceptedClaimPaysOnceAndMovesOnTheLastHidesTheButto
     Frames(1);
     server.SetReply({200, ClearedAnswer({1, 2}), 0});
     Claim(server);
-    EXPECT_EQ(GameController::MemoryPoint, 10);
+    EXPECT_EQ(Wallet::MemoryPoint, 10);
     EXPECT_FALSE(m->nowMission.has_value());
     EXPECT_FALSE(m->dialogActiveButton->GetGameObject()->GetActiveSelf()) << "no mission left";
 }
@@ -238,7 +239,7 @@ TEST_F(MissionManagerTest, ARefusedFailedOrUnansweredClaimPaysNothingAndStaysCla
         } else {
             Claim(server);
         }
-        EXPECT_EQ(GameController::MemoryPoint, 0) << c.what;
+        EXPECT_EQ(Wallet::MemoryPoint, 0) << c.what;
         EXPECT_TRUE(Claimable()) << c.what;
         EXPECT_TRUE(m->rewardGetButton->interactable) << c.what;
         EXPECT_TRUE(m->communicationFailureDialog->GetActiveSelf()) << c.what;
@@ -271,7 +272,7 @@ TEST_F(MissionManagerTest, ACupLevelClaimSendsTheLevelsFirst) {
     EXPECT_EQ(requests[0].params.find("cupTblMpoStr")->second, "1_1");
     EXPECT_EQ(requests[1].path, "/Android/Mission/InsertClearMission");
     EXPECT_EQ(requests[1].params.find("mission_id")->second, "1");
-    EXPECT_EQ(GameController::MemoryPoint, 2);
+    EXPECT_EQ(Wallet::MemoryPoint, 2);
 }
 
 } // namespace

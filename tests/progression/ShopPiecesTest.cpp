@@ -6,10 +6,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "play/GameController.h"
 #include "progression/BuyCheck.h"
 #include "progression/DiamondTextSet.h"
 #include "progression/UtilityTabManager.h"
+#include "state/Wallet.h"
 #include "tests/play/PlaySceneFixture.h"
 
 namespace {
@@ -111,11 +111,11 @@ TEST_F(ShopPiecesTest, CountingLabelStepsATenthPlusOneTowardItsValue) {
     o->SetActive(false);
     auto* counter = o->AddComponent<DiamondTextSet>();
     counter->itemType = ItemType::Diamond;
-    GameController::Diamond = 0;
+    Wallet::Diamond = 0;
     o->SetActive(true);
     EXPECT_EQ(label->text, "0.00E000") << "shown at once when it becomes active";
 
-    GameController::Diamond = 100;
+    Wallet::Diamond = 100;
     std::vector<std::string> shown;
     for (int i = 0; i < 40 && counter->nowValue != 100; ++i) {
         counter->Step();
@@ -126,10 +126,10 @@ TEST_F(ShopPiecesTest, CountingLabelStepsATenthPlusOneTowardItsValue) {
     EXPECT_EQ(shown[1], "20") << "the step 9.9 is cut to 9";
     EXPECT_EQ(counter->nowValue, 100) << "reached within a few dozen frames, never past";
 
-    GameController::Diamond = 1500; // counting down lands exactly, and whole numbers show plainly
+    Wallet::Diamond = 1500; // counting down lands exactly, and whole numbers show plainly
     for (int i = 0; i < 100; ++i) counter->Step();
     EXPECT_EQ(label->text, "1500");
-    GameController::Diamond = 1495;
+    Wallet::Diamond = 1495;
     counter->Step();
     EXPECT_EQ(counter->nowValue, 1499) << "the step 1.5 is cut to 1";
     for (int i = 0; i < 10; ++i) counter->Step();
@@ -138,7 +138,7 @@ TEST_F(ShopPiecesTest, CountingLabelStepsATenthPlusOneTowardItsValue) {
     // Points above 1000 move by fractional steps.
     counter->itemType = ItemType::GamePoint;
     counter->nowValue = 1000;
-    GameController::GamePoint = 1005;
+    Wallet::GamePoint = 1005;
     counter->Step();
     EXPECT_DOUBLE_EQ(counter->nowValue, 1001.5);
 

@@ -34,7 +34,6 @@ protected:
         Lumo4::Network::WebRequest::AbortAll();
         Engine::Runtime::Frame(1.0 / 60.0);
         PlayTest::ResetWorld();
-        Url::ResetInstance();
     }
 
     static void Frames(int n, double dt = 1.0 / 60.0) {

@@ -9,8 +9,10 @@
 #include "engine/ui/Text.h"
 #include "play/GameController.h"
 #include "progression/AirFlowManager.h"
+#include "progression/GameProgressSteps.h"
 #include "progression/PointBoostManger.h"
 #include "progression/SkillLevelUpNode.h"
+#include "state/Wallet.h"
 #include "tests/play/PlaySceneScreens.h"
 #include "tests/progression/ShopTestSupport.h"
 
@@ -43,6 +45,7 @@ protected:
         GameObject* controllerObject = GameObject::Create("GameController");
         controllerObject->SetActive(false); // never awakes: the counters stay as the test set them
         auto* controller = controllerObject->AddComponent<GameController>();
+        controller->progress = &GameProgressSteps::Instance();
         PlayTest::WireSkillDialog(*skill, pieces, controller, o->AddComponent<DiamondShopManager>());
         return skill;
     }
@@ -109,7 +112,7 @@ TEST_F(SkillManagerBaseTest, MissingRecordsKeepTheStartingValues) {
 
 TEST_F(SkillManagerBaseTest, RowAtTheMaximumShowsMaxAndStaysDisabled) {
     UserData::SkillDataList = {SkillTblDataMpo(1, 3)};
-    GameController::GamePoint = 1e9;
+    Wallet::GamePoint = 1e9;
     Row r = MakeRow();
     EXPECT_EQ(r.node->levelText->text, "Lv.MAX");
     EXPECT_EQ(r.node->usePointText->text, "-----");
@@ -123,13 +126,13 @@ TEST_F(SkillManagerBaseTest, RowAtTheMaximumShowsMaxAndStaysDisabled) {
 
 TEST_F(SkillManagerBaseTest, LevelUpIsPaidOnlyAfterTheServerRaisedTheLevelAndOnlyOnce) {
     UserData::SkillDataList = {SkillTblDataMpo(1, 1), SkillTblDataMpo(2, 1)};
-    GameController::GamePoint = 999;
+    Wallet::GamePoint = 999;
     Row r = MakeRow();
     EXPECT_EQ(r.node->levelText->text, "Lv.1");
     r.node->DataCheckUpdate();
     EXPECT_FALSE(r.node->levelUpButton->interactable);
     r.node->LevelUp(); // not affordable: nothing is sent
-    GameController::GamePoint = 2500;
+    Wallet::GamePoint = 2500;
     r.node->DataCheckUpdate();
     EXPECT_TRUE(r.node->levelUpButton->interactable) << "usable as soon as the points cover the cost";
 
@@ -138,7 +141,7 @@ TEST_F(SkillManagerBaseTest, LevelUpIsPaidOnlyAfterTheServerRaisedTheLevelAndOnl
     r.node->LevelUp(); // a second tap while the first is in flight
     Settle();
     EXPECT_EQ(Calls("Skill/UpdateSkillTbl"), 1);
-    EXPECT_DOUBLE_EQ(GameController::GamePoint, 1500);
+    EXPECT_DOUBLE_EQ(Wallet::GamePoint, 1500);
     EXPECT_EQ(r.skill->NowLevel, 2);
     EXPECT_EQ(r.node->levelText->text, "Lv.2");
     EXPECT_EQ(r.node->usePointText->text, "1.5A");
@@ -151,7 +154,7 @@ TEST_F(SkillManagerBaseTest, LevelUpIsPaidOnlyAfterTheServerRaisedTheLevelAndOnl
     Fail("Skill/UpdateSkillTbl");
     r.node->LevelUp();
     Settle();
-    EXPECT_DOUBLE_EQ(GameController::GamePoint, 1500);
+    EXPECT_DOUBLE_EQ(Wallet::GamePoint, 1500);
     EXPECT_EQ(r.skill->NowLevel, 2);
     EXPECT_EQ(r.node->levelText->text, "Lv.2");
 }

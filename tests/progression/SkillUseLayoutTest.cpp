@@ -5,7 +5,10 @@
 #include "engine/ui/Text.h"
 #include "play/GameController.h"
 #include "progression/PointBoostManger.h"
+#include "state/GameClock.h"
+#include "state/Wallet.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/GameProcessState.h"
 
 namespace {
 
@@ -16,7 +19,6 @@ class SkillUseLayoutTest : public TestSupport::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        GameController::ResetCounters();
         GameObject* dialog = GameObject::Create("PointBoostDialog");
         boost = dialog->AddComponent<PointBoostManger>();
         boost->useServisButtonParent = GameObject::Create("Free", dialog);
@@ -29,7 +31,6 @@ protected:
             GameObject::Create("TimeCountText", boost->videoCheckButtonParent)->AddComponent<Engine::Text>();
     }
     void TearDown() override {
-        GameController::ResetCounters();
         EngineFixture::TearDown();
     }
     PointBoostManger* boost = nullptr;
@@ -48,7 +49,7 @@ class SkillUseLayoutCases : public SkillUseLayoutTest, public ::testing::WithPar
 
 TEST_P(SkillUseLayoutCases, FreeGroupAfterSixHundredSecondsElseCountDownAndTheTicketOrShopButton) {
     const LayoutCase c = GetParam();
-    GameController::VideoTicket = c.tickets;
+    Wallet::VideoTicket = c.tickets;
     const DateTime last(2026, 1, 1, 12, 0, 0);
     SkillUseLayout::CheckTime(*boost, last, last.AddSeconds(c.sinceFreeUse));
     EXPECT_EQ(boost->useServisButtonParent->GetActiveSelf(), c.free);
@@ -73,12 +74,12 @@ INSTANTIATE_TEST_SUITE_P(Times, SkillUseLayoutCases,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SkillUseLayoutTest, TheDialogLaysItselfOutWhenOpenedAndEveryFrameWhileOpen) {
-    PointBoostManger::BoostLastUseTime = GameController::NowTime();
+    PointBoostManger::BoostLastUseTime = GameClock::NowTime();
     boost->GetGameObject()->SetActive(false);
     boost->useServisButtonParent->SetActive(true);
     boost->GetGameObject()->SetActive(true); // OnEnable
     EXPECT_FALSE(boost->useServisButtonParent->GetActiveSelf());
-    PointBoostManger::BoostLastUseTime = GameController::NowTime().AddSeconds(-601);
+    PointBoostManger::BoostLastUseTime = GameClock::NowTime().AddSeconds(-601);
     Frames(1);
     EXPECT_TRUE(boost->useServisButtonParent->GetActiveSelf());
     PointBoostManger::BoostLastUseTime = {};

@@ -5,9 +5,11 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "progression/StageObje.h"
-#include "progression/StageObjePurchase.h"
 #include "play/Cup.h"
+#include "play/StageObje.h"
+#include "progression/StageObjePurchase.h"
+#include "state/GameClock.h"
+#include "state/Wallet.h"
 #include "tests/progression/ShopTestSupport.h"
 
 namespace {
@@ -159,7 +161,7 @@ TEST_F(StageObjePurchaseTest, AnObjectIsBoughtOnTheServerFirstAndOnlyOnce) {
     row->Purchase();
     Settle();
     EXPECT_EQ(row->IsSoldOut, 0);
-    EXPECT_EQ(GameController::MemoryPoint, 3);
+    EXPECT_EQ(Wallet::MemoryPoint, 3);
     Answer("StageObje/InsertStageObjeTbl", ObjeAnswer({})); // refused: the answer lacks it
     row->Purchase();
     Settle();
@@ -173,7 +175,7 @@ TEST_F(StageObjePurchaseTest, AnObjectIsBoughtOnTheServerFirstAndOnlyOnce) {
     Row(p, 3)->Purchase(); // another row while one purchase is in flight: ignored
     Settle();
     EXPECT_EQ(Calls("StageObje/InsertStageObjeTbl"), 3);
-    EXPECT_EQ(GameController::MemoryPoint, 2) << "the server's balance after the purchase";
+    EXPECT_EQ(Wallet::MemoryPoint, 2) << "the server's balance after the purchase";
     EXPECT_EQ(row->SortOrder, 1);
     EXPECT_EQ(row->priceText->text, "Sold Out");
     EXPECT_TRUE(scene.stageManager->stageObjeList[0]->GetGameObject()->GetActiveSelf()) << "shown in its room";
@@ -197,7 +199,7 @@ TEST_F(StageObjePurchaseTest, TheLastObjectPutsTheNextCupOnSaleAndBuyingItOpensI
     Answer("UserProperty/UpdateUserPropertyData", Property(7));
     p->cupReleaseButton->Purchase();
     Settle();
-    EXPECT_EQ(GameController::MemoryPoint, 7);
+    EXPECT_EQ(Wallet::MemoryPoint, 7);
     EXPECT_TRUE(scene.cups[1]->GetActive()) << "the new room's cup is placed";
     ASSERT_FALSE(scene.cups[1]->ThrowPositionList().empty());
     EXPECT_EQ(scene.cups[1]->ThrowPositionList()[0].Unlocked(), 1) << "its first throw position is open";
@@ -222,7 +224,7 @@ TEST_F(StageObjePurchaseTest, BuyingTheNextRoomKeepsTheLevelsAndRatesEarnedSince
     const float rate = mug->ThrowPositionList()[0].BestRate();
     ASSERT_NEAR(rate, 1.257f, 1e-6f);
     UserData::CupLevelList[0].level = 9;
-    GameController::GamePoint = 1e12;
+    Wallet::GamePoint = 1e12;
     mug->CupLevelUp(); // level 10 opens position 2
     UserData::CupLevelList[0].level = 30;
     ASSERT_EQ(mug->ThrowPositionList()[1].Unlocked(), 1);
@@ -252,7 +254,7 @@ TEST_F(StageObjePurchaseTest, BuyingTheNextRoomKeepsTheLevelsAndRatesEarnedSince
     EXPECT_EQ(cupText, "1_30");
     EXPECT_EQ(positionText, "1_1.257,2_1,3_0,4_0,") << "room 2's positions are locked";
 
-    EXPECT_EQ(GameController::MemoryPoint, 5) << "bought";
+    EXPECT_EQ(Wallet::MemoryPoint, 5) << "bought";
     EXPECT_EQ(mug->GetThisLevel(), 30) << "the answer's level 8 does not roll the mug back";
     EXPECT_FLOAT_EQ(mug->ThrowPositionList()[0].BestRate(), rate);
     EXPECT_EQ(mug->ThrowPositionList()[1].Unlocked(), 1) << "position 2 stays open";
@@ -271,9 +273,9 @@ TEST_F(StageObjePurchaseTest, BuyingTheNextRoomKeepsTheLevelsAndRatesEarnedSince
     EXPECT_EQ(UserData::ThrowPositionDataList[1].Id, 2);
 
     // A restart an hour later from those copies: the mug earns by itself and the hour away is offered.
-    SaveData::SetApplicationCloseTime(GameController::NowTime().ToString());
+    SaveData::SetApplicationCloseTime(GameClock::NowTime().ToString());
     Engine::SceneManager::LoadSceneImmediate("Test");
-    GameController::SecondGamePoint = 0;
+    Wallet::SecondGamePoint = 0;
     scene = PlayTest::BuildPlayScene(2);
     Engine::GameObject* idle = Engine::GameObject::Create("LeaveAloneDialog");
     idle->SetActive(false);
@@ -281,10 +283,10 @@ TEST_F(StageObjePurchaseTest, BuyingTheNextRoomKeepsTheLevelsAndRatesEarnedSince
     Frames(1);
     EXPECT_EQ(scene.cups[0]->GetThisLevel(), 30);
     EXPECT_TRUE(scene.cups[0]->isAuto);
-    EXPECT_GT(GameController::SecondGamePoint, 0);
-    scene.leaveAlone->IsGetCheck(GameController::NowTime().AddSeconds(3600));
+    EXPECT_GT(Wallet::SecondGamePoint, 0);
+    scene.leaveAlone->IsGetCheck(GameClock::NowTime().AddSeconds(3600));
     EXPECT_TRUE(idle->GetActiveSelf());
-    EXPECT_DOUBLE_EQ(scene.leaveAlone->getLeaveAlonePoint, 3600 * GameController::SecondGamePoint);
+    EXPECT_DOUBLE_EQ(scene.leaveAlone->getLeaveAlonePoint, 3600 * Wallet::SecondGamePoint);
     EXPECT_GT(scene.leaveAlone->getLeaveAlonePoint, 0);
 }
 
@@ -295,7 +297,7 @@ TEST_F(StageObjePurchaseTest, AFailedUploadBeforeTheRoomPurchaseBuysNothing) {
     p->cupReleaseButton->Purchase();
     Settle();
     EXPECT_EQ(Calls("StageObje/InsertCupTbl"), 0);
-    EXPECT_EQ(GameController::MemoryPoint, 10);
+    EXPECT_EQ(Wallet::MemoryPoint, 10);
     EXPECT_EQ(scene.cups[0]->GetThisLevel(), 30);
     EXPECT_FALSE(scene.cups[1]->GetActive());
 }

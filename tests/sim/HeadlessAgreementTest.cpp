@@ -13,7 +13,7 @@
 #include "data/MissionMst.h"
 #include "data/MstData.h"
 #include "server/EmbeddedServer.h"
-#include "tests/e2e/Headless.h"
+#include "tests/e2e/Harness.h"
 
 namespace {
 

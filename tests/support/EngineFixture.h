@@ -1,6 +1,7 @@
 #pragma once
-// A fresh engine for each test: no scenes, time at zero, no pointer input and no interface event routing (a test
-// that wants them installs them), an empty active scene named "Test".
+// A fresh engine for each test: no scenes, the process-wide state as at process start (time at zero, no pointer
+// input and no interface event routing: a test that wants them installs them; an empty device store; in a test
+// executable that registers the game's state, that too), an empty active scene named "Test".
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,9 +13,8 @@
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
-#include "engine/input/Input.h"
+#include "engine/platform/ProcessState.h"
 #include "engine/routine/Routine.h"
-#include "engine/ui/EventSystem.h"
 
 namespace TestSupport {
 
@@ -22,20 +22,14 @@ class EngineFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         Engine::SceneManager::Shutdown();
-        // Frame systems stay plugged into the runtime: one installed by an earlier test would route this test's
-        // pointer to the interface (or not) depending on the order the tests ran in.
-        Engine::EventSystem::Uninstall();
-        Engine::EventSystem::current().Reset();
-        Engine::Input::Uninstall();
-        Engine::Input::Reset();
-        Engine::Time::Reset();
-        Engine::Runtime::Reset();
+        Engine::ResetProcessState();
         Engine::SceneManager::RegisterScene("Test", [](Engine::Scene&) {});
         Engine::SceneManager::LoadSceneImmediate("Test");
     }
     void TearDown() override {
         Engine::SceneManager::Shutdown();
         Engine::RoutineScheduler::Shutdown();
+        Engine::ResetProcessState(); // nothing of this test is left for a test without the fixture
     }
     static void Frames(int n, double dt = 1.0 / 60.0) {
         for (int i = 0; i < n; ++i) Engine::Runtime::Frame(dt);

@@ -119,7 +119,7 @@ async function clickUntil(page, elementPath, opened, tries = 4) {
   throw new Error(`${elementPath} did not open ${opened}`);
 }
 
-// The landing swipe of the headless scripts (tests/e2e/Headless.h): from (540, 1500) of a 1080 x 1920 screen
+// The landing swipe of the headless scripts (tests/e2e/Harness.cpp): from (540, 1500) of a 1080 x 1920 screen
 // straight up 576 px in 8 frames, one frame a step. The page is held between its frames meanwhile, so each event
 // goes into the frame it is meant for however fast the page draws (a swipe spread over more frames is slower,
 // and throws shorter or not at all).

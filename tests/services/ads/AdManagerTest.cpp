@@ -10,6 +10,7 @@
 #include "net/records/RecordCodec.h"
 #include "tests/net/NetTestSupport.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/GameProcessState.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "services/ads/AdManager.h"
 #include "services/ads/InstantAdProvider.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/GameProcessState.h"
 
 namespace {
 

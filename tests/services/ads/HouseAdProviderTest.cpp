@@ -20,6 +20,7 @@
 #include "services/ads/HouseAdSession.h"
 #include "tests/net/NetTestSupport.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/GameProcessState.h"
 
 namespace {
 

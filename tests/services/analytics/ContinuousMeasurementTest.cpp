@@ -9,6 +9,7 @@
 #include "services/analytics/AnalyticsSdk.h"
 #include "services/analytics/InstallReferrerManager.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/GameProcessState.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "services/analytics/GoogleAnalyticsThread.h"
 #include "tests/net/NetTestSupport.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/GameProcessState.h"
 
 namespace {
 
@@ -54,7 +55,6 @@ protected:
         EngineFixture::TearDown();
         Lumo4::Network::WebRequest::SetLockstep(false);
         Engine::Application::Instance().SetForcedNotReachable(false);
-        Url::ResetInstance();
         Engine::KeyValueStore::Instance().DeleteAll();
     }
 

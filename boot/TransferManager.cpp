@@ -1,4 +1,4 @@
-#include "presentation/TransferManager.h"
+#include "boot/TransferManager.h"
 
 #include "boot/SceneChange.h"
 #include "data/AccountIdFile.h"

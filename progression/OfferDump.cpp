@@ -1,15 +1,15 @@
-#include "play/OfferDump.h"
+#include "progression/OfferDump.h"
 
 #include "play/AutoPointGet.h"
 #include "play/BallThrow.h"
 #include "play/Cup.h"
 #include "play/GameController.h"
 #include "play/InhaleSkill.h"
-#include "play/PointGetVideoManager.h"
 #include "play/StageManager.h"
 #include "progression/AirFlowManager.h"
 #include "progression/LeaveAloneManager.h"
 #include "progression/PointBoostManger.h"
+#include "progression/PointGetVideoManager.h"
 
 std::optional<nlohmann::ordered_json> OfferDump::Section() {
     GameController* c = GameController::instance;

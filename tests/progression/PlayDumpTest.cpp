@@ -1,4 +1,4 @@
-#include "play/PlayDump.h"
+#include "progression/PlayDump.h"
 
 #include "tests/play/PlaySceneFixture.h"
 

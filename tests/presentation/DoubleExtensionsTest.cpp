@@ -1,4 +1,4 @@
-#include "progression/DoubleExtensions.h"
+#include "presentation/DoubleExtensions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,13 @@
-#include "play/PointGetVideoManager.h"
+#include "progression/PointGetVideoManager.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/RequiredFields.h"
 #include "engine/ui/Text.h"
 #include "play/GameController.h"
+#include "presentation/DoubleExtensions.h"
 #include "progression/DiamondShopManager.h"
-#include "progression/DoubleExtensions.h"
+#include "state/GameClock.h"
+#include "state/Wallet.h"
 
 void PointGetVideoManager::Initialize() {
     // myDialog, shopManager and getPointText are optional.
@@ -16,7 +18,7 @@ void PointGetVideoManager::Initialize() {
 
 bool PointGetVideoManager::IsVideoUse() {
     if (LastPointGetVideoCheckTime == Engine::DateTime{}) return true;
-    secondCheck = (GameController::NowTime() - LastPointGetVideoCheckTime).TotalSeconds();
+    secondCheck = (GameClock::NowTime() - LastPointGetVideoCheckTime).TotalSeconds();
     return secondCheck >= spanSecond;
 }
 
@@ -29,11 +31,11 @@ void PointGetVideoManager::TimeCheckUpdate() {
 }
 
 void PointGetVideoManager::DialogActive(double getPointValue) {
-    const bool hasTicket = GameController::VideoTicket >= 1;
+    const bool hasTicket = Wallet::VideoTicket >= 1;
     shopMoveButton->SetActive(!hasTicket);
     useTicketButton->SetActive(hasTicket);
     ticketValueText->GetGameObject()->SetActive(hasTicket);
-    ticketValueText->text = std::to_string(GameController::VideoTicket);
+    ticketValueText->text = std::to_string(Wallet::VideoTicket);
     if (getPointText) getPointText->text = DoubleExtensions::ToReadableString(getPointValue);
     if (myDialog) myDialog->SetActive(true);
 }

@@ -1,4 +1,4 @@
-#include "progression/StageObje.h"
+#include "play/StageObje.h"
 
 #include "engine/core/GameObject.h"
 

@@ -1,4 +1,4 @@
-#include "play/PlayDump.h"
+#include "progression/PlayDump.h"
 
 #include <string_view>
 
@@ -7,14 +7,15 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "play/Cup.h"
+#include "play/DecorationObje.h"
 #include "play/GameController.h"
-#include "play/OfferDump.h"
 #include "play/PlayTally.h"
 #include "play/StageManager.h"
-#include "progression/DecorationObje.h"
 #include "progression/LeaveAloneManager.h"
+#include "progression/OfferDump.h"
 #include "services/ads/AdInterstitial.h"
 #include "services/ads/AdRewardManager.h"
+#include "state/Wallet.h"
 
 namespace {
 
@@ -41,14 +42,14 @@ void CollectDialogs(const Engine::GameObject& object, nlohmann::ordered_json& ou
 } // namespace
 
 nlohmann::ordered_json PlayDump::Counters() {
-    return {{"GamePoint", GameController::GamePoint},
-            {"SecondGamePoint", GameController::SecondGamePoint},
-            {"Diamond", GameController::Diamond},
-            {"MemoryPoint", GameController::MemoryPoint},
-            {"VideoTicket", GameController::VideoTicket},
-            {"TimeTicket_Short", GameController::TimeTicket_Short},
-            {"TimeTicket_Midium", GameController::TimeTicket_Midium},
-            {"TimeTicket_Long", GameController::TimeTicket_Long},
+    return {{"GamePoint", Wallet::GamePoint},
+            {"SecondGamePoint", Wallet::SecondGamePoint},
+            {"Diamond", Wallet::Diamond},
+            {"MemoryPoint", Wallet::MemoryPoint},
+            {"VideoTicket", Wallet::VideoTicket},
+            {"TimeTicket_Short", Wallet::TimeTicket_Short},
+            {"TimeTicket_Midium", Wallet::TimeTicket_Midium},
+            {"TimeTicket_Long", Wallet::TimeTicket_Long},
             {"ChoiseCupId", GameController::ChoiseCupId},
             {"IsStart", GameController::IsStart},
             {"IsTimeCommunicationSuccess", GameController::IsTimeCommunicationSuccess}};

@@ -1,4 +1,4 @@
-#include "progression/DecorationObje.h"
+#include "play/DecorationObje.h"
 
 #include "engine/core/GameObject.h"
 

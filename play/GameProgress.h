@@ -1,0 +1,66 @@
+#pragma once
+// What the Game scene's controller and the play field ask of the layers above them: the shops, the missions, the
+// stage select, the tutorial, the idle earnings and the skills' dialogs. The progression layer implements it
+// over the controller's references (progression/GameProgressSteps.h) and the scene's content wires it as the
+// controller's `progress`; the play field only calls it, at its own fixed points of the scene start, the frame
+// and the pause, so the order of the steps stays the controller's.
+#include <initializer_list>
+
+#include "data/MissionMst.h"
+#include "engine/core/DateTime.h"
+
+namespace Engine {
+class GameObject;
+} // namespace Engine
+
+class GameController;
+class MissionManager;
+class StageObjePurchase;
+
+class GameProgress {
+public:
+    // Scene start, in this order between the controller's own steps.
+    virtual void StartSkills(GameController& c) const = 0;       // the skills' dialogs, before the stage
+    virtual void StartStageDialogs(GameController& c) const = 0; // level-up, stage select, best rate (after it)
+    virtual void StartShops(GameController& c) const = 0;        // idle earnings' cap, the shops and their tabs
+    virtual void StartMissions(GameController& c) const = 0;
+    virtual void StartTutorial(GameController& c) const = 0; // the tutorial and its first step
+    // The idle earnings offered for the time since the game was last closed, by the clock's time.
+    virtual void IdleEarningsCheck(GameController& c) const = 0;
+    // The same narrowed by the server's time (a return from the background).
+    virtual void IdleEarningsServerCheck(GameController& c) const = 0;
+
+    // Frame, in this order between the controller's own steps.
+    virtual void UpdateShops(GameController& c) const = 0; // the shops, the level-up, the stage select, the tabs
+    // The missions, then (when points were added since the last check: Wallet::levelUpCheclFlag, cleared here)
+    // the level-up's point check.
+    virtual void UpdateMissions(GameController& c) const = 0;
+
+    // What the play field reports and asks for.
+    virtual void MissionValueAdd(GameController& c, std::initializer_list<MissionType> missionTypes,
+                                 int value) const = 0;
+    virtual void CheckCupSet(MissionManager& missions, int id) const = 0; // a cup levelled up
+    virtual void TutorialSet(GameController& c, int tutorialId) const = 0;
+    virtual void LeaveAloneSet(GameController& c, int objectCount, int payObjectCount) const = 0;
+    virtual void ResetStageSelectDialog(GameController& c) const = 0;
+    virtual void RedrawBestRateDialog(GameController& c) const = 0;
+    virtual void LocalizeReset(GameController& c) const = 0; // the texts the shops and dialogs set in code
+    virtual void PurchaseTextColorSet(StageObjePurchase& purchase) const = 0; // memory points changed
+
+    // The hourly point-get video's dialog (the controller's optional pointGetVideoDialog: nothing without it).
+    virtual void PointGetVideoStart(GameController& c) const = 0;  // scene start
+    virtual void PointGetVideoUpdate(GameController& c) const = 0; // every frame: the offer's timer
+    virtual void PointGetVideoDialogActive(GameController& c, double getPoint) const = 0;
+    virtual void PointGetVideoReset(GameController& c) const = 0; // the offer taken: the timer starts again
+    virtual void PointGetVideoClose(GameController& c) const = 0;
+    virtual Engine::DateTime& PointGetVideoLastTime() const = 0; // process-wide; zero: never used
+
+    // The two timed skills (slot: GameController::BoostOffer or AirFlowOffer).
+    virtual Engine::GameObject* SkillDialog(GameController& c, int slot) const = 0;
+    virtual void SkillVideoReward(GameController& c, int slot) const = 0; // the watched video's grant
+    virtual Engine::DateTime& SkillLastUseTime(int slot) const = 0;       // the server's stamp of the last use
+    virtual bool SkillIsFree(Engine::DateTime lastUse, Engine::DateTime nowTime) const = 0;
+
+protected:
+    ~GameProgress() = default;
+};
