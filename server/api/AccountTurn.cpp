@@ -98,7 +98,7 @@ AccountTurn::AccountTurn(Store& store, AccountRegistry& accounts, std::function<
     : store_(store), accounts_(accounts), now_(std::move(now)) {}
 
 HttpListener::Runs AccountTurn::WriteRuns() const {
-    return store_.AppliesLater() ? HttpListener::Runs::Quick : HttpListener::Runs::OnWorker;
+    return store_.AppliesLater() || store_.TransactsLater() ? HttpListener::Runs::Quick : HttpListener::Runs::OnWorker;
 }
 
 Answer AccountTurn::Write(const Request& request, Change change) {
@@ -276,7 +276,11 @@ void AccountTurn::RunBatch(UserState& state, const std::vector<PendingChange*>& 
 // repeated key is looked up inside that transaction, after the account's lock is taken, so two processes given the
 // same repeat apply it once.
 Answer AccountTurn::WriteInStore(const Request& request, Change change) {
-    if (HttpListener::OnEventLoop()) throw HttpListener::NeedsWorker{};
+    if (HttpListener::OnEventLoop()) {
+        if (!request.later || !store_.TransactsLater()) throw HttpListener::NeedsWorker{};
+        WriteInStoreLater(request, std::move(change));
+        return {};
+    }
     std::string key, fingerprint;
     ReadKey(request, key, fingerprint);
     const std::string hash = LookupHash(request);
@@ -292,6 +296,34 @@ Answer AccountTurn::WriteInStore(const Request& request, Change change) {
         t);
     if (!found) throw Unknown(hash);
     return answer;
+}
+
+// The same on the event loop, without a thread: the store reads the account, runs the change and commits it, and
+// the request is answered then. The change may run more than once (the account changed in between), each run on the
+// newer state and answering anew.
+void AccountTurn::WriteInStoreLater(const Request& request, Change change) {
+    std::string key, fingerprint;
+    ReadKey(request, key, fingerprint);
+    const std::string hash = LookupHash(request);
+    const TimePoint t = now_();
+    auto answer = std::make_shared<Answer>();
+    store_.TransactLater(
+        hash, key, t - kKeptAnswerLifetime,
+        [this, answer, key, fingerprint, t, change = std::move(change)](UserState& state, UserChange& changed,
+                                                                        const Store::KeptAnswerFinder& find) {
+            *answer = Answer{};
+            if (!key.empty() && Replay(fingerprint, find(state.userId, key, t - kKeptAnswerLifetime), *answer)) return;
+            *answer = change(state, changed, t);
+            Keep(changed, key, fingerprint, *answer);
+        },
+        t,
+        [answer, later = request.later->Take()](std::exception_ptr failure, bool found, bool moved) {
+            if (!failure && !found) {
+                failure = std::make_exception_ptr(moved ? MovedAway() : RequestError(403, "unknown account"));
+            }
+            if (failure) return later(failure, {});
+            later(nullptr, std::move(*answer));
+        });
 }
 
 // On the event loop only an account already in memory is read (a shared store's row is sent for without a

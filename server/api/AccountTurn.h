@@ -26,7 +26,9 @@ namespace TosswayServer {
 // - An unknown id answers 403; the id of an account that moved to another device 410.
 class AccountTurn {
 public:
-    // A change: runs on the account's state (kept only when it returns), records what it changed, answers.
+    // A change: runs on the account's state (kept only when it returns), records what it changed, answers. It may run
+    // after Write returned, and more than once (on a shared store, each time on the account as it then is): it owns
+    // what it reads, by value, but for what outlives the server (its context, the master data).
     using Change = std::function<Answer(UserState&, UserChange&, TimePoint)>;
     using View = std::function<Answer(const UserState&)>;
 
@@ -44,6 +46,7 @@ private:
     Answer WriteInProcess(const Request& request, Change change);
     Answer WriteOnLoop(const Request& request, Change change);
     Answer WriteInStore(const Request& request, Change change);
+    void WriteInStoreLater(const Request& request, Change change);
     void RunBatch(UserState& state, const std::vector<AccountRegistry::PendingChange*>& batch);
     void ReadLater(const Request& request, View view);
     bool Replay(const std::string& fingerprint, std::optional<KeptAnswer> kept, Answer& answer);

@@ -24,7 +24,7 @@ Answer Record(ServerContext& ctx, const Request& r, const char* kind, std::initi
     if (r.form.Find("debug")) r.form.Int("debug", 0, 1);
     if (check) check(r.form);
     const std::string text = record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    return ctx.WithUser(r, [&](UserState&, UserChange& c, TimePoint) {
+    return ctx.WithUser(r, [kind, text](UserState&, UserChange& c, TimePoint) {
         c.histories.push_back({kind, text});
         TosswayWebAPI::ServerShared::History::HistorySendCheckMpo answer;
         answer.sendSuccess = 1;

@@ -132,7 +132,7 @@ void StageObjeService::Routes(HttpListener& listener, ServerContext& ctx) {
                                  std::to_string(cup->level_limit));
             }
         }
-        return ctx.WithUser(r, [&levels](UserState& s, UserChange& c, TimePoint) {
+        return ctx.WithUser(r, [levels](UserState& s, UserChange& c, TimePoint) {
             for (const auto& [id, level] : levels) {
                 for (auto& owned : s.cups) {
                     if (owned.first == id && level > owned.second) {
@@ -158,7 +158,7 @@ void StageObjeService::Routes(HttpListener& listener, ServerContext& ctx) {
 
     listener.Post(FunctionPath("StageObje", "UpdateAllThrowPosition"), [&ctx](const Request& r) {
         const auto rates = ParseRates(r.form.Text("throwPositionTblMpoStr", 64 * 1024));
-        return ctx.WithUser(r, [&ctx, &rates](UserState& s, UserChange& c, TimePoint) {
+        return ctx.WithUser(r, [&ctx, rates](UserState& s, UserChange& c, TimePoint) {
             for (const auto& [id, rate] : rates) {
                 if (rate > 0) RaiseIfUnlocked(ctx.master, s, c, id, rate);
             }

@@ -63,7 +63,7 @@ void UserPropertyService::Routes(HttpListener& listener, ServerContext& ctx) {
         if (!value || *value < 0) throw BadRequest("field 'game_point' is not a non-negative decimal number");
         if (*value == 0 && gamePoint.front() == '-') gamePoint.erase(0, 1);
         const int memoryPoint = r.form.Int("memory_point", 0, INT_MAX);
-        return ctx.WithUser(r, [&gamePoint, memoryPoint](UserState& s, UserChange& c, TimePoint) {
+        return ctx.WithUser(r, [gamePoint, memoryPoint](UserState& s, UserChange& c, TimePoint) {
             if (s.gamePoint != gamePoint) {
                 s.gamePoint = gamePoint;
                 c.property = true;
@@ -132,7 +132,7 @@ void UserPropertyService::Routes(HttpListener& listener, ServerContext& ctx) {
     listener.Post(FunctionPath("UserProperty", "TimeTicketUpdate"), [&ctx](const Request& r) {
         const int moves[3] = {r.form.Int("move_short_value"), r.form.Int("move_midium_value"),
                               r.form.Int("move_long_value")};
-        return ctx.WithUser(r, [&moves](UserState& s, UserChange& c, TimePoint) {
+        return ctx.WithUser(r, [moves](UserState& s, UserChange& c, TimePoint) {
             int counts[3] = {s.timeTicketShort, s.timeTicketMidium, s.timeTicketLong};
             bool done = moves[0] != 0 || moves[1] != 0 || moves[2] != 0;
             for (int i = 0; i < 3 && done; ++i) {

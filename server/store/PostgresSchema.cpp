@@ -86,6 +86,26 @@ CREATE TRIGGER user_missions_owned AFTER INSERT OR UPDATE OR DELETE ON user_miss
         // 6: A used transfer code stays, marked with the id hash it moved the account to, so the device that chose
         // that id can ask again when the first answer was lost.
         SharedSchema::kRedeemedTransferCodes,
+        // 7: A version of each account's row that every update of the row counts up, so a writer that read the
+        // account without its lock writes only while the account is still as it read it. A list row written by a
+        // server that does not pack the lists now always updates the account's row (clearing a copy that may be
+        // absent already), so that change, too, counts.
+        R"sql(
+ALTER TABLE users ADD COLUMN version BIGINT NOT NULL DEFAULT 0;
+CREATE FUNCTION users_count_version() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  NEW.version := OLD.version + 1;
+  RETURN NEW;
+END $$;
+CREATE TRIGGER users_version BEFORE UPDATE ON users FOR EACH ROW EXECUTE FUNCTION users_count_version();
+CREATE OR REPLACE FUNCTION owned_lists_changed() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  IF coalesce(current_setting('tossway.packs_owned', true), '') <> 'on' THEN
+    UPDATE users SET owned = NULL WHERE user_id = CASE WHEN TG_OP = 'DELETE' THEN OLD.user_id ELSE NEW.user_id END;
+  END IF;
+  RETURN NULL;
+END $$;
+)sql",
     };
     static const std::vector<Migration> migrations = NumberedMigrations(texts);
     return migrations;

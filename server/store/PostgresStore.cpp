@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <deque>
 #include <thread>
 #include <type_traits>
 #include <unordered_map>
@@ -398,7 +399,7 @@ namespace {
 // copy is absent are the lists aggregated from their tables (CASE evaluates those subqueries only then), each as
 // "a:b,c:d" text in the order its rows were added.
 #define TOSSWAY_LIST(sql) "CASE WHEN u.owned IS NULL THEN (" sql ") END, "
-#define TOSSWAY_SELECT_USER                                                                                            \
+#define TOSSWAY_USER_COLUMNS                                                                                           \
     "SELECT u.user_id, u.game_point, u.diamond, u.memory_point, u.video_skip_ticket, u.time_ticket_short, "            \
     "u.time_ticket_midium, u.time_ticket_long, u.debug, u.insert_time, u.game_out_time, u.use_air_flow_time, "         \
     "u.use_boost_time, u.point_get_video_time, u.diamond_get_video_time, u.ad_diamond_grant_time, "                    \
@@ -414,14 +415,73 @@ namespace {
         TOSSWAY_LIST("SELECT string_agg(skill_id || ':' || level, ',' ORDER BY seq) FROM user_skills WHERE "          \
                      "user_id = u.user_id")                                                                            \
         TOSSWAY_LIST("SELECT string_agg(mission_id::text, ',' ORDER BY seq) FROM user_missions WHERE user_id = "      \
-                     "u.user_id") "u.owned FROM users u WHERE u.id_hash = $1"
+                     "u.user_id") "u.owned"
+#define TOSSWAY_SELECT_USER TOSSWAY_USER_COLUMNS " FROM users u WHERE u.id_hash = $1"
 constexpr const char* kSelectUser = TOSSWAY_SELECT_USER;
+// The account as a write on the event loop reads it: the row's version (column 25) and the answer kept under the
+// key $2 since $3 (26-29: fingerprint, status, body in hex, content type; NULL when there is none), all from one
+// snapshot.
+constexpr const char* kSelectUserToWrite =
+    TOSSWAY_USER_COLUMNS ", u.version, k.fingerprint, k.status, encode(k.body, 'hex'), k.content_type FROM users u "
+                         "LEFT JOIN kept_answers k ON k.user_id = u.user_id AND k.key = $2 AND k.created_at >= $3 "
+                         "WHERE u.id_hash = $1";
+// The whole change of an account in one statement, written only while the account's version is still $2: the row
+// (every column a change may set, and the packed lists), then each list's new rows, the histories and the kept
+// answers from arrays, each joined to the row's update so that nothing is written when the version moved on.
+// Answers 1 when written, 0 when another change came first. One form locks the row without waiting (SKIP LOCKED:
+// another transaction that holds it also answers 0), so a write does not hold up the others of its commit behind
+// another process's commit, and the account is read again instead.
+// rowOnly: the form of a change that writes the account's row alone (its first 17 parameters).
+std::string WriteChecked(bool skipLocked, bool rowOnly) {
+    const std::string row =
+        std::string("WITH l AS (SELECT user_id FROM users WHERE user_id = $1 AND version = $2 FOR NO KEY UPDATE") +
+        (skipLocked ? " SKIP LOCKED), " : "), ") +
+        "g AS (UPDATE users u SET game_point = $3, diamond = $4, memory_point = $5, video_skip_ticket = $6, "
+        "time_ticket_short = $7, time_ticket_midium = $8, time_ticket_long = $9, game_out_time = $10, "
+        "use_air_flow_time = $11, use_boost_time = $12, point_get_video_time = $13, diamond_get_video_time = $14, "
+        "ad_diamond_grant_time = $15, last_login_time = $16, owned = $17 FROM l WHERE u.user_id = l.user_id "
+        "RETURNING u.user_id) ";
+    if (rowOnly) return row + "SELECT count(*) FROM g";
+    return row + ", " +
+    "w1 AS (INSERT INTO user_cups (user_id, cup_id, level) SELECT g.user_id, x.a, x.b FROM g, "
+    "unnest($18::int[], $19::int[]) AS x(a, b) ON CONFLICT (user_id, cup_id) DO UPDATE SET level = excluded.level), "
+    "w2 AS (INSERT INTO user_stage_objes (user_id, obje_id) SELECT g.user_id, x.a FROM g, unnest($20::int[]) AS x(a) "
+    "ON CONFLICT DO NOTHING), "
+    "w3 AS (INSERT INTO user_deco_objes (user_id, obje_id) SELECT g.user_id, x.a FROM g, unnest($21::int[]) AS x(a) "
+    "ON CONFLICT DO NOTHING), "
+    "w4 AS (INSERT INTO user_throw_positions (user_id, position_id, best_rate) SELECT g.user_id, x.a, x.b FROM g, "
+    "unnest($22::int[], $23::real[]) AS x(a, b) ON CONFLICT (user_id, position_id) DO UPDATE SET "
+    "best_rate = excluded.best_rate), "
+    "w5 AS (INSERT INTO user_balls (user_id, ball_id) SELECT g.user_id, x.a FROM g, unnest($24::int[]) AS x(a) "
+    "ON CONFLICT DO NOTHING), "
+    "w6 AS (INSERT INTO user_skills (user_id, skill_id, level) SELECT g.user_id, x.a, x.b FROM g, "
+    "unnest($25::int[], $26::int[]) AS x(a, b) ON CONFLICT (user_id, skill_id) DO UPDATE SET level = excluded.level), "
+    "w7 AS (INSERT INTO user_missions (user_id, mission_id) SELECT g.user_id, x.a FROM g, unnest($27::int[]) AS x(a) "
+    "ON CONFLICT DO NOTHING), "
+    "w8 AS (INSERT INTO diamond_history (user_id, before_value, after_value, add_value, reason, item_id, created_at) "
+    "SELECT g.user_id, x.a, x.b, x.b - x.a, x.r, x.i, $33::bigint FROM g, "
+    "unnest($28::int[], $29::int[], $30::text[], $31::int[]) AS x(a, b, r, i)), "
+    "w9 AS (INSERT INTO client_history (user_id, kind, fields, created_at) SELECT g.user_id, x.k, x.f, $33::bigint "
+    "FROM g, unnest($32::text[], $34::text[]) AS x(k, f)), "
+    "w10 AS (INSERT INTO kept_answers (user_id, key, fingerprint, status, body, content_type, created_at) "
+    "SELECT g.user_id, x.k, x.f, x.s, decode(x.b, 'hex'), x.t, $33::bigint FROM g, "
+    "unnest($35::text[], $36::text[], $37::int[], $38::text[], $39::text[]) AS x(k, f, s, b, t) "
+    "ON CONFLICT (user_id, key) DO UPDATE SET fingerprint = excluded.fingerprint, status = excluded.status, "
+    "body = excluded.body, content_type = excluded.content_type, created_at = excluded.created_at), "
+    "w11 AS (INSERT INTO install_referrer (user_id, referrer, click_datetime, install_begin_datetime, created_at) "
+    "SELECT g.user_id, $40::text, $41::text, $42::text, $33::bigint FROM g WHERE $40::text IS NOT NULL) "
+    "SELECT count(*) FROM g";
+}
+// The first writes of a request skip a row another transaction holds; later ones wait for it, so a lock held long
+// (an operator's transaction) is waited for instead of read around again and again.
+constexpr int kSkippingWrites = 3;
 // With the account's row lock. Under READ COMMITTED a statement that waited for the lock returns the newest version
 // of the locked row, but whatever else it reads comes from the snapshot it began with: the packed copy is part of
 // the row and so current, while lists aggregated from their tables may be older. Without a copy the account is
 // therefore read again by a statement that begins after the lock is held.
 constexpr const char* kSelectUserForUpdate = TOSSWAY_SELECT_USER " FOR UPDATE OF u";
 #undef TOSSWAY_SELECT_USER
+#undef TOSSWAY_USER_COLUMNS
 #undef TOSSWAY_LIST
 
 template <class First, class Second>
@@ -546,9 +606,32 @@ bool ListsChange(const UserChange& ch) {
            !ch.missionInserts.empty();
 }
 
+std::string Hex(const std::string& bytes) {
+    static const char hexDigits[] = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(bytes.size() * 2);
+    for (unsigned char b : bytes) {
+        hex.push_back(hexDigits[b >> 4]);
+        hex.push_back(hexDigits[b & 15]);
+    }
+    return hex;
+}
+
+std::string Unhex(const std::string& hex) {
+    std::string bytes;
+    bytes.reserve(hex.size() / 2);
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(char(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    return bytes;
+}
+
 // a is the account's whole state after ch; pack writes the packed copy of its lists even when ch leaves them.
 void WriteUserRows(auto& c, const UserState& a, const UserChange& ch, TimePoint now, bool pack = false) {
     const Param id = P(a.userId);
+    // Every change moves the row's version on (its trigger counts each update), so a write on an event loop that
+    // read the account before this change is told it came too late; a change without a column of the row updates
+    // it for the count alone.
+    if (!pack && !ListsChange(ch) && !ch.property && !ch.times && !ch.Empty())
+        c.Run("UPDATE users SET version = version WHERE user_id = $1", {id});
     if (pack || ListsChange(ch)) c.Run("UPDATE users SET owned = $2 WHERE user_id = $1", {id, P(PackLists(a))});
     if (ch.property) {
         c.Run("UPDATE users SET game_point = $2, diamond = $3, memory_point = $4, video_skip_ticket = $5, "
@@ -601,13 +684,7 @@ void WriteUserRows(auto& c, const UserState& a, const UserChange& ch, TimePoint 
               {id, P(h.kind), P(h.fields), P(Micros(now))});
     }
     for (const auto& k : ch.keptAnswers) {
-        static const char hexDigits[] = "0123456789abcdef";
-        std::string hex;
-        hex.reserve(k.body.size() * 2);
-        for (unsigned char b : k.body) {
-            hex.push_back(hexDigits[b >> 4]);
-            hex.push_back(hexDigits[b & 15]);
-        }
+        const std::string hex = Hex(k.body);
         c.Run("INSERT INTO kept_answers (user_id, key, fingerprint, status, body, content_type, created_at) "
               "VALUES ($1, $2, $3, $4, decode($5, 'hex'), $6, $7) ON CONFLICT (user_id, key) DO UPDATE SET "
               "fingerprint = excluded.fingerprint, status = excluded.status, body = excluded.body, "
@@ -686,48 +763,76 @@ std::optional<UserState> PostgresStore::LoadUser(const std::string& idHash) {
 
 bool PostgresStore::ReadsLater() const { return EventLoop::Current() != nullptr; }
 
-// Each event loop reads on a pipelined connection of its own, opened at its first read and again at the first read
-// after it broke; while the database refuses connections, a loop tries again at most every kReconnectPause and
-// fails the reads in between at once.
-void PostgresStore::LoadUserLater(const std::string& idHash, LoadedUser done) {
-    struct LoopReader {
-        std::shared_ptr<PostgresPipeline> pipeline;
-        std::chrono::steady_clock::time_point refusedAt{};
-        std::string refusal;
-    };
-    constexpr auto kReconnectPause = std::chrono::milliseconds(200);
-    EventLoop& loop = *EventLoop::Current();
-    auto& slot = loop.Slot(this);
-    if (!slot) slot = std::make_shared<LoopReader>();
-    auto& reader = *static_cast<LoopReader*>(slot.get());
-    if (!reader.pipeline || !reader.pipeline->Healthy()) {
-        reader.pipeline.reset();
+// Each event loop has two pipelined connections of its own: one reads, one commits the loop's writes (so a read
+// never waits for a commit, nor for a write that waits for a row lock). Each is opened at its first use and again
+// at the first use after it broke; while the database refuses connections, a loop tries again at most every
+// kReconnectPause and fails the statements in between at once.
+struct PostgresStore::LoopConnections {
+    std::shared_ptr<PostgresPipeline> reader, writer;
+    std::chrono::steady_clock::time_point refusedAt{};
+    std::string refusal;
+    // The writes of each account on this loop, in arrival order; the first is under way, the others wait for it.
+    std::unordered_map<std::string, std::deque<std::shared_ptr<LoopWrite>>> writing;
+
+    // The connection, or null with failure set.
+    std::shared_ptr<PostgresPipeline> Get(bool writes, EventLoop& loop, const std::string& uri,
+                                          std::exception_ptr& failure) {
+        constexpr auto kReconnectPause = std::chrono::milliseconds(200);
+        auto& pipeline = writes ? writer : reader;
+        if (pipeline && pipeline->Healthy()) return pipeline;
+        pipeline.reset();
         const auto now = std::chrono::steady_clock::now();
-        if (!reader.refusal.empty() && now - reader.refusedAt < kReconnectPause) {
-            loop.Post([done = std::move(done), refusal = reader.refusal] {
-                done(std::make_exception_ptr(StoreUnavailable(refusal)), std::nullopt, false);
-            });
-            return;
+        if (!refusal.empty() && now - refusedAt < kReconnectPause) {
+            failure = std::make_exception_ptr(StoreUnavailable(refusal));
+            return nullptr;
         }
         try {
-            reader.pipeline = PostgresPipeline::Open(loop, uri_, {kSelectUser, "SELECT 1 FROM moved_ids WHERE id_hash = $1"});
-            reader.refusal.clear();
+            if (writes) {
+                pipeline = PostgresPipeline::Open(loop, uri, {WriteChecked(true, false), WriteChecked(false, false), WriteChecked(true, true),
+                                                   WriteChecked(false, true)}, true,
+                                                  {"SET tossway.packs_owned = on"});
+            } else {
+                pipeline = PostgresPipeline::Open(
+                    loop, uri, {kSelectUser, "SELECT 1 FROM moved_ids WHERE id_hash = $1", kSelectUserToWrite});
+            }
+            refusal.clear();
         } catch (const StoreUnavailable& e) {
-            reader.refusedAt = now;
-            reader.refusal = e.what();
-            loop.Post([done = std::move(done), failure = std::current_exception()] { done(failure, std::nullopt, false); });
-            return;
+            refusedAt = now;
+            refusal = e.what();
+            failure = std::current_exception();
         }
+        return pipeline;
     }
-    auto failure = [](const std::string& error, bool lost) {
-        if (lost) return std::make_exception_ptr(StoreUnavailable(error));
-        return std::make_exception_ptr(std::runtime_error("postgres: " + error));
-    };
-    reader.pipeline->Send(
+};
+
+PostgresStore::LoopConnections& PostgresStore::OnThisLoop() {
+    auto& slot = EventLoop::Current()->Slot(this);
+    if (!slot) slot = std::make_shared<LoopConnections>();
+    return *static_cast<LoopConnections*>(slot.get());
+}
+
+namespace {
+
+std::exception_ptr PipelineFailure(const std::string& error, bool lost) {
+    if (lost) return std::make_exception_ptr(StoreUnavailable(error));
+    return std::make_exception_ptr(std::runtime_error("postgres: " + error));
+}
+
+} // namespace
+
+void PostgresStore::LoadUserLater(const std::string& idHash, LoadedUser done) {
+    EventLoop& loop = *EventLoop::Current();
+    std::exception_ptr refused;
+    const auto reader = OnThisLoop().Get(false, loop, uri_, refused);
+    if (!reader) {
+        loop.Post([done = std::move(done), refused] { done(refused, std::nullopt, false); });
+        return;
+    }
+    reader->Send(
         0, {idHash},
-        [done = std::move(done), idHash, failure](PostgresPipeline& pipeline, const PGresult* r,
-                                                  const std::string& error, bool lost) mutable {
-            if (!r) return done(failure(error, lost), std::nullopt, false);
+        [done = std::move(done), idHash](PostgresPipeline& pipeline, const PGresult* r, const std::string& error,
+                                         bool lost) mutable {
+            if (!r) return done(PipelineFailure(error, lost), std::nullopt, false);
             std::optional<UserState> state;
             try {
                 state = ParseUser(PgResult::View(r));
@@ -737,12 +842,258 @@ void PostgresStore::LoadUserLater(const std::string& idHash, LoadedUser done) {
             if (state) return done(nullptr, std::move(state), false);
             // No such account: whether it moved away decides the answer.
             pipeline.Send(1, {idHash},
-                          [done = std::move(done), failure](PostgresPipeline&, const PGresult* moved,
-                                                            const std::string& error, bool lost) {
-                              if (!moved) return done(failure(error, lost), std::nullopt, false);
+                          [done = std::move(done)](PostgresPipeline&, const PGresult* moved, const std::string& error,
+                                                   bool lost) {
+                              if (!moved) return done(PipelineFailure(error, lost), std::nullopt, false);
                               done(nullptr, std::nullopt, PQntuples(moved) > 0);
                           });
         });
+}
+
+// One write of an account on an event loop, from its read to its commit.
+struct PostgresStore::LoopWrite {
+    std::string idHash, key;
+    TimePoint notBefore, now;
+    Transaction fn;
+    Transacted done;
+    int attempts = 0;    // writes that found the account changed since it was read
+    bool reread = false; // the read was sent again once after its connection broke (reads change nothing)
+};
+
+namespace {
+
+template <class T>
+std::string ArrayOf(const std::vector<T>& values) {
+    std::string out = "{";
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i) out += ',';
+        if constexpr (std::is_same_v<T, std::string>) {
+            out += '"';
+            for (char ch : values[i]) {
+                if (ch == '"' || ch == '\\') out += '\\';
+                out += ch;
+            }
+            out += '"';
+        } else if constexpr (std::is_floating_point_v<T>) {
+            out += *P(double(values[i]));
+        } else {
+            out += std::to_string(values[i]);
+        }
+    }
+    return out + "}";
+}
+
+// The last of each key's entries, in the order the keys first came: one statement may not upsert a row twice.
+template <class K, class V>
+std::vector<std::pair<K, V>> LastOfEach(const std::vector<std::pair<K, V>>& entries) {
+    std::vector<std::pair<K, V>> out;
+    for (const auto& [k, v] : entries) {
+        auto it = std::find_if(out.begin(), out.end(), [&](const auto& e) { return e.first == k; });
+        if (it == out.end()) {
+            out.emplace_back(k, v);
+        } else {
+            it->second = v;
+        }
+    }
+    return out;
+}
+
+template <class T>
+std::vector<T> Distinct(const std::vector<T>& values) {
+    std::vector<T> out;
+    for (const T& v : values) {
+        if (std::find(out.begin(), out.end(), v) == out.end()) out.push_back(v);
+    }
+    return out;
+}
+
+// The checked write's parameters for the account's state a after ch, written over version.
+std::vector<Param> CheckedWriteParams(const UserState& a, const UserChange& ch, std::int64_t version, TimePoint now) {
+    std::vector<Param> p = {P(a.userId),
+                            P(version),
+                            P(a.gamePoint),
+                            P(a.diamond),
+                            P(a.memoryPoint),
+                            P(a.videoSkipTicket),
+                            P(a.timeTicketShort),
+                            P(a.timeTicketMidium),
+                            P(a.timeTicketLong),
+                            P(a.gameOutTime),
+                            P(a.useAirFlowTime),
+                            P(a.useBoostTime),
+                            P(a.pointGetVideoTime),
+                            P(a.diamondGetVideoTime),
+                            P(a.adDiamondGrantTime),
+                            P(a.lastLoginTime),
+                            P(PackLists(a))};
+    auto pairs = [&p](const auto& entries) {
+        const auto last = LastOfEach(entries);
+        std::vector<decltype(last[0].first)> keys;
+        std::vector<decltype(last[0].second)> values;
+        for (const auto& [k, v] : last) {
+            keys.push_back(k);
+            values.push_back(v);
+        }
+        p.push_back(ArrayOf(keys));
+        p.push_back(ArrayOf(values));
+    };
+    pairs(ch.cupUpserts);                          // $18, $19
+    p.push_back(ArrayOf(Distinct(ch.stageObjeInserts))); // $20
+    p.push_back(ArrayOf(Distinct(ch.decoObjeInserts)));  // $21
+    pairs(ch.throwPositionUpserts);                // $22, $23
+    p.push_back(ArrayOf(Distinct(ch.ballInserts)));      // $24
+    pairs(ch.skillUpserts);                        // $25, $26
+    p.push_back(ArrayOf(Distinct(ch.missionInserts)));   // $27
+    std::vector<int> before, after, items;
+    std::vector<std::string> reasons, kinds, fields;
+    for (const auto& m : ch.diamondMovements) {
+        before.push_back(m.before);
+        after.push_back(m.after);
+        reasons.push_back(m.reason);
+        items.push_back(m.itemId);
+    }
+    for (const auto& h : ch.histories) {
+        kinds.push_back(h.kind);
+        fields.push_back(h.fields);
+    }
+    p.push_back(ArrayOf(before));  // $28
+    p.push_back(ArrayOf(after));   // $29
+    p.push_back(ArrayOf(reasons)); // $30
+    p.push_back(ArrayOf(items));   // $31
+    p.push_back(ArrayOf(kinds));   // $32
+    p.push_back(P(Micros(now)));   // $33
+    p.push_back(ArrayOf(fields));  // $34
+    std::vector<KeptAnswer> kept;
+    for (const auto& k : ch.keptAnswers) {
+        auto it = std::find_if(kept.begin(), kept.end(), [&](const KeptAnswer& e) { return e.key == k.key; });
+        if (it == kept.end()) {
+            kept.push_back(k);
+        } else {
+            *it = k;
+        }
+    }
+    std::vector<std::string> keys, prints, bodies, types;
+    std::vector<int> statuses;
+    for (const auto& k : kept) {
+        keys.push_back(k.key);
+        prints.push_back(k.fingerprint);
+        statuses.push_back(k.status);
+        bodies.push_back(Hex(k.body));
+        types.push_back(k.contentType);
+    }
+    p.push_back(ArrayOf(keys));     // $35
+    p.push_back(ArrayOf(prints));   // $36
+    p.push_back(ArrayOf(statuses)); // $37
+    p.push_back(ArrayOf(bodies));   // $38
+    p.push_back(ArrayOf(types));    // $39
+    if (ch.installReferrer) {       // $40 .. $42
+        p.push_back(P(ch.installReferrer->referrer));
+        p.push_back(P(ch.installReferrer->clickDatetime));
+        p.push_back(P(ch.installReferrer->installBeginDatetime));
+    } else {
+        p.insert(p.end(), 3, std::nullopt);
+    }
+    return p;
+}
+
+} // namespace
+
+// The account's writes on one loop run one after another (they would only find each other's change and run again);
+// different accounts' writes share the loop's commits.
+void PostgresStore::TransactLater(const std::string& idHash, const std::string& repeatKey, TimePoint notBefore,
+                                  Transaction fn, TimePoint now, Transacted done) {
+    auto w = std::make_shared<LoopWrite>(LoopWrite{idHash, repeatKey, notBefore, now, std::move(fn), std::move(done)});
+    auto& queue = OnThisLoop().writing[idHash];
+    queue.push_back(w);
+    if (queue.size() > 1) return;
+    EventLoop::Current()->Post([this, w] { StartWrite(w); }); // never from within TransactLater
+}
+
+void PostgresStore::StartWrite(const std::shared_ptr<LoopWrite>& w) {
+    std::exception_ptr refused;
+    const auto reader = OnThisLoop().Get(false, *EventLoop::Current(), uri_, refused);
+    if (!reader) return FinishWrite(w, refused, false, false);
+    reader->Send(2, {w->idHash, w->key.empty() ? Param() : P(w->key), P(Micros(w->notBefore))},
+                 [this, w](PostgresPipeline&, const PGresult* r, const std::string& error, bool lost) {
+                     if (r) return WriteRead(w, r);
+                     if (lost && !w->reread) { // a connection that broke while idle: once more on a new one
+                         w->reread = true;
+                         return StartWrite(w);
+                     }
+                     FinishWrite(w, PipelineFailure(error, lost), false, false);
+                 });
+}
+
+// The account has been read: fn runs on it, and its change goes to the loop's next commit.
+void PostgresStore::WriteRead(const std::shared_ptr<LoopWrite>& w, const void* result) {
+    const PgResult u = PgResult::View(static_cast<const PGresult*>(result));
+    if (u.Rows() == 0) { // no such account: whether it moved away decides the answer
+        std::exception_ptr refused;
+        const auto reader = OnThisLoop().Get(false, *EventLoop::Current(), uri_, refused);
+        if (!reader) return FinishWrite(w, refused, false, false);
+        reader->Send(1, {w->idHash}, [this, w](PostgresPipeline&, const PGresult* moved, const std::string& error,
+                                               bool lost) {
+            if (!moved) return FinishWrite(w, PipelineFailure(error, lost), false, false);
+            FinishWrite(w, nullptr, false, PQntuples(moved) > 0);
+        });
+        return;
+    }
+    std::optional<UserState> state;
+    std::int64_t version = 0;
+    std::optional<KeptAnswer> kept;
+    UserChange change;
+    try {
+        state = ParseUser(u);
+        version = u.Int(0, 25);
+        if (!u.Null(0, 26)) kept = KeptAnswer{w->key, u.Text(0, 26), int(u.Int(0, 27)), Unhex(u.Text(0, 28)), u.Text(0, 29)};
+        const KeptAnswerFinder find = [&](std::int64_t, const std::string& key, TimePoint) {
+            return key == w->key ? kept : std::nullopt;
+        };
+        w->fn(*state, change, find);
+    } catch (...) {
+        return FinishWrite(w, std::current_exception(), false, false);
+    }
+    if (change.Empty()) return FinishWrite(w, nullptr, true, false);
+    std::exception_ptr refused;
+    const auto writer = OnThisLoop().Get(true, *EventLoop::Current(), uri_, refused);
+    if (!writer) return FinishWrite(w, refused, false, false);
+    ++counters_.transactions;
+    const bool rowOnly = !ListsChange(change) && change.diamondMovements.empty() && change.histories.empty() &&
+                         change.keptAnswers.empty() && !change.installReferrer;
+    std::vector<Param> params = CheckedWriteParams(*state, change, version, w->now);
+    if (rowOnly) params.resize(17);
+    writer->Send(
+        (w->attempts < kSkippingWrites ? 0 : 1) + (rowOnly ? 2 : 0), params,
+        [this, w](PostgresPipeline&, const PGresult* r, const std::string& error, bool lost) {
+            if (!r) return FinishWrite(w, PipelineFailure(error, lost), false, false);
+            if (PQntuples(r) == 1 && std::string(PQgetvalue(r, 0, 0)) == "1") {
+                PurgeDue(w->now);
+                return FinishWrite(w, nullptr, true, false);
+            }
+            // Another change of the account came between the read and the write: nothing was written.
+            ++counters_.retries;
+            if (++w->attempts >= kMaxWriteAttempts) {
+                return FinishWrite(w, std::make_exception_ptr(std::runtime_error("postgres: the account kept changing")),
+                                   false, false);
+            }
+            StartWrite(w);
+        },
+        state->userId);
+}
+
+void PostgresStore::FinishWrite(const std::shared_ptr<LoopWrite>& w, std::exception_ptr failure, bool found,
+                                bool moved) {
+    auto& writing = OnThisLoop().writing;
+    const auto it = writing.find(w->idHash);
+    if (it != writing.end()) {
+        if (!it->second.empty() && it->second.front() == w) it->second.pop_front();
+        if (it->second.empty()) {
+            writing.erase(it);
+        } else {
+            EventLoop::Current()->Post([this, next = it->second.front()] { StartWrite(next); });
+        }
+    }
+    w->done(failure, found, moved);
 }
 
 void PostgresStore::Apply(const UserState& after, const UserChange& change, TimePoint now) {
@@ -761,10 +1112,7 @@ std::optional<KeptAnswer> FindKept(auto& c, std::int64_t userId, const std::stri
                        "WHERE user_id = $1 AND key = $2 AND created_at >= $3",
                        {P(userId), P(key), P(Micros(notBefore))});
     if (r.Rows() == 0) return std::nullopt;
-    std::string hex = r.Text(0, 2), body;
-    body.reserve(hex.size() / 2);
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) body.push_back(char(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    return KeptAnswer{key, r.Text(0, 0), int(r.Int(0, 1)), std::move(body), r.Text(0, 3)};
+    return KeptAnswer{key, r.Text(0, 0), int(r.Int(0, 1)), Unhex(r.Text(0, 2)), r.Text(0, 3)};
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 #pragma once
-// The store on PostgreSQL, for several server processes sharing one database. Every request of an account runs
+// The store on PostgreSQL, for several server processes sharing one database. The database, not a process's
+// memory, puts an account's requests one after another, in one of two ways. On a worker (Transact) a request runs
 // in one transaction that holds the account's row lock (SELECT ... FOR UPDATE) and reads its state as the previous
-// holder left it (the lists from the row's packed copy, or read again once the lock is held), so the database, not
-// a process's memory, puts an account's requests one after another; requests of different accounts run in
-// parallel on the connections of the pool. Statements are prepared once per connection; all SQL is
-// parameterised.
+// holder left it (the lists from the row's packed copy, or read again once the lock is held). On an event loop
+// (TransactLater) it reads the account without a lock and writes its change in one statement that applies only
+// while the row's version is still the one it read, and runs again when it is not; every update of the row counts
+// the version up, so the two ways exclude each other too. Requests of different accounts run in parallel.
+// Statements are prepared once per connection; all SQL is parameterised.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -55,6 +57,15 @@ public:
     // connection throws StoreUnavailable; a serialisation failure or deadlock is retried a few times.
     bool Transact(const std::string& idHash, const Transaction& fn, TimePoint now) override;
     std::optional<KeptAnswer> FindKeptAnswer(std::int64_t userId, const std::string& key, TimePoint notBefore) override;
+    // On an event loop: the account read without a lock, fn run on it, and its change written by one statement that
+    // applies only while the account's version is still the one read (every change of the account's row bumps it);
+    // when another change came between, fn runs again on the newer state. The statements go over the loop's
+    // pipelined connections, the writes of one commit's time in one transaction.
+    bool TransactsLater() const override { return true; }
+    void TransactLater(const std::string& idHash, const std::string& repeatKey, TimePoint notBefore, Transaction fn,
+                       TimePoint now, Transacted done) override;
+    // How often a write on the loop reads the account again because another change came first, before it fails.
+    static constexpr int kMaxWriteAttempts = 1000;
     bool SharedAcrossProcesses() const override { return true; }
     bool Ping() override; // true when the database answers a query now (health check)
     std::string QueryText(const std::string& sql) override;
@@ -78,6 +89,13 @@ private:
     std::unique_ptr<Connection> Connect();
     Lease Acquire();
     void Release(std::unique_ptr<Connection> c);
+
+    struct LoopWrite;
+    struct LoopConnections;
+    LoopConnections& OnThisLoop();
+    void StartWrite(const std::shared_ptr<LoopWrite>& w);
+    void WriteRead(const std::shared_ptr<LoopWrite>& w, const void* result);
+    void FinishWrite(const std::shared_ptr<LoopWrite>& w, std::exception_ptr failure, bool found, bool moved);
 
     void PurgeLoop();          // the purge thread: drops what has expired, once per kPurgeInterval
     void PurgeDue(TimePoint now); // a commit at the server's time now: wakes the purge thread when it is due

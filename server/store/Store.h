@@ -153,6 +153,19 @@ public:
         (void)idHash, (void)fn, (void)now;
         throw std::logic_error("this store is serialised by the account registry");
     }
+    // Transact without a thread: on an event loop a store that TransactsLater reads the account (with the answer
+    // kept under repeatKey since notBefore, which fn's finder gives), runs fn on it, commits fn's change and calls
+    // done once, on the same loop, never from within TransactLater: with the failure, or found false (and whether
+    // the id hash was an account's before it moved away) when there is no such account. fn may run more than once,
+    // each time on the account's state as it then is, and its last run's change is the one committed: it must own
+    // what it reads.
+    using Transacted = std::function<void(std::exception_ptr failure, bool found, bool moved)>;
+    virtual bool TransactsLater() const { return false; }
+    virtual void TransactLater(const std::string& idHash, const std::string& repeatKey, TimePoint notBefore,
+                               Transaction fn, TimePoint now, Transacted done) {
+        (void)idHash, (void)repeatKey, (void)notBefore, (void)fn, (void)now, (void)done;
+        throw std::logic_error("this store transacts only with Transact");
+    }
     virtual bool Ping() { return true; }                       // the database answers (health check)
     virtual std::string QueryText(const std::string& sql) = 0; // tests and tools: first column of the first row
     // Operator reports: runs one read-only query with text parameters (written '?' in the SQL, in order) and visits

@@ -108,6 +108,85 @@ TEST_P(PostgresPipelineTest, AReadAfterTheConnectionWasKilledConnectsAgain) {
     EXPECT_EQ(Post("User/GetUserData", {{"generate_id", id}}).status, 200);
 }
 
+// Waits until n statements of this test's server wait for a row lock.
+#define TOSSWAY_AWAIT_LOCK_WAITS(n)                                                                                    \
+    do {                                                                                                               \
+        const std::string waiting = "SELECT count(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock' AND "        \
+                                    "application_name = '" + Name() + "'";                                            \
+        for (int i = 0; i < 300 && Query(waiting) != (n); ++i)                                                         \
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));                                                \
+        ASSERT_EQ(Query(waiting), (n));                                                                                \
+    } while (0)
+
+// A write reads the account without its lock and commits only while the account is as it read it: a change that
+// another writer committed in between is not overwritten; the write runs again on the newer state.
+TEST_P(PostgresPipelineTest, AChangeCommittedBetweenAWritesReadAndItsCommitIsKept) {
+    const std::string id = Register();
+    ASSERT_EQ(Property().diamond, 30);
+    const std::string where = " WHERE id_hash = '" + TosswayServer::Sha256::HexDigest(id) + "'";
+    PGconn* other = PQconnectdb(database_.c_str());
+    ASSERT_EQ(PQstatus(other), CONNECTION_OK);
+    PQclear(PQexec(other, "BEGIN"));
+    PGresult* granted = PQexec(other, ("UPDATE users SET diamond = diamond + 5" + where).c_str());
+    ASSERT_EQ(PQresultStatus(granted), PGRES_COMMAND_OK);
+    PQclear(granted);
+    std::atomic<long> spent{0};
+    std::thread spender([&] {
+        spent = Post("UserProperty/DiamondUseCheck", {{"generate_id", id}, {"use_diamond", "10"}}).status;
+    });
+    TOSSWAY_AWAIT_LOCK_WAITS("1"); // it read 30 diamonds and waits to write 20
+    PQclear(PQexec(other, "COMMIT"));
+    spender.join();
+    PQfinish(other);
+    EXPECT_EQ(spent.load(), 200);
+    EXPECT_EQ(Property().diamond, 25) << "the grant of 5 survives the spending of 10";
+    EXPECT_EQ(Query("SELECT count(*) FROM diamond_history WHERE add_value = -10 AND user_id = (SELECT user_id "
+                    "FROM users" + where + ")"),
+              "1")
+        << "spent once";
+}
+
+// The loop's writes commit together, but a write the database refuses fails alone: the others of its commit are
+// written, each as it was asked.
+TEST_P(PostgresPipelineTest, AWriteTheDatabaseRefusesFailsAloneInItsCommit) {
+    std::vector<std::string> ids;
+    for (int i = 0; i < 4; ++i) ids.push_back(Register());
+    auto userId = [&](const std::string& id) {
+        return Query("SELECT user_id FROM users WHERE id_hash = '" + TosswayServer::Sha256::HexDigest(id) + "'");
+    };
+    Query("CREATE FUNCTION refuse_write() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'refused'; "
+          "END $$");
+    Query("CREATE TRIGGER refuse_write BEFORE UPDATE ON users FOR EACH ROW WHEN (NEW.user_id = " + userId(ids[0]) +
+          ") EXECUTE FUNCTION refuse_write()");
+    // The first write waits for a row lock, so the next ones gather behind it and commit as one group.
+    PGconn* other = PQconnectdb(database_.c_str());
+    ASSERT_EQ(PQstatus(other), CONNECTION_OK);
+    PQclear(PQexec(other, "BEGIN"));
+    PQclear(PQexec(other, ("SELECT 1 FROM users WHERE user_id = " + userId(ids[1]) + " FOR UPDATE").c_str()));
+    auto write = [&](int i) {
+        return Post("UserProperty/UpdateUserPropertyData",
+                    {{"generate_id", ids[std::size_t(i)]}, {"game_point", std::to_string(500 + i)}, {"memory_point", "0"}})
+            .status;
+    };
+    std::vector<long> statuses(4);
+    std::vector<std::thread> writers;
+    writers.emplace_back([&] { statuses[1] = write(1); });
+    TOSSWAY_AWAIT_LOCK_WAITS("1");
+    for (int i : {0, 2, 3}) writers.emplace_back([&, i] { statuses[std::size_t(i)] = write(i); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // their reads answered, their writes waiting
+    PQclear(PQexec(other, "COMMIT"));
+    for (auto& t : writers) t.join();
+    PQfinish(other);
+    EXPECT_EQ(statuses[0], 500);
+    for (int i = 1; i < 4; ++i) {
+        EXPECT_EQ(statuses[std::size_t(i)], 200) << i;
+        EXPECT_EQ(Query("SELECT game_point FROM users WHERE user_id = " + userId(ids[std::size_t(i)])),
+                  std::to_string(500 + i));
+    }
+    EXPECT_NE(Query("SELECT game_point FROM users WHERE user_id = " + userId(ids[0])), "500");
+}
+#undef TOSSWAY_AWAIT_LOCK_WAITS
+
 INSTANTIATE_TEST_SUITE_P(Stores, PostgresPipelineTest, ::testing::Values(StoreKind::Postgres), StoreName);
 
 } // namespace
