@@ -1,11 +1,14 @@
 #include "play/CupParamChange.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/RequiredFields.h"
 #include "engine/render/Camera.h"
 #include "play/Cup.h"
 
+void CupParamChange::Start() { ENGINE_REQUIRE_FIELDS(cup); }
+
 void CupParamChange::Update() {
-    if (!IsEditing || !saveCupPositionList || !cup) return;
+    if (!IsEditing || !saveCupPositionList) return;
     saveCupPositionList = false;
     Engine::Camera* camera = Engine::Camera::main();
     if (!camera) return;

@@ -11,5 +11,6 @@ public:
     bool saveCupPositionList = false;
     static inline bool IsEditing = false; // set by an editing tool; the game never sets it
 
+    void Start() override;
     void Update() override;
 };

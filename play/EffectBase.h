@@ -15,9 +15,9 @@ class RectTransform;
 class EffectBase : public Engine::Component {
 public:
     Engine::Handle<Engine::Animator> effectAnimator;     // optional; on the element or below it
-    Engine::Handle<Engine::RectTransform> rectTransform; // the element's rectangle; the object's own when left null
-    Engine::Handle<Engine::CanvasGroup> canvasGroup;     // fades the element; the object's own when left null
-    Engine::Vector2 riseBy{0, 0};                   // canvas units the element travels over one run, easing out
+    Engine::Handle<Engine::RectTransform> rectTransform; // optional; the object's own when left null
+    Engine::Handle<Engine::CanvasGroup> canvasGroup;     // optional; the object's own when left null
+    Engine::Vector2 riseBy{0, 0};                        // canvas units the element travels over one run, easing out
     float fadeFrom = 1; // normalised time of the run at which the fade out starts; 1: no fade
 
     // Shows the element and starts one run; a call during a run starts the run again from its beginning.

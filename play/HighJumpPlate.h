@@ -20,7 +20,7 @@ public:
         int frameCounter = 0;
     };
 
-    Engine::Handle<BallThrow> ballThrow;
+    Engine::Handle<BallThrow> ballThrow; // optional: null until its room is first played (Initialize)
     std::vector<BallClass> collisionBallList;
     float HighJumpRate = 1.5f;
 

@@ -5,6 +5,7 @@
 
 #include "engine/base/Time.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/RequiredFields.h"
 #include "engine/physics/Collider.h"
 #include "play/Ball.h"
 #include "play/BallThrow.h"
@@ -13,6 +14,7 @@
 void InhaleSkill::Initialize(Cup* owner) {
     inhaleBallBallList.clear();
     cup = owner;
+    ENGINE_REQUIRE_FIELDS(cup);
 }
 
 void InhaleSkill::OnTriggerEnter(Engine::Collider& other) {
@@ -56,12 +58,7 @@ void InhaleSkill::InhaleUpdate() {
 
     if (SkillTime > 0) {
         SkillTime -= Engine::Time::DeltaTime();
-        if (SkillTime <= 0) {
-            if (cup)
-                cup->InhaleSkillEnd();
-            else
-                SkillOnFlag = false;
-        }
+        if (SkillTime <= 0) cup->InhaleSkillEnd();
     }
 }
 

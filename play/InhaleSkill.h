@@ -17,14 +17,14 @@ class Cup;
 
 class InhaleSkill final : public Engine::Component {
 public:
-    Engine::Handle<BallThrow> ballThrow;
+    Engine::Handle<BallThrow> ballThrow; // optional; without it no ball is caught
     Engine::Vector3 localHoleCenter{};
     float inhaleDefaultPower = 1;
     float inhaleAddPower = 0.1f;
     float radiusDownPower = 0.1f;
     float yPosDownPower = 0.1f;
     std::vector<InhaleBall> inhaleBallBallList;
-    Engine::Handle<Cup> cup;
+    Engine::Handle<Cup> cup; // its owner, given by Initialize
     std::vector<Engine::Handle<Engine::GameObject>> setCheckBallList;
     float SkillTime = 0;
     bool SkillOnFlag = false;

@@ -19,7 +19,7 @@ public:
         Engine::Vector3 prevVelocity{};
     };
 
-    Engine::Handle<BallThrow> ballThrow;
+    Engine::Handle<BallThrow> ballThrow; // optional: null until its room is first played (Initialize)
     Engine::Vector3 windVelocity{};
     float windEffectTime = 1;
     bool limitedWindEffect = false;

@@ -20,7 +20,7 @@ class MeshRenderer;
 class WorldEffectAnimation final : public Engine::Component {
 public:
     struct Part {
-        Engine::Handle<Engine::MeshRenderer> renderer; // on a child of the effect's root
+        Engine::Handle<Engine::MeshRenderer> renderer; // optional; on a child of the effect's root
         Engine::Vector3 direction{};                   // local; zero keeps the part at the centre
         Engine::Vector3 baseScale = Engine::Vector3::One();
         float baseAlpha = 1;
@@ -40,11 +40,11 @@ private:
 
 class WorldEffectManager final : public Engine::Component {
 public:
-    Engine::Prefab boundEfOriginal;
+    Engine::Prefab boundEfOriginal; // optional
     float boundEfTime = 0.5f;
     std::vector<Engine::Handle<Engine::GameObject>> boundEfList; // children of the manager; a destroyed one is skipped
     std::vector<float> boundEfTimeList;                          // elapsed seconds, one per entry
-    Engine::Prefab cupEffectOriginal;
+    Engine::Prefab cupEffectOriginal;                            // optional
     float cupInEfTime = 1;
     std::vector<Engine::Handle<Engine::GameObject>> cupEffectList;
     std::vector<float> cupInEfTimeList;
