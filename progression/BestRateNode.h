@@ -15,13 +15,13 @@ class ThrowPosition;
 
 class BestRateNode final : public Engine::Component {
 public:
-    Engine::Handle<Engine::Text> nameText;
-    Engine::Handle<Engine::Text> bestRateText;
-    Engine::Handle<Engine::Image> medalImage;
-    Engine::Handle<Engine::Image> frameImage;
-    Engine::Handle<Engine::GameObject> underLineImage;
-    Engine::Handle<Engine::GameObject> pinImage;
-    ThrowPosition* throwPosition = nullptr; // rebound at every redraw of the list
+    Engine::Handle<Engine::Text> nameText;             // optional
+    Engine::Handle<Engine::Text> bestRateText;         // optional
+    Engine::Handle<Engine::Image> medalImage;          // optional
+    Engine::Handle<Engine::Image> frameImage;          // optional
+    Engine::Handle<Engine::GameObject> underLineImage; // optional
+    Engine::Handle<Engine::GameObject> pinImage;       // optional
+    ThrowPosition* throwPosition = nullptr; // rebound at every redraw of the list; a row without one stays blank
     // Medal sprites by star count; a count outside the list shows the first.
     std::vector<std::string> medalSpriteList{"Medal_0", "Medal_1", "Medal_2", "Medal_3", "Medal_4"};
 

@@ -15,8 +15,8 @@ enum class ItemType { Diamond = 0, GamePoint = 1, UserMemoryPoint = 2, SecondGam
 class DiamondTextSet final : public Engine::Component {
 public:
     ItemType itemType = ItemType::Diamond;
-    Engine::Handle<Engine::Text> uILabel; // the Text on the same object when not set
-    double nowValue = 0;             // the value shown
+    Engine::Handle<Engine::Text> uILabel; // optional; the Text on the same object when not set
+    double nowValue = 0;                  // the value shown
 
     double Value() const; // the currency value the label counts toward
     void Step();          // one frame's step toward Value(), then redraw

@@ -26,17 +26,17 @@ public:
 
     int defaultTime = 7200;
     int leaveAloneMaxTime = 3600;
-    Engine::Handle<Engine::GameObject> leaveAloneDialog; // optional
-    Engine::Handle<Engine::Text> helpMaxTimeText;
-    Engine::Handle<Engine::Text> helpNormalObjectCountText;
-    Engine::Handle<Engine::Text> helpPayObjectCountText;
-    Engine::Handle<Engine::Text> helpNormalAllTimeText;
-    Engine::Handle<Engine::Text> helpPayAllTimeText;
-    Engine::Handle<Engine::Text> rewardPointText;
-    Engine::Handle<Engine::Text> rewardMaxTimeText;
-    Engine::Handle<Engine::Text> rewardScaleText;
-    Engine::Handle<Engine::Text> rewardTimeText;
-    Engine::Handle<Engine::Image> rewardTimeImage;
+    Engine::Handle<Engine::GameObject> leaveAloneDialog;    // optional
+    Engine::Handle<Engine::Text> helpMaxTimeText;           // optional
+    Engine::Handle<Engine::Text> helpNormalObjectCountText; // optional
+    Engine::Handle<Engine::Text> helpPayObjectCountText;    // optional
+    Engine::Handle<Engine::Text> helpNormalAllTimeText;     // optional
+    Engine::Handle<Engine::Text> helpPayAllTimeText;        // optional
+    Engine::Handle<Engine::Text> rewardPointText;           // optional
+    Engine::Handle<Engine::Text> rewardMaxTimeText;         // optional
+    Engine::Handle<Engine::Text> rewardScaleText;           // optional
+    Engine::Handle<Engine::Text> rewardTimeText;            // optional
+    Engine::Handle<Engine::Image> rewardTimeImage;          // optional
     double getLeaveAlonePoint = 0;
 
     void Initialize() { leaveAloneMaxTime = defaultTime; }

@@ -15,5 +15,6 @@ public:
     Engine::Handle<CoreItemShopManager> coreItemShopManager;
     int moveNum = 0; // the page; 0 keeps the current one
 
+    void Start() override;
     void OnClick();
 };

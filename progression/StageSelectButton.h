@@ -15,7 +15,7 @@ class StageSelectButton final : public Engine::Component {
 public:
     Engine::Handle<StageSelectManager> stageSelectManager;
     int thisStageId = 1;
-    Engine::Handle<Engine::Button> button;
+    Engine::Handle<Engine::Button> button; // optional; the builder hooks its click to ButtonTap
     Engine::Handle<Engine::GameObject> openImage;
     Engine::Handle<Engine::GameObject> selectImage;
     Engine::Handle<Engine::Text> roomNameText;
@@ -24,6 +24,7 @@ public:
     int IsLocked = 0; // 1: the room is open (its cup is owned)
     int nowSelectStageId = 0;
 
+    void Start() override;
     void ButtonTap(); // selects its room, locked rooms too
     void Redraw(bool open, int pinStageId, int selectStageId);
 };

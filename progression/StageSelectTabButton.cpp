@@ -1,7 +1,8 @@
 #include "progression/StageSelectTabButton.h"
 
+#include "engine/core/RequiredFields.h"
 #include "progression/StageSelectManager.h"
 
-void StageSelectTabButton::TabTap() {
-    if (stageSelectManager) stageSelectManager->SelectTab(tabId);
-}
+void StageSelectTabButton::Start() { ENGINE_REQUIRE_FIELDS(stageSelectManager); }
+
+void StageSelectTabButton::TabTap() { stageSelectManager->SelectTab(tabId); }

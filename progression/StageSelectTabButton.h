@@ -9,5 +9,6 @@ public:
     Engine::Handle<StageSelectManager> stageSelectManager;
     int tabId = 1;
 
+    void Start() override;
     void TabTap();
 };
