@@ -12,6 +12,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Time.h"
 #include "engine/core/Clock.h"
+#include "engine/core/RequiredFields.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Application.h"
 #include "net/Url.h"
@@ -52,6 +53,7 @@ void LoadOwnedListsFromDevice() {
 void LoadManager::ReloadLoadManager() { SceneChange::FadeInOut(SceneName::Load); }
 
 void LoadManager::Start() {
+    if (!ENGINE_REQUIRE_FIELDS(communicationFailureDialog)) return;
     SoundManager::Instance().PlayBgm(SoundName::Bgm::BGM_Game);
     loadPhase = 0;
     loadNext = true;
@@ -76,10 +78,8 @@ void LoadManager::Update() {
         SceneChange::FadeInOut(SceneName::Game);
         return;
     }
-    if (communicationFailureDialogOpenFlag && time > LoadErrorTime) {
-        if (Engine::GameObject* dialog = communicationFailureDialog.Get())
-            if (!dialog->GetActiveSelf()) dialog->SetActive(true);
-    }
+    if (communicationFailureDialogOpenFlag && time > LoadErrorTime && !communicationFailureDialog->GetActiveSelf())
+        communicationFailureDialog->SetActive(true);
 }
 
 void LoadManager::StartPhase(int phase) {

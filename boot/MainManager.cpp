@@ -7,6 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Time.h"
 #include "engine/core/Clock.h"
+#include "engine/core/RequiredFields.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Application.h"
 #include "engine/storage/KeyValueStore.h"
@@ -50,6 +51,7 @@ void MainManager::Start() {
         Engine::GameObject::Destroy(GetGameObject());
         return;
     }
+    if (!ENGINE_REQUIRE_FIELDS(loadingObjectParent, loadingImage)) return;
     Instance = this;
     GameClock::SetSource(this);
     LoadingState::Subscribe([](bool active, float timeOut) { Loading(active, timeOut); });
@@ -171,15 +173,15 @@ void MainManager::Loading(bool active, float timeOut) {
         m->lodaingRoutine = {};
     }
     if (!active) {
-        if (Engine::GameObject* parent = m->loadingObjectParent.Get()) parent->SetActive(false);
+        m->loadingObjectParent->SetActive(false);
         return;
     }
     m->lodaingRoutine = m->StartCoroutine(m->LoadingRoutine(timeOut));
 }
 
 Engine::Routine MainManager::LoadingRoutine(float timeOut) {
-    if (Engine::GameObject* image = loadingImage.Get()) image->SetActive(false);
-    if (Engine::GameObject* parent = loadingObjectParent.Get()) parent->SetActive(true);
+    loadingImage->SetActive(false);
+    loadingObjectParent->SetActive(true);
     co_await Engine::WaitForSecondsRealtime{OverlayImageDelay};
     if (Engine::GameObject* image = loadingImage.Get()) image->SetActive(true);
     co_await Engine::WaitForSecondsRealtime{timeOut};

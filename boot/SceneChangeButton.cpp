@@ -7,11 +7,13 @@
 #include "boot/SceneLoader.h"
 #include "engine/core/Bind.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/RequiredFields.h"
 
 void SceneChangeButton::OnEnable() {
     button_ = GetGameObject()->GetComponent<Engine::Button>();
+    if (!ENGINE_REQUIRE_FIELDS(button_)) return;
     Engine::Button* button = button_.Get();
-    if (!button || listenerId_ != 0 || button->onClick.GetPersistentEventCount() != 0) return;
+    if (listenerId_ != 0 || button->onClick.GetPersistentEventCount() != 0) return;
     Engine::Handle<SceneChangeButton> self(this);
     listenerId_ = button->onClick.AddListener(Engine::Bind(self, &SceneChangeButton::Change));
     oldSceneName = sceneName;

@@ -16,6 +16,6 @@ public:
     void Change();
 
 private:
-    Engine::Handle<Engine::Button> button_;
+    Engine::Handle<Engine::Button> button_; // the Button on its object
     int listenerId_ = 0;
 };
