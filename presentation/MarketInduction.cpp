@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/RequiredFields.h"
 #include "engine/platform/Application.h"
 #include "engine/ui/Text.h"
 #include "presentation/AppLinks.h"
@@ -22,16 +23,15 @@ void MarketInduction::SetMessage() {
     // Japanese shows the Japanese message, every other language the English one, unless the message is still
     // the built-in one, which the table has in every language; registered, so a language switch while the
     // prompt is open redraws it.
-    Localization::SetServerText("update.message", ServerAppMessage, ServerAppMessageEN,
-                                titleSubText.Get(), true);
+    Localization::SetServerText("update.message", ServerAppMessage, ServerAppMessageEN, titleSubText.Get(), true);
 }
 
 void MarketInduction::DialogCheck() {
+    if (!ENGINE_REQUIRE_FIELDS(titleSubText)) return;
     SetMessage();
     if (ServerAppForce == 1) ShowFlg = false;
     const std::string& ours = Engine::Application::Instance().Version();
-    if (!ShowFlg && ServerAppShow == 1 &&
-        ApplicationExtensions::CompareVersion(ServerAppVer, ours) == 1) {
+    if (!ShowFlg && ServerAppShow == 1 && ApplicationExtensions::CompareVersion(ServerAppVer, ours) == 1) {
         if (Engine::GameObject* d = dialogObject.Get()) d->SetActive(true);
         ShowFlg = true;
         SetMessage();
@@ -52,9 +52,7 @@ void MarketInduction::DataSet(std::string serverAppVer, std::string serverAppMes
     DialogCheck();
 }
 
-void MarketInduction::YesButton() {
-    AppLinks::Open(AppLinks::Get().storePage);
-}
+void MarketInduction::YesButton() { AppLinks::Open(AppLinks::Get().storePage); }
 
 void MarketInduction::NoButton() {
     Engine::GameObject* d = dialogObject.Get();

@@ -15,10 +15,10 @@ class Text;
 
 class MarketInduction final : public Engine::Component {
 public:
-    Engine::Handle<Engine::GameObject> dialogObject;
-    Engine::Handle<Engine::GameObject> closeButton;
-    Engine::Handle<Engine::Text> titleSubText; // the server's message
-    Engine::Handle<Engine::Text> yesButtonText;
+    Engine::Handle<Engine::GameObject> dialogObject; // optional
+    Engine::Handle<Engine::GameObject> closeButton;  // optional
+    Engine::Handle<Engine::Text> titleSubText;       // the server's message
+    Engine::Handle<Engine::Text> yesButtonText;      // optional
 
     static inline bool ShowFlg = false; // shown in this process
     static inline std::string ServerAppMessage = "更新があります";

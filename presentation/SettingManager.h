@@ -25,8 +25,8 @@ class SettingManager final : public Engine::Component {
 public:
     // Optional: run after a switch, so the scene redraws the texts it set in code (the Game scene's controller).
     std::function<void()> languageSwitched;
-    Engine::Handle<Engine::Button> bgmButton;
-    Engine::Handle<Engine::Button> seButton;
+    Engine::Handle<Engine::Button> bgmButton;                       // optional
+    Engine::Handle<Engine::Button> seButton;                        // optional
     std::vector<std::string> spriteList{"toggle off", "toggle on"}; // [0] off, [1] on
     std::vector<Engine::Color> buttonTextColor{Engine::Color(0.45f, 0.42f, 0.4f), Engine::Color(1, 1, 1)};
     Engine::Handle<Engine::Text> bgmText;          // optional
