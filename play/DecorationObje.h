@@ -35,5 +35,5 @@ private:
     int defaultPrice_ = 0;
     std::string name_;
     bool isDiscount_ = false;
-    DecorationObjePurchaseNode* purchaseNode_ = nullptr;
+    DecorationObjePurchaseNode* purchaseNode_ = nullptr; // optional: its shop row, once the shop made one
 };
