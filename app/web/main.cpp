@@ -4,8 +4,8 @@
 // The start: the data folder is mounted from IndexedDB (asynchronous), then the device store is opened from it,
 // the canvas's GL context and audio are opened, and the browser runs one frame per animation frame. The page
 // reads the game through its exports: tossway_dump() (the headless runner's state dump, as JSON),
-// tossway_scene(), tossway_locate(path), tossway_store_flushed() and, for recordings, tossway_busy(),
-// tossway_run_to(frame), tossway_quit() and tossway_ended().
+// tossway_scene(), tossway_locate(path), tossway_store_flushed(), tossway_frame_stats() (the game's own work
+// per frame) and, for recordings, tossway_busy(), tossway_run_to(frame), tossway_quit() and tossway_ended().
 //   ?lang=en|ja|zh   the system language (default: the browser's)
 //   ?fixedstep=1     every frame advances 1/60 s of game time (tests and recordings on slow machines)
 //   ?lockstep=1      a recording that plays as `tossway --headless --server` does: 1/60 s frames, the virtual
@@ -15,11 +15,19 @@
 //   ?hold=1          with lockstep: no frame runs until tossway_run_to(frame) lets the game run up to that frame
 //                    (a test then gives its input in exactly the frame a headless script names); any page can
 //                    be held so with tossway_run_to
+//   ?framesync=1     every frame ends by waiting for the GPU to finish its commands, so the frame's work as
+//                    tossway_frame_stats() reads it includes the drawing itself (benchmarks; the page is slower)
 #include <emscripten.h>
 #include <emscripten/html5.h>
+#include <GLES3/gl3.h>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "boot/Startup.h"
 #include "content/Content.h"
@@ -63,6 +71,40 @@ struct Recording {
     enum class End { Playing, Asked, Settling, Ended } end = End::Playing;
 };
 Recording recording;
+
+// The game's own work per frame (the engine's step and the render it issues), in milliseconds, for the last
+// frames that ran. The browser's frame-to-frame interval cannot read below the display's refresh; this can.
+struct FrameWork {
+    static constexpr std::size_t Size = 1024;
+    std::array<double, Size> ms{};
+    std::size_t next = 0, count = 0;
+    bool syncGpu = false; // ?framesync=1
+
+    void Add(double value) {
+        ms[next] = value;
+        next = (next + 1) % Size;
+        count = std::min(count + 1, Size);
+    }
+    // {"frames": n, "medianMs", "p95Ms", "maxMs", "meanMs", "gpuSync"} over the frames kept (all 0 for none).
+    nlohmann::json Stats() const {
+        std::vector<double> sorted(ms.begin(), ms.begin() + static_cast<std::ptrdiff_t>(count));
+        std::sort(sorted.begin(), sorted.end());
+        const auto at = [&](double q) {
+            if (sorted.empty()) return 0.0;
+            const auto k = static_cast<std::size_t>(q * static_cast<double>(sorted.size() - 1) + 0.5);
+            return sorted[k];
+        };
+        double sum = 0;
+        for (double v : sorted) sum += v;
+        return {{"frames", count},
+                {"medianMs", at(0.5)},
+                {"p95Ms", at(0.95)},
+                {"maxMs", sorted.empty() ? 0.0 : sorted.back()},
+                {"meanMs", sorted.empty() ? 0.0 : sum / static_cast<double>(sorted.size())},
+                {"gpuSync", syncGpu}};
+    }
+};
+FrameWork frameWork;
 
 void UseServer(std::string baseUrl) {
     while (!baseUrl.empty() && baseUrl.back() == '/') baseUrl.pop_back();
@@ -119,7 +161,11 @@ void Frame() {
     if (recording.end != Recording::End::Playing) return SettleRecording();
     if (recording.on && Lumo4::Network::detail::AnswersDue()) return;
     if (Engine::Time::FrameCount() >= runTo) return;
-    if (!runner->Step()) {
+    const double start = emscripten_get_now();
+    const bool running = runner->Step();
+    if (frameWork.syncGpu) glFinish();
+    frameWork.Add(emscripten_get_now() - start);
+    if (!running) {
         Engine::Runtime::Quit();
         emscripten_cancel_main_loop();
     }
@@ -180,6 +226,7 @@ void Start() {
         window.fixedDeltaSeconds = 1.0 / 60.0;
         StartRecording();
     }
+    frameWork.syncGpu = Engine::WebPlatform::QueryParameter("framesync") == "1";
     runner = std::make_unique<Engine::DesktopRunner>();
     if (!runner->Open(window)) return ShowFatal("this browser gives the page no WebGL 2 context");
 
@@ -213,6 +260,12 @@ EMSCRIPTEN_KEEPALIVE double tossway_frame() { return static_cast<double>(Engine:
 EMSCRIPTEN_KEEPALIVE const char* tossway_locate(const char* path) {
     const auto at = Engine::EventSystem::LocateClick(path);
     dumpText = at ? std::to_string(at->x) + "," + std::to_string(at->y) : std::string();
+    return dumpText.c_str();
+}
+// The game's own work per frame over the last frames that ran (see FrameWork); reset: from this frame on.
+EMSCRIPTEN_KEEPALIVE const char* tossway_frame_stats(int reset) {
+    dumpText = frameWork.Stats().dump();
+    if (reset) frameWork.count = frameWork.next = 0;
     return dumpText.c_str();
 }
 EMSCRIPTEN_KEEPALIVE int tossway_store_flushed() { return Engine::WebPlatform::FlushPending() ? 0 : 1; }

@@ -1,6 +1,9 @@
 // The web build in headless chromium (WebGL 2 on SwiftShader) against a local tossway-server --site:
 //   load    page load (navigation start) to the first frame of the Game scene, fresh profile, median of N runs
-//   frame   median frame-to-frame time over 10 s of the Game scene at 540 x 960
+//   frame   over 10 s of the Game scene at 540 x 960: the median frame-to-frame time (the browser's animation
+//           frames, which cannot read below the display's refresh, 16.7 ms at 60 Hz), and the game's own work per
+//           frame (its step and render, tossway.frameStats): median and p95; then the same work with every frame
+//           waiting for the GPU to finish its drawing (?framesync=1), so the software rasterizer's time is in it
 //   bytes   the compressed transfer of the whole site (every file gzip as the server sends it)
 // node bench/web/site-bench.js [runs]   with TOSSWAY_SERVER_EXE and TOSSWAY_SITE set as for the browser tests
 'use strict';
@@ -18,6 +21,24 @@ function gzipBytes(url) {
     }).on('error', reject);
   });
 }
+// 10 s of the Game scene (after its first second): the median animation-frame interval and the game's own work
+// per frame over the same frames.
+async function measureFrames(page) {
+  await page.waitForTimeout(1000);
+  return page.evaluate(() => new Promise(resolve => {
+    window.tossway.frameStats(true);
+    const times = [];
+    const step = t => {
+      times.push(t);
+      if (t - times[0] < 10000) requestAnimationFrame(step);
+      else {
+        const d = times.slice(1).map((x, i) => x - times[i]).sort((a, b) => a - b);
+        resolve({ interval: d[Math.floor(d.length / 2)], work: window.tossway.frameStats(false) });
+      }
+    };
+    requestAnimationFrame(step);
+  }));
+}
 const median = a => { const s = [...a].sort((x, y) => x - y); return s[Math.floor(s.length / 2)]; };
 
 (async () => {
@@ -28,31 +49,28 @@ const median = a => { const s = [...a].sort((x, y) => x - y); return s[Math.floo
     let bytes = 0;
     for (const f of fs.readdirSync(process.env.TOSSWAY_SITE)) bytes += await gzipBytes(server.url + f);
     const loads = [];
-    let frameMs = 0;
+    let frame;
     for (let r = 0; r < runs; ++r) {
       const b = await S.launch(path.join(dir, 'profile' + r));
       await b.page.goto(server.url + '?lang=en');
       await b.page.waitForFunction(() => window.tossway && window.tossway.scene() === 'Game', null,
                                    { polling: 'raf', timeout: 120000 });
       loads.push(await b.page.evaluate(() => performance.now()));
-      if (r === 0) {
-        frameMs = await b.page.evaluate(() => new Promise(resolve => {
-          const times = [];
-          const step = t => {
-            times.push(t);
-            if (t - times[0] < 10000) requestAnimationFrame(step);
-            else {
-              const d = times.slice(1).map((x, i) => x - times[i]).sort((a, b) => a - b);
-              resolve(d[Math.floor(d.length / 2)]);
-            }
-          };
-          requestAnimationFrame(step);
-        }));
-      }
+      if (r === 0) frame = await measureFrames(b.page);
       await b.context.close();
     }
+    const b = await S.launch(path.join(dir, 'profile-sync'));
+    await b.page.goto(server.url + '?lang=en&framesync=1');
+    await b.page.waitForFunction(() => window.tossway && window.tossway.scene() === 'Game', null,
+                                 { polling: 'raf', timeout: 120000 });
+    const synced = await measureFrames(b.page);
+    await b.context.close();
+    const ms = x => Number(x.toFixed(2));
     console.log(JSON.stringify({ loadToGameMs: Math.round(median(loads)), loads: loads.map(Math.round),
-                                 medianFrameMs: Number(frameMs.toFixed(1)), siteGzipBytes: bytes }));
+                                 medianFrameMs: ms(frame.interval), workMedianMs: ms(frame.work.medianMs),
+                                 workP95Ms: ms(frame.work.p95Ms), workFrames: frame.work.frames,
+                                 syncedIntervalMs: ms(synced.interval), syncedWorkMedianMs: ms(synced.work.medianMs),
+                                 syncedWorkP95Ms: ms(synced.work.p95Ms), siteGzipBytes: bytes }));
   } finally {
     await server.stop();
   }
