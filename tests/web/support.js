@@ -119,26 +119,25 @@ async function clickUntil(page, elementPath, opened, tries = 4) {
   throw new Error(`${elementPath} did not open ${opened}`);
 }
 
-// The landing swipe of the headless scripts (tests/e2e/Harness.cpp): from (540, 1500) of a 1080 x 1920 screen
-// straight up 576 px in 8 frames, one frame a step. The page is held between its frames meanwhile, so each event
+// A finger's drag through these points of a 1080 x 1920 screen (the headless scripts' coordinates), one frame a
+// point: pressed at the first, released at the last. The page is held between its frames meanwhile, so each event
 // goes into the frame it is meant for however fast the page draws (a swipe spread over more frames is slower,
 // and throws shorter or not at all).
-async function landingSwipe(page) {
+async function swipe(page, points) {
   const c = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
-  const sx = c[0] / 1080, sy = c[1] / 1920;
-  const at = async i => toPage(page, 540 * sx, (1500 - 576 * i / 8) * sy);
+  const at = async ([x, y]) => toPage(page, x * c[0] / 1080, y * c[1] / 1920);
   const step = async () => {
     const f = await page.evaluate(() => { const f = window.tossway.frame(); window.tossway.runTo(f + 1); return f; });
     await page.waitForFunction(f => window.tossway.frame() > f, f, { polling: 'raf', timeout: 60000 });
   };
   await page.evaluate(() => window.tossway.runTo(window.tossway.frame()));
   try {
-    let [x, y] = await at(0);
+    let [x, y] = await at(points[0]);
     await page.mouse.move(x, y);
     await page.mouse.down();
     await step();
-    for (let i = 1; i <= 8; ++i) {
-      [x, y] = await at(i);
+    for (const point of points.slice(1)) {
+      [x, y] = await at(point);
       await page.mouse.move(x, y);
       await step();
     }
@@ -149,10 +148,70 @@ async function landingSwipe(page) {
   }
 }
 
+// The landing swipe of the headless scripts (tests/e2e/Harness.cpp): from (540, 1500) straight up 576 px in 8
+// frames.
+async function landingSwipe(page) {
+  await swipe(page, Array.from({ length: 9 }, (_, i) => [540, 1500 - 576 * i / 8]));
+}
+
 // Waits until the game has run n more frames.
 async function frames(page, n, timeoutMs = 90000) {
   const now = await page.evaluate(() => window.tossway.frame());
   await waitFor(page, f => window.tossway.frame() >= f, now + n, timeoutMs);
+}
+
+// The first tutorial page (and the shop's, over the shop the first time) closed, if it shows.
+async function closeTutorialIfOpen(page) {
+  if ((await dump(page)).activeDialogs.includes('TutorialDialog')) {
+    await click(page, 'Canvas/Dialogs/TutorialDialog/Body/CloseButton');
+    await frames(page, 20); // the page closes with an animation; presses over it are the dialog's
+  }
+}
+
+// Waits until a dialog is open (or, with open false, closed).
+async function waitForDialog(page, name, open = true, timeoutMs = 60000) {
+  await waitFor(page, ([n, o]) => window.tossway.dump().activeDialogs.includes(n) === o, [name, open], timeoutMs);
+}
+
+// A button of the dump (undefined when it is not shown).
+function button(d, elementPath) { return d.ui.buttons.find(e => e.path === elementPath); }
+function labelText(d, elementPath) {
+  const l = d.ui.labels.find(e => e.path === elementPath);
+  return l ? l.text : '';
+}
+
+// The server's own record: rows of its SQLite database (read with Debian's sqlite3 while it runs, or after).
+function serverRows(dbPath, sql) {
+  const text = execFileSync('sqlite3', ['-json', dbPath, sql]).toString().trim();
+  return text ? JSON.parse(text) : [];
+}
+
+// A rewarded house advert on the page: waits until its count-down has ended and the reward is granted, then closes
+// it as the player does (the advert may be closed earlier, for no reward).
+async function watchAdvert(page, timeoutMs = 120000) {
+  await waitFor(page, () => { const a = window.tossway.dump().ads; return a.onScreen && a.onScreen.rewardGranted; },
+                undefined, timeoutMs);
+  await click(page, 'HouseAd/HouseAdCanvas/CloseButton');
+  await waitFor(page, () => !window.tossway.dump().ads.onScreen, undefined, 30000);
+}
+
+// The page's picture saved in dir (and in TOSSWAY_PICTURES when set, for the READMEs); its path.
+async function picture(page, dir, name) {
+  const file = path.join(dir, name);
+  await page.screenshot({ path: file });
+  if (process.env.TOSSWAY_PICTURES) fs.copyFileSync(file, path.join(process.env.TOSSWAY_PICTURES, name));
+  return file;
+}
+
+// A failure keeps what the page showed and said, named in the error, which is thrown on.
+async function keepFailure(page, dir, error) {
+  const file = path.join(dir, 'failure.png');
+  try {
+    await page.screenshot({ path: file });
+    fs.writeFileSync(path.join(dir, 'failure-dump.json'), JSON.stringify(await dump(page), null, 1));
+  } catch (e) {}
+  error.message += ` (the page: ${file})`;
+  throw error;
 }
 
 const counters = d => d.counters;
@@ -161,5 +220,6 @@ function cupLevel(d, cupId) {
   return c ? c.level : -1;
 }
 
-module.exports = { startServer, launch, tempDir, waitFor, waitForScene, dump, click, clickUntil, landingSwipe, frame, frames, counters,
-                   cupLevel, findChromium };
+module.exports = { startServer, launch, tempDir, waitFor, waitForScene, dump, click, clickUntil, swipe, landingSwipe, frame, frames, counters,
+                   cupLevel, findChromium, closeTutorialIfOpen, waitForDialog, button, labelText, serverRows,
+                   watchAdvert, picture, keepFailure };
