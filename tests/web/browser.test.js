@@ -189,30 +189,7 @@ test('the canvas matches the native screenshot of the same frame in English, Jap
         await S.waitFor(browser.page, t => window.tossway.frame() >= t, gameAt + 300 - nativeGame, 90000);
         const webPng = path.join(dir, `web-${lang}.png`);
         await browser.page.locator('#canvas').screenshot({ path: webPng });
-        const diff = await browser.page.evaluate(async ([a, b]) => {
-          const load = src => new Promise((resolve, reject) => {
-            const image = new Image();
-            image.onload = () => resolve(image);
-            image.onerror = reject;
-            image.src = 'data:image/png;base64,' + src;
-          });
-          const pixels = image => {
-            const c = document.createElement('canvas');
-            c.width = image.width;
-            c.height = image.height;
-            const g = c.getContext('2d');
-            g.drawImage(image, 0, 0);
-            return g.getImageData(0, 0, image.width, image.height).data;
-          };
-          const [ia, ib] = [await load(a), await load(b)];
-          if (ia.width !== ib.width || ia.height !== ib.height) return { size: `${ia.width}x${ia.height} vs ${ib.width}x${ib.height}` };
-          const pa = pixels(ia), pb = pixels(ib);
-          let differing = 0;
-          for (let i = 0; i < pa.length; i += 4)
-            if (Math.max(Math.abs(pa[i] - pb[i]), Math.abs(pa[i + 1] - pb[i + 1]), Math.abs(pa[i + 2] - pb[i + 2])) > 32)
-              ++differing;
-          return { differing, of: pa.length / 4 };
-        }, [fs.readFileSync(nativePng).toString('base64'), fs.readFileSync(webPng).toString('base64')]);
+        const diff = await S.comparePictures(browser.page, nativePng, webPng);
         assert.equal(diff.size, undefined, `${lang}: ${diff.size}`);
         // One pixel in a thousand (seen here: 0 to 2 of 518,400 differ).
         assert.ok(diff.differing <= diff.of / 1000, `${lang}: ${diff.differing} of ${diff.of} pixels differ (${dir})`);

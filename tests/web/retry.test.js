@@ -3,7 +3,8 @@
 // failure dialog shown on the canvas; the server is started again on the same port and database and the player
 // tries again the way the game offers (the dialog closed and the offer pressed again; the free diamonds, owed
 // on the device, go with the next start). Then the page and the server's own rows must show the claim applied
-// exactly once. Run by CTest (BrowserRetryTest).
+// exactly once. A decoration bought while the server is down waits in the communication-failure dialog for
+// Retry, in each language, drawn as the desktop game draws it. Run by CTest (BrowserRetryTest).
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
@@ -183,6 +184,82 @@ for (const flow of flows) {
                             ['TimeTicket_Midium', 'time_ticket_midium']])
         assert.equal(end.account[0][v], after.counters[k], k);
       flow.applied(start, after, end, retried);
+    } catch (e) {
+      await S.keepFailure(page, dir, e);
+    } finally {
+      await browser.context.close();
+      await server.stop();
+    }
+  });
+}
+
+// The decoration purchase waits in the communication-failure dialog (Retry or close) while the server is down, in
+// English, Japanese and Chinese: its picture on the canvas beside the desktop window's picture of the same dialog
+// (the same presses, played in a window under Xvfb), its texts as the desktop's, and Retry once the server is
+// back buys the decoration once.
+const Interior = 'Canvas/Dialogs/DiamondShopDialog/Body/InteriorParent/Viewport/Content/DecorationList/';
+const Failure = 'Canvas/CommunicationFailureDialog/';
+// The dialog's frame on the 540 x 960 canvas: 900 x 860 of the 1080 x 1920 layout, 80 below the middle (a few
+// pixels in from its edges, where the two renderers' edge pixels may round apart).
+const FailureFrame = { x: 45 + 4, y: 305 + 4, width: 450 - 8, height: 430 - 8 };
+// The same presses in the window, at frames well after the Game scene's load (about frame 100 here; the window's
+// requests get real answers, so a loaded machine loads later), the dialog open for 65 frames at the picture.
+const NativeDecoration = [
+  'at 260 click Canvas/Dialogs/TutorialDialog/Body/CloseButton', 'at 290 click Canvas/Footer/DiamondShopButton',
+  'at 300 click Canvas/Dialogs/TutorialDialog/Body/CloseButton',
+  'at 320 click Canvas/Dialogs/DiamondShopDialog/Body/TabBar/InteriorTab',
+  `at 330 click ${Interior}DecorationObje1Button`, 'at 334 server stop', `at 335 click ${Confirm}`, ''].join('\n');
+
+for (const [lang, locale] of [['en', 'en_US.UTF-8'], ['ja', 'ja_JP.UTF-8'], ['zh', 'zh_CN.UTF-8']]) {
+  test(`a decoration bought while the server is down waits for Retry in the dialog the desktop draws (${lang})`,
+       async t => {
+    const dir = S.tempDir(`decoration-${lang}`);
+    const native = S.nativeRun(dir, `native-${lang}`, { locale, frames: 400, script: NativeDecoration });
+    assert.ok(native.dump.activeDialogs.includes('CommunicationFailureDialog'),
+              `the desktop's run: ${JSON.stringify(native.dump.activeDialogs)} (${dir})`);
+    const db = path.join(dir, 'server.sqlite3');
+    let server = await S.startServer(db);
+    const browser = await S.launch(path.join(dir, 'profile'));
+    const page = browser.page;
+    try {
+      await page.goto(`${server.url}?lang=${lang}&fixedstep=1`);
+      await S.waitForScene(page, 'Game');
+      await S.closeTutorialIfOpen(page);
+      await openDiamondShop(page);
+      await S.click(page, 'Canvas/Dialogs/DiamondShopDialog/Body/TabBar/InteriorTab');
+      await S.click(page, Interior + 'DecorationObje1Button');
+      const start = await S.dump(page);
+      const port = server.port;
+      await server.stop();
+      await S.click(page, Confirm);
+      await S.waitForDialog(page, 'CommunicationFailureDialog');
+      await S.frames(page, 65); // as long as the desktop's dialog had been open
+      const webPng = path.join(dir, `web-${lang}.png`);
+      await page.locator('#canvas').screenshot({ path: webPng });
+      await S.picture(page, dir, `failure-dialog-decoration-web-${lang}.png`);
+      const down = await S.dump(page);
+      for (const label of ['Frame/Message', 'RetryButton/Text', 'CloseButton/Text']) {
+        assert.ok(S.labelText(down, Failure + label), `${lang}: ${label} is empty`);
+        assert.equal(S.labelText(down, Failure + label), S.labelText(native.dump, Failure + label), `${lang}: ${label}`);
+      }
+      const diff = await S.comparePictures(page, native.png, webPng, FailureFrame);
+      assert.equal(diff.size, undefined, `${lang}: ${diff.size}`);
+      t.diagnostic(`${lang}: ${diff.differing} of ${diff.of} pixels of the dialog differ from the desktop's`);
+      assert.ok(diff.differing <= diff.of / 1000, `${lang}: ${diff.differing} of ${diff.of} pixels of the dialog differ (${dir})`);
+      assert.deepEqual(down.userData.DecorationObjeGetList, []);
+      assert.equal(down.counters.Diamond, start.counters.Diamond, 'nothing spent while the server is down');
+
+      server = await S.startServer(db, port);
+      await S.click(page, Failure + 'RetryButton');
+      await S.waitFor(page, () => window.tossway.dump().userData.DecorationObjeGetList.length > 0, undefined, 30000);
+      await S.frames(page, 30);
+      const after = await S.dump(page);
+      assert.equal(after.activeDialogs.includes('CommunicationFailureDialog'), false);
+      assert.deepEqual(after.userData.DecorationObjeGetList, [1]);
+      await server.stop();
+      const bought = record(db).diamonds.filter(r => r.add_value < 0);
+      assert.equal(bought.length, 1, JSON.stringify(bought));
+      assert.equal(after.counters.Diamond, start.counters.Diamond + bought[0].add_value, 'paid once');
     } catch (e) {
       await S.keepFailure(page, dir, e);
     } finally {

@@ -1,7 +1,7 @@
 // What the browser tests share: a tossway-server serving the site, Debian's chromium driven by playwright-core
 // with a profile of the test's own, and the player's gestures as real pointer events on the page's canvas.
 'use strict';
-const { spawn, execFileSync } = require('node:child_process');
+const { spawn, spawnSync, execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
@@ -214,6 +214,55 @@ async function keepFailure(page, dir, error) {
   throw error;
 }
 
+// Two PNG files compared in the page's own decoder: the pixels that differ by more than 32 in a colour channel
+// (within rect {x, y, width, height} when given), of how many; { size } when the pictures' sizes differ.
+async function comparePictures(page, aPng, bPng, rect) {
+  return page.evaluate(async ([a, b, rect]) => {
+    const load = src => new Promise((resolve, reject) => {
+      const image = new Image();
+      image.onload = () => resolve(image);
+      image.onerror = reject;
+      image.src = 'data:image/png;base64,' + src;
+    });
+    const pixels = image => {
+      const c = document.createElement('canvas');
+      c.width = image.width;
+      c.height = image.height;
+      const g = c.getContext('2d');
+      g.drawImage(image, 0, 0);
+      return g.getImageData(0, 0, image.width, image.height).data;
+    };
+    const [ia, ib] = [await load(a), await load(b)];
+    if (ia.width !== ib.width || ia.height !== ib.height) return { size: `${ia.width}x${ia.height} vs ${ib.width}x${ib.height}` };
+    const pa = pixels(ia), pb = pixels(ib);
+    const r = rect || { x: 0, y: 0, width: ia.width, height: ia.height };
+    let differing = 0;
+    for (let y = r.y; y < r.y + r.height; ++y)
+      for (let x = r.x; x < r.x + r.width; ++x) {
+        const i = (y * ia.width + x) * 4;
+        if (Math.max(Math.abs(pa[i] - pb[i]), Math.abs(pa[i + 1] - pb[i + 1]), Math.abs(pa[i + 2] - pb[i + 2])) > 32)
+          ++differing;
+      }
+    return { differing, of: r.width * r.height };
+  }, [fs.readFileSync(aPng).toString('base64'), fs.readFileSync(bPng).toString('base64'), rect]);
+}
+
+// The desktop game's own picture: tossway in a window under Xvfb (TOSSWAY_EXE), fixed 1/60 s frames from a fresh
+// data dir with its embedded server, in the locale given, the script's presses and server switches at their
+// frames, the window's frame 'frames' written as NAME.png and the state as NAME.json in dir.
+function nativeRun(dir, name, { locale, frames, script }) {
+  const exe = process.env.TOSSWAY_EXE;
+  if (!exe) throw new Error('TOSSWAY_EXE must name the native game (CTest sets it)');
+  const png = path.join(dir, `${name}.png`), json = path.join(dir, `${name}.json`), log = path.join(dir, `${name}.log`);
+  fs.writeFileSync(path.join(dir, `${name}.txt`), script);
+  const run = spawnSync('xvfb-run', ['-a', exe, '--frames', String(frames), '--screenshot', png, '--screen', '540x960',
+                                     '--script', path.join(dir, `${name}.txt`), '--dump-state', json,
+                                     '--data-dir', path.join(dir, `data-${name}`), '--log', log],
+                        { env: { ...process.env, LANG: locale, LC_ALL: '', LC_MESSAGES: '' }, timeout: 300000 });
+  if (run.status !== 0) throw new Error(`native run ${name} ended ${run.status}: ${run.stderr} (${log})`);
+  return { png, dump: JSON.parse(fs.readFileSync(json, 'utf8')) };
+}
+
 const counters = d => d.counters;
 function cupLevel(d, cupId) {
   const c = d.userData.CupLevelList.find(e => e.cupId === cupId);
@@ -222,4 +271,4 @@ function cupLevel(d, cupId) {
 
 module.exports = { startServer, launch, tempDir, waitFor, waitForScene, dump, click, clickUntil, swipe, landingSwipe, frame, frames, counters,
                    cupLevel, findChromium, closeTutorialIfOpen, waitForDialog, button, labelText, serverRows,
-                   watchAdvert, picture, keepFailure };
+                   watchAdvert, picture, keepFailure, comparePictures, nativeRun };
