@@ -45,17 +45,6 @@ async function firstMinutes(page) {
   return S.dump(page);
 }
 
-// A failure keeps what the page showed and said, named in the error.
-async function shoot(page, dir, error) {
-  const file = path.join(dir, 'failure.png');
-  try {
-    await page.screenshot({ path: file });
-    fs.writeFileSync(path.join(dir, 'failure-dump.json'), JSON.stringify(await S.dump(page), null, 1));
-  } catch (e) {}
-  error.message += ` (the page: ${file})`;
-  throw error;
-}
-
 // What the server holds for the player: the account, and what was bought (the level-up was applied from its
 // answer). The points of the last seconds are the device's until the game's next upload (every 10 s of play and
 // on a pause); a page that is left cannot wait for that upload's three requests, so they are not compared here.
@@ -92,7 +81,7 @@ test('a fresh profile boots to Game, a swipe lands a ball, the shop levels the c
     assert.equal(restarted.id, mine.id);
     assert.deepEqual(restarted.cups, mine.cups);
   } catch (e) {
-    await shoot(browser.page, dir, e);
+    await S.keepFailure(browser.page, dir, e);
   } finally {
     await browser.context.close();
     await server.stop();
@@ -155,7 +144,7 @@ test('a damaged IndexedDB copy of the store is kept aside and the game starts wi
     assert.ok(d.store['Lumo.User.GenerateId.Key']);
     assert.equal(d.scene, 'Game');
   } catch (e) {
-    await shoot(browser.page, dir, e);
+    await S.keepFailure(browser.page, dir, e);
   } finally {
     await browser.context.close();
     await server.stop();

@@ -8,23 +8,15 @@ const fs = require('node:fs');
 const path = require('node:path');
 const S = require('./support');
 
-const Tutorial = 'Canvas/Dialogs/TutorialDialog/Body/CloseButton';
 const Failure = 'Canvas/CommunicationFailureDialog/';
 const Mission = 'Canvas/Dialogs/MissionDialog/Body/';
 const page = (server, lang = 'en') => `${server.url}?lang=${lang}&fixedstep=1`;
 const points = d => d.counters.GamePoint;
 const account = d => d.store['Lumo.User.GenerateId.Key'];
 
-async function closeTutorialIfOpen(p) {
-  if ((await S.dump(p)).activeDialogs.includes('TutorialDialog')) {
-    await S.click(p, Tutorial);
-    await S.frames(p, 20); // the page closes with an animation; swipes over it are the dialog's
-  }
-}
-
 // Throws until a ball lands (the points rise); the dump of the frame it landed in.
 async function earn(p) {
-  await closeTutorialIfOpen(p);
+  await S.closeTutorialIfOpen(p);
   const before = points(await S.dump(p));
   for (let k = 0; k < 8; ++k) {
     await S.landingSwipe(p);
@@ -36,20 +28,9 @@ async function earn(p) {
     }, [before, thrown], 120000);
     const d = await S.dump(p);
     if (points(d) > before) return d;
-    await closeTutorialIfOpen(p);
+    await S.closeTutorialIfOpen(p);
   }
   throw new Error('no throw landed');
-}
-
-// A failure keeps what the page showed and said, named in the error.
-async function shoot(p, dir, error) {
-  const file = path.join(dir, 'failure.png');
-  try {
-    await p.screenshot({ path: file });
-    fs.writeFileSync(path.join(dir, 'failure-dump.json'), JSON.stringify(await S.dump(p), null, 1));
-  } catch (e) {}
-  error.message += ` (the page: ${file})`;
-  throw error;
 }
 
 test('points earned just before a reload or a browser restart are kept', async () => {
@@ -81,7 +62,7 @@ test('points earned just before a reload or a browser restart are kept', async (
     assert.ok(points(restarted) >= points(second), `${points(restarted)} < ${points(second)} after the restart`);
     assert.equal(restarted.log.errors, 0, browser.log.join('\n'));
   } catch (e) {
-    await shoot(browser.page, dir, e);
+    await S.keepFailure(browser.page, dir, e);
   } finally {
     await browser.context.close();
     await server.stop();
@@ -98,13 +79,13 @@ test('a claim made while the server is down opens the failure dialog and Retry a
   try {
     await browser.page.goto(page(server));
     await S.waitForScene(browser.page, 'Game');
-    await closeTutorialIfOpen(browser.page);
+    await S.closeTutorialIfOpen(browser.page);
     // A swipe made while the held ball reloads or a tutorial page shows is not a throw: swipe until five counted.
     const thrown = async () => (await S.dump(browser.page)).store.MissionValueSave || 0;
     for (let k = 0; k < 12 && await thrown() < 5; ++k) {
       await S.landingSwipe(browser.page);
       await S.frames(browser.page, 200);
-      await closeTutorialIfOpen(browser.page);
+      await S.closeTutorialIfOpen(browser.page);
     }
     assert.ok(await thrown() >= 5, 'five throws');
     await S.clickUntil(browser.page, 'Canvas/Footer/MissionButton', 'MissionDialog');
@@ -143,7 +124,7 @@ test('a claim made while the server is down opens the failure dialog and Retry a
     assert.deepEqual(after.userData.MissionClearList, [1]);
     assert.equal(after.counters.MemoryPoint, before.counters.MemoryPoint + 2);
   } catch (e) {
-    await shoot(browser.page, dir, e);
+    await S.keepFailure(browser.page, dir, e);
   } finally {
     await browser.context.close();
     await server.stop();
