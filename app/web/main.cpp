@@ -15,7 +15,8 @@
 //   ?hold=1          with lockstep: no frame runs until tossway_run_to(frame) lets the game run up to that frame
 //                    (a test then gives its input in exactly the frame a headless script names); any page can
 //                    be held so with tossway_run_to
-//   ?framesync=1     every frame ends by waiting for the GPU to finish its commands, so the frame's work as
+//   ?framesync=1     every frame ends by waiting for the GPU to finish its commands (a one-pixel read-back, which
+//                    cannot be answered before them; WebGL's finish() need not wait), so the frame's work as
 //                    tossway_frame_stats() reads it includes the drawing itself (benchmarks; the page is slower)
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -106,6 +107,17 @@ struct FrameWork {
 };
 FrameWork frameWork;
 
+// Returns once the GPU has carried out every command issued so far: a pixel of the canvas read back (the read
+// framebuffer binding is put back as it was).
+void WaitForGpu() {
+    GLint bound = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &bound);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    unsigned char pixel[4];
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(bound));
+}
+
 void UseServer(std::string baseUrl) {
     while (!baseUrl.empty() && baseUrl.back() == '/') baseUrl.pop_back();
     Url url = Url::Instance();
@@ -163,7 +175,7 @@ void Frame() {
     if (Engine::Time::FrameCount() >= runTo) return;
     const double start = emscripten_get_now();
     const bool running = runner->Step();
-    if (frameWork.syncGpu) glFinish();
+    if (frameWork.syncGpu) WaitForGpu();
     frameWork.Add(emscripten_get_now() - start);
     if (!running) {
         Engine::Runtime::Quit();
