@@ -268,3 +268,42 @@ for (const [lang, locale] of [['en', 'en_US.UTF-8'], ['ja', 'ja_JP.UTF-8'], ['zh
     }
   });
 }
+
+// A ticket bought whose answer is lost on its way back (the server took the diamonds; the page hears nothing and
+// shows the failure dialog), then bought again by the player, who saw it fail: the second press must be answered
+// as the first, so the pack is paid once. Marked todo while the ticket row sends every press with a new
+// Idempotency-Key (progression/TicketNode.cpp, Pay and UseHeld use the request's default key, unlike the timed
+// offers' ticket spending, which keeps its key until it is answered): the second press is a second purchase.
+test('video-skip tickets whose answer was lost, bought again after the failure dialog, are paid once',
+     { todo: 'the ticket row sends each press with a new Idempotency-Key (progression/TicketNode.cpp)' }, async () => {
+  const dir = S.tempDir('lost-answer');
+  const db = path.join(dir, 'server.sqlite3');
+  const server = await S.startServer(db);
+  const proxy = await S.startAnswerDropper(server);
+  const browser = await S.launch(path.join(dir, 'profile'));
+  const page = browser.page;
+  const pack = flows.find(f => f.name.startsWith('video-skip'));
+  try {
+    await page.goto(`${proxy.url}?lang=en&fixedstep=1`);
+    await S.waitForScene(page, 'Game');
+    await S.closeTutorialIfOpen(page);
+    await pack.reach(page);
+    const start = await S.dump(page);
+    proxy.drop('/UserProperty/VideoTicketUpdate');
+    await pack.claim(page);
+    await S.waitForDialog(page, 'TicketFailureDialog');
+    assert.deepEqual(proxy.dropped.map(d => d.status), [200], 'the server answered; the page did not hear it');
+    await pack.retry(page);
+    await S.frames(page, 30);
+    const after = await S.dump(page);
+    await proxy.stop();
+    await server.stop();
+    pack.applied(start, after, record(db));
+  } catch (e) {
+    await S.keepFailure(page, dir, e);
+  } finally {
+    await browser.context.close();
+    await proxy.stop();
+    await server.stop();
+  }
+});

@@ -50,6 +50,50 @@ async function startServer(dbPath, port = 0) {
   };
 }
 
+// A pass-through in front of a game server, for an answer lost on its way back: every request goes on to the
+// server unchanged, but once drop(path) is armed, the next request to a path ending so is carried out by the
+// server and its answer is replaced by a 504, as a load balancer answers when the server's answer comes too late
+// (a connection merely cut is sent again by the browser itself). The page is opened from url, so its API calls
+// come this way too.
+async function startAnswerDropper(server) {
+  const http = require('node:http');
+  let armed = null;
+  const dropped = [];
+  const proxy = http.createServer((req, res) => {
+    const chunks = [];
+    req.on('data', c => chunks.push(c));
+    req.on('end', () => {
+      const body = Buffer.concat(chunks);
+      const lose = armed && req.url.split('?')[0].endsWith(armed);
+      if (lose) armed = null;
+      const up = http.request({ host: '127.0.0.1', port: server.port, method: req.method, path: req.url,
+                                headers: req.headers }, answer => {
+        const parts = [];
+        answer.on('data', c => parts.push(c));
+        answer.on('end', () => {
+          if (lose) {
+            dropped.push({ path: req.url, status: answer.statusCode });
+            res.writeHead(504, { 'Content-Type': 'text/plain', 'Content-Length': '0' });
+            res.end();
+            return;
+          }
+          res.writeHead(answer.statusCode, answer.headers);
+          res.end(Buffer.concat(parts));
+        });
+      });
+      up.on('error', () => req.socket.destroy());
+      up.end(body);
+    });
+  });
+  await new Promise(resolve => proxy.listen(0, '127.0.0.1', resolve));
+  const port = proxy.address().port;
+  return {
+    url: `http://127.0.0.1:${port}/`, dropped,
+    drop: suffix => { armed = suffix; },
+    stop: () => new Promise(resolve => { proxy.closeAllConnections(); proxy.close(() => resolve()); }),
+  };
+}
+
 async function launch(profileDir) {
   const context = await chromium.launchPersistentContext(profileDir, {
     executablePath: findChromium(), headless: true, viewport: { width: 540, height: 960 }, deviceScaleFactor: 1,
@@ -269,6 +313,6 @@ function cupLevel(d, cupId) {
   return c ? c.level : -1;
 }
 
-module.exports = { startServer, launch, tempDir, waitFor, waitForScene, dump, click, clickUntil, swipe, landingSwipe, frame, frames, counters,
+module.exports = { startServer, startAnswerDropper, launch, tempDir, waitFor, waitForScene, dump, click, clickUntil, swipe, landingSwipe, frame, frames, counters,
                    cupLevel, findChromium, closeTutorialIfOpen, waitForDialog, button, labelText, serverRows,
                    watchAdvert, picture, keepFailure, comparePictures, nativeRun };
