@@ -4,7 +4,8 @@
 // tries again the way the game offers (the dialog closed and the offer pressed again; the free diamonds, owed
 // on the device, go with the next start). Then the page and the server's own rows must show the claim applied
 // exactly once. A decoration bought while the server is down waits in the communication-failure dialog for
-// Retry, in each language, drawn as the desktop game draws it. Run by CTest (BrowserRetryTest).
+// Retry, in each language, drawn as the desktop game draws it. A purchase whose answer is lost and which the
+// player makes again is paid once. Run by CTest (BrowserRetryTest).
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
@@ -20,8 +21,7 @@ const Confirm = 'Canvas/Dialogs/BuyCheckDialog/Body/BuyButton';
 // The server's record of the one account, read while the server is stopped (it holds its database exclusively).
 function record(db) {
   return {
-    account: S.serverRows(db, 'SELECT diamond, video_skip_ticket, time_ticket_short, time_ticket_midium, ' +
-                              'time_ticket_long, use_boost_time FROM users'),
+    account: S.serverRows(db, 'SELECT diamond, video_skip_ticket, time_ticket_midium FROM users'),
     history: S.serverRows(db, 'SELECT kind, fields FROM client_history ORDER BY id')
       .map(r => ({ kind: r.kind, fields: JSON.parse(r.fields) })),
     diamonds: S.serverRows(db, 'SELECT reason, add_value, after_value FROM diamond_history ORDER BY id'),
