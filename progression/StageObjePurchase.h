@@ -126,6 +126,8 @@ public:
     void Purchase(); // the row's tap
 
 private:
+    void PriceColorSet(const StageObje& obje, Engine::Text& price);
+
     bool checked_ = false;
     bool wired_ = false;
 };
