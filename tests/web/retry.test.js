@@ -269,13 +269,10 @@ for (const [lang, locale] of [['en', 'en_US.UTF-8'], ['ja', 'ja_JP.UTF-8'], ['zh
   });
 }
 
-// A ticket bought whose answer is lost on its way back (the server took the diamonds; the page hears nothing and
-// shows the failure dialog), then bought again by the player, who saw it fail: the second press must be answered
-// as the first, so the pack is paid once. Marked todo while the ticket row sends every press with a new
-// Idempotency-Key (progression/TicketNode.cpp, Pay and UseHeld use the request's default key, unlike the timed
-// offers' ticket spending, which keeps its key until it is answered): the second press is a second purchase.
-test('video-skip tickets whose answer was lost, bought again after the failure dialog, are paid once',
-     { todo: 'the ticket row sends each press with a new Idempotency-Key (progression/TicketNode.cpp)' }, async () => {
+// A ticket bought whose answer is lost on its way back (the server took the diamonds; the page hears only a 504
+// and shows the failure dialog), then bought again by the player, who saw it fail: the row repeats the exchange
+// with its Idempotency-Key, so the server answers the second press as the first and the pack is paid once.
+test('video-skip tickets whose answer was lost, bought again after the failure dialog, are paid once', async () => {
   const dir = S.tempDir('lost-answer');
   const db = path.join(dir, 'server.sqlite3');
   const server = await S.startServer(db);
