@@ -16,6 +16,7 @@
 #include "play/GameController.h"
 #include "progression/CoreItemShopManager.h"
 #include "progression/CupLevelUpManager.h"
+#include "progression/GameProgressSteps.h"
 #include "state/Wallet.h"
 
 namespace {
@@ -43,7 +44,7 @@ void BM_CoreItemShopFrame(benchmark::State& state) {
     StartGame();
     const int page = static_cast<int>(state.range(0));
     if (page > 0) {
-        GameController::instance->coreItemShopManager->TabChange(page);
+        GameProgressSteps::Of(GameController::instance)->coreItemShopManager->TabChange(page);
         GameObject::FindIncludingInactive("Canvas/Dialogs/ShopDialog")->SetActive(true);
     }
     for (int i = 0; i < 30; ++i) Runtime::Frame(1.0 / 60);
@@ -60,10 +61,10 @@ BENCHMARK(BM_CoreItemShopFrame)
 
 void BM_CupLevelUp(benchmark::State& state) {
     StartGame();
-    GameController::instance->coreItemShopManager->TabChange(CoreItemShopManager::LevelUpPage);
+    GameProgressSteps::Of(GameController::instance)->coreItemShopManager->TabChange(CoreItemShopManager::LevelUpPage);
     GameObject::FindIncludingInactive("Canvas/Dialogs/ShopDialog")->SetActive(true);
     Runtime::Frame(1.0 / 60);
-    CupLevelUpManager* levelUp = GameController::instance->cupLevelUpManager;
+    CupLevelUpManager* levelUp = GameProgressSteps::Of(GameController::instance)->cupLevelUpManager.Get();
     for (auto _ : state) {
         UserData::CupLevelList[0].level = 1; // the same real level-up every time
         Wallet::GamePoint = 1e12;

@@ -16,6 +16,7 @@
 #include "play/GameController.h"
 #include "progression/DiamondItemShopManager.h"
 #include "progression/DiamondShopManager.h"
+#include "progression/GameProgressSteps.h"
 #include "state/Wallet.h"
 
 namespace {
@@ -44,7 +45,8 @@ void BM_DiamondShopFrame(benchmark::State& state) {
     const int which = static_cast<int>(state.range(0));
     if (which != Closed) {
         GameObject::FindIncludingInactive("Canvas/Dialogs/DiamondShopDialog")->SetActive(true);
-        GameController::instance->diamondItemShopManager->TabChange(which == DiamondPage ? 1 : 2);
+        GameProgressSteps::Of(GameController::instance)
+            ->diamondItemShopManager->TabChange(which == DiamondPage ? 1 : 2);
     }
     for (int i = 0; i < 30; ++i) Runtime::Frame(1.0 / 60);
     for (auto _ : state) Runtime::Frame(1.0 / 60);

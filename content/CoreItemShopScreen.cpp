@@ -21,6 +21,7 @@
 #include "progression/CoreItemShopManager.h"
 #include "progression/CupLevelUpManager.h"
 #include "progression/DiamondTextSet.h"
+#include "progression/GameProgressSteps.h"
 #include "progression/LeaveAloneManager.h"
 #include "progression/PointBoostManger.h"
 #include "progression/ShopMove.h"
@@ -293,7 +294,7 @@ GameObject* BuildStageObjePage(GameSceneParts& s, GameObject* pages, BuyCheck* b
     p->gameController = s.controller;
     p->stageManager = s.stageManager;
     p->cupLevelUpManager = s.cupLevelUp;
-    p->leaveAloneManager = s.controller->leaveAloneManager;
+    p->leaveAloneManager = s.steps->leaveAloneManager;
     p->buyCheck = buyCheck;
     p->objeIconSprite = ObjeIcons();
     p->cupIconSprite = CupIcons();
@@ -382,10 +383,10 @@ SkillLevelUpNode* BuildSkillRow(GameObject* parent, const std::string& name, flo
 // --- tabs ----------------------------------------------------------------------------------------------------
 
 UtilityTabManager* BuildTabs(GameSceneParts& s, GameObject* body, const std::vector<GameObject*>& pages) {
-    UtilityTabManager* bar = s.controller->memoryPointItemShopTab;
+    UtilityTabManager* bar = s.steps->memoryPointItemShopTab.Get();
     if (!bar) {
         bar = s.shopDialog->AddComponent<UtilityTabManager>();
-        s.controller->memoryPointItemShopTab = bar;
+        s.steps->memoryPointItemShopTab = bar;
     }
     GameObject* tabs = GameObject::Create("Tabs", body);
     Rect(tabs, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, PageTop + 60}, {PageWidth, 100});
@@ -450,9 +451,9 @@ void BuildCoreItemShopScreen(GameSceneParts& s) {
     shop->stageObjePurchase = s.stageObjePurchase;
     shop->stageObjePage = objects;
     shop->pointBoostNode = BuildSkillRow(skills, "PointBoostNode", PageBottom - 85, "shop.skill.boost",
-                                         s.controller->pointBoostVidelDialog);
+                                         s.steps->pointBoostVidelDialog.Get());
     shop->airFlowNode = BuildSkillRow(skills, "AirFlowNode", PageBottom - 235, "shop.skill.airflow",
-                                      s.controller->airFlowGetVideoDialog);
+                                      s.steps->airFlowGetVideoDialog.Get());
     shop->utilityTabManager = BuildTabs(s, body, {balls->GetGameObject(), levelUp, objects});
 
     // The footer's Shop button opens the shop where it was left, the Level button at the level-up page.

@@ -23,6 +23,7 @@
 #include "progression/DiamondItemShopManager.h"
 #include "progression/DiamondShopManager.h"
 #include "progression/DiamondTextSet.h"
+#include "progression/GameProgressSteps.h"
 #include "progression/LeaveAloneManager.h"
 #include "progression/PointBoostManger.h"
 #include "progression/TicketNode.h"
@@ -157,8 +158,8 @@ void BuildDiamondShopScreen(GameSceneParts& s) {
            s.dialogs,
            s.controller,
            s.diamondShop,
-           s.controller ? s.controller->diamondItemShopTab : nullptr,
-           s.controller ? s.controller->leaveAloneManager : nullptr,
+           s.steps ? s.steps->diamondItemShopTab.Get() : nullptr,
+           s.steps ? s.steps->leaveAloneManager.Get() : nullptr,
            s.controller ? s.controller->adRewardManager.Get() : nullptr};
     if (!refs.dialog || !refs.shop || !refs.dialogs) return;
     GameObject* body = refs.dialog->FindChild("Body");
@@ -320,9 +321,9 @@ void BuildDiamondShopScreen(GameSceneParts& s) {
     interiorPage.root->SetActive(false);
 
     // The dialogs that send the player here for tickets open the diamond page at the time tickets.
-    if (refs.controller) {
-        if (refs.controller->airFlowGetVideoDialog) refs.controller->airFlowGetVideoDialog->shopManger = manager;
-        if (refs.controller->pointBoostVidelDialog) refs.controller->pointBoostVidelDialog->shopManger = manager;
+    if (s.steps) {
+        if (AirFlowManager* airFlow = s.steps->airFlowGetVideoDialog.Get()) airFlow->shopManger = manager;
+        if (PointBoostManger* boost = s.steps->pointBoostVidelDialog.Get()) boost->shopManger = manager;
     }
     if (s.pointVideoDialog)
         if (GameObject* toShop = s.pointVideoDialog->FindChild("Body/ShopMoveButton"))

@@ -37,6 +37,7 @@
 #include "progression/CoreItemShopManager.h"
 #include "progression/CupLevelUpManager.h"
 #include "progression/DiamondItemShopManager.h"
+#include "progression/GameProgressSteps.h"
 #include "progression/MissionManager.h"
 #include "progression/StageObjePurchase.h"
 #include "progression/StageSelectManager.h"
@@ -78,18 +79,19 @@ void WireController(GameSceneParts& s) {
     controller->canvasCamera = s.canvasCamera;
     controller->player = s.player;
     controller->ballThrow = s.ballThrow;
-    controller->tutorialManager = s.tutorialManager;
     controller->stageManager = s.stageManager;
     controller->cameraMove = s.cameraMove;
-    controller->missionManager = s.missionManager;
     controller->worldEffectManager = s.effects;
-    controller->coreItemShopManager = s.coreShop;
-    controller->diamondItemShopManager = s.diamondShop;
-    controller->stageSelectManager = s.stageSelect;
-    controller->cupLevelUpManager = s.cupLevelUp;
     controller->throwScreenModeManager = s.throwScreen;
-    controller->stageObjePurchase = s.stageObjePurchase;
     controller->skillVideoButtonList = {s.airFlowButton->GetGameObject(), s.boostButton->GetGameObject()};
+    GameProgressSteps* steps = s.steps;
+    steps->tutorialManager = s.tutorialManager;
+    steps->missionManager = s.missionManager;
+    steps->coreItemShopManager = s.coreShop;
+    steps->diamondItemShopManager = s.diamondShop;
+    steps->stageSelectManager = s.stageSelect;
+    steps->cupLevelUpManager = s.cupLevelUp;
+    steps->stageObjePurchase = s.stageObjePurchase;
 }
 
 // The swipe, the throw, the ball and its pool, the automatic income.

@@ -10,6 +10,7 @@
 #include "presentation/CommunicationFailureDialog.h"
 #include "progression/AirFlowManager.h"
 #include "progression/BestRateDialog.h"
+#include "progression/GameProgressSteps.h"
 #include "progression/LeaveAloneManager.h"
 #include "progression/PointBoostManger.h"
 #include "progression/PointGetVideoManager.h"
@@ -69,7 +70,7 @@ void BuildPointVideoDialog(GameSceneParts& s) {
         pointVideo->modelTrackingUis.push_back(g.videoMarker);
         g.videoMarker->GetComponent<Button>()->onClick.AddListener(Bind(controller, &GameController::PointGetVidelDialogActive));
     }
-    s.controller->pointGetVideoDialog = pointVideo;
+    s.steps->pointGetVideoDialog = pointVideo;
 }
 
 void WireDialogButtons(GameSceneParts& s) {
@@ -142,15 +143,15 @@ void BuildDebugPanel(GameSceneParts& s) {
 }
 
 void AttachDialogManagers(GameSceneParts& s) {
-    GameController* controller = s.controller;
-    controller->airFlowGetVideoDialog = s.airFlowDialog->AddComponent<AirFlowManager>();
-    controller->pointBoostVidelDialog = s.boostDialog->AddComponent<PointBoostManger>();
+    GameProgressSteps* steps = s.steps;
+    steps->airFlowGetVideoDialog = s.airFlowDialog->AddComponent<AirFlowManager>();
+    steps->pointBoostVidelDialog = s.boostDialog->AddComponent<PointBoostManger>();
     auto* leaveAlone = s.leaveAloneDialog->AddComponent<LeaveAloneManager>();
     leaveAlone->leaveAloneDialog = s.leaveAloneDialog;
-    controller->leaveAloneManager = leaveAlone;
-    controller->bestRateDialog = s.bestRateDialog->AddComponent<BestRateDialog>();
-    controller->memoryPointItemShopTab = s.shopDialog->AddComponent<UtilityTabManager>();
-    controller->diamondItemShopTab = s.diamondDialog->AddComponent<UtilityTabManager>();
+    steps->leaveAloneManager = leaveAlone;
+    steps->bestRateDialog = s.bestRateDialog->AddComponent<BestRateDialog>();
+    steps->memoryPointItemShopTab = s.shopDialog->AddComponent<UtilityTabManager>();
+    steps->diamondItemShopTab = s.diamondDialog->AddComponent<UtilityTabManager>();
 }
 
 } // namespace Content

@@ -23,6 +23,7 @@ class CoreItemShopManager;
 class CupLevelUpManager;
 class DiamondItemShopManager;
 class GameController;
+class GameProgressSteps;
 class MissionManager;
 class OperationCheck;
 class PointGetVideoManager;
@@ -58,6 +59,7 @@ struct GameSceneParts {
     // The controller's object and the managers on it (BuildControllerObject).
     Engine::GameObject* controllerObject = nullptr;
     GameController* controller = nullptr;
+    GameProgressSteps* steps = nullptr; // the controller's `progress`, with the managers' references
     OperationCheck* player = nullptr;
     BallThrow* ballThrow = nullptr;
     AutoPointGet* autoPoint = nullptr;

@@ -182,7 +182,8 @@ void BuildControllerObject(GameSceneParts& s) {
     // The controller and its managers share one object; the dialogs carry the dialog managers.
     s.controllerObject = GameObject::Create("GameController");
     s.controller = s.controllerObject->AddComponent<GameController>();
-    s.controller->progress = &GameProgressSteps::Instance();
+    s.steps = s.controllerObject->AddComponent<GameProgressSteps>();
+    s.controller->progress = s.steps;
     s.player = s.controllerObject->AddComponent<OperationCheck>();
     s.ballThrow = s.controllerObject->AddComponent<BallThrow>();
     s.autoPoint = s.controllerObject->AddComponent<AutoPointGet>();

@@ -17,6 +17,7 @@
 #include "presentation/Localization.h"
 #include "progression/BestRateDialog.h"
 #include "progression/BestRateNode.h"
+#include "progression/GameProgressSteps.h"
 #include "progression/StageSelectButton.h"
 #include "progression/StageObjePurchase.h"
 #include "progression/StageSelectManager.h"
@@ -244,7 +245,7 @@ void BuildNewRoomDialog(GameSceneParts& s) {
 }
 
 void BuildBestRateScreen(GameSceneParts& s) {
-    BestRateDialog* d = s.controller->bestRateDialog;
+    BestRateDialog* d = s.steps->bestRateDialog.Get();
     if (!d) return;
     GameObject* body = DialogBody(s.bestRateDialog);
     d->roomNameText = Label(body, "RoomNameText", {0, 470}, {800, 80}, 44, "");

@@ -34,15 +34,12 @@ void SetObjectActive(Engine::Component* c, bool active) {
 
 } // namespace
 
-void Cup::Initialize(const CupMst& mst, GameController* gc, StageManager* sm, MissionManager* mm, CameraMove* cm,
-                     bool active) {
+void Cup::Initialize(const CupMst& mst, GameController* gc, StageManager* sm, CameraMove* cm, bool active) {
     gameController = gc;
     stageManager = sm;
-    missionManager = mm;
     cameraMove = cm;
     // The gauge, its texts and effects, the air flow volume and the skill effects are optional.
-    if (!ENGINE_REQUIRE_FIELDS(collider, worldEffectManager, gameController, stageManager, missionManager, cameraMove))
-        return;
+    if (!ENGINE_REQUIRE_FIELDS(collider, worldEffectManager, gameController, stageManager, cameraMove)) return;
     SetObjectActive(timeImage.Get(), false);
     Cupset(mst);
     if (inhaleSkill) inhaleSkill->Initialize(this);
@@ -255,7 +252,7 @@ void Cup::CupLevelUp() {
         cameraMove->ButtonActiveSet();
         gameController->TutorialSet(4);
     }
-    gameController->progress->CheckCupSet(*missionManager, 0);
+    gameController->progress->CupLevelledUp(*gameController);
     CupInPointCheck();
 }
 

@@ -27,7 +27,6 @@ class Text;
 class CameraMove;
 class GameController;
 class InhaleSkill;
-class MissionManager;
 class PointGetEffect;
 class StageManager;
 class WorldEffectManager;
@@ -37,7 +36,6 @@ public:
     // Set by Initialize.
     Engine::Handle<GameController> gameController;
     Engine::Handle<StageManager> stageManager;
-    MissionManager* missionManager = nullptr;
     Engine::Handle<CameraMove> cameraMove;
 
     // Scene fields.
@@ -77,7 +75,7 @@ public:
     bool isChoise = false;
 
     void Initialize(const CupMst& cupMst, GameController* gameController, StageManager* stageManager,
-                    MissionManager* missionManager, CameraMove* cameraMove, bool active);
+                    CameraMove* cameraMove, bool active);
     void Cupset(const CupMst& cupMst);
     void ChoiseSet();
     void SetAutoGetPoint(double defaultPoint);

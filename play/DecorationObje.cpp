@@ -22,7 +22,3 @@ void DecorationObje::SetDefaultPrice() {
     isDiscount_ = false;
     price_ = defaultPrice_;
 }
-
-void DecorationObje::SetPurchaseNode(DecorationObjePurchaseNode* node) { purchaseNode_ = node; }
-
-DecorationObjePurchaseNode* DecorationObje::PurchaseNode() const { return purchaseNode_; }

@@ -6,8 +6,6 @@
 #include "data/DecorationObjeMst.h"
 #include "engine/core/Component.h"
 
-class DecorationObjePurchaseNode;
-
 class DecorationObje final : public Engine::Component {
 public:
     int objeId = 0; // scene value
@@ -17,8 +15,6 @@ public:
     void SetObjeActive();      // shown exactly when Unlock is not 0
     void Discount(float rate); // Price = DefaultPrice × rate, truncated
     void SetDefaultPrice();
-    void SetPurchaseNode(DecorationObjePurchaseNode* node);
-    DecorationObjePurchaseNode* PurchaseNode() const; // its shop row, or null
 
     int GetObjeId() const { return objeId; }
     int CupId() const { return cupId_; }
@@ -35,5 +31,4 @@ private:
     int defaultPrice_ = 0;
     std::string name_;
     bool isDiscount_ = false;
-    DecorationObjePurchaseNode* purchaseNode_ = nullptr; // optional: its shop row, once the shop made one
 };

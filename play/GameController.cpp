@@ -119,14 +119,15 @@ void GameController::OnDestroy() {
 }
 
 void GameController::Start() {
-    // The optional ones (throwScreenModeManager, the adverts, the prompts, pointGetVideoDialog, canvasCamera,
-    // failureDialog, the debug panel, skillVideoButtonList) are used only where present.
-    if (!ENGINE_REQUIRE_FIELDS(mainCamera, player, ballThrow, tutorialManager, stageManager, cameraMove, missionManager,
-                               worldEffectManager, coreItemShopManager, diamondItemShopManager, diamondItemShopTab,
-                               memoryPointItemShopTab, stageSelectManager, bestRateDialog, cupLevelUpManager,
-                               stageObjePurchase, airFlowGetVideoDialog, pointBoostVidelDialog, leaveAloneManager,
-                               progress))
+    // The optional ones (throwScreenModeManager, the adverts, the prompts, canvasCamera, failureDialog, the debug
+    // panel, skillVideoButtonList) are used only where present. The steps check their own references here, before
+    // the first of them runs; without them this controller stays off like one missing its own.
+    if (!ENGINE_REQUIRE_FIELDS(mainCamera, player, ballThrow, stageManager, cameraMove, worldEffectManager, progress))
         return;
+    if (!progress->CheckWiring()) {
+        SetEnabled(false);
+        return;
+    }
     if (marketInduction) marketInduction->DialogCheck();
     if (rateDialogManager) rateDialogManager->Initialize();
 
@@ -155,7 +156,7 @@ void GameController::Start() {
     player->Initialize();
     ballThrow->Initialize();
     progress->StartSkills(*this);
-    stageManager->Initialize(this, missionManager, stageObjePurchase, ballThrow.Get(), cameraMove.Get());
+    stageManager->Initialize(this, ballThrow.Get(), cameraMove.Get());
     progress->StartStageDialogs(*this);
     cameraMove->Initialize();
     progress->StartShops(*this);

@@ -24,26 +24,13 @@ class GameObject;
 
 class AdInterstitial;
 class AdRewardManager;
-class AirFlowManager;
 class BallThrow;
-class BestRateDialog;
 class CameraMove;
-class CoreItemShopManager;
-class CupLevelUpManager;
-class DiamondItemShopManager;
-class LeaveAloneManager;
 class MarketInduction;
-class MissionManager;
 class OperationCheck;
-class PointBoostManger;
-class PointGetVideoManager;
 class RateDialog;
 class StageManager;
-class StageObjePurchase;
-class StageSelectManager;
 class ThrowScreenModeManager;
-class TutorialManager;
-class UtilityTabManager;
 class WorldEffectManager;
 
 class GameProgress;
@@ -83,36 +70,22 @@ public:
     Engine::Handle<Engine::Camera> canvasCamera;
     Engine::Handle<OperationCheck> player;
     Engine::Handle<BallThrow> ballThrow;
-    TutorialManager* tutorialManager = nullptr;
     Engine::Handle<StageManager> stageManager;
     Engine::Handle<CameraMove> cameraMove;
-    MissionManager* missionManager = nullptr;
     Engine::Handle<WorldEffectManager> worldEffectManager;
-    CoreItemShopManager* coreItemShopManager = nullptr;
-    DiamondItemShopManager* diamondItemShopManager = nullptr;
-    UtilityTabManager* diamondItemShopTab = nullptr;
-    UtilityTabManager* memoryPointItemShopTab = nullptr;
-    StageSelectManager* stageSelectManager = nullptr;
-    BestRateDialog* bestRateDialog = nullptr;
-    CupLevelUpManager* cupLevelUpManager = nullptr;
     Engine::Handle<ThrowScreenModeManager> throwScreenModeManager; // optional
-    StageObjePurchase* stageObjePurchase = nullptr;
     std::vector<Engine::GameObject*> skillVideoButtonList;
     Engine::Handle<Engine::GameObject> failureDialog;
     Engine::Handle<AdRewardManager> adRewardManager; // optional
     Engine::Handle<AdInterstitial> adInterstitial;   // optional in InterstitialShow
-    AirFlowManager* airFlowGetVideoDialog = nullptr;
-    PointBoostManger* pointBoostVidelDialog = nullptr;
-    PointGetVideoManager* pointGetVideoDialog = nullptr; // optional
-    LeaveAloneManager* leaveAloneManager = nullptr;
     Engine::Handle<MarketInduction> marketInduction; // optional
     Engine::Handle<Engine::GameObject> rateDialog;   // optional: the rating prompt's dialog object
     Engine::Handle<RateDialog> rateDialogManager;    // optional
     Engine::Handle<Engine::GameObject> debugParent;
     Engine::Handle<Engine::GameObject> debugUis;
     // The steps of the shops, missions, stage select, tutorial, idle earnings and skills, run at the loop's fixed
-    // points; the managers above are this controller's references that those steps use.
-    const GameProgress* progress = nullptr;
+    // points; the component that implements them keeps the references to those managers.
+    Engine::Handle<GameProgress> progress;
 
     double GetCupInPoint(double inCupValue, float cupPointRate, int CupLevel, float highScoreRate) const;
     // The same with an explicit ball point rate (the controller's form reads it from ballThrow).

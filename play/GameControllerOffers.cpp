@@ -138,7 +138,7 @@ Engine::Task<void> GameController::UpdatePointGetTime() {
     offerBusy[PointGetOffer] = true;
     LoadingState::Loading(true, OverlayTimeOut);
     Engine::Handle<GameController> self(this);
-    const GameProgress& steps = *progress; // process-wide: still there when this controller is gone
+    Engine::DateTime& lastTime = progress->PointGetVideoLastTime(); // process-wide: outlives this controller
     std::optional<UserTimeDataMpo> answer;
     std::exception_ptr error;
     try {
@@ -161,21 +161,21 @@ Engine::Task<void> GameController::UpdatePointGetTime() {
     c->offerKey[PointGetOffer].clear();
     if (answer) {
         GameClock::SyncClock(ToDateTime(answer->now_datetime));
-        steps.PointGetVideoLastTime() = ToDateTime(answer->point_get_video_datetime);
+        lastTime = ToDateTime(answer->point_get_video_datetime);
         SaveData::SetLastPointGetVideoSendFiler(0);
     } else {
         // Game points are the device's: without the server the reward is paid at the device's time, which the
         // next start sends (and prefers) in place of the server's stamp, so the offer is taken once.
         Engine::Log::Error("ポイント動画の時間更新失敗\n" + FailureText(error));
-        steps.PointGetVideoLastTime() = GameClock::NowTime();
+        lastTime = GameClock::NowTime();
         SaveData::SetLastPointGetVideoSendFiler(1);
     }
-    SaveData::SetLastPointGetVideoTime(steps.PointGetVideoLastTime().ToString());
+    SaveData::SetLastPointGetVideoTime(lastTime.ToString());
     c->offerPaid[PointGetOffer] = false;
-    steps.PointGetVideoReset(*c);
+    c->progress->PointGetVideoReset(*c);
     Wallet::AddGamePoint(c->videoGetPoint);
     PlayTally::Claim("pointVideo");
-    steps.PointGetVideoClose(*c);
+    c->progress->PointGetVideoClose(*c);
 }
 
 // ---- point boost and air flow -----------------------------------------------------------------------------------
@@ -218,7 +218,7 @@ Engine::Task<void> GameController::SkillResultCheck(int slot, bool useTicket, bo
     if (videoCheck) offerPaid[slot] = true;
     LoadingState::Loading(true, OverlayTimeOut);
     Engine::Handle<GameController> self(this);
-    const GameProgress& steps = *progress; // process-wide: still there when this controller is gone
+    const GameProgress::SkillClock clock = progress->SkillClockOf(slot); // process-wide: outlives this controller
     const SkillOffer offer = OfferOf(slot);
     const std::string id = SaveData::GenerateId();
 
@@ -246,14 +246,14 @@ Engine::Task<void> GameController::SkillResultCheck(int slot, bool useTicket, bo
             if (!repeat) {
                 const UserTimeDataMpo before = co_await WebAPI::UserController(url).GetUserTimeData(id);
                 GameClock::SyncClock(ToDateTime(before.now_datetime));
-                steps.SkillLastUseTime(slot) = ToDateTime(StampOf(before, slot));
-                notYet = !steps.SkillIsFree(steps.SkillLastUseTime(slot), ToDateTime(before.now_datetime));
+                *clock.lastUse = ToDateTime(StampOf(before, slot));
+                notYet = !clock.isFree(*clock.lastUse, ToDateTime(before.now_datetime));
             }
             if (!notYet) {
                 const UserTimeDataMpo after =
                     co_await WebAPI::UserController(url).UpdateUserTimeData(id, offer.timeKind, KeyOf(offerKey[slot]));
                 GameClock::SyncClock(ToDateTime(after.now_datetime));
-                steps.SkillLastUseTime(slot) = ToDateTime(StampOf(after, slot));
+                *clock.lastUse = ToDateTime(StampOf(after, slot));
                 granted = true;
             }
         } catch (...) {

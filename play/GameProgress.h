@@ -1,12 +1,14 @@
 #pragma once
 // What the Game scene's controller and the play field ask of the layers above them: the shops, the missions, the
-// stage select, the tutorial, the idle earnings and the skills' dialogs. The progression layer implements it
-// over the controller's references (progression/GameProgressSteps.h) and the scene's content wires it as the
-// controller's `progress`; the play field only calls it, at its own fixed points of the scene start, the frame
-// and the pause, so the order of the steps stays the controller's.
+// stage select, the tutorial, the idle earnings and the skills' dialogs. A component of the progression layer
+// implements it and keeps the references to those managers (progression/GameProgressSteps.h); the scene's content
+// puts it beside the controller and wires it as the controller's `progress`. The play field only calls it, at its
+// own fixed points of the scene start, the frame and the pause, so the order of the steps stays the controller's,
+// and names no class of the layers above.
 #include <initializer_list>
 
 #include "data/MissionMst.h"
+#include "engine/core/Component.h"
 #include "engine/core/DateTime.h"
 
 namespace Engine {
@@ -14,11 +16,13 @@ class GameObject;
 } // namespace Engine
 
 class GameController;
-class MissionManager;
-class StageObjePurchase;
 
-class GameProgress {
+class GameProgress : public Engine::Component {
 public:
+    // The references the steps cannot work without, checked once at the controller's scene start before its
+    // first step. False: the missing ones were reported and this component is disabled.
+    virtual bool CheckWiring() = 0;
+
     // Scene start, in this order between the controller's own steps.
     virtual void StartSkills(GameController& c) const = 0;       // the skills' dialogs, before the stage
     virtual void StartStageDialogs(GameController& c) const = 0; // level-up, stage select, best rate (after it)
@@ -39,15 +43,15 @@ public:
     // What the play field reports and asks for.
     virtual void MissionValueAdd(GameController& c, std::initializer_list<MissionType> missionTypes,
                                  int value) const = 0;
-    virtual void CheckCupSet(MissionManager& missions, int id) const = 0; // a cup levelled up
+    virtual void CupLevelledUp(GameController& c) const = 0; // counts toward a cup-level mission
     virtual void TutorialSet(GameController& c, int tutorialId) const = 0;
     virtual void LeaveAloneSet(GameController& c, int objectCount, int payObjectCount) const = 0;
     virtual void ResetStageSelectDialog(GameController& c) const = 0;
     virtual void RedrawBestRateDialog(GameController& c) const = 0;
     virtual void LocalizeReset(GameController& c) const = 0; // the texts the shops and dialogs set in code
-    virtual void PurchaseTextColorSet(StageObjePurchase& purchase) const = 0; // memory points changed
+    virtual void MemoryPointsChanged(GameController& c) const = 0; // the purchase texts redraw
 
-    // The hourly point-get video's dialog (the controller's optional pointGetVideoDialog: nothing without it).
+    // The hourly point-get video's dialog (optional: nothing without it).
     virtual void PointGetVideoStart(GameController& c) const = 0;  // scene start
     virtual void PointGetVideoUpdate(GameController& c) const = 0; // every frame: the offer's timer
     virtual void PointGetVideoDialogActive(GameController& c, double getPoint) const = 0;
@@ -58,9 +62,11 @@ public:
     // The two timed skills (slot: GameController::BoostOffer or AirFlowOffer).
     virtual Engine::GameObject* SkillDialog(GameController& c, int slot) const = 0;
     virtual void SkillVideoReward(GameController& c, int slot) const = 0; // the watched video's grant
-    virtual Engine::DateTime& SkillLastUseTime(int slot) const = 0;       // the server's stamp of the last use
-    virtual bool SkillIsFree(Engine::DateTime lastUse, Engine::DateTime nowTime) const = 0;
-
-protected:
-    ~GameProgress() = default;
+    // A timed skill's process-wide clock: the server's stamp of its last free use and the rule that frees it. Both
+    // outlive the scene, so a request answered after the scene is gone still keeps the server's stamp.
+    struct SkillClock {
+        Engine::DateTime* lastUse;
+        bool (*isFree)(Engine::DateTime lastUse, Engine::DateTime nowTime);
+    };
+    virtual SkillClock SkillClockOf(int slot) const = 0;
 };

@@ -31,17 +31,14 @@
 #include "state/LoadingState.h"
 #include "state/Wallet.h"
 
-void StageManager::Initialize(GameController* gc, MissionManager* mm, StageObjePurchase* purchase, BallThrow* ballThrow,
-                              CameraMove* cm) {
+void StageManager::Initialize(GameController* gc, BallThrow* ballThrow, CameraMove* cm) {
     nowStageId = SaveData::LastStageIdSave();
     gameController = gc;
-    missionManager = mm;
-    stageObjePurchase = purchase;
     cameraMove = cm;
     ballThrow_ = ballThrow;
-    // stageObjePurchase and the texts, the medal and the debug field are optional.
-    if (!ENGINE_REQUIRE_FIELDS(gameController, missionManager, cameraMove, ballThrow_, cupList, stageList,
-                               stageObjeList, decorationObjeList))
+    // The texts, the medal and the debug field are optional.
+    if (!ENGINE_REQUIRE_FIELDS(gameController, cameraMove, ballThrow_, cupList, stageList, stageObjeList,
+                               decorationObjeList))
         return;
     CupHaveCheck();
     InitializeObje();
@@ -102,7 +99,7 @@ void StageManager::CupHaveCheck() {
 }
 
 void StageManager::CupSet(Cup* cup, const CupMst& cupMst, bool active) {
-    cup->Initialize(cupMst, gameController.Get(), this, missionManager, cameraMove.Get(), active);
+    cup->Initialize(cupMst, gameController.Get(), this, cameraMove.Get(), active);
     cup->GetGameObject()->SetActive(active);
     cup->GaugeSetActive();
     cup->ChoiseSet();
@@ -157,13 +154,13 @@ void StageManager::MemoryPointAdd(int add) {
     Wallet::MemoryPoint += add;
     MemoryPointTextRedraw();
     SaveData::SetUserMemoryPoint(Wallet::MemoryPoint);
-    if (stageObjePurchase) gameController->progress->PurchaseTextColorSet(*stageObjePurchase);
+    gameController->progress->MemoryPointsChanged(*gameController);
 }
 
 void StageManager::MemoryPointGet(int num) {
     Wallet::MemoryPoint += num;
     MemoryPointTextRedraw();
-    if (stageObjePurchase) gameController->progress->PurchaseTextColorSet(*stageObjePurchase);
+    gameController->progress->MemoryPointsChanged(*gameController);
     SaveData::SetUserMemoryPoint(Wallet::MemoryPoint);
 }
 
@@ -197,7 +194,7 @@ Engine::Task<void> StageManager::MemoryPointUse(int num) {
     Wallet::MemoryPoint = SaveData::UserMemoryPoint();
     if (StageManager* sm = self.Get()) {
         sm->MemoryPointTextRedraw();
-        if (sm->stageObjePurchase) sm->gameController->progress->PurchaseTextColorSet(*sm->stageObjePurchase);
+        sm->gameController->progress->MemoryPointsChanged(*sm->gameController);
     }
     LoadingState::Loading(false, 30);
 }

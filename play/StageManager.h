@@ -21,10 +21,8 @@ class CameraMove;
 class Cup;
 class DecorationObje;
 class GameController;
-class MissionManager;
 class Stage;
 class StageObje;
-class StageObjePurchase;
 
 class StageManager final : public Engine::Component {
 public:
@@ -32,8 +30,6 @@ public:
 
     // Set by Initialize.
     Engine::Handle<GameController> gameController;
-    MissionManager* missionManager = nullptr;
-    StageObjePurchase* stageObjePurchase = nullptr; // optional
     Engine::Handle<CameraMove> cameraMove;
 
     // Scene fields.
@@ -50,8 +46,7 @@ public:
     // Medal sprites by star count (the art catalogue's names); a count outside the list shows the first.
     std::vector<std::string> medalSpriteList{"Medal_0", "Medal_1", "Medal_2", "Medal_3", "Medal_4"};
 
-    void Initialize(GameController* gameController, MissionManager* missionManager,
-                    StageObjePurchase* stageObjePurchase, BallThrow* ballThrow, CameraMove* cameraMove);
+    void Initialize(GameController* gameController, BallThrow* ballThrow, CameraMove* cameraMove);
     void CupHaveCheck();
     void InitializeObje();
     void ReleasedObjeCheck();

@@ -44,7 +44,6 @@ void DecorationObjePurchase::Initialize(GameController* gameController, StageMan
         if (!objeIconList.empty() && mst.objeId >= 0 && static_cast<std::size_t>(mst.objeId) < objeIconList.size())
             icon = objeIconList[static_cast<std::size_t>(mst.objeId)];
         row->Initialize(placed, NotOnSale(mst.cupId), buyCheck.Get(), icon);
-        placed->SetPurchaseNode(row);
         copy->SetActive(false);
         nodeList.push_back(row);
     }

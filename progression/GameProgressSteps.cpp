@@ -1,5 +1,6 @@
 #include "progression/GameProgressSteps.h"
 
+#include "engine/core/RequiredFields.h"
 #include "play/GameController.h"
 #include "play/StageManager.h"
 #include "progression/AirFlowManager.h"
@@ -19,110 +20,115 @@
 #include "state/GameClock.h"
 #include "state/Wallet.h"
 
-const GameProgressSteps& GameProgressSteps::Instance() {
-    static const GameProgressSteps steps;
-    return steps;
+GameProgressSteps* GameProgressSteps::Of(const GameController* controller) {
+    return controller ? dynamic_cast<GameProgressSteps*>(controller->progress.Get()) : nullptr;
+}
+
+bool GameProgressSteps::CheckWiring() {
+    // pointGetVideoDialog is optional: its steps do nothing without it.
+    return ENGINE_REQUIRE_FIELDS(tutorialManager, missionManager, coreItemShopManager, diamondItemShopManager,
+                                 diamondItemShopTab, memoryPointItemShopTab, stageSelectManager, bestRateDialog,
+                                 cupLevelUpManager, stageObjePurchase, airFlowGetVideoDialog, pointBoostVidelDialog,
+                                 leaveAloneManager);
 }
 
 void GameProgressSteps::StartSkills(GameController& c) const {
-    c.airFlowGetVideoDialog->Initialize();
-    c.pointBoostVidelDialog->Initialize();
+    airFlowGetVideoDialog->Initialize();
+    pointBoostVidelDialog->Initialize();
 }
 
 void GameProgressSteps::StartStageDialogs(GameController& c) const {
-    c.cupLevelUpManager->Initialize(&c, c.stageManager.Get());
-    c.stageSelectManager->Initialize(c.stageManager.Get());
-    c.bestRateDialog->Initialize(&c, c.stageManager.Get());
+    cupLevelUpManager->Initialize(&c, c.stageManager.Get());
+    stageSelectManager->Initialize(c.stageManager.Get());
+    bestRateDialog->Initialize(&c, c.stageManager.Get());
 }
 
 void GameProgressSteps::StartShops(GameController& c) const {
-    c.leaveAloneManager->leaveAloneMaxTime = c.leaveAloneManager->defaultTime;
+    leaveAloneManager->leaveAloneMaxTime = leaveAloneManager->defaultTime;
     LeaveAloneSet(c, c.stageManager->ActiveObjectCount(), c.stageManager->ActiveDecorationObjectCount());
-    c.diamondItemShopManager->Initialize(&c, c.stageManager.Get());
-    c.diamondItemShopManager->TabChange(1);
-    c.coreItemShopManager->ShopManagerStart(c.stageManager.Get());
-    c.memoryPointItemShopTab->Initialize();
-    c.diamondItemShopTab->Initialize();
+    diamondItemShopManager->Initialize(&c, c.stageManager.Get());
+    diamondItemShopManager->TabChange(1);
+    coreItemShopManager->ShopManagerStart(c.stageManager.Get());
+    memoryPointItemShopTab->Initialize();
+    diamondItemShopTab->Initialize();
 }
 
-void GameProgressSteps::StartMissions(GameController& c) const { c.missionManager->Initialize(); }
+void GameProgressSteps::StartMissions(GameController& c) const { missionManager->Initialize(); }
 
 void GameProgressSteps::StartTutorial(GameController& c) const {
-    c.tutorialManager->Initialize();
+    tutorialManager->Initialize();
     TutorialSet(c, 1);
 }
 
 void GameProgressSteps::IdleEarningsCheck(GameController& c) const {
-    c.leaveAloneManager->IsGetCheck(GameClock::NowTime());
+    leaveAloneManager->IsGetCheck(GameClock::NowTime());
 }
 
 void GameProgressSteps::IdleEarningsServerCheck(GameController& c) const {
-    c.leaveAloneManager->ServerCheck().Forget(); // the server's time narrows what the device clock offered
+    leaveAloneManager->ServerCheck().Forget(); // the server's time narrows what the device clock offered
 }
 
 void GameProgressSteps::UpdateShops(GameController& c) const {
-    c.diamondItemShopManager->DiamondItemShopUpdate();
-    c.coreItemShopManager->CoreItemShopUpdate();
-    c.cupLevelUpManager->CupLevelUpManagerUpdate();
-    c.stageSelectManager->StageSelectUpdate();
-    c.memoryPointItemShopTab->TabUpdate();
-    c.diamondItemShopTab->TabUpdate();
+    diamondItemShopManager->DiamondItemShopUpdate();
+    coreItemShopManager->CoreItemShopUpdate();
+    cupLevelUpManager->CupLevelUpManagerUpdate();
+    stageSelectManager->StageSelectUpdate();
+    memoryPointItemShopTab->TabUpdate();
+    diamondItemShopTab->TabUpdate();
 }
 
 void GameProgressSteps::UpdateMissions(GameController& c) const {
-    c.missionManager->MissionUpdate();
+    missionManager->MissionUpdate();
     if (Wallet::levelUpCheclFlag) {
-        c.cupLevelUpManager->LevelUpPointCheck();
+        cupLevelUpManager->LevelUpPointCheck();
         Wallet::levelUpCheclFlag = false;
     }
 }
 
 void GameProgressSteps::MissionValueAdd(GameController& c, std::initializer_list<MissionType> missionTypes,
                                         int value) const {
-    c.missionManager->MissionValueAdd(missionTypes, value);
+    missionManager->MissionValueAdd(missionTypes, value);
 }
 
-void GameProgressSteps::CheckCupSet(MissionManager& missions, int id) const { missions.CheckCupSet(id); }
+void GameProgressSteps::CupLevelledUp(GameController& c) const { missionManager->CheckCupSet(0); }
 
 void GameProgressSteps::TutorialSet(GameController& c, int tutorialId) const {
-    c.tutorialManager->TutorialOpenOnly(tutorialId);
+    tutorialManager->TutorialOpenOnly(tutorialId);
 }
 
 void GameProgressSteps::LeaveAloneSet(GameController& c, int objectCount, int payObjectCount) const {
-    c.leaveAloneManager->LeaveAloneSet(objectCount, payObjectCount);
+    leaveAloneManager->LeaveAloneSet(objectCount, payObjectCount);
 }
 
-void GameProgressSteps::ResetStageSelectDialog(GameController& c) const {
-    c.stageSelectManager->SetStageSelectDialog();
-}
+void GameProgressSteps::ResetStageSelectDialog(GameController& c) const { stageSelectManager->SetStageSelectDialog(); }
 
-void GameProgressSteps::RedrawBestRateDialog(GameController& c) const { c.bestRateDialog->Redraw(); }
+void GameProgressSteps::RedrawBestRateDialog(GameController& c) const { bestRateDialog->Redraw(); }
 
 void GameProgressSteps::LocalizeReset(GameController& c) const {
-    c.diamondItemShopManager->AdDiamondButtonSet();
-    c.bestRateDialog->Redraw();
+    diamondItemShopManager->AdDiamondButtonSet();
+    bestRateDialog->Redraw();
 }
 
-void GameProgressSteps::PurchaseTextColorSet(StageObjePurchase& purchase) const { purchase.TextColorSet(); }
+void GameProgressSteps::MemoryPointsChanged(GameController& c) const { stageObjePurchase->TextColorSet(); }
 
 void GameProgressSteps::PointGetVideoStart(GameController& c) const {
-    if (c.pointGetVideoDialog) c.pointGetVideoDialog->Initialize();
+    if (pointGetVideoDialog) pointGetVideoDialog->Initialize();
 }
 
 void GameProgressSteps::PointGetVideoUpdate(GameController& c) const {
-    if (c.pointGetVideoDialog) c.pointGetVideoDialog->TimeCheckUpdate();
+    if (pointGetVideoDialog) pointGetVideoDialog->TimeCheckUpdate();
 }
 
 void GameProgressSteps::PointGetVideoDialogActive(GameController& c, double getPoint) const {
-    if (c.pointGetVideoDialog) c.pointGetVideoDialog->DialogActive(getPoint);
+    if (pointGetVideoDialog) pointGetVideoDialog->DialogActive(getPoint);
 }
 
 void GameProgressSteps::PointGetVideoReset(GameController& c) const {
-    if (c.pointGetVideoDialog) c.pointGetVideoDialog->ActiveReset();
+    if (pointGetVideoDialog) pointGetVideoDialog->ActiveReset();
 }
 
 void GameProgressSteps::PointGetVideoClose(GameController& c) const {
-    PointGetVideoManager* m = c.pointGetVideoDialog;
+    PointGetVideoManager* m = pointGetVideoDialog.Get();
     if (!m) return;
     if (m->myDialog)
         m->myDialog->SetActive(false);
@@ -135,21 +141,19 @@ Engine::DateTime& GameProgressSteps::PointGetVideoLastTime() const {
 }
 
 Engine::GameObject* GameProgressSteps::SkillDialog(GameController& c, int slot) const {
-    return slot == GameController::BoostOffer ? c.pointBoostVidelDialog->GetGameObject()
-                                              : c.airFlowGetVideoDialog->GetGameObject();
+    return slot == GameController::BoostOffer ? pointBoostVidelDialog->GetGameObject()
+                                              : airFlowGetVideoDialog->GetGameObject();
 }
 
 void GameProgressSteps::SkillVideoReward(GameController& c, int slot) const {
     if (slot == GameController::BoostOffer)
-        c.pointBoostVidelDialog->BoostReward(false, true);
+        pointBoostVidelDialog->BoostReward(false, true);
     else
-        c.airFlowGetVideoDialog->AirFlowReward(false, true);
+        airFlowGetVideoDialog->AirFlowReward(false, true);
 }
 
-Engine::DateTime& GameProgressSteps::SkillLastUseTime(int slot) const {
-    return slot == GameController::BoostOffer ? PointBoostManger::BoostLastUseTime : AirFlowManager::AirFlowLastUseTime;
-}
-
-bool GameProgressSteps::SkillIsFree(Engine::DateTime lastUse, Engine::DateTime nowTime) const {
-    return SkillUseLayout::IsFree(lastUse, nowTime);
+GameProgress::SkillClock GameProgressSteps::SkillClockOf(int slot) const {
+    Engine::DateTime* lastUse =
+        slot == GameController::BoostOffer ? &PointBoostManger::BoostLastUseTime : &AirFlowManager::AirFlowLastUseTime;
+    return {lastUse, &SkillUseLayout::IsFree};
 }

@@ -7,6 +7,7 @@
 #include "play/InhaleSkill.h"
 #include "play/StageManager.h"
 #include "progression/AirFlowManager.h"
+#include "progression/GameProgressSteps.h"
 #include "progression/LeaveAloneManager.h"
 #include "progression/PointBoostManger.h"
 #include "progression/PointGetVideoManager.h"
@@ -26,7 +27,8 @@ std::optional<nlohmann::ordered_json> OfferDump::Section() {
         {"airFlowLastUseTime", AirFlowManager::AirFlowLastUseTime.ToString()},
         {"pointGetVideoTime", PointGetVideoManager::LastPointGetVideoCheckTime.ToString()},
     };
-    if (const LeaveAloneManager* l = c->leaveAloneManager)
+    const GameProgressSteps* steps = GameProgressSteps::Of(c);
+    if (const LeaveAloneManager* l = steps ? steps->leaveAloneManager.Get() : nullptr)
         out["leaveAlone"] = {{"open", l->IsOfferOpen()},
                              {"countedSeconds", l->CountedSeconds()},
                              {"point", l->getLeaveAlonePoint},

@@ -11,6 +11,7 @@
 #include "play/GameController.h"
 #include "play/PlayTally.h"
 #include "play/StageManager.h"
+#include "progression/GameProgressSteps.h"
 #include "progression/LeaveAloneManager.h"
 #include "progression/OfferDump.h"
 #include "services/ads/AdInterstitial.h"
@@ -113,8 +114,9 @@ std::optional<nlohmann::ordered_json> PlayDump::Decorations() {
                            {"price", d->Price()},
                            {"isDiscount", d->IsDiscount()}});
     }
-    const GameController* gc = GameController::instance;
-    const int cap = gc && gc->leaveAloneManager ? gc->leaveAloneManager->leaveAloneMaxTime : 0;
+    const GameProgressSteps* steps = GameProgressSteps::Of(GameController::instance);
+    const LeaveAloneManager* leaveAlone = steps ? steps->leaveAloneManager.Get() : nullptr;
+    const int cap = leaveAlone ? leaveAlone->leaveAloneMaxTime : 0;
     return nlohmann::ordered_json{{"leaveAloneMaxTime", cap}, {"objects", objects}};
 }
 

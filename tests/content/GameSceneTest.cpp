@@ -25,6 +25,7 @@
 #include "play/CameraMove.h"
 #include "play/Cup.h"
 #include "play/GameController.h"
+#include "progression/GameProgressSteps.h"
 #include "play/InhaleSkill.h"
 #include "play/PointGetEffect.h"
 #include "play/StageManager.h"
@@ -226,7 +227,7 @@ TEST_F(GameSceneTest, SkillEffectsOffersFailureDialogAndDebugPanelHaveTheirConte
     EXPECT_TRUE(cup1->boostEffect->GetActiveSelf());
     cup1->BoostSkillEffectActive(false);
 
-    PointGetVideoManager* offer = controller->pointGetVideoDialog;
+    PointGetVideoManager* offer = GameProgressSteps::Of(controller)->pointGetVideoDialog.Get();
     ASSERT_NE(offer, nullptr);
     ASSERT_EQ(offer->modelTrackingUis.size(), controller->stageManager->GetCupList().size());
     Wallet::SecondGamePoint = 2;

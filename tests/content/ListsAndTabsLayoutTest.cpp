@@ -12,6 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "play/GameController.h"
+#include "progression/GameProgressSteps.h"
 #include "progression/StageSelectManager.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/NewPlayer.h"
@@ -60,7 +61,7 @@ TEST_F(ListsAndTabsLayoutTest, StageTabsReadInFloorOrderWithTheMarkerUnderThePag
     EXPECT_EQ(At(body + "/Tabs/StageSelectTabButton1/Label")->GetComponent<Text>()->text, "1F");
     EXPECT_EQ(At(body + "/Tabs/StageSelectTabButton2/Label")->GetComponent<Text>()->text, "2F");
 
-    StageSelectManager* m = GameController::instance->stageSelectManager;
+    StageSelectManager* m = GameProgressSteps::Of(GameController::instance)->stageSelectManager.Get();
     ASSERT_NE(m, nullptr);
     const std::string marker = body + "/Tabs/SliderTrack/SliderImage";
     const float shownX = CenterX(CanvasRect(marker));
@@ -78,7 +79,7 @@ TEST_F(ListsAndTabsLayoutTest, StageTabsReadInFloorOrderWithTheMarkerUnderThePag
 TEST_F(ListsAndTabsLayoutTest, TheSelectedRoomsPictureFollowsTheSelection) {
     GameObject* dialog = At("Canvas/Dialogs/StageSelectDialog");
     dialog->SetActive(true);
-    StageSelectManager* m = GameController::instance->stageSelectManager;
+    StageSelectManager* m = GameProgressSteps::Of(GameController::instance)->stageSelectManager.Get();
     const std::string picture = "Canvas/Dialogs/StageSelectDialog/Body/FooterStageImage";
     m->SelectNewStageId(1);
     Frames(1);

@@ -1,5 +1,6 @@
-// The product's folders stand on each other in one order, and the build stops on an include that climbs it
-// (tools/layers). These read the real tree, and a small tree written here that breaks each kind of rule once.
+// The product's folders stand on each other in one order, and the build stops on an include or a class declaration
+// that climbs it (tools/layers). These read the real tree, and small trees written here that break each kind of
+// rule once.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -67,6 +68,56 @@ TEST(LayersTest, ATreeWithClimbingIncludesHasEachNamedByFileAndLine) {
     }
     std::ofstream(root / "play/Stage.h") << "#pragma once\n";
     std::ofstream(root / "boot/Main.h") << "#pragma once\n";
+
+    std::vector<std::string> found;
+    for (const Layers::Climb& c : Layers::FindClimbs(root)) found.push_back(c.Text());
+    fs::remove_all(root);
+
+    std::vector<std::string> expected;
+    for (const Case& c : cases)
+        if (c.expected) expected.push_back(c.expected);
+    std::sort(found.begin(), found.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(found, expected);
+}
+
+// A game folder keeps no class of a folder above it by name: a forward declaration of one that only a higher folder
+// defines is named like an include.
+TEST(LayersTest, ATreeWhoseLowerFoldersDeclareHigherClassesHasEachNamed) {
+    struct Case {
+        const char* file;
+        const char* declaration; // written on line 3
+        const char* expected;    // the climb reported, or nullptr when the declaration is allowed
+    };
+    const Case cases[] = {
+        {"play/Cup.h", "class MissionManager;",
+         "play/Cup.h:3: play/ declares class MissionManager of progression/MissionManager.h"},
+        {"play/Stage.cpp", "  struct Rect;", "play/Stage.cpp:3: play/ declares class Rect of progression/Layout.h"},
+        {"state/Clock.h", "class BootManager;", "state/Clock.h:3: state/ declares class BootManager of boot/Boot.h"},
+        {"play/Ball.h", "class Wallet;", nullptr}, // a lower folder's class
+        {"content/Scene.cpp", "class MissionManager;", nullptr},
+        {"play/Gauge.h", "class Button;", nullptr},         // engine/ui defines one too: another namespace's
+        {"play/Window.h", "class QWidget;", nullptr},       // defined nowhere in the product: a library's
+        {"play/Throw.h", "struct Rect rect;", nullptr},     // a variable of an elaborated type, no declaration
+        {"engine/core/Part.h", "class Collider;", nullptr}, // the engine's hooks name physics types
+    };
+    const std::pair<const char*, const char*> definitions[] = {
+        {"progression/MissionManager.h", "class MissionManager final : public Engine::Component {"},
+        {"progression/Layout.h", "struct Rect { float x = 0; };"},
+        {"boot/Boot.h", "class BootManager final // the brace below\n{"},
+        {"state/Wallet.h", "class Wallet {"},
+        {"content/Button.h", "class Button {"},
+        {"engine/ui/Button.h", "class Button : public Component {"},
+        {"engine/physics/Collider.h", "class Collider {"},
+    };
+    const fs::path root = fs::temp_directory_path() / ("tossway-declarations-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    const auto write = [&](const std::string& file, const std::string& text) {
+        fs::create_directories((root / file).parent_path());
+        std::ofstream(root / file) << "#pragma once\n// a source\n" << text << "\n};\n";
+    };
+    for (const auto& [file, text] : definitions) write(file, text);
+    for (const Case& c : cases) write(c.file, c.declaration);
 
     std::vector<std::string> found;
     for (const Layers::Climb& c : Layers::FindClimbs(root)) found.push_back(c.Text());

@@ -42,10 +42,11 @@ protected:
         GameObject* controllerObject = GameObject::Create("GameController");
         controllerObject->SetActive(false);
         auto* controller = controllerObject->AddComponent<GameController>();
-        controller->progress = &GameProgressSteps::Instance();
-        controller->bestRateDialog = controllerObject->AddComponent<BestRateDialog>();
-        controller->bestRateDialog->gameController = controller;
-        controller->bestRateDialog->stageManager = stageManager;
+        auto* steps = controllerObject->AddComponent<GameProgressSteps>();
+        controller->progress = steps;
+        steps->bestRateDialog = controllerObject->AddComponent<BestRateDialog>();
+        steps->bestRateDialog->gameController = controller;
+        steps->bestRateDialog->stageManager = stageManager;
         stageManager->gameController = controller;
     }
 

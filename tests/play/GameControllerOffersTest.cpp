@@ -66,8 +66,8 @@ protected:
         auto* boost = dialog->AddComponent<PointBoostManger>();
         boost->SkillSecond = seconds;
         PlayTest::ScreenPieces pieces(dialog);
-        PlayTest::WireSkillDialog(*boost, pieces, s.controller, s.controller->pointBoostVidelDialog->shopManger.Get());
-        s.controller->pointBoostVidelDialog = boost;
+        PlayTest::WireSkillDialog(*boost, pieces, s.controller, s.steps->pointBoostVidelDialog->shopManger.Get());
+        s.steps->pointBoostVidelDialog = boost;
         return boost;
     }
 };
@@ -201,7 +201,7 @@ TEST_F(GameControllerOffersTest, FreeBoostFollowsTheServersClockAndAtOnceAgainIs
     EXPECT_EQ(PointBoostManger::BoostLastUseTime, DateTime(2026, 1, 1, 12, 0, 0));
     EXPECT_NEAR(s.autoPointGet->BoostTime, 30, 0.5);
     EXPECT_EQ(Count("User/UpdateUserTimeData"), 1);
-    EXPECT_FALSE(s.controller->pointBoostVidelDialog->GetGameObject()->GetActiveSelf());
+    EXPECT_FALSE(s.steps->pointBoostVidelDialog->GetGameObject()->GetActiveSelf());
 
     // The device clock runs 10 minutes ahead, the server's only 10 seconds: not free yet.
     Engine::Clock::Advance(Engine::TimeSpan::FromSeconds(700));
@@ -281,8 +281,8 @@ TEST_F(GameControllerOffersTest, AFreeAirFlowStampsItsOwnTimeAndEveryCupDrawsBal
     auto* airFlow = dialog->AddComponent<AirFlowManager>();
     airFlow->SkillSecond = 20;
     PlayTest::ScreenPieces pieces(dialog);
-    PlayTest::WireSkillDialog(*airFlow, pieces, s.controller, s.controller->airFlowGetVideoDialog->shopManger.Get());
-    s.controller->airFlowGetVideoDialog = airFlow;
+    PlayTest::WireSkillDialog(*airFlow, pieces, s.controller, s.steps->airFlowGetVideoDialog->shopManger.Get());
+    s.steps->airFlowGetVideoDialog = airFlow;
     std::vector<Engine::GameObject*> auras;
     for (Cup* cup : s.cups) {
         cup->airFlowEffect = Engine::GameObject::Create("AirFlowEffect");

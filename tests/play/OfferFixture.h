@@ -100,7 +100,7 @@ protected:
             pointVideo->modelTrackingUis.push_back(marker);
         }
         offer->SetActive(false);
-        c->pointGetVideoDialog = pointVideo;
+        s.steps->pointGetVideoDialog = pointVideo;
 
         Engine::GameObject* idle = Engine::GameObject::Create("LeaveAloneDialog");
         idle->SetActive(false);

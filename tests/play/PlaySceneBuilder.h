@@ -57,6 +57,7 @@ namespace PlayTest {
 
 struct PlayScene {
     GameController* controller = nullptr;
+    GameProgressSteps* steps = nullptr; // the controller's progress, with the shops' and dialogs' references
     StageManager* stageManager = nullptr;
     BallThrow* ballThrow = nullptr;
     AutoPointGet* autoPointGet = nullptr;
@@ -90,7 +91,8 @@ inline PlayScene BuildPlayScene(int cupCount) {
     Engine::GameObject* root = Engine::GameObject::Create("GameController");
     root->SetActive(false); // Awake and Start see the finished wiring
     s.controller = root->AddComponent<GameController>();
-    s.controller->progress = &GameProgressSteps::Instance();
+    s.steps = root->AddComponent<GameProgressSteps>();
+    s.controller->progress = s.steps;
     s.controller->mainCamera = s.mainCamera;
 
     Engine::GameObject* managers = Engine::GameObject::Create("Managers", root);
@@ -109,28 +111,28 @@ inline PlayScene BuildPlayScene(int cupCount) {
     s.controller->ballThrow = s.ballThrow;
     s.controller->player = s.player;
     s.controller->cameraMove = s.cameraMove;
-    s.controller->cupLevelUpManager = s.cupLevelUp;
-    s.controller->leaveAloneManager = s.leaveAlone;
-    s.controller->missionManager = missions;
-    s.controller->tutorialManager = tutorial;
+    s.steps->cupLevelUpManager = s.cupLevelUp;
+    s.steps->leaveAloneManager = s.leaveAlone;
+    s.steps->missionManager = missions;
+    s.steps->tutorialManager = tutorial;
     s.controller->worldEffectManager = effects;
     // The shops, the stage select, the best rates and the skill dialogs, wired to stand-in screens (a test about
     // one of them wires its own in their place).
-    s.controller->stageSelectManager = managers->AddComponent<StageSelectManager>();
-    s.controller->bestRateDialog = managers->AddComponent<BestRateDialog>();
-    s.controller->coreItemShopManager = managers->AddComponent<CoreItemShopManager>();
-    s.controller->diamondItemShopManager = managers->AddComponent<DiamondItemShopManager>();
-    s.controller->memoryPointItemShopTab = managers->AddComponent<UtilityTabManager>();
-    s.controller->diamondItemShopTab = managers->AddComponent<UtilityTabManager>();
+    s.steps->stageSelectManager = managers->AddComponent<StageSelectManager>();
+    s.steps->bestRateDialog = managers->AddComponent<BestRateDialog>();
+    s.steps->coreItemShopManager = managers->AddComponent<CoreItemShopManager>();
+    s.steps->diamondItemShopManager = managers->AddComponent<DiamondItemShopManager>();
+    s.steps->memoryPointItemShopTab = managers->AddComponent<UtilityTabManager>();
+    s.steps->diamondItemShopTab = managers->AddComponent<UtilityTabManager>();
     Engine::GameObject* stageObjePage = Engine::GameObject::Create("StageObjePage", root);
     stageObjePage->SetActive(false);
-    s.controller->stageObjePurchase = stageObjePage->AddComponent<StageObjePurchase>();
+    s.steps->stageObjePurchase = stageObjePage->AddComponent<StageObjePurchase>();
     Engine::GameObject* airFlowDialog = Engine::GameObject::Create("AirFlowDialog", root);
     airFlowDialog->SetActive(false);
-    s.controller->airFlowGetVideoDialog = airFlowDialog->AddComponent<AirFlowManager>();
+    s.steps->airFlowGetVideoDialog = airFlowDialog->AddComponent<AirFlowManager>();
     Engine::GameObject* boostDialog = Engine::GameObject::Create("PointBoostDialog", root);
     boostDialog->SetActive(false);
-    s.controller->pointBoostVidelDialog = boostDialog->AddComponent<PointBoostManger>();
+    s.steps->pointBoostVidelDialog = boostDialog->AddComponent<PointBoostManger>();
     WireScreenStandIns(*s.controller, root);
 
     s.autoPointGet->stageManager = s.stageManager;

@@ -21,6 +21,7 @@
 #include "progression/DecorationObjePurchaseNode.h"
 #include "progression/DiamondItemShopManager.h"
 #include "progression/DiamondShopManager.h"
+#include "progression/GameProgressSteps.h"
 #include "progression/MissionManager.h"
 #include "progression/PointBoostManger.h"
 #include "progression/SkillLevelUpNode.h"
@@ -73,10 +74,11 @@ inline void WireSkillRow(SkillLevelUpNode& row, ScreenPieces& p) {
 
 // The memory-point shop's stage-object page: rows, the next cup's button, the room drop-down.
 inline void WireStageObjePurchase(StageObjePurchase& shop, ScreenPieces& p, GameController& c) {
+    const GameProgressSteps& g = *GameProgressSteps::Of(&c);
     shop.gameController = &c;
     shop.stageManager = c.stageManager;
-    shop.cupLevelUpManager = c.cupLevelUpManager;
-    shop.leaveAloneManager = c.leaveAloneManager;
+    shop.cupLevelUpManager = g.cupLevelUpManager;
+    shop.leaveAloneManager = g.leaveAloneManager;
     shop.nodeParent = p.Add<Engine::RectTransform>("ObjeRows");
     shop.contentRect = p.Add<Engine::RectTransform>("ObjeContent");
     shop.cupButtonRect = p.Add<Engine::RectTransform>("CupArea");
@@ -105,13 +107,14 @@ inline void WireStageObjePurchase(StageObjePurchase& shop, ScreenPieces& p, Game
     };
 }
 
-// The controller's managers other than the play field's; `controller` has them all set.
+// The controller's managers other than the play field's; its steps (`progress`) have them all set.
 inline void WireScreenStandIns(GameController& c, Engine::GameObject* root) {
+    const GameProgressSteps& g = *GameProgressSteps::Of(&c);
     Engine::GameObject* screens = Engine::GameObject::Create("Screens", root);
     screens->SetActive(false);
     ScreenPieces p(screens);
 
-    MissionManager& m = *c.missionManager;
+    MissionManager& m = *g.missionManager;
     m.gameController = &c;
     m.stageManager = c.stageManager;
     m.missionDialog = p.Object("MissionPanel");
@@ -125,7 +128,7 @@ inline void WireScreenStandIns(GameController& c, Engine::GameObject* root) {
     m.clearFlagObje = p.Object("MissionClearFlag");
     m.communicationFailureDialog = p.Object("MissionFailure");
 
-    TutorialManager& t = *c.tutorialManager;
+    TutorialManager& t = *g.tutorialManager;
     t.helpDialog = p.Object("HelpPanel");
     t.helpTitleText = p.Text("HelpTitle");
     t.helpDesText = p.Text("HelpBody");
@@ -133,7 +136,7 @@ inline void WireScreenStandIns(GameController& c, Engine::GameObject* root) {
     t.tutorialTitleText = p.Text("TutorialTitle");
     t.tutorialDesText = p.Text("TutorialBody");
 
-    CupLevelUpManager& l = *c.cupLevelUpManager;
+    CupLevelUpManager& l = *g.cupLevelUpManager;
     l.quickLevelUpButtonImage = p.Image("QuickLevelUpFace");
     l.quickLevelUpCupIcon = p.Image("QuickLevelUpIcon");
     l.quickLevelUpLevelText = p.Text("QuickLevelUpLevel");
@@ -146,14 +149,14 @@ inline void WireScreenStandIns(GameController& c, Engine::GameObject* root) {
         return row;
     };
 
-    StageSelectManager& s = *c.stageSelectManager;
+    StageSelectManager& s = *g.stageSelectManager;
     s.cameraMove = c.cameraMove;
     s.roomMoveDialog = p.Object("RoomMovePanel");
     s.footerStageImage = p.Image("FooterStage");
     s.stageNameText = p.Text("StageName");
     s.fadeInOutImage = p.Image("Fade");
 
-    BestRateDialog& b = *c.bestRateDialog;
+    BestRateDialog& b = *g.bestRateDialog;
     b.roomNameText = p.Text("BestRateRoom");
     b.getPointText = p.Text("BestRateGetPoint");
     b.cupPointText = p.Text("BestRateCupPoint");
@@ -205,10 +208,10 @@ inline void WireScreenStandIns(GameController& c, Engine::GameObject* root) {
         n->valueText = q.Text("Count");
         return row;
     };
-    WireSkillDialog(*c.airFlowGetVideoDialog, p, &c, diamondShop);
-    WireSkillDialog(*c.pointBoostVidelDialog, p, &c, diamondShop);
+    WireSkillDialog(*g.airFlowGetVideoDialog, p, &c, diamondShop);
+    WireSkillDialog(*g.pointBoostVidelDialog, p, &c, diamondShop);
 
-    CoreItemShopManager& core = *c.coreItemShopManager;
+    CoreItemShopManager& core = *g.coreItemShopManager;
     core.ballPurchase = p.Add<BallStatusManager>("BallPage");
     core.ballPurchase->gameController = &c;
     core.ballPurchase->ballThrow = c.ballThrow;
@@ -228,20 +231,20 @@ inline void WireScreenStandIns(GameController& c, Engine::GameObject* root) {
         return row;
     };
     core.levelUpManager = p.Object("LevelUpPage");
-    core.stageObjePurchase = c.stageObjePurchase;
-    WireStageObjePurchase(*c.stageObjePurchase, p, c);
+    core.stageObjePurchase = g.stageObjePurchase;
+    WireStageObjePurchase(*g.stageObjePurchase, p, c);
     core.airFlowNode = p.Add<SkillLevelUpNode>("AirFlowRow");
-    core.airFlowNode->skillManager = c.airFlowGetVideoDialog;
+    core.airFlowNode->skillManager = g.airFlowGetVideoDialog;
     WireSkillRow(*core.airFlowNode, p);
     core.pointBoostNode = p.Add<SkillLevelUpNode>("PointBoostRow");
-    core.pointBoostNode->skillManager = c.pointBoostVidelDialog;
+    core.pointBoostNode->skillManager = g.pointBoostVidelDialog;
     WireSkillRow(*core.pointBoostNode, p);
 
-    DiamondItemShopManager& d = *c.diamondItemShopManager;
+    DiamondItemShopManager& d = *g.diamondItemShopManager;
     d.interiorParent = p.Object("InteriorPage");
     d.shopParent = p.Object("ShopPage");
     d.decorationObjePurchase = p.Add<DecorationObjePurchase>("Decorations");
-    d.decorationObjePurchase->leaveAloneManager = c.leaveAloneManager;
+    d.decorationObjePurchase->leaveAloneManager = g.leaveAloneManager;
     d.decorationObjePurchase->nodeParent = p.Object("DecorationRows");
     d.decorationObjePurchase->node = [](Engine::GameObject* parent) {
         Engine::GameObject* row = Engine::GameObject::Create("DecorationRow", parent);

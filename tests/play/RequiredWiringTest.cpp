@@ -32,18 +32,18 @@ TEST_F(RequiredWiringTest, EachUnwiredReferenceGivesOneErrorNamingIt) {
         std::function<void(PlayScene&)> start;  // where the component checks its wiring
     };
     const auto controllerStart = [](PlayScene& s) { s.controller->Start(); };
-    const auto stageStart = [](PlayScene& s) {
-        s.stageManager->Initialize(s.controller, s.missionManager, nullptr, s.ballThrow, s.cameraMove);
-    };
+    const auto stageStart = [](PlayScene& s) { s.stageManager->Initialize(s.controller, s.ballThrow, s.cameraMove); };
     const Case cases[] = {
-        {"GameController on \"GameController\" is missing required references: stageSelectManager",
-         [](PlayScene& s) { s.controller->stageSelectManager = nullptr; }, controllerStart},
-        {"GameController on \"GameController\" is missing required references: missionManager, leaveAloneManager",
+        {"GameProgressSteps on \"GameController\" is missing required references: stageSelectManager",
+         [](PlayScene& s) { s.steps->stageSelectManager = nullptr; }, controllerStart},
+        {"GameProgressSteps on \"GameController\" is missing required references: missionManager, leaveAloneManager",
          [](PlayScene& s) {
-             s.controller->leaveAloneManager = nullptr;
-             s.controller->missionManager = nullptr;
+             s.steps->leaveAloneManager = nullptr;
+             s.steps->missionManager = nullptr;
          },
          controllerStart},
+        {"GameController on \"GameController\" is missing required references: progress",
+         [](PlayScene& s) { s.controller->progress = nullptr; }, controllerStart},
         {"BallThrow on \"GameController/Managers\" is missing required references: ballAutoThrow",
          [](PlayScene& s) { s.ballThrow->ballAutoThrow = nullptr; }, [](PlayScene& s) { s.ballThrow->Initialize(); }},
         {"OperationCheck on \"GameController/Managers\" is missing required references: throwPosObje",
@@ -58,11 +58,11 @@ TEST_F(RequiredWiringTest, EachUnwiredReferenceGivesOneErrorNamingIt) {
         {"AutoPointGet on \"GameController/Managers\" is missing required references: stageManager",
          [](PlayScene& s) { s.autoPointGet->stageManager = nullptr; }, [](PlayScene& s) { s.autoPointGet->Start(); }},
         {"StageSelectManager on \"GameController/Managers\" is missing required references: fadeInOutImage",
-         [](PlayScene& s) { s.controller->stageSelectManager->fadeInOutImage = nullptr; },
-         [](PlayScene& s) { s.controller->stageSelectManager->Initialize(s.stageManager); }},
+         [](PlayScene& s) { s.steps->stageSelectManager->fadeInOutImage = nullptr; },
+         [](PlayScene& s) { s.steps->stageSelectManager->Initialize(s.stageManager); }},
         {"AirFlowManager on \"GameController/AirFlowDialog\" is missing required references: shopManger",
-         [](PlayScene& s) { s.controller->airFlowGetVideoDialog->shopManger = nullptr; },
-         [](PlayScene& s) { s.controller->airFlowGetVideoDialog->Initialize(); }},
+         [](PlayScene& s) { s.steps->airFlowGetVideoDialog->shopManger = nullptr; },
+         [](PlayScene& s) { s.steps->airFlowGetVideoDialog->Initialize(); }},
         {"Ball on \"Main Camera/ThrowPos/Ball\" is missing required references: ballRigid",
          [](PlayScene& s) { s.ballThrow->ballOriginal->ballRigid = nullptr; },
          [](PlayScene& s) { s.ballThrow->ballOriginal->Start(); }},
@@ -79,6 +79,20 @@ TEST_F(RequiredWiringTest, EachUnwiredReferenceGivesOneErrorNamingIt) {
         PlayTest::ResetWorld();
         Engine::SceneManager::LoadSceneImmediate("Test");
     }
+}
+
+// The steps' check runs inside the controller's Start: a manager missing there keeps the whole loop off, so no
+// frame step runs on the broken wiring and the error is not repeated every frame.
+TEST_F(RequiredWiringTest, AManagerMissingFromTheStepsKeepsTheControllerOff) {
+    PlayTest::OwnCups(2, 1);
+    PlayTest::PlayScene scene = PlayTest::BuildPlayScene(2);
+    scene.steps->missionManager = nullptr;
+    Frames(3);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "GameProgressSteps on \"GameController\" is missing required references: missionManager");
+    EXPECT_FALSE(scene.controller->GetEnabled());
+    EXPECT_FALSE(scene.steps->GetEnabled());
+    EXPECT_FALSE(GameController::IsStart);
 }
 
 TEST_F(RequiredWiringTest, TheHandBuiltPlaySceneStartsWithoutAWiringError) {

@@ -24,8 +24,7 @@ TEST_F(StageManagerTest, CupHaveCheckOffersTheFirstMissingIdTheLastCupToo) {
         UserData::CupLevelList.clear();
         for (int id : c.owned) UserData::CupLevelList.emplace_back(id, 1);
         auto scene = PlayTest::BuildPlayScene(5);
-        scene.stageManager->Initialize(scene.controller, scene.missionManager, nullptr, scene.ballThrow,
-                                       scene.cameraMove);
+        scene.stageManager->Initialize(scene.controller, scene.ballThrow, scene.cameraMove);
         Cup* offered = scene.stageManager->GetNextReleaseCup();
         EXPECT_EQ(offered ? offered->cupId : 0, c.offered);
         for (Cup* cup : scene.cups) {

@@ -45,7 +45,7 @@ protected:
         GameObject* controllerObject = GameObject::Create("GameController");
         controllerObject->SetActive(false); // never awakes: the counters stay as the test set them
         auto* controller = controllerObject->AddComponent<GameController>();
-        controller->progress = &GameProgressSteps::Instance();
+        controller->progress = controllerObject->AddComponent<GameProgressSteps>();
         PlayTest::WireSkillDialog(*skill, pieces, controller, o->AddComponent<DiamondShopManager>());
         return skill;
     }

@@ -64,7 +64,7 @@ protected:
         }
         GameObject* page = GameObject::Create("StageObjePage");
         auto* p = page->AddComponent<StageObjePurchase>();
-        scene.controller->stageObjePurchase = p;
+        scene.steps->stageObjePurchase = p;
         PlayTest::ScreenPieces pieces(page);
         PlayTest::WireStageObjePurchase(*p, pieces, *scene.controller); // then the pieces these tests look at
         p->nodeParent = Rect(GameObject::Create("NodeParent", page), {900, 170});

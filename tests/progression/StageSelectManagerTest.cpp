@@ -41,7 +41,7 @@ protected:
             button->roomNameText = GameObject::Create("Name", b)->AddComponent<Engine::Text>();
             s->stageSelectButtonList.push_back(button);
         }
-        scene.controller->stageSelectManager = s;
+        scene.steps->stageSelectManager = s;
         Frames(1);
     }
     StageSelectButton* B(int id) const { return s->stageSelectButtonList[static_cast<std::size_t>(id - 1)]; }
@@ -156,7 +156,7 @@ TEST_F(BestRateDialogTest, RowsFollowTheCurrentCupAndMissingRowsAreMadeInTheSame
         n->medalImage = GameObject::Create("Medal", row)->AddComponent<Engine::Image>();
         return row;
     };
-    scene.controller->bestRateDialog = d;
+    scene.steps->bestRateDialog = d;
     Frames(1);
     const std::size_t positions = scene.cups[0]->ThrowPositionList().size();
     ASSERT_GE(positions, 2u);

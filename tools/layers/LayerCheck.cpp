@@ -1,7 +1,9 @@
 #include "tools/layers/LayerCheck.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
+#include <map>
 
 namespace Layers {
 
@@ -113,14 +115,81 @@ void CheckFile(const fs::path& root, const fs::path& path, const Layer& layer, s
             if (used) used->push_back({file, target});
             continue;
         }
-        out.push_back({file, n, target, layer.folder});
+        out.push_back({file, n, target, layer.folder, {}});
+    }
+}
+
+// The name of a class or struct that the line declares ("class X;") or begins to define ("class X : Y {",
+// "struct X {", "class X final" with its brace below), or empty. Templates and enums are not read.
+struct ClassLine {
+    std::string name;
+    bool declaration = false;
+};
+
+ClassLine ReadClassLine(const std::string& line) {
+    std::size_t at = line.find_first_not_of(" \t");
+    if (at == std::string::npos) return {};
+    std::size_t keyword = 0;
+    if (line.compare(at, 6, "class ") == 0)
+        keyword = 6;
+    else if (line.compare(at, 7, "struct ") == 0)
+        keyword = 7;
+    else
+        return {};
+    const std::size_t begin = line.find_first_not_of(" \t", at + keyword);
+    if (begin == std::string::npos) return {};
+    std::size_t end = begin;
+    while (end < line.size() && (std::isalnum(static_cast<unsigned char>(line[end])) || line[end] == '_')) ++end;
+    if (end == begin) return {};
+    std::string rest = line.substr(end);
+    rest.erase(0, rest.find_first_not_of(" \t"));
+    if (rest.rfind("final", 0) == 0) {
+        rest.erase(0, 5);
+        rest.erase(0, rest.find_first_not_of(" \t"));
+    }
+    ClassLine out{line.substr(begin, end - begin), false};
+    if (rest.rfind(";", 0) == 0) {
+        out.declaration = true;
+        return out;
+    }
+    const bool definition = rest.empty() || rest[0] == ':' || rest[0] == '{' || rest.rfind("//", 0) == 0;
+    if (!definition) return {}; // an elaborated type of a variable or a parameter
+    return out;
+}
+
+bool Allows(const Layer& layer, const std::string& file) {
+    return std::any_of(layer.allowed.begin(), layer.allowed.end(),
+                       [&](const std::string& prefix) { return StartsWith(file, prefix); });
+}
+
+// The engine is left out: its core names the physics types of the component's hooks by declaration alone.
+bool ChecksDeclarations(const Layer& layer) { return !StartsWith(layer.folder, "engine"); }
+
+using Definitions = std::map<std::string, std::vector<std::string>>; // class name -> headers defining it
+
+void CheckDeclarations(const fs::path& root, const fs::path& path, const Layer& layer, const Definitions& defined,
+                       std::vector<Climb>& out) {
+    const std::string file = fs::relative(path, root).generic_string();
+    std::ifstream in(path);
+    std::string line;
+    for (int n = 1; std::getline(in, line); ++n) {
+        const ClassLine c = ReadClassLine(line);
+        if (!c.declaration) continue;
+        const auto it = defined.find(c.name);
+        if (it == defined.end()) continue; // a library's class, or one defined nowhere in the product
+        const std::vector<std::string>& headers = it->second;
+        if (std::any_of(headers.begin(), headers.end(), [&](const std::string& h) { return Allows(layer, h); }))
+            continue;
+        out.push_back({file, n, c.name, layer.folder, headers.front()});
     }
 }
 
 } // namespace
 
 std::string Climb::Text() const {
-    return file + ":" + std::to_string(line) + ": " + layer + "/ includes \"" + target + "\"";
+    const std::string where = file + ":" + std::to_string(line) + ": " + layer + "/ ";
+    if (!definedIn.empty()) return where + "declares class " + target + " of " + definedIn;
+    return where + "includes \"" + target + "\"";
 }
 
 std::string AllowedText(const std::string& layer) {
@@ -152,9 +221,20 @@ std::vector<Climb> Scan(const fs::path& root, std::vector<Allowance>* used) {
         }
     }
     std::sort(files.begin(), files.end());
+    Definitions defined;
+    for (const fs::path& path : files) {
+        if (path.extension() != ".h") continue;
+        std::ifstream in(path);
+        std::string line;
+        while (std::getline(in, line))
+            if (const ClassLine c = ReadClassLine(line); !c.name.empty() && !c.declaration)
+                defined[c.name].push_back(fs::relative(path, root).generic_string());
+    }
     for (const fs::path& path : files) {
         const Layer* layer = LayerOf(fs::relative(path, root).generic_string());
-        if (layer) CheckFile(root, path, *layer, found, used);
+        if (!layer) continue;
+        CheckFile(root, path, *layer, found, used);
+        if (ChecksDeclarations(*layer)) CheckDeclarations(root, path, *layer, defined, found);
     }
     return found;
 }

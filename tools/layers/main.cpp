@@ -1,5 +1,6 @@
-// tossway-layers <source root> [<stamp file>]: lists every climbing include of the product's folders and fails
-// when there is one; on success it touches the stamp, so the build reruns it only when a source changes.
+// tossway-layers <source root> [<stamp file>]: lists every climbing include or class declaration of the product's
+// folders and fails when there is one; on success it touches the stamp, so the build reruns it only when a source
+// changes.
 #include <fstream>
 #include <iostream>
 
@@ -12,9 +13,9 @@ int main(int argc, char** argv) {
     }
     const std::vector<Layers::Climb> climbs = Layers::FindClimbs(argv[1]);
     for (const Layers::Climb& c : climbs)
-        std::cerr << c.Text() << " (" << c.layer << "/ may include only " << Layers::AllowedText(c.layer) << ")\n";
+        std::cerr << c.Text() << " (" << c.layer << "/ may use only " << Layers::AllowedText(c.layer) << ")\n";
     if (!climbs.empty()) {
-        std::cerr << climbs.size() << " include(s) climb the layers (docs/LAYERS.md)\n";
+        std::cerr << climbs.size() << " include(s) or declaration(s) climb the layers (docs/LAYERS.md)\n";
         return 1;
     }
     if (argc > 2) std::ofstream(argv[2]) << "layers hold\n";
