@@ -418,13 +418,25 @@ namespace {
                      "u.user_id") "u.owned"
 #define TOSSWAY_SELECT_USER TOSSWAY_USER_COLUMNS " FROM users u WHERE u.id_hash = $1"
 constexpr const char* kSelectUser = TOSSWAY_SELECT_USER;
+// The same columns with the seven lists NULL: the form the loops read first. The database starts a statement's
+// subqueries (an aggregate each) even when their CASE skips them, which costs more than the row's lookup itself, so
+// the account is read from its packed copy alone, and only a row without one (owned NULL) is read again in full.
+#define TOSSWAY_PACKED_COLUMNS                                                                                         \
+    "SELECT u.user_id, u.game_point, u.diamond, u.memory_point, u.video_skip_ticket, u.time_ticket_short, "            \
+    "u.time_ticket_midium, u.time_ticket_long, u.debug, u.insert_time, u.game_out_time, u.use_air_flow_time, "         \
+    "u.use_boost_time, u.point_get_video_time, u.diamond_get_video_time, u.ad_diamond_grant_time, "                    \
+    "u.last_login_time, NULL, NULL, NULL, NULL, NULL, NULL, NULL, u.owned"
+constexpr const char* kSelectPackedUser = TOSSWAY_PACKED_COLUMNS " FROM users u WHERE u.id_hash = $1";
 // The account as a write on the event loop reads it: the row's version (column 25) and the answer kept under the
 // key $2 since $3 (26-29: fingerprint, status, body in hex, content type; NULL when there is none), all from one
 // snapshot.
-constexpr const char* kSelectUserToWrite =
-    TOSSWAY_USER_COLUMNS ", u.version, k.fingerprint, k.status, encode(k.body, 'hex'), k.content_type FROM users u "
-                         "LEFT JOIN kept_answers k ON k.user_id = u.user_id AND k.key = $2 AND k.created_at >= $3 "
-                         "WHERE u.id_hash = $1";
+#define TOSSWAY_TO_WRITE                                                                                               \
+    ", u.version, k.fingerprint, k.status, encode(k.body, 'hex'), k.content_type FROM users u "                        \
+    "LEFT JOIN kept_answers k ON k.user_id = u.user_id AND k.key = $2 AND k.created_at >= $3 WHERE u.id_hash = $1"
+constexpr const char* kSelectUserToWrite = TOSSWAY_USER_COLUMNS TOSSWAY_TO_WRITE;
+constexpr const char* kSelectPackedUserToWrite = TOSSWAY_PACKED_COLUMNS TOSSWAY_TO_WRITE;
+#undef TOSSWAY_TO_WRITE
+#undef TOSSWAY_PACKED_COLUMNS
 // The whole change of an account in one statement, written only while the account's version is still $2: the row
 // (every column a change may set, and the packed lists), then each list's new rows, the histories and the kept
 // answers from arrays, each joined to the row's update so that nothing is written when the version moved on.
@@ -793,7 +805,9 @@ struct PostgresStore::LoopConnections {
                                                   {"SET tossway.packs_owned = on"});
             } else {
                 pipeline = PostgresPipeline::Open(
-                    loop, uri, {kSelectUser, "SELECT 1 FROM moved_ids WHERE id_hash = $1", kSelectUserToWrite});
+                    loop, uri,
+                    {kSelectUser, "SELECT 1 FROM moved_ids WHERE id_hash = $1", kSelectUserToWrite, kSelectPackedUser,
+                     kSelectPackedUserToWrite});
             }
             refusal.clear();
         } catch (const StoreUnavailable& e) {
@@ -820,6 +834,29 @@ std::exception_ptr PipelineFailure(const std::string& error, bool lost) {
 
 } // namespace
 
+namespace {
+
+// The account read by LoadUserLater, from the row of either read statement: answered, or when there is no such
+// account, whether it moved away decides the answer.
+void AnswerLoadedUser(PostgresPipeline& pipeline, const PGresult* r, const std::string& idHash,
+                      Store::LoadedUser done) {
+    std::optional<UserState> state;
+    try {
+        state = ParseUser(PgResult::View(r));
+    } catch (...) {
+        return done(std::current_exception(), std::nullopt, false);
+    }
+    if (state) return done(nullptr, std::move(state), false);
+    pipeline.Send(1, {idHash},
+                  [done = std::move(done)](PostgresPipeline&, const PGresult* moved, const std::string& error,
+                                           bool lost) {
+                      if (!moved) return done(PipelineFailure(error, lost), std::nullopt, false);
+                      done(nullptr, std::nullopt, PQntuples(moved) > 0);
+                  });
+}
+
+} // namespace
+
 void PostgresStore::LoadUserLater(const std::string& idHash, LoadedUser done) {
     EventLoop& loop = *EventLoop::Current();
     std::exception_ptr refused;
@@ -828,26 +865,21 @@ void PostgresStore::LoadUserLater(const std::string& idHash, LoadedUser done) {
         loop.Post([done = std::move(done), refused] { done(refused, std::nullopt, false); });
         return;
     }
-    reader->Send(
-        0, {idHash},
-        [done = std::move(done), idHash](PostgresPipeline& pipeline, const PGresult* r, const std::string& error,
-                                         bool lost) mutable {
-            if (!r) return done(PipelineFailure(error, lost), std::nullopt, false);
-            std::optional<UserState> state;
-            try {
-                state = ParseUser(PgResult::View(r));
-            } catch (...) {
-                return done(std::current_exception(), std::nullopt, false);
-            }
-            if (state) return done(nullptr, std::move(state), false);
-            // No such account: whether it moved away decides the answer.
-            pipeline.Send(1, {idHash},
-                          [done = std::move(done)](PostgresPipeline&, const PGresult* moved, const std::string& error,
-                                                   bool lost) {
-                              if (!moved) return done(PipelineFailure(error, lost), std::nullopt, false);
-                              done(nullptr, std::nullopt, PQntuples(moved) > 0);
-                          });
-        });
+    reader->Send(3, {idHash},
+                 [done = std::move(done), idHash](PostgresPipeline& pipeline, const PGresult* r,
+                                                  const std::string& error, bool lost) mutable {
+                     if (!r) return done(PipelineFailure(error, lost), std::nullopt, false);
+                     if (PQntuples(r) == 0 || !PQgetisnull(r, 0, 24)) {
+                         return AnswerLoadedUser(pipeline, r, idHash, std::move(done));
+                     }
+                     // No packed copy: the lists from their tables.
+                     pipeline.Send(0, {idHash},
+                                   [done = std::move(done), idHash](PostgresPipeline& pipeline, const PGresult* r,
+                                                                    const std::string& error, bool lost) mutable {
+                                       if (!r) return done(PipelineFailure(error, lost), std::nullopt, false);
+                                       AnswerLoadedUser(pipeline, r, idHash, std::move(done));
+                                   });
+                 });
 }
 
 // One write of an account on an event loop, from its read to its commit.
@@ -858,6 +890,7 @@ struct PostgresStore::LoopWrite {
     Transacted done;
     int attempts = 0;    // writes that found the account changed since it was read
     bool reread = false; // the read was sent again once after its connection broke (reads change nothing)
+    bool full = false;   // read with the lists from their tables (the row had no packed copy)
 };
 
 namespace {
@@ -1013,7 +1046,7 @@ void PostgresStore::StartWrite(const std::shared_ptr<LoopWrite>& w) {
     std::exception_ptr refused;
     const auto reader = OnThisLoop().Get(false, *EventLoop::Current(), uri_, refused);
     if (!reader) return FinishWrite(w, refused, false, false);
-    reader->Send(2, {w->idHash, w->key.empty() ? Param() : P(w->key), P(Micros(w->notBefore))},
+    reader->Send(w->full ? 2 : 4, {w->idHash, w->key.empty() ? Param() : P(w->key), P(Micros(w->notBefore))},
                  [this, w](PostgresPipeline&, const PGresult* r, const std::string& error, bool lost) {
                      if (r) return WriteRead(w, r);
                      if (lost && !w->reread) { // a connection that broke while idle: once more on a new one
@@ -1037,6 +1070,10 @@ void PostgresStore::WriteRead(const std::shared_ptr<LoopWrite>& w, const void* r
             FinishWrite(w, nullptr, false, PQntuples(moved) > 0);
         });
         return;
+    }
+    if (!w->full && u.Null(0, 24)) { // no packed copy: read again with the lists from their tables
+        w->full = true;
+        return StartWrite(w);
     }
     std::optional<UserState> state;
     std::int64_t version = 0;
