@@ -451,7 +451,8 @@ std::string WriteChecked(bool skipLocked, bool rowOnly) {
         "g AS (UPDATE users u SET game_point = $3, diamond = $4, memory_point = $5, video_skip_ticket = $6, "
         "time_ticket_short = $7, time_ticket_midium = $8, time_ticket_long = $9, game_out_time = $10, "
         "use_air_flow_time = $11, use_boost_time = $12, point_get_video_time = $13, diamond_get_video_time = $14, "
-        "ad_diamond_grant_time = $15, last_login_time = $16, owned = $17 FROM l WHERE u.user_id = l.user_id "
+        "ad_diamond_grant_time = $15, last_login_time = $16, owned = $17, version = $2 + 1 FROM l "
+        "WHERE u.user_id = l.user_id "
         "RETURNING u.user_id) ";
     if (rowOnly) return row + "SELECT count(*) FROM g";
     return row + ", " +
