@@ -351,7 +351,11 @@ int PostgresStore::SchemaVersion() {
     return v.Rows() ? static_cast<int>(v.Int(0, 0)) : 0;
 }
 
-std::unique_ptr<PostgresStore::Connection> PostgresStore::Connect() { return std::make_unique<Connection>(uri_); }
+std::unique_ptr<PostgresStore::Connection> PostgresStore::Connect() {
+    auto c = std::make_unique<Connection>(uri_); // throws when the database refuses
+    ++connects_;
+    return c;
+}
 
 PostgresStore::Lease PostgresStore::Acquire() {
     std::unique_lock lock(mutex_);
@@ -784,18 +788,21 @@ struct PostgresStore::LoopConnections {
     std::shared_ptr<PostgresPipeline> reader, writer;
     std::chrono::steady_clock::time_point refusedAt{};
     std::string refusal;
+    std::uint64_t connectsAtRefusal = 0; // the store's connections made before the refusal
     // The writes of each account on this loop, in arrival order; the first is under way, the others wait for it.
     std::unordered_map<std::string, std::deque<std::shared_ptr<LoopWrite>>> writing;
 
     // The connection, or null with failure set.
+    // connects: how many connections the store has made so far; one made since the refusal (the health check's,
+    // a worker's) says the database is back, so the loop connects again at once instead of after the pause.
     std::shared_ptr<PostgresPipeline> Get(bool writes, EventLoop& loop, const std::string& uri,
-                                          std::exception_ptr& failure) {
+                                          std::exception_ptr& failure, std::uint64_t connects) {
         constexpr auto kReconnectPause = std::chrono::milliseconds(200);
         auto& pipeline = writes ? writer : reader;
         if (pipeline && pipeline->Healthy()) return pipeline;
         pipeline.reset();
         const auto now = std::chrono::steady_clock::now();
-        if (!refusal.empty() && now - refusedAt < kReconnectPause) {
+        if (!refusal.empty() && now - refusedAt < kReconnectPause && connects == connectsAtRefusal) {
             failure = std::make_exception_ptr(StoreUnavailable(refusal));
             return nullptr;
         }
@@ -814,6 +821,7 @@ struct PostgresStore::LoopConnections {
         } catch (const StoreUnavailable& e) {
             refusedAt = now;
             refusal = e.what();
+            connectsAtRefusal = connects;
             failure = std::current_exception();
         }
         return pipeline;
@@ -859,16 +867,23 @@ void AnswerLoadedUser(PostgresPipeline& pipeline, const PGresult* r, const std::
 } // namespace
 
 void PostgresStore::LoadUserLater(const std::string& idHash, LoadedUser done) {
+    LoadUserOnLoop(idHash, std::move(done), false);
+}
+
+// again: the read is sent a second time, because the connection it went out on was found lost (it broke while idle,
+// with the database's restart); a read changes nothing, so it may go once more on a new connection.
+void PostgresStore::LoadUserOnLoop(const std::string& idHash, LoadedUser done, bool again) {
     EventLoop& loop = *EventLoop::Current();
     std::exception_ptr refused;
-    const auto reader = OnThisLoop().Get(false, loop, uri_, refused);
+    const auto reader = OnThisLoop().Get(false, loop, uri_, refused, connects_);
     if (!reader) {
         loop.Post([done = std::move(done), refused] { done(refused, std::nullopt, false); });
         return;
     }
     reader->Send(3, {idHash},
-                 [done = std::move(done), idHash](PostgresPipeline& pipeline, const PGresult* r,
-                                                  const std::string& error, bool lost) mutable {
+                 [this, done = std::move(done), idHash, again](PostgresPipeline& pipeline, const PGresult* r,
+                                                               const std::string& error, bool lost) mutable {
+                     if (!r && lost && !again) return LoadUserOnLoop(idHash, std::move(done), true);
                      if (!r) return done(PipelineFailure(error, lost), std::nullopt, false);
                      if (PQntuples(r) == 0 || !PQgetisnull(r, 0, 24)) {
                          return AnswerLoadedUser(pipeline, r, idHash, std::move(done));
@@ -1045,7 +1060,7 @@ void PostgresStore::TransactLater(const std::string& idHash, const std::string& 
 
 void PostgresStore::StartWrite(const std::shared_ptr<LoopWrite>& w) {
     std::exception_ptr refused;
-    const auto reader = OnThisLoop().Get(false, *EventLoop::Current(), uri_, refused);
+    const auto reader = OnThisLoop().Get(false, *EventLoop::Current(), uri_, refused, connects_);
     if (!reader) return FinishWrite(w, refused, false, false);
     reader->Send(w->full ? 2 : 4, {w->idHash, w->key.empty() ? Param() : P(w->key), P(Micros(w->notBefore))},
                  [this, w](PostgresPipeline&, const PGresult* r, const std::string& error, bool lost) {
@@ -1063,7 +1078,7 @@ void PostgresStore::WriteRead(const std::shared_ptr<LoopWrite>& w, const void* r
     const PgResult u = PgResult::View(static_cast<const PGresult*>(result));
     if (u.Rows() == 0) { // no such account: whether it moved away decides the answer
         std::exception_ptr refused;
-        const auto reader = OnThisLoop().Get(false, *EventLoop::Current(), uri_, refused);
+        const auto reader = OnThisLoop().Get(false, *EventLoop::Current(), uri_, refused, connects_);
         if (!reader) return FinishWrite(w, refused, false, false);
         reader->Send(1, {w->idHash}, [this, w](PostgresPipeline&, const PGresult* moved, const std::string& error,
                                                bool lost) {
@@ -1093,7 +1108,7 @@ void PostgresStore::WriteRead(const std::shared_ptr<LoopWrite>& w, const void* r
     }
     if (change.Empty()) return FinishWrite(w, nullptr, true, false);
     std::exception_ptr refused;
-    const auto writer = OnThisLoop().Get(true, *EventLoop::Current(), uri_, refused);
+    const auto writer = OnThisLoop().Get(true, *EventLoop::Current(), uri_, refused, connects_);
     if (!writer) return FinishWrite(w, refused, false, false);
     ++counters_.transactions;
     const bool rowOnly = !ListsChange(change) && change.diamondMovements.empty() && change.histories.empty() &&

@@ -93,20 +93,20 @@ TEST_P(PostgresPipelineTest, ManyReadsInFlightOnOneConnectionEachGetTheirOwnAcco
     EXPECT_GT(answered.load(), 300);
 }
 
-// Connections break with the database's restart: the loop's next read connects again, and a write whose idle pooled
-// connection broke is not failed for it.
+// Connections break with the database's restart: a read that finds the loop's connection broken is sent again on a
+// new one (a read changes nothing), and a write whose idle pooled connection broke is not failed for it.
 TEST_P(PostgresPipelineTest, AReadAfterTheConnectionWasKilledConnectsAgain) {
     const std::string id = Register();
     ASSERT_EQ(Post("User/GetUserData", {{"generate_id", id}}).status, 200);
-    Query("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE application_name = '" + Name() +
-          "' AND pid <> pg_backend_pid()");
+    auto killConnections = [&] {
+        Query("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE application_name = '" + Name() +
+              "' AND pid <> pg_backend_pid()");
+    };
+    killConnections();
     // A write finds its pooled connection broken before anything of it was committed: it runs again on a fresh one.
     EXPECT_EQ(Post("User/Login", {{"generate_id", id}}).status, 200);
-    std::map<long, int> statuses;
-    for (int i = 0; i < 3; ++i) ++statuses[Post("User/GetUserData", {{"generate_id", id}}).status];
-    EXPECT_EQ(statuses[200] + statuses[503], 3);
-    EXPECT_LE(statuses[503], 1) << "only the read that found the connection broken fails";
-    EXPECT_EQ(Post("User/GetUserData", {{"generate_id", id}}).status, 200);
+    killConnections();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Post("User/GetUserData", {{"generate_id", id}}).status, 200) << i;
 }
 
 // Waits until n statements of this test's server wait for a row lock.
