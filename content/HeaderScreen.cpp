@@ -4,6 +4,7 @@
 
 #include "content/UiKit.h"
 #include "engine/core/NumberFormat.h"
+#include "engine/core/RequiredFields.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "presentation/DoubleExtensions.h"
@@ -15,19 +16,22 @@ namespace Content {
 
 using namespace Engine;
 
+void HeaderView::Initialize() {
+    if (ENGINE_REQUIRE_FIELDS(gamePointText, secondPointText, memoryPointText, diamondText)) Redraw();
+}
+
 void HeaderView::Redraw() {
     shownGamePoint_ = Wallet::GamePoint;
     shownSecondGamePoint_ = Wallet::SecondGamePoint;
     shownMemoryPoint_ = Wallet::MemoryPoint;
     shownDiamond_ = Wallet::Diamond;
     shownLanguage_ = static_cast<int>(Language::NowLanguage);
-    if (gamePointText) gamePointText->text = DoubleExtensions::ToReadableString(shownGamePoint_);
+    gamePointText->text = DoubleExtensions::ToReadableString(shownGamePoint_);
     // "{0} / 秒": the automatic income per second.
-    if (secondPointText)
-        secondPointText->text = Format::String(Localization::GetText("header.persecond"),
-                                               DoubleExtensions::ToReadableString(shownSecondGamePoint_));
-    if (memoryPointText) memoryPointText->text = std::to_string(shownMemoryPoint_);
-    if (diamondText) diamondText->text = std::to_string(shownDiamond_);
+    secondPointText->text = Format::String(Localization::GetText("header.persecond"),
+                                           DoubleExtensions::ToReadableString(shownSecondGamePoint_));
+    memoryPointText->text = std::to_string(shownMemoryPoint_);
+    diamondText->text = std::to_string(shownDiamond_);
 }
 
 void HeaderView::Update() {
@@ -56,7 +60,7 @@ void BuildHeaderScreen(GameSceneParts& s) {
     view->secondPointText = s.secondPointText;
     view->memoryPointText = s.memoryPointText;
     view->diamondText = s.diamondText;
-    view->Redraw();
+    view->Initialize();
 }
 
 } // namespace Content

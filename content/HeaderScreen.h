@@ -3,6 +3,7 @@
 // diamonds, each redrawn in the frame its counter changes (and when the language changes).
 #include "content/GameSceneParts.h"
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
 
 namespace Engine {
 class Text;
@@ -12,11 +13,12 @@ namespace Content {
 
 class HeaderView final : public Engine::Component {
 public:
-    Engine::Text* gamePointText = nullptr;
-    Engine::Text* secondPointText = nullptr;
-    Engine::Text* memoryPointText = nullptr;
-    Engine::Text* diamondText = nullptr;
+    Engine::Handle<Engine::Text> gamePointText;
+    Engine::Handle<Engine::Text> secondPointText;
+    Engine::Handle<Engine::Text> memoryPointText;
+    Engine::Handle<Engine::Text> diamondText;
 
+    void Initialize(); // once, from the builder: checks the labels and draws them
     void Update() override;
     void Redraw(); // every label now
 

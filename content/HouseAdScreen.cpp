@@ -6,6 +6,7 @@
 #include "content/UiKit.h"
 #include "engine/core/Bind.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/RequiredFields.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -84,39 +85,44 @@ void DrawPicture(GameObject* picture, const Ad::HouseAdCreative& ad) {
     }
 }
 
-// Keeps the labels and the close button in step with the session.
+// Keeps the labels and the close button in step with the session, whose object holds the screen (so the
+// session lives as long as the view does).
 class HouseAdScreenView final : public Component {
 public:
     Handle<Ad::HouseAdSession> session;
-    Text* countdown = nullptr;
-    Text* status = nullptr;
-    Image* progress = nullptr;
-    GameObject* closeButton = nullptr;
+    Handle<Text> countdown;
+    Handle<Text> status;
+    Handle<Image> progress;
+    Handle<GameObject> closeButton;
 
+    // Once, from the builder: the first showing.
+    void Initialize() {
+        if (ENGINE_REQUIRE_FIELDS(session, countdown, status, progress, closeButton)) Refresh();
+    }
     void Update() override { Refresh(); }
 
+private:
     void Refresh() {
-        Ad::HouseAdSession* s = session.Get();
-        if (!s) return;
-        const bool rewarded = s->format == Ad::AdFormat::Rewarded;
-        const int left = s->RemainingSeconds();
+        const Ad::HouseAdSession& s = *session;
+        const bool rewarded = s.format == Ad::AdFormat::Rewarded;
+        const int left = s.RemainingSeconds();
         countdown->text = left > 0 ? std::to_string(left) : "";
         std::string line;
         if (rewarded) {
-            line = s->RewardGranted() ? Localization::GetText("ads.reward.done")
-                                      : Fill(Localization::GetText("ads.reward.in"), left);
+            line = s.RewardGranted() ? Localization::GetText("ads.reward.done")
+                                     : Fill(Localization::GetText("ads.reward.in"), left);
         } else {
-            const int skipLeft = s->advert.skip - static_cast<int>(s->Elapsed());
-            line = s->CanClose() ? Localization::GetText("ads.skip.now")
-                                 : Fill(Localization::GetText("ads.skip.in"), skipLeft);
+            const int skipLeft = s.advert.skip - static_cast<int>(s.Elapsed());
+            line = s.CanClose() ? Localization::GetText("ads.skip.now")
+                                : Fill(Localization::GetText("ads.skip.in"), skipLeft);
         }
         status->text = line;
-        progress->SetFillAmount(s->Progress());
-        const bool closable = s->CanClose();
-        if (closeButton->GetActiveSelf() != closable) closeButton->SetActive(closable);
+        progress->SetFillAmount(s.Progress());
+        const bool closable = s.CanClose();
+        GameObject& close = *closeButton;
+        if (close.GetActiveSelf() != closable) close.SetActive(closable);
     }
 
-private:
     static std::string Fill(std::string text, int value) {
         if (const auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, std::to_string(value));
         return text;
@@ -185,7 +191,7 @@ void BuildHouseAdScreen(Ad::HouseAdSession& session) {
     view->status = status;
     view->progress = fill;
     view->closeButton = close;
-    view->Refresh();
+    view->Initialize();
 }
 
 } // namespace Content

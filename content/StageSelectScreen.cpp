@@ -6,6 +6,7 @@
 #include "content/UiKit.h"
 #include "data/MstData.h"
 #include "engine/core/Bind.h"
+#include "engine/core/RequiredFields.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -30,11 +31,10 @@ namespace {
 // The move button can be pressed only for an owned room other than the current one.
 class RoomMoveButtonView final : public Component {
 public:
-    StageSelectManager* manager = nullptr;
-    Button* button = nullptr;
-    void Update() override {
-        if (manager && button) button->interactable = manager->CanMoveToSelected();
-    }
+    Handle<StageSelectManager> manager;
+    Handle<Button> button;
+    void Start() override { ENGINE_REQUIRE_FIELDS(manager, button); }
+    void Update() override { button->interactable = manager->CanMoveToSelected(); }
 };
 
 struct RoomPlace {
@@ -97,19 +97,20 @@ const RoomPlace* PlaceOf(int stageId) {
 // when it is open, a grey lock panel when it is not.
 class SelectedRoomPreview final : public Component {
 public:
-    StageSelectManager* manager = nullptr;
-    Image* floor = nullptr;
-    GameObject* rug = nullptr;
-    GameObject* lockedMark = nullptr;
+    Handle<StageSelectManager> manager;
+    Handle<Image> floor;
+    Handle<GameObject> rug;
+    Handle<GameObject> lockedMark;
+    void Start() override { ENGINE_REQUIRE_FIELDS(manager, floor, rug, lockedMark); }
     void Update() override {
-        if (!manager || !floor) return;
-        const RoomPlace* place = PlaceOf(manager->selectStageId);
+        const StageSelectManager& m = *manager;
+        const RoomPlace* place = PlaceOf(m.selectStageId);
         bool open = false;
-        for (const StageSelectButton* b : manager->stageSelectButtonList)
-            if (b && b->thisStageId == manager->selectStageId) open = b->IsLocked == 1;
+        for (const StageSelectButton* b : m.stageSelectButtonList)
+            if (b && b->thisStageId == m.selectStageId) open = b->IsLocked == 1;
         floor->color = open && place ? place->floor : Color(0.55f, 0.55f, 0.6f);
-        if (rug) rug->SetActive(open);
-        if (lockedMark) lockedMark->SetActive(!open);
+        rug->SetActive(open);
+        lockedMark->SetActive(!open);
     }
 };
 
@@ -164,7 +165,7 @@ void BuildStageSelectScreen(GameSceneParts& s) {
     preview->floor = m->footerStageImage.Get();
     preview->rug = Panel(footerImage, "Rug", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -8}, {60, 40}, Color(0.7f, 0.5f, 0.4f), false);
     preview->rug->GetComponent<Image>()->sprite = "RugRound";
-    Panel(preview->rug, "Cup", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {22, 22}, Palette::CupRed, false)
+    Panel(preview->rug.Get(), "Cup", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {22, 22}, Palette::CupRed, false)
         ->GetComponent<Image>()
         ->sprite = "CupCircle";
     preview->lockedMark = Panel(footerImage, "LockedMark", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {40, 40},

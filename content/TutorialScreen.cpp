@@ -7,6 +7,7 @@
 #include "data/MstData.h"
 #include "engine/core/Bind.h"
 #include "engine/core/NumberFormat.h"
+#include "engine/core/RequiredFields.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -143,10 +144,10 @@ std::vector<GameObject*> BuildPictures(GameObject* body) {
 // "{0} / {1}": the help dialog's page of pages.
 class TutorialPageView final : public Component {
 public:
-    TutorialManager* manager = nullptr;
-    Text* text = nullptr;
+    Handle<TutorialManager> manager;
+    Handle<Text> text;
+    void Start() override { ENGINE_REQUIRE_FIELDS(manager, text); }
     void Update() override {
-        if (!manager || !text) return;
         text->text = Format::String(Localization::GetText("tutorial.page"), manager->nowTutorialId,
                                     static_cast<int>(MstData::TutorialMsts.size()));
     }

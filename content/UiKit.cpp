@@ -2,6 +2,7 @@
 
 #include "content/RowStack.h"
 #include "engine/core/Bind.h"
+#include "engine/core/RequiredFields.h"
 #include "engine/ui/Mask.h"
 #include "presentation/DialogOpenClose.h"
 #include "presentation/Localization.h"
@@ -91,9 +92,9 @@ ButtonLook ButtonLook::Solid(Color c) {
     return look;
 }
 
-void DisabledLook::Update() {
-    if (image && button) image->color = button->IsInteractable() ? normal : disabled;
-}
+void DisabledLook::Start() { ENGINE_REQUIRE_FIELDS(image, button); }
+
+void DisabledLook::Update() { image->color = button->IsInteractable() ? normal : disabled; }
 
 Image* Gauge(GameObject* parent, const std::string& name, const std::string& fillName, Vector2 pos, Vector2 size,
              const GaugeLook& look) {

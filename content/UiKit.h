@@ -72,10 +72,11 @@ Engine::Button* MakeButton(Engine::GameObject* parent, const std::string& name, 
 // Update, it shows that change in the same frame.
 class DisabledLook final : public Engine::Component {
 public:
-    Engine::Image* image = nullptr;
-    Engine::Button* button = nullptr;
+    Engine::Handle<Engine::Image> image;
+    Engine::Handle<Engine::Button> button;
     Engine::Color normal;
     Engine::Color disabled = Palette::Disabled;
+    void Start() override;
     void Update() override;
 };
 

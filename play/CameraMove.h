@@ -26,7 +26,7 @@ public:
     static inline bool CameraRotateFlag = false; // camera mode is on; process-wide
 
     Engine::Handle<StageManager> stageManager;
-    Engine::Handle<ThrowScreenModeManager> throwScreenModeManager;
+    Engine::Handle<ThrowScreenModeManager> throwScreenModeManager; // optional: slides panels without a controller
     Engine::Handle<OperationCheck> operationCheck;
     Engine::Handle<Engine::Camera> mainCamera;
     Engine::Handle<BallThrow> ballThrow;

@@ -25,7 +25,7 @@ public:
     float yPosDownPower = 0.1f;
     std::vector<InhaleBall> inhaleBallBallList;
     Engine::Handle<Cup> cup; // its owner, given by Initialize
-    std::vector<Engine::Handle<Engine::GameObject>> setCheckBallList;
+    std::vector<Engine::Handle<Engine::GameObject>> setCheckBallList; // the balls inside, kept by the skill itself
     float SkillTime = 0;
     bool SkillOnFlag = false;
 

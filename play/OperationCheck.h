@@ -22,7 +22,7 @@ class OperationCheck final : public Engine::Component {
 public:
     bool IsOperation = true;
     Engine::Handle<Engine::Camera> mainCamera;
-    Engine::Handle<Engine::Camera> canvasCamera; // interface coordinates are its world space at depth 10
+    Engine::Handle<Engine::Camera> canvasCamera; // optional: interface coordinates are its world space at depth 10
     Engine::Handle<BallThrow> ballThrow;
     Engine::Handle<Engine::GameObject> throwPosObje; // the launch point
     Engine::Handle<Engine::GameObject> ballModel;    // optional: the ball under the finger while dragging

@@ -41,9 +41,7 @@ constexpr const char* Note2 = "お問い合わせの対応は、平日の営業�
                               "beginning of the week, as they are not open on weekends and holidays.φ"
                               "咨询受理时间为工作日10:00～19:00。周末及节假日不营业，敬请谅解。";
 
-bool Filled(const Engine::Handle<Engine::InputField>& field) {
-    return field && !field->GetText().empty();
-}
+bool Filled(const Engine::Handle<Engine::InputField>& field) { return !field->GetText().empty(); }
 
 } // namespace
 
@@ -79,11 +77,9 @@ void ContactManager::DropdonwChageState() {
 
 void ContactManager::ContactTypeChange(int type) {
     contactType = type;
-    if (Engine::Text* selected = selectContactTypeText.Get()) {
-        const bool inside = type >= 0 && type < static_cast<int>(contactTypeText.size()) &&
-                            contactTypeText[static_cast<std::size_t>(type)];
-        selected->text = inside ? contactTypeText[static_cast<std::size_t>(type)]->text : "-";
-    }
+    const bool inside = type >= 0 && type < static_cast<int>(contactTypeText.size()) &&
+                        contactTypeText[static_cast<std::size_t>(type)];
+    selectContactTypeText->text = inside ? contactTypeText[static_cast<std::size_t>(type)]->text : "-";
     DropdonwChageState();
     ButtonSetting();
 }
@@ -96,13 +92,11 @@ int ContactManager::IsInputComplete() const {
 }
 
 void ContactManager::ButtonSetting() {
-    Engine::Button* button = sendButton.Get();
-    if (!button) return;
+    Engine::Button& button = *sendButton;
     const bool ready = IsInputComplete() == 0;
-    if (auto* face = button->GetGameObject()->GetComponent<Engine::Image>();
-        face && buttonSpriteList.size() >= 2)
+    if (auto* face = button.GetGameObject()->GetComponent<Engine::Image>(); face && buttonSpriteList.size() >= 2)
         face->sprite = buttonSpriteList[ready ? 1 : 0];
-    button->interactable = ready; // a disabled send button looks disabled too
+    button.interactable = ready; // a disabled send button looks disabled too
 }
 
 bool ContactManager::SendAble() const {
@@ -110,7 +104,7 @@ bool ContactManager::SendAble() const {
 }
 
 std::string ContactManager::Account() const {
-    std::string account = gmailInputField ? gmailInputField->GetText() : std::string();
+    std::string account = gmailInputField->GetText();
     const std::string& domain = AppLinks::Get().mailDomain;
     if (const auto at = account.find(domain); at != std::string::npos && at > 0) account.erase(at);
     return account + domain;
@@ -118,7 +112,7 @@ std::string ContactManager::Account() const {
 
 ContactManager::Mail ContactManager::BuildMail() const {
     if (!SendAble()) return {};
-    const bool accountLine = gmailInput && gmailInputField;
+    const bool accountLine = static_cast<bool>(gmailInput);
     const std::string account = accountLine ? Account() : std::string();
     if (!Filled(inputField)) return {};
     const Engine::Application& app = Engine::Application::Instance();
@@ -169,5 +163,5 @@ void ContactManager::OpenMailer() {
     if (Engine::Application::Instance().IsHeadless())
         Engine::Log::Debug("support mail to " + MailAddress() + "\nsubject: " + mail.subject + "\n" + mail.body);
     AppLinks::Open(link);
-    if (DialogOpenClose* d = dialogOpenClose.Get()) d->Close();
+    dialogOpenClose->Close();
 }

@@ -33,10 +33,11 @@ public:
     static constexpr float ZeroFrameTime = 0.015f; // counted when a frame reports no time (a paused clock)
     static constexpr float OpenScale = 0.85f;      // the frame's size, relative to its own, when the motion starts
 
-    Engine::Handle<Engine::GameObject> frame;      // the child "Frame", found when the dialog becomes active
-    Engine::Handle<Engine::GameObject> backFilter; // the child "Back Filter"; either may be wired instead
-    Engine::Handle<Engine::Animator> frameAnim;
-    Engine::Handle<Engine::Animator> backFilterAnim;
+    // Every one optional: a dialog without a frame or a backdrop shows and hides its root alone.
+    Engine::Handle<Engine::GameObject> frame;        // optional: the child "Frame", found on activation
+    Engine::Handle<Engine::GameObject> backFilter;   // optional: the child "Back Filter"; either may be wired instead
+    Engine::Handle<Engine::Animator> frameAnim;      // optional: the frame's, made on activation
+    Engine::Handle<Engine::Animator> backFilterAnim; // optional: the backdrop's, likewise
     float closeTimer = 1;
     bool closeFlg = false; // closing: the timer runs
     bool tapedFlg = false; // a close was asked for since the dialog opened

@@ -19,7 +19,7 @@ class Image;
 class LocalizationImage final : public Engine::Component {
 public:
     std::vector<std::string> imageList;
-    Engine::Handle<Engine::Image> image; // null: the Image on this object
+    Engine::Handle<Engine::Image> image; // optional; null: the Image on this object
 
     void ChangeImage();
     void Refresh(); // registers (once) and shows the picture, as enabling does

@@ -14,7 +14,7 @@ class Text;
 
 class LocalizationUGUI final : public Engine::Component {
 public:
-    Engine::Handle<Engine::Text> text; // null: the Text on this object
+    Engine::Handle<Engine::Text> text; // optional; null: the Text on this object
     std::string key;
 
     void Apply(); // what enabling does: fill, then the language's font
@@ -23,7 +23,7 @@ public:
 
 class LocalizationUGUICustom final : public Engine::Component {
 public:
-    Engine::Handle<Engine::Text> text;
+    Engine::Handle<Engine::Text> text; // optional; null: the Text on this object
     int key = 0;
 
     void Apply();

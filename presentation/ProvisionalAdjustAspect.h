@@ -14,7 +14,7 @@ class Camera;
 
 class ProvisionalAdjustAspect final : public Engine::Component {
 public:
-    Engine::Handle<Engine::Camera> target; // null: the camera on this object
+    Engine::Handle<Engine::Camera> target; // optional; null: the camera on this object
     float width = 9;
     float height = 16;
 

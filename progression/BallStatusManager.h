@@ -61,15 +61,15 @@ private:
 class BallPurchaseNode final : public Engine::Component {
 public:
     Engine::Handle<BallStatusManager> ballPurchase;
-    Engine::Handle<Engine::Image> ballIcon;
-    Engine::Handle<Engine::Image> frameImage;
-    Engine::Handle<Engine::Image> starImage;
-    Engine::Handle<Engine::Image> setIconImage;
-    Engine::Handle<Engine::Image> priceIconImage;
-    Engine::Handle<Engine::Image> priceButtonFrame;
+    Engine::Handle<Engine::Image> ballIcon;         // optional
+    Engine::Handle<Engine::Image> frameImage;       // optional
+    Engine::Handle<Engine::Image> starImage;        // optional
+    Engine::Handle<Engine::Image> setIconImage;     // optional
+    Engine::Handle<Engine::Image> priceIconImage;   // optional
+    Engine::Handle<Engine::Image> priceButtonFrame; // optional
     Engine::Handle<Engine::Button> buyButton;
     Engine::Handle<Engine::Button> setButton;
-    Engine::Handle<Engine::Image> setButtonImage;
+    Engine::Handle<Engine::Image> setButtonImage; // optional
     Engine::Handle<Engine::Text> throwPowerText;
     Engine::Handle<Engine::Image> throwPowerGauge; // a Filled image
     Engine::Handle<Engine::Text> throwPowerNameText;

@@ -24,8 +24,8 @@ public:
     Engine::Handle<BallStatusManager> ballPurchase;
     Engine::Handle<Engine::GameObject> levelUpManager;  // the cup level-up page
     Engine::Handle<StageObjePurchase> stageObjePurchase;
-    Engine::Handle<Engine::GameObject> ballPage;        // the page objects; each manager's own object when null
-    Engine::Handle<Engine::GameObject> stageObjePage;
+    Engine::Handle<Engine::GameObject> ballPage;        // optional: the page objects; each manager's own when null
+    Engine::Handle<Engine::GameObject> stageObjePage;   // optional
     Engine::Handle<SkillLevelUpNode> airFlowNode;
     Engine::Handle<SkillLevelUpNode> pointBoostNode;
     Engine::Handle<UtilityTabManager> utilityTabManager; // optional: its marker follows TabChange

@@ -46,8 +46,8 @@ public:
     Engine::Handle<Engine::GameObject> levelUpNodeParent;
     std::vector<LevelUpNode*> levelUpNodeList; // in cup list order
     bool nodeMakeFlag = false;
-    Engine::Prefab levelUpEffect; // builds an object carrying an EffectBase
-    Engine::Handle<Engine::GameObject> levelUpEffectParent;
+    Engine::Prefab levelUpEffect; // optional: builds an object carrying an EffectBase
+    Engine::Handle<Engine::GameObject> levelUpEffectParent; // optional
     std::vector<EffectBase*> levelUpEffectList; // the pool only grows and lives as long as the scene
 
     bool isPressed = false;
@@ -75,15 +75,16 @@ private:
     void PlayLevelUpEffect();
 };
 
-// One row of the level-up list: the cup's icon, name, level and next cost, and its level-up button.
+// One row of the level-up list: the cup's icon, name, level and next cost, and its level-up button. Every
+// piece is optional: a row without labels still knows its cup's cost and levels it up.
 class LevelUpNode final : public Engine::Component {
 public:
-    Engine::Handle<CupLevelUpManager> cupLevelUpManager;
-    Engine::Handle<Engine::Text> costText;
-    Engine::Handle<Engine::Text> nameText;
-    Engine::Handle<Engine::Text> levelText;
-    Engine::Handle<Engine::Image> cupIconImage;
-    Engine::Handle<Engine::Image> upButtonImage;
+    Engine::Handle<CupLevelUpManager> cupLevelUpManager; // set by the list's Initialize
+    Engine::Handle<Engine::Text> costText;               // optional
+    Engine::Handle<Engine::Text> nameText;               // optional
+    Engine::Handle<Engine::Text> levelText;              // optional
+    Engine::Handle<Engine::Image> cupIconImage;          // optional
+    Engine::Handle<Engine::Image> upButtonImage;         // optional
     Engine::Handle<Engine::Button> upButton;         // optional; non-interactable at the limit
     std::vector<ShopSprite> upButtonSpriteList; // 0: disabled look, 1: enabled look
     Engine::Handle<Cup> thisCup;

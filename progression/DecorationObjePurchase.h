@@ -28,7 +28,7 @@ public:
     static constexpr float SaleRate = 0.5f;
     static constexpr const char* EndedCountDown = "-- : -- : --";
 
-    Engine::Handle<GameController> gameController;
+    Engine::Handle<GameController> gameController; // set by Initialize
     Engine::Handle<StageManager> stageManager;
     Engine::Handle<LeaveAloneManager> leaveAloneManager;
     Engine::Prefab node;                  // builds one row (an object with a DecorationObjePurchaseNode)
@@ -39,7 +39,7 @@ public:
     std::string CountDownString;
     Engine::Handle<Cup> releaseCup; // the next releasable cup when the list was last shown; null: every cup owned
     Engine::Handle<Engine::Text> leaveAloneTimeText; // optional
-    Engine::Handle<BuyCheck> buyCheck;
+    Engine::Handle<BuyCheck> buyCheck; // optional: purchases are confirmed there first
 
     void Initialize(GameController* gameController, StageManager* stageManager, Cup* releaseCup);
     void DecorationShopUpdate(); // every frame: the sale count-down, at most once per clock minute

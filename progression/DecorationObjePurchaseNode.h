@@ -37,7 +37,7 @@ public:
     int IsSoldOut = 0;
     bool IsDiscount = false;
     bool IsNotOnSale = false;
-    Engine::Handle<BuyCheck> buyCheck;
+    Engine::Handle<BuyCheck> buyCheck; // optional: set by Initialize from the list's
     Engine::Color rackPriceColor{0.85f, 0.15f, 0.15f};
     Engine::Color getablePriceColor{0, 0, 0};
     std::vector<std::string> plusSpriteList; // 0: the diamonds do not cover the price, 1: they do

@@ -32,6 +32,6 @@ void DiamondItemShopManager::DiamondItemShopUpdate() {
 
 void DiamondItemShopManager::AdDiamondButtonSet() { diamondShopManager->AdDiamondButtonSet(); }
 
-void DiamondItemTab::OnClick() {
-    if (diamondItemShopManager) diamondItemShopManager->TabChange(tabId);
-}
+void DiamondItemTab::Start() { ENGINE_REQUIRE_FIELDS(diamondItemShopManager); }
+
+void DiamondItemTab::OnClick() { diamondItemShopManager->TabChange(tabId); }

@@ -32,5 +32,6 @@ class DiamondItemTab final : public Engine::Component {
 public:
     Engine::Handle<DiamondItemShopManager> diamondItemShopManager;
     int tabId = 1;
+    void Start() override;
     void OnClick();
 };

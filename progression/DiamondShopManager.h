@@ -42,12 +42,12 @@ public:
     static inline Engine::DateTime AdDiamondLastUseTime{}; // the zero date-time: never used
     static void ResetToBuiltIn();                          // the three back to a fresh process's values
 
-    Engine::Handle<GameController> gameController;
+    Engine::Handle<GameController> gameController; // optional: the shop's own steps do not use it
     Engine::Handle<DiamondItemShopManager> diamondItemShopManager;
     Engine::Handle<AdRewardManager> adRewardManager; // optional: without it the free diamonds never start
     Engine::Handle<Engine::ScrollRect> scrollRect;   // optional: the page's scroll view (ScrollSet scrolls it)
-    Engine::Handle<Engine::GameObject> timeTicketShop;
-    Engine::Handle<Engine::GameObject> videoSkipTicketShop;
+    Engine::Handle<Engine::GameObject> timeTicketShop;      // optional: where ShopMove scrolls to
+    Engine::Handle<Engine::GameObject> videoSkipTicketShop; // optional
     Engine::Handle<Engine::GameObject> diamondShop; // the shop's dialog object
     float scrollSpeed = 1;                     // ×100 canvas units per second of the scroll to a section
     Engine::Prefab timeTicketNode; // row builders: an object with a TicketNode

@@ -21,7 +21,7 @@ public:
     Engine::Handle<Engine::Text> secontTimeText;
     Engine::Handle<Engine::Text> usePointText;
     Engine::Handle<Engine::Button> levelUpButton;
-    Engine::Handle<Engine::Image> levelUpButtonImage;
+    Engine::Handle<Engine::Image> levelUpButtonImage; // optional
     ShopSprite pointNormalSprite{"ButtonPoint", {0.99f, 0.78f, 0.35f}};
     ShopSprite pointNotEnoughSprite{"ButtonPointOff", {0.62f, 0.6f, 0.58f}};
     Engine::Color pointNormalColor = Engine::Color::White();

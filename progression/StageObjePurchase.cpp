@@ -116,32 +116,35 @@ void StageObjePurchase::RebuildDropDown() {
         if (!node) continue;
         node->stageObjePurchase = this;
         node->stageId = id;
-        if (node->roomNameText) node->roomNameText->text = RoomName(id);
+        if (Engine::Text* name = node->roomNameText.Get()) name->text = RoomName(id);
         dropButtonNode.push_back(node);
     }
     for (StageObjeAddDropDownNode* node : dropButtonNode) {
         if (!node) continue;
         SetActive(node->lockedImage.Get(), !OwnsCup(node->stageId));
-        if (node->roomNameText) node->roomNameText->text = RoomName(node->stageId);
+        if (Engine::Text* name = node->roomNameText.Get()) name->text = RoomName(node->stageId);
     }
     dropOpenButtonText->text = RoomName(dropdownChoiceStageId);
 }
 
 void StageObjePurchase::ResizeRows(int count) {
+    Engine::RectTransform& rows = *nodeParent;
+    const Engine::RectTransform& cupButton = *cupButtonRect;
     const float lines = static_cast<float>((count - 1) / RowsPerLine + 1);
-    nodeParent->sizeDelta.y = RowHeight * lines;
-    const float cupArea = cupButtonRect->GetGameObject()->GetActiveSelf() ? cupButtonRect->sizeDelta.y : 0;
-    contentRect->sizeDelta.y = cupArea + nodeParent->sizeDelta.y + 150;
+    rows.sizeDelta.y = RowHeight * lines;
+    const float cupArea = cupButton.GetGameObject()->GetActiveSelf() ? cupButton.sizeDelta.y : 0;
+    contentRect->sizeDelta.y = cupArea + rows.sizeDelta.y + 150;
 }
 
 void StageObjePurchase::ButtonRedraw() {
     int count = 0;
     for (StageObjePurchaseNode* node : objePurchaceButtonList) {
-        if (!node || !node->ObjeState) continue;
-        const int c = node->ObjeState->GetCupId();
+        StageObje* obje = node ? node->ObjeState.Get() : nullptr;
+        if (!obje) continue;
+        const int c = obje->GetCupId();
         const bool shown = c == dropdownChoiceStageId;
         if (shown && c <= currentCupId_) ++count;
-        node->Initialize(node->ObjeState.Get(), node->SortOrder, shown);
+        node->Initialize(obje, node->SortOrder, shown);
     }
     ResizeRows(count);
 }
@@ -149,18 +152,19 @@ void StageObjePurchase::ButtonRedraw() {
 void StageObjePurchase::ButtonNewCupId(Cup* releaseCup, int getCupId) {
     currentCupId_ = getCupId;
     for (StageObjePurchaseNode* node : objePurchaceButtonList) {
-        if (!node || !node->ObjeState) continue;
-        const int c = node->ObjeState->GetCupId();
-        node->SortOrder = SortOrderFor(c, node->ObjeState->GetUnlock() == 1, getCupId);
+        const StageObje* obje = node ? node->ObjeState.Get() : nullptr;
+        if (!obje) continue;
+        node->SortOrder = SortOrderFor(obje->GetCupId(), obje->GetUnlock() == 1, getCupId);
     }
     const bool anyForSale = std::any_of(objePurchaceButtonList.begin(), objePurchaceButtonList.end(),
                                         [](const StageObjePurchaseNode* n) { return n && n->SortOrder == 0; });
+    CupReleaseButton& cupButton = *cupReleaseButton;
     if (releaseCup) {
-        cupReleaseButton->GetGameObject()->SetActive(true);
-        cupReleaseButton->Initialize(releaseCup);
-        cupReleaseButton->SetOnSale(!anyForSale && !releaseCup->GetActive());
+        cupButton.GetGameObject()->SetActive(true);
+        cupButton.Initialize(releaseCup);
+        cupButton.SetOnSale(!anyForSale && !releaseCup->GetActive());
     } else {
-        cupReleaseButton->GetGameObject()->SetActive(false);
+        cupButton.GetGameObject()->SetActive(false);
     }
     RebuildDropDown();
     ButtonRedraw();
@@ -216,24 +220,27 @@ void StageObjePurchase::AddObjeStageChange(int stageId) {
 }
 
 void StageObjePurchase::ConfirmObjePurchase(StageObjePurchaseNode* node) {
-    if (!node || node->IsSoldOut == 1 || !node->ObjeState || purchasing_) return;
-    if (!buyCheck || Wallet::MemoryPoint < node->ObjeState->GetPrice()) {
+    const StageObje* obje = node ? node->ObjeState.Get() : nullptr;
+    if (!obje || node->IsSoldOut == 1 || purchasing_) return;
+    BuyCheck* check = buyCheck.Get();
+    if (!check || Wallet::MemoryPoint < obje->GetPrice()) {
         ObjePurchase(node); // nothing to confirm when the points do not cover it: it only logs
         return;
     }
     Engine::Handle<StageObjePurchase> self(this);
     Engine::Handle<StageObjePurchaseNode> row(node);
     const ShopSprite* icon = ObjeIcon(node->objeId);
-    buyCheck->BuyRewardSet(icon ? icon->name : std::string(), Localization::ChangeText(node->ObjeState->GetName()),
-                           std::to_string(node->ObjeState->GetPrice()), [self, row] {
-                               if (StageObjePurchase* p = self.Get())
-                                   if (StageObjePurchaseNode* n = row.Get()) p->ObjePurchase(n);
-                           });
+    check->BuyRewardSet(icon ? icon->name : std::string(), Localization::ChangeText(obje->GetName()),
+                        std::to_string(obje->GetPrice()), [self, row] {
+                            if (StageObjePurchase* p = self.Get())
+                                if (StageObjePurchaseNode* n = row.Get()) p->ObjePurchase(n);
+                        });
 }
 
 void StageObjePurchase::ObjePurchase(StageObjePurchaseNode* node) {
-    if (!node || node->IsSoldOut == 1 || !node->ObjeState || purchasing_) return;
-    const int price = node->ObjeState->GetPrice();
+    const StageObje* obje = node ? node->ObjeState.Get() : nullptr;
+    if (!obje || node->IsSoldOut == 1 || purchasing_) return;
+    const int price = obje->GetPrice();
     if (Wallet::MemoryPoint < price) {
         Engine::Log::Debug("ポイント足りない");
         return; // the row stays for sale: nothing was bought
@@ -302,41 +309,44 @@ Engine::Task<void> StageObjePurchase::ObjeSave(StageObjePurchaseNode* node, int 
         p->ButtonRedraw();
         co_return;
     }
-    if (n && n->ObjeState) n->ObjeState->SetUnlockState(1);
+    if (StageObje* obje = n ? n->ObjeState.Get() : nullptr) obje->SetUnlockState(1);
     PlayTally::Purchase("stageObje");
-    p->stageManager->MemoryPointUse(price).Forget();
-    p->stageManager->ReleasedObjeCheck();
+    StageManager& sm = *p->stageManager;
+    sm.MemoryPointUse(price).Forget();
+    sm.ReleasedObjeCheck();
     SaveData::SaveStageObjeList();
     if (n) {
         n->IsSoldOut = 1;
         n->SortOrder = 1;
     }
-    p->gameController->LeaveAloneSet(p->stageManager->ActiveObjectCount(),
-                                     p->stageManager->ActiveDecorationObjectCount());
+    p->gameController->LeaveAloneSet(sm.ActiveObjectCount(), sm.ActiveDecorationObjectCount());
     // The next cup goes on sale once this was the last object for sale.
-    p->ButtonNewCupId(p->stageManager->GetNextReleaseCup(), p->currentCupId_);
+    p->ButtonNewCupId(sm.GetNextReleaseCup(), p->currentCupId_);
     p->RefreshLeaveAloneText();
 }
 
 void StageObjePurchase::ConfirmCupPurchase(CupReleaseButton* button) {
-    if (!button || !button->isOnSale || !button->cup || purchasing_) return;
-    if (!buyCheck || Wallet::MemoryPoint < button->cup->GetPrice) {
+    const Cup* cup = button ? button->cup.Get() : nullptr;
+    if (!cup || !button->isOnSale || purchasing_) return;
+    BuyCheck* check = buyCheck.Get();
+    if (!check || Wallet::MemoryPoint < cup->GetPrice) {
         CupPurchase(button);
         return;
     }
     Engine::Handle<StageObjePurchase> self(this);
     Engine::Handle<CupReleaseButton> target(button);
     const ShopSprite* icon = CupIcon(button->cupId);
-    buyCheck->BuyRewardSet(icon ? icon->name : std::string(), Localization::ChangeText(button->cup->GetName),
-                           std::to_string(button->cup->GetPrice), [self, target] {
-                               if (StageObjePurchase* p = self.Get())
-                                   if (CupReleaseButton* b = target.Get()) p->CupPurchase(b);
-                           });
+    check->BuyRewardSet(icon ? icon->name : std::string(), Localization::ChangeText(cup->GetName),
+                        std::to_string(cup->GetPrice), [self, target] {
+                            if (StageObjePurchase* p = self.Get())
+                                if (CupReleaseButton* b = target.Get()) p->CupPurchase(b);
+                        });
 }
 
 void StageObjePurchase::CupPurchase(CupReleaseButton* button) {
-    if (!button || !button->isOnSale || !button->cup || purchasing_) return;
-    const int price = button->cup->GetPrice;
+    const Cup* cup = button ? button->cup.Get() : nullptr;
+    if (!cup || !button->isOnSale || purchasing_) return;
+    const int price = cup->GetPrice;
     if (Wallet::MemoryPoint < price) {
         Engine::Log::Debug("ポイント足りない");
         return;
@@ -419,23 +429,27 @@ void StageObjePurchaseNode::Initialize(StageObje* obje, int sortOrder, bool acti
     objeId = obje->GetObjeId();
     GetGameObject()->SetName("StageObjePurchaseNode" + std::to_string(objeId)); // scripts find a row by its object
     if (const ShopSprite* icon = stageObjePurchase->ObjeIcon(objeId)) ApplySprite(objeImage.Get(), *icon);
+    Engine::Text& price = *priceText;
     nameText->text = Localization::ChangeText(obje->GetName());
     SortOrder = sortOrder;
     IsSoldOut = obje->GetUnlock() == 1 || sortOrder != 0 ? 1 : 0;
     const bool sold = sortOrder == 1;
-    priceText->text = sold ? Localization::GetText("common.soldout") : std::to_string(obje->GetPrice());
+    price.text = sold ? Localization::GetText("common.soldout") : std::to_string(obje->GetPrice());
     SetActive(priceAreaImage.Get(), !sold);
     ApplySprite(frameImage.Get(), sold ? frameSoldSprite : frameNormalSprite);
-    if (button) button->interactable = sortOrder == 0;
+    if (Engine::Button* b = button.Get()) b->interactable = sortOrder == 0;
     GetGameObject()->SetActive(active);
     GetTransform().SetLocalRotation(Engine::Quaternion::Identity());
-    TextColorSet();
+    PriceColorSet(*obje, price);
 }
 
 void StageObjePurchaseNode::TextColorSet() {
-    if (!ObjeState) return;
-    const bool affordable = Wallet::MemoryPoint >= ObjeState->GetPrice();
-    priceText->color = affordable ? getablePriceColor : rackPriceColor;
+    if (const StageObje* obje = ObjeState.Get()) PriceColorSet(*obje, *priceText);
+}
+
+void StageObjePurchaseNode::PriceColorSet(const StageObje& obje, Engine::Text& price) {
+    const bool affordable = Wallet::MemoryPoint >= obje.GetPrice();
+    price.color = affordable ? getablePriceColor : rackPriceColor;
     SetMark(plusImage.Get(), plusSpriteList, affordable);
 }
 
@@ -468,16 +482,19 @@ void CupReleaseButton::SetOnSale(bool onSale) {
 }
 
 void CupReleaseButton::ConditionTextSet() {
-    if (!conditionText) return;
+    Engine::Text* condition = conditionText.Get();
+    if (!condition) return;
     // For sale, the buy button shows the price; before, the line says what opens the room and for how much.
-    conditionText->text = isOnSale || !cup ? std::string()
-                                           : Engine::Format::String(Localization::GetText("shop.obje.nextcup.condition"),
-                                                                    cup->GetPrice);
+    const Cup* c = cup.Get();
+    condition->text = isOnSale || !c ? std::string()
+                                     : Engine::Format::String(Localization::GetText("shop.obje.nextcup.condition"),
+                                                              c->GetPrice);
 }
 
 void CupReleaseButton::TextColorSet() {
-    if (!cup) return;
-    const bool affordable = Wallet::MemoryPoint >= cup->GetPrice;
+    const Cup* c = cup.Get();
+    if (!c) return;
+    const bool affordable = Wallet::MemoryPoint >= c->GetPrice;
     priceText->color = affordable ? getablePriceColor : rackPriceColor;
     SetMark(plusImage.Get(), plusSpriteList, affordable);
 }

@@ -104,10 +104,10 @@ private:
 class StageObjePurchaseNode final : public Engine::Component {
 public:
     Engine::Handle<StageObjePurchase> stageObjePurchase;
-    Engine::Handle<Engine::Image> frameImage;
-    Engine::Handle<Engine::Image> priceAreaImage;
-    Engine::Handle<Engine::Image> objeImage;
-    Engine::Handle<Engine::Image> plusImage;
+    Engine::Handle<Engine::Image> frameImage;     // optional
+    Engine::Handle<Engine::Image> priceAreaImage; // optional
+    Engine::Handle<Engine::Image> objeImage;      // optional
+    Engine::Handle<Engine::Image> plusImage;      // optional
     Engine::Handle<Engine::Text> priceText;
     Engine::Handle<Engine::Text> nameText;
     Engine::Handle<Engine::Button> button; // optional; interactable only while for sale
@@ -126,6 +126,8 @@ public:
     void Purchase(); // the row's tap
 
 private:
+    void PriceColorSet(const StageObje& obje, Engine::Text& price);
+
     bool checked_ = false;
     bool wired_ = false;
 };
@@ -134,9 +136,9 @@ private:
 class CupReleaseButton final : public Engine::Component {
 public:
     Engine::Handle<StageObjePurchase> stageObjePurchase;
-    Engine::Handle<Engine::Image> priceframeImage;
-    Engine::Handle<Engine::Image> iconImage;
-    Engine::Handle<Engine::Image> plusImage;
+    Engine::Handle<Engine::Image> priceframeImage; // optional
+    Engine::Handle<Engine::Image> iconImage;       // optional
+    Engine::Handle<Engine::Image> plusImage;       // optional
     Engine::Handle<Engine::Button> buyButton;
     Engine::Handle<Engine::Text> priceText;
     Engine::Handle<Engine::Text> nameText;
@@ -162,10 +164,10 @@ private:
 // One room of the drop-down.
 class StageObjeAddDropDownNode final : public Engine::Component {
 public:
-    Engine::Handle<StageObjePurchase> stageObjePurchase;
-    Engine::Handle<Engine::Image> frameImage;
-    Engine::Handle<Engine::Text> roomNameText;
-    Engine::Handle<Engine::Image> lockedImage;
+    Engine::Handle<StageObjePurchase> stageObjePurchase; // set by the page that makes the entry
+    Engine::Handle<Engine::Image> frameImage;            // optional
+    Engine::Handle<Engine::Text> roomNameText;           // optional
+    Engine::Handle<Engine::Image> lockedImage;           // optional
     int stageId = 1;
 
     void RoomChange();

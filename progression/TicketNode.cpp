@@ -158,12 +158,18 @@ Engine::Task<void> TicketNode::Exchange() {
     }
     const std::string id = SaveData::GenerateId();
     const std::string url = Url::WebAPI();
+    const bool usedHeld = getFree;
+    if (pendingKey_.empty() || pendingUsedHeld_ != usedHeld) {
+        pendingKey_ = Lumo4::Network::IdempotencyKey::New().Text();
+        pendingUsedHeld_ = usedHeld;
+    }
+    const Lumo4::Network::IdempotencyKey key(pendingKey_);
     std::optional<std::string> failure;
     try {
-        if (getFree)
-            co_await UseHeld(id, url);
+        if (usedHeld)
+            co_await UseHeld(id, url, key);
         else
-            co_await Buy(id, url);
+            co_await Buy(id, url, key);
     } catch (const std::exception& e) {
         failure = e.what();
     }
@@ -174,10 +180,13 @@ Engine::Task<void> TicketNode::Exchange() {
     LoadingState::Loading(false, 0);
 }
 
-Engine::Task<void> TicketNode::UseHeld(const std::string& id, const std::string& url) {
+Engine::Task<void> TicketNode::UseHeld(const std::string& id, const std::string& url,
+                                       const Lumo4::Network::IdempotencyKey& key) {
     const int moves[3] = {timeLength == TimeLength::Short ? -1 : 0, timeLength == TimeLength::Midium ? -1 : 0,
                           timeLength == TimeLength::Long ? -1 : 0};
-    const auto answer = co_await WebAPI::UserPropertyController(url).TimeTicketUpdate(id, moves[0], moves[1], moves[2]);
+    const auto answer =
+        co_await WebAPI::UserPropertyController(url).TimeTicketUpdate(id, moves[0], moves[1], moves[2], key);
+    pendingKey_.clear(); // answered: the next press is a new exchange
     if (answer.success != 1) {
         SetActive(failureDialog, true);
         co_return;
@@ -188,13 +197,14 @@ Engine::Task<void> TicketNode::UseHeld(const std::string& id, const std::string&
     GetAction(true);
 }
 
-Engine::Task<TicketNode::Payment> TicketNode::Pay(const std::string& id, const std::string& url) const {
+Engine::Task<TicketNode::Payment> TicketNode::Pay(const std::string& id, const std::string& url,
+                                                  const Lumo4::Network::IdempotencyKey& key) const {
     const WebAPI::UserPropertyController property(url);
     if (!IsTimeTicket()) {
-        const auto answer = co_await property.VideoTicketUpdate(id, setTicketMst.value, setTicketMst.price);
+        const auto answer = co_await property.VideoTicketUpdate(id, setTicketMst.value, setTicketMst.price, key);
         co_return Payment{answer.success, answer.diamond, answer.video_skip_ticket};
     }
-    const auto answer = co_await property.DiamondUseCheck(id, setTicketMst.price);
+    const auto answer = co_await property.DiamondUseCheck(id, setTicketMst.price, key);
     co_return Payment{answer.success, answer.diamond, 0};
 }
 
@@ -203,8 +213,10 @@ void TicketNode::ApplyBalances(const Payment& payment) const {
     if (!IsTimeTicket()) Wallet::AddVidelTicket(payment.videoSkipTicket); // the server's count replaces ours
 }
 
-Engine::Task<void> TicketNode::Buy(const std::string& id, const std::string& url) {
-    const Payment payment = co_await Pay(id, url);
+Engine::Task<void> TicketNode::Buy(const std::string& id, const std::string& url,
+                                   const Lumo4::Network::IdempotencyKey& key) {
+    const Payment payment = co_await Pay(id, url, key);
+    pendingKey_.clear(); // answered: the next press is a new exchange
     if (payment.success != 1) {
         ApplyBalances(payment); // the refusal still tells the balances the server holds
         SetActive(failureDialog, true);

@@ -13,6 +13,7 @@
 #include "engine/core/Component.h"
 #include "engine/render/Color.h"
 #include "engine/routine/Task.h"
+#include "net/IdempotencyKey.h"
 
 namespace Engine {
 class Button;
@@ -84,12 +85,19 @@ private:
     };
 
     std::string LabelText() const;
-    Engine::Task<void> UseHeld(const std::string& id, const std::string& url);
-    Engine::Task<void> Buy(const std::string& id, const std::string& url);
-    Engine::Task<Payment> Pay(const std::string& id, const std::string& url) const;
+    Engine::Task<void> UseHeld(const std::string& id, const std::string& url, const Lumo4::Network::IdempotencyKey& key);
+    Engine::Task<void> Buy(const std::string& id, const std::string& url, const Lumo4::Network::IdempotencyKey& key);
+    Engine::Task<Payment> Pay(const std::string& id, const std::string& url,
+                              const Lumo4::Network::IdempotencyKey& key) const;
     void ApplyBalances(const Payment& payment) const;
     void GetAction(bool usedHeld); // the reward step: points, ticket history, success dialog, every row redrawn
     void SendTicketHistory(bool usedHeld) const;
     void TicketDataSetAll();
     bool initialized_ = false;
+    // The Idempotency-Key of this row's exchange whose answer never came (the server may have applied it), and
+    // whether it used a held ticket. The player's next press of the same exchange repeats the key, so the server
+    // answers it with what it did the first time instead of taking the diamonds or the ticket again; any answer
+    // drops it. A press of the other exchange (a ticket became held meanwhile) is another call and gets a new key.
+    std::string pendingKey_;
+    bool pendingUsedHeld_ = false;
 };

@@ -72,6 +72,6 @@ void UtilityTabManager::TabUpdate() {
         {Engine::Mathf::Lerp(deperturePos.x, arrivalPos.x, t), Engine::Mathf::Lerp(deperturePos.y, arrivalPos.y, t)});
 }
 
-void UtilityTabButton::OnClick() {
-    if (utilityTabManager) utilityTabManager->SelectTab(tabId);
-}
+void UtilityTabButton::Start() { ENGINE_REQUIRE_FIELDS(utilityTabManager); }
+
+void UtilityTabButton::OnClick() { utilityTabManager->SelectTab(tabId); }

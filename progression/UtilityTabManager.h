@@ -50,5 +50,6 @@ public:
     Engine::Handle<UtilityTabManager> utilityTabManager;
     int tabId = 1;
 
+    void Start() override;
     void OnClick();
 };

@@ -11,6 +11,7 @@
 #include "engine/input/Input.h"
 #include "engine/storage/KeyValueStore.h"
 #include "play/GameController.h"
+#include "progression/CoreItemShopManager.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/GameProcessState.h"
 
@@ -53,6 +54,38 @@ TEST_F(GameSceneWiringTest, StartsWithNoMissingReferenceWithAndWithoutTheStartin
         SceneManager::RegisterScene("Test", [](Scene&) {});
         SceneManager::LoadSceneImmediate("Test");
     }
+}
+
+// A view inside a dialog checks its references when the dialog first opens, and a shop page's rows when the page is
+// first shown: each dialog is opened once, and each page of the memory-point shop shown once.
+TEST_F(GameSceneWiringTest, EveryDialogAndShopPageOpensWithNoMissingReference) {
+    UserData::ResetToStart();
+    UserData::SetNewPlayerItems();
+    Content::RegisterGameScene();
+    ASSERT_TRUE(SceneManager::LoadSceneImmediate("Game"));
+    Frames(3);
+    GameObject* dialogs = GameObject::FindIncludingInactive("Canvas/Dialogs");
+    ASSERT_NE(dialogs, nullptr);
+    const std::vector<GameObject*> all = dialogs->GetChildren(); // a copy: an opened dialog may add children
+    for (GameObject* dialog : all) {
+        SCOPED_TRACE(dialog->GetName());
+        dialog->SetActive(true);
+        Frames(2);
+        dialog->SetActive(false);
+        Frames(1);
+    }
+    EXPECT_GE(all.size(), 10u) << "the scene's dialogs";
+    GameObject::FindIncludingInactive("Canvas/Dialogs/ShopDialog")->SetActive(true);
+    auto* shop = GameController::instance->GetGameObject()->GetComponent<CoreItemShopManager>();
+    ASSERT_NE(shop, nullptr);
+    for (int page :
+         {CoreItemShopManager::BallPage, CoreItemShopManager::LevelUpPage, CoreItemShopManager::StageObjePage}) {
+        shop->TabChange(page);
+        Frames(2);
+    }
+    for (const std::string& m : messages) ADD_FAILURE() << m;
+    SceneManager::Shutdown();
+    GameController::ResetCounters();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // against a recording server whose answers the test sets.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 #include "data/MstData.h"
@@ -515,6 +516,81 @@ TEST_F(DiamondShopTest, ARefusedVideoSkipOrHeldTicketExchangeTakesOnlyTheServers
     EXPECT_EQ(Calls("UserProperty/DiamondUseCheck"), 0) << "a held ticket never buys";
     for (const char* history : {"History/GetVideoSkipTicket", "History/UseTimeTicket", "History/HstDiamond"})
         EXPECT_EQ(Calls(history), 0) << history;
+}
+
+// An exchange whose answer never came may have been applied by the server: pressed again, the row sends the same
+// Idempotency-Key, so the server answers it as the first time instead of taking the diamonds or the ticket again.
+// Once an answer came, the next press is a new exchange with a new key.
+TEST_F(DiamondShopTest, AnExchangeWhoseAnswerWasLostIsRepeatedWithItsKey) {
+    UP::DiamondJudgeMpo paid;
+    paid.success = 1;
+    paid.diamond = 20;
+    UP::VideoSkipTicketMpo pack;
+    pack.success = 1;
+    pack.diamond = 15;
+    pack.video_skip_ticket = 3;
+    UP::TimeTicketMpo used;
+    used.success = 1;
+    struct Case {
+        const char* name;
+        const char* function;
+        std::function<TicketNode*(DiamondShopManager&)> row;
+        std::function<void()> answer;
+    };
+    const Case cases[] = {
+        {"a bought time ticket", "UserProperty/DiamondUseCheck",
+         [](DiamondShopManager& s) { return s.timeTicketNodeList[0]; },
+         [&] { Answer("UserProperty/DiamondUseCheck", paid); }},
+        {"a bought video-skip pack", "UserProperty/VideoTicketUpdate",
+         [](DiamondShopManager& s) { return s.videoSkipTicketNodeList[0]; },
+         [&] { Answer("UserProperty/VideoTicketUpdate", pack); }},
+        {"a held ticket used", "UserProperty/TimeTicketUpdate",
+         [](DiamondShopManager& s) { return s.timeTicketNodeList[2]; },
+         [&] { Answer("UserProperty/TimeTicketUpdate", used); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = server.Requests().size();
+        Wallet::Diamond = 30;
+        Wallet::SecondGamePoint = 1;
+        Wallet::TimeTicket_Long = 1;
+        BuildDiamondPage(Tickets);
+        TicketNode* row = c.row(*shop);
+        const auto press = [&] {
+            failure->SetActive(false);
+            row->GetPoint();
+            buyCheck->BuyPush();
+            Settle();
+        };
+        const auto keys = [&] {
+            std::vector<std::string> k;
+            const auto requests = server.Requests();
+            for (size_t i = before; i < requests.size(); ++i)
+                if (requests[i].path == std::string("/Android/") + c.function) k.push_back(requests[i].idempotencyKey);
+            return k;
+        };
+        Fail(c.function, 504); // the server's answer lost on its way back
+        press();
+        EXPECT_TRUE(failure->GetActiveSelf());
+        const std::vector<std::string> lost = keys();
+        ASSERT_FALSE(lost.empty());
+        ASSERT_FALSE(lost.front().empty());
+        c.answer();
+        press();
+        std::vector<std::string> all = keys();
+        ASSERT_GT(all.size(), lost.size());
+        EXPECT_EQ(all[lost.size()], lost.front()) << "the repeat carries the lost exchange's key";
+        EXPECT_TRUE(success->GetActiveSelf());
+        success->SetActive(false);
+        const size_t answered = all.size();
+        Wallet::Diamond = 30;
+        Wallet::TimeTicket_Long = 1;
+        row->TicketDataSet();
+        press();
+        all = keys();
+        ASSERT_GT(all.size(), answered);
+        EXPECT_NE(all[answered], lost.front()) << "an answered exchange is not repeated";
+    }
 }
 
 // ---- free diamonds -----------------------------------------------------------------------------------------
