@@ -4,9 +4,10 @@
 #   bench/server/cluster.sh [BUILD_DIR ...]     (default build dir: build)
 # - reads: GetUserData through nginx and both servers, beside the same nginx serving a 1 KB static file, wrk -t4
 #   -c64 -d10s, and beside pgbench -S -M prepared (one-row selects) on the same database with 64 connections;
-# - writes: UpdateUserPropertyData of 64 accounts through nginx, beside pgbench -N (simple update) on the same
-#   database with 64 connections, 10 s;
-# prints requests/s (transactions/s), p99, and each server's peak resident memory (VmHWM).
+# - writes: UpdateUserPropertyData of 64 accounts through nginx, each connection writing an account of its own
+#   (wrk -t64 -c64), beside pgbench -N (simple update) on the same database with 64 connections, 10 s; and the same
+#   64 accounts with the connections colliding on them (wrk -t4 -c64, each thread walking all 64);
+# prints requests/s (transactions/s), p99, answers that were not 2xx, and each server's peak resident memory (VmHWM).
 # With several build dirs (a build before a change and one after it), each round measures every build in turn on a
 # cluster of its own, ROUNDS times (default 1 per build dir; 2 with several), so the figures stand side by side.
 set -euo pipefail
@@ -37,26 +38,30 @@ bench_build() { # bench_build BUILD_DIR
   nginx -p "$DIR/nginx" -c "$DIR/nginx/nginx.conf" -s reload
   sleep 0.5
 
-  # Each account from an address of its own, as players register (one address is held to the registration limit).
-  local registered=0
+  # Each account from an address of its own, as players register (one address is held to the registration limit):
+  # register N registers from 127.0.3.N (a counter kept inside register would count in the $(...) subshell only,
+  # so every account would come from one address and those past the limit would fail).
   register() {
-    registered=$((registered + 1))
-    curl -s --interface "127.0.3.$registered" -X POST --data 'language=Japanese&app_ver=1.0.0&os=Linux&model=bench' \
-      "$BASE/User/Register" | head -c 35 | tail -c 32
+    local id
+    id=$(curl -s --interface "127.0.3.$1" -X POST --data 'language=Japanese&app_ver=1.0.0&os=Linux&model=bench' \
+      "$BASE/User/Register" | head -c 35 | tail -c 32)
+    [[ $id =~ ^[0-9a-f]{32}$ ]] || { echo "cluster.sh: registration $1 failed" >&2; exit 1; }
+    echo "$id"
   }
-  run() {  # $1 = label, then wrk arguments
-    local label=$1; shift
-    local out
-    out=$(wrk -t4 -c64 -d10s --latency "$@")
-    printf '%-30s %10s req/s   p99 %s\n' "$label" "$(echo "$out" | awk '/Requests\/sec/ {print $2}')" \
-      "$(echo "$out" | awk '$1 == "99%" {print $2}')"
+  run() {  # $1 = label, $2 = wrk threads, then wrk arguments
+    local label=$1 threads=$2; shift 2
+    local out failed
+    out=$(wrk -t"$threads" -c64 -d10s --latency "$@")
+    failed=$(echo "$out" | awk '/Non-2xx/ {print $NF}')
+    printf '%-30s %10s req/s   p99 %s%s\n' "$label" "$(echo "$out" | awk '/Requests\/sec/ {print $2}')" \
+      "$(echo "$out" | awk '$1 == "99%" {print $2}')" "${failed:+   $failed answers not 2xx}"
   }
 
-  run "nginx 1 KB static" "$LB/file.txt"
+  run "nginx 1 KB static" 4 "$LB/file.txt"
   local ID
-  ID=$(register)
+  ID=$(register 1)
   wrk_read_lua "$DIR/get.lua" "$ID"
-  run "GetUserData via nginx" -s "$DIR/get.lua" "$BASE/User/GetUserData"
+  run "GetUserData via nginx" 4 -s "$DIR/get.lua" "$BASE/User/GetUserData"
   # The database's own limit for one-row reads at the same connections.
   local out
   PGPASSFILE="$DIR/pgpass" "$PGBIN/pgbench" -q -i -s 10 "$(state pg_uri)" >/dev/null 2>&1
@@ -64,15 +69,20 @@ bench_build() { # bench_build BUILD_DIR
   printf "%-30s %10s tps   latency average %s ms\n" "pgbench -S -M prepared, 64" \
     "$(echo "$out" | awk "/^tps/ {print \$3}")" "$(echo "$out" | awk "/latency average/ {print \$4}")"
 
-  local ids=()
-  for _ in $(seq 64); do ids+=("$(register)"); done
+  local ids=() i
+  for i in $(seq 2 65); do ids+=("$(register "$i")"); done
+  # Each connection writes an account of its own, as each player's device writes its own (one wrk thread per
+  # connection, so no two writes in flight meet on an account, as pgbench -N's clients never meet on a row).
+  wrk_own_account_lua "$DIR/own.lua" "${ids[@]}"
+  run "Update, 64 accounts via nginx" 64 -s "$DIR/own.lua" "$BASE/UserProperty/UpdateUserPropertyData"
+  # And the same accounts with each wrk thread's 16 connections walking all 64 in turn: one account is written by
+  # several connections through both servers at once, and the later write of a collision reads and writes again.
   wrk_writes_lua "$DIR/many.lua" 16 "${ids[@]}"
-  run "Update, 64 accounts via nginx" -s "$DIR/many.lua" "$BASE/UserProperty/UpdateUserPropertyData"
+  run "Update, 64 colliding" 4 -s "$DIR/many.lua" "$BASE/UserProperty/UpdateUserPropertyData"
 
   out=$(PGPASSFILE="$DIR/pgpass" "$PGBIN/pgbench" -N -c 64 -j 4 -T 10 "$(state pg_uri)" 2>&1)
   printf "%-30s %10s tps   latency average %s ms\n" "pgbench -N, 64 connections" \
     "$(echo "$out" | awk "/^tps/ {print \$3}")" "$(echo "$out" | awk "/latency average/ {print \$4}")"
-  local i
   for i in 1 2; do
     echo "server $i peak RSS: $(awk '/VmHWM/ {print $2, $3}' "/proc/$(cat "$DIR/server$i.pid")/status")"
   done

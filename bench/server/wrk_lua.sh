@@ -31,3 +31,26 @@ request = function()
 end
 LUA
 }
+
+# wrk_own_account_lua FILE ID...: UpdateUserPropertyData, each wrk thread writing one account of its own (run with as
+# many threads as connections, so each connection keeps its account, as a player's device does: no two writes in
+# flight meet on an account).
+wrk_own_account_lua() {
+  local file=$1 ids="" id
+  shift
+  for id in "$@"; do ids="$ids\"$id\","; done
+  cat > "$file" <<LUA
+local ids = {$ids}
+local next_index = 0
+setup = function(thread)
+  thread:set("index", next_index % #ids + 1)
+  next_index = next_index + 1
+end
+local n = 0
+request = function()
+  n = n + 1
+  return wrk.format("POST", nil, {["Content-Type"] = "application/x-www-form-urlencoded"},
+    "generate_id=" .. ids[index or 1] .. "&game_point=" .. n .. ".00000000E000&memory_point=0")
+end
+LUA
+}

@@ -111,23 +111,26 @@ void PostgresPipeline::Sync() {
     ArmRead();
 }
 
-// The statements waiting, as one group, once the group before has committed: a statement whose group failed goes
+// The statements waiting, as one group, while fewer than kGroupsInFlight commit: a statement whose group failed goes
 // alone, before the others.
 void PostgresPipeline::SendGroup() {
-    if (broken_ || syncsPending_ > 0 || pending_.empty()) return;
+    if (broken_ || syncsPending_ >= kGroupsInFlight || pending_.empty()) return;
     std::vector<Waiter> group;
     if (pending_.front().alone) {
         group.push_back(std::move(pending_.front()));
         pending_.pop_front();
     } else {
         std::deque<Waiter> rest;
-        for (auto& w : pending_) (w.alone ? rest : queue_).push_back(std::move(w));
+        for (auto& w : pending_) {
+            if (w.alone) {
+                rest.push_back(std::move(w));
+            } else {
+                group.push_back(std::move(w));
+            }
+        }
         pending_.swap(rest);
-        // queue_ is empty between groups: what was just moved into it is the group, sorted by its keys
-        std::stable_sort(queue_.begin(), queue_.end(),
+        std::stable_sort(group.begin(), group.end(),
                          [](const Waiter& a, const Waiter& b) { return a.order < b.order; });
-        for (auto& w : queue_) group.push_back(std::move(w));
-        queue_.clear();
     }
     for (auto& w : group) {
         std::vector<const char*> values;

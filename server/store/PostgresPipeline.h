@@ -12,9 +12,9 @@
 // the loop into it.
 //
 // A committing pipeline (writes) differs in three ways. Its statements are answered only once the sync point after
-// them has been answered, that is once the implicit transaction they share is committed and durable. At most one
-// group is in flight: what is asked for meanwhile waits and goes out as the next group, so a group commits as many
-// statements as arrived during one commit, in the order of their sort keys (the same order of row locks in every
+// them has been answered, that is once the implicit transaction they share is committed and durable. At most two
+// groups are in flight: what is asked for meanwhile waits and goes out as the next group, so a group commits as
+// many statements as arrived during a commit, in the order of their sort keys (the same order of row locks in every
 // process, so two groups never wait for each other). When a statement of a group fails, the whole group was rolled
 // back: each of its statements is sent again alone, and only one that fails alone fails.
 #include <libpq-fe.h>
@@ -78,7 +78,11 @@ private:
     void SyncSoon(); // the sync point and the write at the end of this turn of the loop
     void Sync();
     bool Deliver(PGresult* r); // the answer of the oldest statement waiting; true when it keeps r
-    void SendGroup();          // committing: the next group, when none is in flight
+    void SendGroup();          // committing: the next group, when fewer than kGroupsInFlight are in flight
+    // committing: groups sent whose commit is not yet answered. The next group goes out while one commits, so the
+    // database starts it as soon as that commit is done instead of after its answer has crossed to this process
+    // and back (a turn of a busy loop).
+    static constexpr int kGroupsInFlight = 2;
     void FinishGroup();        // committing: the group's sync point is answered
     EventLoop& loop_;
     PGconn* conn_;

@@ -106,6 +106,14 @@ BEGIN
   RETURN NULL;
 END $$;
 )sql",
+        // 8: A writer that counts the row's version itself (the checked write of an event loop sets it to the
+        // version it read plus one) is not counted again by the trigger, which saves a call of its function per
+        // write; every update that leaves the version as it was is still counted.
+        R"sql(
+DROP TRIGGER users_version ON users;
+CREATE TRIGGER users_version BEFORE UPDATE ON users FOR EACH ROW WHEN (NEW.version = OLD.version)
+  EXECUTE FUNCTION users_count_version();
+)sql",
     };
     static const std::vector<Migration> migrations = NumberedMigrations(texts);
     return migrations;

@@ -351,7 +351,11 @@ int PostgresStore::SchemaVersion() {
     return v.Rows() ? static_cast<int>(v.Int(0, 0)) : 0;
 }
 
-std::unique_ptr<PostgresStore::Connection> PostgresStore::Connect() { return std::make_unique<Connection>(uri_); }
+std::unique_ptr<PostgresStore::Connection> PostgresStore::Connect() {
+    auto c = std::make_unique<Connection>(uri_); // throws when the database refuses
+    ++connects_;
+    return c;
+}
 
 PostgresStore::Lease PostgresStore::Acquire() {
     std::unique_lock lock(mutex_);
@@ -418,13 +422,25 @@ namespace {
                      "u.user_id") "u.owned"
 #define TOSSWAY_SELECT_USER TOSSWAY_USER_COLUMNS " FROM users u WHERE u.id_hash = $1"
 constexpr const char* kSelectUser = TOSSWAY_SELECT_USER;
+// The same columns with the seven lists NULL: the form the loops read first. The database starts a statement's
+// subqueries (an aggregate each) even when their CASE skips them, which costs more than the row's lookup itself, so
+// the account is read from its packed copy alone, and only a row without one (owned NULL) is read again in full.
+#define TOSSWAY_PACKED_COLUMNS                                                                                         \
+    "SELECT u.user_id, u.game_point, u.diamond, u.memory_point, u.video_skip_ticket, u.time_ticket_short, "            \
+    "u.time_ticket_midium, u.time_ticket_long, u.debug, u.insert_time, u.game_out_time, u.use_air_flow_time, "         \
+    "u.use_boost_time, u.point_get_video_time, u.diamond_get_video_time, u.ad_diamond_grant_time, "                    \
+    "u.last_login_time, NULL, NULL, NULL, NULL, NULL, NULL, NULL, u.owned"
+constexpr const char* kSelectPackedUser = TOSSWAY_PACKED_COLUMNS " FROM users u WHERE u.id_hash = $1";
 // The account as a write on the event loop reads it: the row's version (column 25) and the answer kept under the
 // key $2 since $3 (26-29: fingerprint, status, body in hex, content type; NULL when there is none), all from one
 // snapshot.
-constexpr const char* kSelectUserToWrite =
-    TOSSWAY_USER_COLUMNS ", u.version, k.fingerprint, k.status, encode(k.body, 'hex'), k.content_type FROM users u "
-                         "LEFT JOIN kept_answers k ON k.user_id = u.user_id AND k.key = $2 AND k.created_at >= $3 "
-                         "WHERE u.id_hash = $1";
+#define TOSSWAY_TO_WRITE                                                                                               \
+    ", u.version, k.fingerprint, k.status, encode(k.body, 'hex'), k.content_type FROM users u "                        \
+    "LEFT JOIN kept_answers k ON k.user_id = u.user_id AND k.key = $2 AND k.created_at >= $3 WHERE u.id_hash = $1"
+constexpr const char* kSelectUserToWrite = TOSSWAY_USER_COLUMNS TOSSWAY_TO_WRITE;
+constexpr const char* kSelectPackedUserToWrite = TOSSWAY_PACKED_COLUMNS TOSSWAY_TO_WRITE;
+#undef TOSSWAY_TO_WRITE
+#undef TOSSWAY_PACKED_COLUMNS
 // The whole change of an account in one statement, written only while the account's version is still $2: the row
 // (every column a change may set, and the packed lists), then each list's new rows, the histories and the kept
 // answers from arrays, each joined to the row's update so that nothing is written when the version moved on.
@@ -439,7 +455,8 @@ std::string WriteChecked(bool skipLocked, bool rowOnly) {
         "g AS (UPDATE users u SET game_point = $3, diamond = $4, memory_point = $5, video_skip_ticket = $6, "
         "time_ticket_short = $7, time_ticket_midium = $8, time_ticket_long = $9, game_out_time = $10, "
         "use_air_flow_time = $11, use_boost_time = $12, point_get_video_time = $13, diamond_get_video_time = $14, "
-        "ad_diamond_grant_time = $15, last_login_time = $16, owned = $17 FROM l WHERE u.user_id = l.user_id "
+        "ad_diamond_grant_time = $15, last_login_time = $16, owned = $17, version = $2 + 1 FROM l "
+        "WHERE u.user_id = l.user_id "
         "RETURNING u.user_id) ";
     if (rowOnly) return row + "SELECT count(*) FROM g";
     return row + ", " +
@@ -771,18 +788,21 @@ struct PostgresStore::LoopConnections {
     std::shared_ptr<PostgresPipeline> reader, writer;
     std::chrono::steady_clock::time_point refusedAt{};
     std::string refusal;
+    std::uint64_t connectsAtRefusal = 0; // the store's connections made before the refusal
     // The writes of each account on this loop, in arrival order; the first is under way, the others wait for it.
     std::unordered_map<std::string, std::deque<std::shared_ptr<LoopWrite>>> writing;
 
     // The connection, or null with failure set.
+    // connects: how many connections the store has made so far; one made since the refusal (the health check's,
+    // a worker's) says the database is back, so the loop connects again at once instead of after the pause.
     std::shared_ptr<PostgresPipeline> Get(bool writes, EventLoop& loop, const std::string& uri,
-                                          std::exception_ptr& failure) {
+                                          std::exception_ptr& failure, std::uint64_t connects) {
         constexpr auto kReconnectPause = std::chrono::milliseconds(200);
         auto& pipeline = writes ? writer : reader;
         if (pipeline && pipeline->Healthy()) return pipeline;
         pipeline.reset();
         const auto now = std::chrono::steady_clock::now();
-        if (!refusal.empty() && now - refusedAt < kReconnectPause) {
+        if (!refusal.empty() && now - refusedAt < kReconnectPause && connects == connectsAtRefusal) {
             failure = std::make_exception_ptr(StoreUnavailable(refusal));
             return nullptr;
         }
@@ -793,12 +813,15 @@ struct PostgresStore::LoopConnections {
                                                   {"SET tossway.packs_owned = on"});
             } else {
                 pipeline = PostgresPipeline::Open(
-                    loop, uri, {kSelectUser, "SELECT 1 FROM moved_ids WHERE id_hash = $1", kSelectUserToWrite});
+                    loop, uri,
+                    {kSelectUser, "SELECT 1 FROM moved_ids WHERE id_hash = $1", kSelectUserToWrite, kSelectPackedUser,
+                     kSelectPackedUserToWrite});
             }
             refusal.clear();
         } catch (const StoreUnavailable& e) {
             refusedAt = now;
             refusal = e.what();
+            connectsAtRefusal = connects;
             failure = std::current_exception();
         }
         return pipeline;
@@ -820,34 +843,59 @@ std::exception_ptr PipelineFailure(const std::string& error, bool lost) {
 
 } // namespace
 
+namespace {
+
+// The account read by LoadUserLater, from the row of either read statement: answered, or when there is no such
+// account, whether it moved away decides the answer.
+void AnswerLoadedUser(PostgresPipeline& pipeline, const PGresult* r, const std::string& idHash,
+                      Store::LoadedUser done) {
+    std::optional<UserState> state;
+    try {
+        state = ParseUser(PgResult::View(r));
+    } catch (...) {
+        return done(std::current_exception(), std::nullopt, false);
+    }
+    if (state) return done(nullptr, std::move(state), false);
+    pipeline.Send(1, {idHash},
+                  [done = std::move(done)](PostgresPipeline&, const PGresult* moved, const std::string& error,
+                                           bool lost) {
+                      if (!moved) return done(PipelineFailure(error, lost), std::nullopt, false);
+                      done(nullptr, std::nullopt, PQntuples(moved) > 0);
+                  });
+}
+
+} // namespace
+
 void PostgresStore::LoadUserLater(const std::string& idHash, LoadedUser done) {
+    LoadUserOnLoop(idHash, std::move(done), false);
+}
+
+// again: the read is sent a second time, because the connection it went out on was found lost (it broke while idle,
+// with the database's restart); a read changes nothing, so it may go once more on a new connection.
+void PostgresStore::LoadUserOnLoop(const std::string& idHash, LoadedUser done, bool again) {
     EventLoop& loop = *EventLoop::Current();
     std::exception_ptr refused;
-    const auto reader = OnThisLoop().Get(false, loop, uri_, refused);
+    const auto reader = OnThisLoop().Get(false, loop, uri_, refused, connects_);
     if (!reader) {
         loop.Post([done = std::move(done), refused] { done(refused, std::nullopt, false); });
         return;
     }
-    reader->Send(
-        0, {idHash},
-        [done = std::move(done), idHash](PostgresPipeline& pipeline, const PGresult* r, const std::string& error,
-                                         bool lost) mutable {
-            if (!r) return done(PipelineFailure(error, lost), std::nullopt, false);
-            std::optional<UserState> state;
-            try {
-                state = ParseUser(PgResult::View(r));
-            } catch (...) {
-                return done(std::current_exception(), std::nullopt, false);
-            }
-            if (state) return done(nullptr, std::move(state), false);
-            // No such account: whether it moved away decides the answer.
-            pipeline.Send(1, {idHash},
-                          [done = std::move(done)](PostgresPipeline&, const PGresult* moved, const std::string& error,
-                                                   bool lost) {
-                              if (!moved) return done(PipelineFailure(error, lost), std::nullopt, false);
-                              done(nullptr, std::nullopt, PQntuples(moved) > 0);
-                          });
-        });
+    reader->Send(3, {idHash},
+                 [this, done = std::move(done), idHash, again](PostgresPipeline& pipeline, const PGresult* r,
+                                                               const std::string& error, bool lost) mutable {
+                     if (!r && lost && !again) return LoadUserOnLoop(idHash, std::move(done), true);
+                     if (!r) return done(PipelineFailure(error, lost), std::nullopt, false);
+                     if (PQntuples(r) == 0 || !PQgetisnull(r, 0, 24)) {
+                         return AnswerLoadedUser(pipeline, r, idHash, std::move(done));
+                     }
+                     // No packed copy: the lists from their tables.
+                     pipeline.Send(0, {idHash},
+                                   [done = std::move(done), idHash](PostgresPipeline& pipeline, const PGresult* r,
+                                                                    const std::string& error, bool lost) mutable {
+                                       if (!r) return done(PipelineFailure(error, lost), std::nullopt, false);
+                                       AnswerLoadedUser(pipeline, r, idHash, std::move(done));
+                                   });
+                 });
 }
 
 // One write of an account on an event loop, from its read to its commit.
@@ -858,6 +906,7 @@ struct PostgresStore::LoopWrite {
     Transacted done;
     int attempts = 0;    // writes that found the account changed since it was read
     bool reread = false; // the read was sent again once after its connection broke (reads change nothing)
+    bool full = false;   // read with the lists from their tables (the row had no packed copy)
 };
 
 namespace {
@@ -1011,9 +1060,9 @@ void PostgresStore::TransactLater(const std::string& idHash, const std::string& 
 
 void PostgresStore::StartWrite(const std::shared_ptr<LoopWrite>& w) {
     std::exception_ptr refused;
-    const auto reader = OnThisLoop().Get(false, *EventLoop::Current(), uri_, refused);
+    const auto reader = OnThisLoop().Get(false, *EventLoop::Current(), uri_, refused, connects_);
     if (!reader) return FinishWrite(w, refused, false, false);
-    reader->Send(2, {w->idHash, w->key.empty() ? Param() : P(w->key), P(Micros(w->notBefore))},
+    reader->Send(w->full ? 2 : 4, {w->idHash, w->key.empty() ? Param() : P(w->key), P(Micros(w->notBefore))},
                  [this, w](PostgresPipeline&, const PGresult* r, const std::string& error, bool lost) {
                      if (r) return WriteRead(w, r);
                      if (lost && !w->reread) { // a connection that broke while idle: once more on a new one
@@ -1029,7 +1078,7 @@ void PostgresStore::WriteRead(const std::shared_ptr<LoopWrite>& w, const void* r
     const PgResult u = PgResult::View(static_cast<const PGresult*>(result));
     if (u.Rows() == 0) { // no such account: whether it moved away decides the answer
         std::exception_ptr refused;
-        const auto reader = OnThisLoop().Get(false, *EventLoop::Current(), uri_, refused);
+        const auto reader = OnThisLoop().Get(false, *EventLoop::Current(), uri_, refused, connects_);
         if (!reader) return FinishWrite(w, refused, false, false);
         reader->Send(1, {w->idHash}, [this, w](PostgresPipeline&, const PGresult* moved, const std::string& error,
                                                bool lost) {
@@ -1037,6 +1086,10 @@ void PostgresStore::WriteRead(const std::shared_ptr<LoopWrite>& w, const void* r
             FinishWrite(w, nullptr, false, PQntuples(moved) > 0);
         });
         return;
+    }
+    if (!w->full && u.Null(0, 24)) { // no packed copy: read again with the lists from their tables
+        w->full = true;
+        return StartWrite(w);
     }
     std::optional<UserState> state;
     std::int64_t version = 0;
@@ -1055,7 +1108,7 @@ void PostgresStore::WriteRead(const std::shared_ptr<LoopWrite>& w, const void* r
     }
     if (change.Empty()) return FinishWrite(w, nullptr, true, false);
     std::exception_ptr refused;
-    const auto writer = OnThisLoop().Get(true, *EventLoop::Current(), uri_, refused);
+    const auto writer = OnThisLoop().Get(true, *EventLoop::Current(), uri_, refused, connects_);
     if (!writer) return FinishWrite(w, refused, false, false);
     ++counters_.transactions;
     const bool rowOnly = !ListsChange(change) && change.diamondMovements.empty() && change.histories.empty() &&

@@ -90,6 +90,7 @@ private:
     Lease Acquire();
     void Release(std::unique_ptr<Connection> c);
 
+    void LoadUserOnLoop(const std::string& idHash, LoadedUser done, bool again);
     struct LoopWrite;
     struct LoopConnections;
     LoopConnections& OnThisLoop();
@@ -108,6 +109,7 @@ private:
     int waiting_ = 0;           // callers of Acquire waiting for a connection
     std::uint64_t dropped_ = 0; // broken connections dropped
     int poolSize_;
+    std::atomic<std::uint64_t> connects_{0}; // connections made by the pool (each loop reconnects after a new one)
 
     std::mutex purgeMutex_;
     std::condition_variable purgeWake_;

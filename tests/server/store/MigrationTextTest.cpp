@@ -32,7 +32,8 @@ TEST(MigrationTextTest, ShippedMigrationsKeepTheirText) {
           "311595728a72aabe85cc4670bb8a295a94a059634e668686c0c0f0f10878f417",
           "6518f60cec6f25458349325aca6e227585b1df0c3c3b88908af9831c4e6a1a52",
           "30080396b66aaafa263868edf04b1f0e593ae0212bde3a45dabd7053ace9d455",
-          "2dd0c834aa6ff5be6be8f10dde0724cb6ccaed87dc1a8cdb9171f6669b3feb53"}},
+          "2dd0c834aa6ff5be6be8f10dde0724cb6ccaed87dc1a8cdb9171f6669b3feb53",
+          "d9704ad309b57308eaf10d4417cba02e4071ccdbb13f1a34bb0c1db9b072f6e6"}},
     };
     for (const auto& s : stores) {
         ASSERT_GE(s.migrations.size(), s.digests.size()) << s.store;

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "net/records/Ball/BallTblListMpo.h"
 #include "server/util/Sha256.h"
 #include "tests/server/ServerTestSupport.h"
 
@@ -92,20 +93,20 @@ TEST_P(PostgresPipelineTest, ManyReadsInFlightOnOneConnectionEachGetTheirOwnAcco
     EXPECT_GT(answered.load(), 300);
 }
 
-// Connections break with the database's restart: the loop's next read connects again, and a write whose idle pooled
-// connection broke is not failed for it.
+// Connections break with the database's restart: a read that finds the loop's connection broken is sent again on a
+// new one (a read changes nothing), and a write whose idle pooled connection broke is not failed for it.
 TEST_P(PostgresPipelineTest, AReadAfterTheConnectionWasKilledConnectsAgain) {
     const std::string id = Register();
     ASSERT_EQ(Post("User/GetUserData", {{"generate_id", id}}).status, 200);
-    Query("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE application_name = '" + Name() +
-          "' AND pid <> pg_backend_pid()");
+    auto killConnections = [&] {
+        Query("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE application_name = '" + Name() +
+              "' AND pid <> pg_backend_pid()");
+    };
+    killConnections();
     // A write finds its pooled connection broken before anything of it was committed: it runs again on a fresh one.
     EXPECT_EQ(Post("User/Login", {{"generate_id", id}}).status, 200);
-    std::map<long, int> statuses;
-    for (int i = 0; i < 3; ++i) ++statuses[Post("User/GetUserData", {{"generate_id", id}}).status];
-    EXPECT_EQ(statuses[200] + statuses[503], 3);
-    EXPECT_LE(statuses[503], 1) << "only the read that found the connection broken fails";
-    EXPECT_EQ(Post("User/GetUserData", {{"generate_id", id}}).status, 200);
+    killConnections();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Post("User/GetUserData", {{"generate_id", id}}).status, 200) << i;
 }
 
 // Waits until n statements of this test's server wait for a row lock.
@@ -186,6 +187,39 @@ TEST_P(PostgresPipelineTest, AWriteTheDatabaseRefusesFailsAloneInItsCommit) {
     EXPECT_NE(Query("SELECT game_point FROM users WHERE user_id = " + userId(ids[0])), "500");
 }
 #undef TOSSWAY_AWAIT_LOCK_WAITS
+
+// The loop reads an account from its row's packed copy of the lists. A list row written by another writer (an older
+// server, an operator's SQL) clears the copy: the loop's reads and writes then take the lists from their tables, and
+// the next write packs them again.
+TEST_P(PostgresPipelineTest, AListRowAnotherWriterAddedIsSeenOnTheLoopAndPackedAgain) {
+    const std::string id = Register();
+    const std::string userId =
+        Query("SELECT user_id FROM users WHERE id_hash = '" + TosswayServer::Sha256::HexDigest(id) + "'");
+    auto balls = [&] {
+        std::vector<int> out;
+        for (const auto& b : Rows(Call<Wire::Ball::BallTblListMpo>("Ball/GetBallTbl").ballTblDataList))
+            out.push_back(b.ball_id);
+        return out;
+    };
+    auto owned = [&] { return Query("SELECT coalesce(owned, 'none') FROM users WHERE user_id = " + userId); };
+    const std::vector<int> before = balls();
+    ASSERT_NE(owned(), "none");
+    PGconn* other = PQconnectdb(database_.c_str()); // not the store's: its connections keep the copy packed
+    ASSERT_EQ(PQstatus(other), CONNECTION_OK);
+    PGresult* added = PQexec(other, ("INSERT INTO user_balls (user_id, ball_id) VALUES (" + userId + ", 99)").c_str());
+    EXPECT_EQ(PQresultStatus(added), PGRES_COMMAND_OK);
+    PQclear(added);
+    PQfinish(other);
+    ASSERT_EQ(owned(), "none");
+    std::vector<int> expected = before;
+    expected.push_back(99);
+    EXPECT_EQ(balls(), expected) << "read from the list's table";
+    Call<Wire::UserProperty::PropertyDataMpo>("UserProperty/UpdateUserPropertyData",
+                                              {{"game_point", "77"}, {"memory_point", "0"}});
+    EXPECT_NE(owned().find("99"), std::string::npos) << "packed again with the write: " << owned();
+    EXPECT_EQ(balls(), expected) << "read from the packed copy";
+    EXPECT_EQ(*Property().game_point, "77");
+}
 
 INSTANTIATE_TEST_SUITE_P(Stores, PostgresPipelineTest, ::testing::Values(StoreKind::Postgres), StoreName);
 
