@@ -30,6 +30,7 @@ namespace {
 
 constexpr double MaxFrameSeconds = 0.1; // a stall (a dragged window, a debugger) is not replayed as game time
 constexpr double TargetFrameSeconds = 1.0 / 60.0;
+constexpr std::ptrdiff_t WarmUpFrames = 10; // the first frames (shaders compiled, caches filled) the stats leave out
 
 bool EnvIs(const char* name, const char* value) {
     const char* v = std::getenv(name);
@@ -60,6 +61,9 @@ struct DesktopRunner::Impl {
     bool fingerDown = false;
     double lastTime = 0;
     std::uint64_t frames = 0;
+    // The frame times the exit line reports: the first ones (the warm-up) and the latest, never more than
+    // 2 × KeptFrameTimes, so a game left running for days keeps a bounded list.
+    static constexpr std::size_t KeptFrameTimes = 36000; // ten minutes at 60 Hz
     std::vector<double> frameMs;
     double fpsAccum = 0;
     int fpsFrames = 0;
@@ -405,6 +409,8 @@ bool DesktopRunner::Step(bool capture) {
     const double end = NowSeconds();
     const double ms = (end - start) * 1000;
     i.frameMs.push_back(ms);
+    if (i.frameMs.size() > 2 * Impl::KeptFrameTimes) // keep the warm-up frames Stats() skips and the latest ones
+        i.frameMs.erase(i.frameMs.begin() + WarmUpFrames, i.frameMs.end() - Impl::KeptFrameTimes);
     ++i.frames;
     i.fpsAccum += ms;
     ++i.fpsFrames;
@@ -486,7 +492,7 @@ bool DesktopRunner::WritePng(const std::string& path, const Pixels& pixels) {
 
 DesktopRunner::FrameStats DesktopRunner::Stats() const {
     std::vector<double> ms = impl_->frameMs;
-    if (ms.size() > 40) ms.erase(ms.begin(), ms.begin() + 10);
+    if (ms.size() > 4 * static_cast<std::size_t>(WarmUpFrames)) ms.erase(ms.begin(), ms.begin() + WarmUpFrames);
     FrameStats s;
     s.frames = ms.size();
     if (ms.empty()) return s;
