@@ -1,7 +1,9 @@
 // The memory-point shop: one frame of the real Game scene with the shop built (5 level-up rows, 21 stage object
 // rows, 12 ball rows, 2 skill rows) with the shop closed (/0) and open on each page (/1 balls, /2 cup level-up,
 // /3 stage objects) — the whole engine step with the shop's per-frame updates; and one level-up through the
-// list (the cheapest-cup search, the quick button and every row redrawn, the pooled effect started).
+// list (the cheapest-cup search, the quick button and every row redrawn, the pooled effect started); and one room
+// switch of the stage object page (the drop-down rebuilt, the 21 object rows redrawn and sorted), which the frame
+// never runs: the page redraws only on a purchase, a room switch or a change of the memory points.
 #include <benchmark/benchmark.h>
 
 #include "content/GameScene.h"
@@ -17,6 +19,7 @@
 #include "progression/CoreItemShopManager.h"
 #include "progression/CupLevelUpManager.h"
 #include "progression/GameProgressSteps.h"
+#include "progression/StageObjePurchase.h"
 #include "state/Wallet.h"
 
 namespace {
@@ -78,6 +81,23 @@ void BM_CupLevelUp(benchmark::State& state) {
     KeyValueStore::Instance().DeleteAll();
 }
 BENCHMARK(BM_CupLevelUp)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+
+void BM_StageObjeRoomSwitch(benchmark::State& state) {
+    StartGame();
+    GameProgressSteps::Of(GameController::instance)->coreItemShopManager->TabChange(CoreItemShopManager::StageObjePage);
+    GameObject::FindIncludingInactive("Canvas/Dialogs/ShopDialog")->SetActive(true);
+    Runtime::Frame(1.0 / 60);
+    StageObjePurchase* page = GameProgressSteps::Of(GameController::instance)->stageObjePurchase.Get();
+    int room = 1;
+    for (auto _ : state) {
+        room = room == 1 ? 2 : 1; // both owned: every switch redraws
+        page->AddObjeStageChange(room);
+    }
+    state.counters["rows"] = static_cast<double>(page->objePurchaceButtonList.size());
+    SceneManager::Shutdown();
+    KeyValueStore::Instance().DeleteAll();
+}
+BENCHMARK(BM_StageObjeRoomSwitch)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

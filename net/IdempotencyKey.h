@@ -23,6 +23,12 @@ class IdempotencyKey {
 public:
     static IdempotencyKey New(); // 128 bits from the operating system's random source, as 32 hex digits
     explicit IdempotencyKey(std::string text) : text_(std::move(text)) {}
+    // The key kept in slot for a call that may be repeated: made there on first use, the same one at every repeat
+    // until the caller clears slot (an answer came).
+    static IdempotencyKey Kept(std::string& slot) {
+        if (slot.empty()) slot = New().Text();
+        return IdempotencyKey(slot);
+    }
 
     const std::string& Text() const { return text_; }
     bool operator==(const IdempotencyKey&) const = default;

@@ -50,14 +50,10 @@ Engine::DateTime ToDateTime(const TosswayWebAPI::ServerShared::Instant& instant)
     return Engine::DateTime::FromTicks(instant.ToTicks());
 }
 
+using Lumo4::Network::IdempotencyKey;
+
 void Show(Engine::GameObject* object) {
     if (object) object->SetActive(true);
-}
-
-// The pending key of a slot, made on first use.
-Lumo4::Network::IdempotencyKey KeyOf(std::string& slot) {
-    if (slot.empty()) slot = Lumo4::Network::IdempotencyKey::New().Text();
-    return Lumo4::Network::IdempotencyKey(slot);
 }
 
 std::string FailureText(const std::exception_ptr& error) {
@@ -143,7 +139,7 @@ Engine::Task<void> GameController::UpdatePointGetTime() {
     std::exception_ptr error;
     try {
         answer = co_await WebAPI::UserController(Url::WebAPI())
-                     .UpdateUserTimeData(SaveData::GenerateId(), 3, KeyOf(offerKey[PointGetOffer]));
+                     .UpdateUserTimeData(SaveData::GenerateId(), 3, IdempotencyKey::Kept(offerKey[PointGetOffer]));
     } catch (...) {
         error = std::current_exception();
     }
@@ -235,7 +231,7 @@ Engine::Task<void> GameController::SkillResultCheck(int slot, bool useTicket, bo
     std::exception_ptr error;
     if (videoCheck) {
         granted = co_await VideoHistorySend(offer.historyType, offer.typeName, std::to_string(skillSec),
-                                            KeyOf(offerKey[slot]).Text());
+                                            IdempotencyKey::Kept(offerKey[slot]).Text());
     } else {
         // A free use: first the server's own clock and last stamp, so that a device clock set forward never
         // frees the skill early; then the stamp of this use. A stamp whose answer was lost is sent again with its
@@ -251,7 +247,8 @@ Engine::Task<void> GameController::SkillResultCheck(int slot, bool useTicket, bo
             }
             if (!notYet) {
                 const UserTimeDataMpo after =
-                    co_await WebAPI::UserController(url).UpdateUserTimeData(id, offer.timeKind, KeyOf(offerKey[slot]));
+                    co_await WebAPI::UserController(url).UpdateUserTimeData(id, offer.timeKind,
+                                                                            IdempotencyKey::Kept(offerKey[slot]));
                 GameClock::SyncClock(ToDateTime(after.now_datetime));
                 *clock.lastUse = ToDateTime(StampOf(after, slot));
                 granted = true;
@@ -310,7 +307,7 @@ Engine::Task<void> GameController::IsUseVideoTicket(std::function<void()> succes
     std::string& pending = useType >= 0 && useType < 3 ? ticketKey[useType] : unkeyed;
     try {
         answer = co_await WebAPI::UserPropertyController(Url::WebAPI())
-                     .VideoTicketUpdate(SaveData::GenerateId(), -useValue, 0, KeyOf(pending));
+                     .VideoTicketUpdate(SaveData::GenerateId(), -useValue, 0, IdempotencyKey::Kept(pending));
     } catch (...) {
         error = std::current_exception();
     }

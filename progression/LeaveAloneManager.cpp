@@ -115,9 +115,8 @@ Engine::Task<void> LeaveAloneManager::Claim() {
     std::string failure;
     bool unanswered = false;
     try {
-        if (claimKey_.empty()) claimKey_ = Lumo4::Network::IdempotencyKey::New().Text();
         answer = co_await WebAPI::UserController(Url::WebAPI())
-                     .UpdateUserTimeData(SaveData::GenerateId(), 0, Lumo4::Network::IdempotencyKey(claimKey_));
+                     .UpdateUserTimeData(SaveData::GenerateId(), 0, Lumo4::Network::IdempotencyKey::Kept(claimKey_));
     } catch (const Lumo4::Network::WebRequestException& e) {
         failure = e.what();
         unanswered = e.Unanswered();

@@ -159,11 +159,9 @@ Engine::Task<void> TicketNode::Exchange() {
     const std::string id = SaveData::GenerateId();
     const std::string url = Url::WebAPI();
     const bool usedHeld = getFree;
-    if (pendingKey_.empty() || pendingUsedHeld_ != usedHeld) {
-        pendingKey_ = Lumo4::Network::IdempotencyKey::New().Text();
-        pendingUsedHeld_ = usedHeld;
-    }
-    const Lumo4::Network::IdempotencyKey key(pendingKey_);
+    if (pendingUsedHeld_ != usedHeld) pendingKey_.clear(); // the other exchange is another call
+    pendingUsedHeld_ = usedHeld;
+    const Lumo4::Network::IdempotencyKey key = Lumo4::Network::IdempotencyKey::Kept(pendingKey_);
     std::optional<std::string> failure;
     try {
         if (usedHeld)

@@ -17,6 +17,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The climbs found in the tree at root (removed afterwards) are exactly the cases' expected ones (nullptr: none).
+template <typename Case, std::size_t N>
+void ExpectClimbs(const fs::path& root, const Case (&cases)[N]) {
+    std::vector<std::string> found;
+    for (const Layers::Climb& c : Layers::FindClimbs(root)) found.push_back(c.Text());
+    fs::remove_all(root);
+    std::vector<std::string> expected;
+    for (const Case& c : cases)
+        if (c.expected) expected.push_back(c.expected);
+    std::sort(found.begin(), found.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(found, expected);
+}
+
 TEST(LayersTest, NoIncludeOfTheProductClimbs) {
     for (const char* folder : {"engine", "net/records", "data", "net", "services", "state", "presentation", "play",
                                "progression", "boot", "content", "app", "server"})
@@ -69,16 +83,7 @@ TEST(LayersTest, ATreeWithClimbingIncludesHasEachNamedByFileAndLine) {
     std::ofstream(root / "play/Stage.h") << "#pragma once\n";
     std::ofstream(root / "boot/Main.h") << "#pragma once\n";
 
-    std::vector<std::string> found;
-    for (const Layers::Climb& c : Layers::FindClimbs(root)) found.push_back(c.Text());
-    fs::remove_all(root);
-
-    std::vector<std::string> expected;
-    for (const Case& c : cases)
-        if (c.expected) expected.push_back(c.expected);
-    std::sort(found.begin(), found.end());
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(found, expected);
+    ExpectClimbs(root, cases);
 }
 
 // A game folder keeps no class of a folder above it by name: a forward declaration of one that only a higher folder
@@ -119,16 +124,7 @@ TEST(LayersTest, ATreeWhoseLowerFoldersDeclareHigherClassesHasEachNamed) {
     for (const auto& [file, text] : definitions) write(file, text);
     for (const Case& c : cases) write(c.file, c.declaration);
 
-    std::vector<std::string> found;
-    for (const Layers::Climb& c : Layers::FindClimbs(root)) found.push_back(c.Text());
-    fs::remove_all(root);
-
-    std::vector<std::string> expected;
-    for (const Case& c : cases)
-        if (c.expected) expected.push_back(c.expected);
-    std::sort(found.begin(), found.end());
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(found, expected);
+    ExpectClimbs(root, cases);
 }
 
 } // namespace
